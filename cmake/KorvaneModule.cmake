@@ -1,0 +1,36 @@
+# One static library per source directory, so a layer builds and tests on its own.
+function(korvane_module name dir)
+  cmake_parse_arguments(ARG "EXCLUDE_SUBDIRS" "" "DEPS" ${ARGN})
+  if(ARG_EXCLUDE_SUBDIRS)
+    file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
+  else()
+    file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
+  endif()
+  if(NOT srcs)
+    set(srcs ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
+  endif()
+  add_library(${name} STATIC ${srcs})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+  target_compile_definitions(${name} PRIVATE KORVANE_VERSION="${PROJECT_VERSION}"
+    KORVANE_SHARE_DIR="${CMAKE_INSTALL_PREFIX}/share/korvane")
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+endfunction()
+
+# Tests of one layer: every .cpp under tests/<dir> becomes one GoogleTest executable.
+function(korvane_tests name dir)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${dir}/*.cpp)
+  if(NOT srcs)
+    return()
+  endif()
+  add_executable(${name} ${srcs})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/src)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
+  target_compile_definitions(${name} PRIVATE
+    KORVANE_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data"
+    KORVANE_SHARED_CORPUS="${CMAKE_SOURCE_DIR}/../shared/corpus"
+    KORVANE_BINARY="$<TARGET_FILE:korvane>"
+    KORVANE_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endfunction()

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "common/field_type.h"
+
+namespace korvane {
+
+// One field definition as both readers hand it to the memory table's preparation.
+struct TFieldDef {
+    std::string name;
+    TFieldType dataType = ftUnknown;
+    int size = 0;       // characters for strings, bytes for blobs and bytes fields, 0 otherwise
+    int precision = 0;  // decimals of floating-point dBase fields
+    bool required = false;
+};
+
+using TFieldDefList = std::vector<TFieldDef>;
+
+}  // namespace korvane

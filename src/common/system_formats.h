@@ -1,0 +1,44 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "common/date_time.h"
+
+namespace korvane {
+
+// The system's date, time and number settings, as text conversions use them.
+// Format strings use the picture letters d, m, yyyy, h, n (minutes), s, z and "AMPM".
+struct SystemFormats {
+    std::string shortDateFormat = "yyyy-mm-dd";
+    std::string longTimeFormat = "hh:nn:ss";
+    char dateSeparator = '-';
+    char timeSeparator = ':';
+    char decimalSeparator = '.';
+
+    // From the environment's locale (LC_TIME, LC_NUMERIC, LANG); the C and POSIX locales
+    // give the defaults above. Years are always shown with four digits.
+    static SystemFormats fromLocale();
+    // The process-wide settings, read once from the locale; tests may replace them.
+    static const SystemFormats& current();
+    static void setCurrent(const SystemFormats& formats);
+};
+
+std::string formatDate(TDateTime value, const SystemFormats& f = SystemFormats::current());
+std::string formatTime(TDateTime value, const SystemFormats& f = SystemFormats::current());
+// Short date, a blank, long time; the time is left out at exactly midnight.
+std::string formatDateTime(TDateTime value, const SystemFormats& f = SystemFormats::current());
+// Shortest form with up to 15 significant digits; scientific ("1.5E20", "1E-7") when the
+// value has more than 15 integer digits or is below 0.00001.
+std::string formatFloatGeneral(double value, const SystemFormats& f = SystemFormats::current());
+// Fixed number of decimals with the system separator, no thousands separator.
+std::string formatFloatFixed(double value, int decimals, const SystemFormats& f = SystemFormats::current());
+
+// Text to value conversions; each throws EConvertError with the platform's message
+// ("'abc' is not a valid integer value", "... floating point value", "... date and time").
+int strToInt(std::string_view text);
+long long strToInt64(std::string_view text);
+double strToFloat(std::string_view text, const SystemFormats& f = SystemFormats::current());
+TDateTime strToDateTime(std::string_view text, const SystemFormats& f = SystemFormats::current());
+
+}  // namespace korvane
