@@ -28,8 +28,8 @@ std::string formatDate(TDateTime value, const SystemFormats& f = SystemFormats::
 std::string formatTime(TDateTime value, const SystemFormats& f = SystemFormats::current());
 // Short date, a blank, long time; the time is left out at exactly midnight.
 std::string formatDateTime(TDateTime value, const SystemFormats& f = SystemFormats::current());
-// Shortest form with up to 15 significant digits; scientific ("1.5E20", "1E-7") when the
-// value has more than 15 integer digits or is below 0.00001.
+// Shortest form with up to 15 significant digits; scientific ("1.5E20", "1E-5") when the
+// value has more than 15 integer digits or is below 0.0001.
 std::string formatFloatGeneral(double value, const SystemFormats& f = SystemFormats::current());
 // Fixed number of decimals with the system separator, no thousands separator.
 std::string formatFloatFixed(double value, int decimals, const SystemFormats& f = SystemFormats::current());

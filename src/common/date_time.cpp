@@ -1,0 +1,107 @@
+#include "common/date_time.h"
+
+#include <cmath>
+
+#include "common/exception.h"
+
+namespace korvane {
+namespace {
+
+constexpr int kDaysBefore1899_12_30 = 693594;  // days from 0001-01-01 to 1899-12-30
+constexpr double kMillisecondsPerDay = 86400000.0;
+
+int dayNumber(int year, int month, int day) {
+    static const int cumulative[2][13] = {
+        {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334, 365},
+        {0, 31, 60, 91, 121, 152, 182, 213, 244, 274, 305, 335, 366}};
+    const int y = year - 1;
+    return y * 365 + y / 4 - y / 100 + y / 400 + cumulative[isLeapYear(year) ? 1 : 0][month - 1] + day;
+}
+
+}  // namespace
+
+bool isLeapYear(int year) { return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0); }
+
+int daysInMonth(int year, int month) {
+    static const int days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (month == 2 && isLeapYear(year)) return 29;
+    return days[month - 1];
+}
+
+bool isValidDate(int year, int month, int day) {
+    return year >= 1 && year <= 9999 && month >= 1 && month <= 12 && day >= 1 &&
+           day <= daysInMonth(year, month);
+}
+
+bool tryEncodeDate(int year, int month, int day, TDateTime& result) {
+    if (!isValidDate(year, month, day)) return false;
+    result = static_cast<double>(dayNumber(year, month, day) - kDaysBefore1899_12_30);
+    return true;
+}
+
+TDateTime encodeDate(int year, int month, int day) {
+    TDateTime result;
+    if (!tryEncodeDate(year, month, day, result)) throw EConvertError("Invalid argument to date encode");
+    return result;
+}
+
+bool tryEncodeTime(int hour, int minute, int second, int millisecond, TDateTime& result) {
+    if (hour < 0 || hour >= 24 || minute < 0 || minute >= 60 || second < 0 || second >= 60 ||
+        millisecond < 0 || millisecond >= 1000)
+        return false;
+    result = (hour * 3600000.0 + minute * 60000.0 + second * 1000.0 + millisecond) / kMillisecondsPerDay;
+    return true;
+}
+
+TDateTime encodeTime(int hour, int minute, int second, int millisecond) {
+    TDateTime result;
+    if (!tryEncodeTime(hour, minute, second, millisecond, result))
+        throw EConvertError("Invalid argument to time encode");
+    return result;
+}
+
+TDateTime combineDateTime(TDateTime date, TDateTime time) {
+    return date >= 0 ? date + time : date - time;
+}
+
+DateParts decodeDate(TDateTime value) {
+    DateParts parts;
+    if (!std::isfinite(value)) return parts;
+    const double whole = std::trunc(value);
+    long long days = static_cast<long long>(whole) + kDaysBefore1899_12_30;  // 1 = 0001-01-01
+    if (days <= 0 || days > 3652059) return parts;                          // outside 0001..9999
+    long long d = days - 1;
+    const long long n400 = d / 146097;
+    d %= 146097;
+    long long n100 = d / 36524;
+    if (n100 == 4) n100 = 3;
+    d -= n100 * 36524;
+    const long long n4 = d / 1461;
+    d %= 1461;
+    long long n1 = d / 365;
+    if (n1 == 4) n1 = 3;
+    d -= n1 * 365;
+    parts.year = static_cast<int>(n400 * 400 + n100 * 100 + n4 * 4 + n1 + 1);
+    int month = 1;
+    while (d >= daysInMonth(parts.year, month)) {
+        d -= daysInMonth(parts.year, month);
+        ++month;
+    }
+    parts.month = month;
+    parts.day = static_cast<int>(d) + 1;
+    return parts;
+}
+
+TimeParts decodeTime(TDateTime value) {
+    TimeParts parts;
+    if (!std::isfinite(value)) return parts;
+    long long ms = std::llround(std::fabs(value - std::trunc(value)) * kMillisecondsPerDay);
+    if (ms >= 86400000) ms = 86399999;
+    parts.hour = static_cast<int>(ms / 3600000);
+    parts.minute = static_cast<int>(ms % 3600000 / 60000);
+    parts.second = static_cast<int>(ms % 60000 / 1000);
+    parts.millisecond = static_cast<int>(ms % 1000);
+    return parts;
+}
+
+}  // namespace korvane

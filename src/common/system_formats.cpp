@@ -1,0 +1,366 @@
+#include "common/system_formats.h"
+
+#include <langinfo.h>
+#include <locale.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+#include "common/exception.h"
+
+namespace korvane {
+namespace {
+
+std::mutex formatsMutex;
+std::unique_ptr<SystemFormats> currentFormats;
+
+std::string timeLocaleName() {
+    for (const char* variable : {"LC_ALL", "LC_TIME", "LANG"}) {
+        const char* value = std::getenv(variable);
+        if (value && *value) return value;
+    }
+    return "C";
+}
+
+bool isNeutralLocale(const std::string& name) {
+    return name == "C" || name == "POSIX" || name.rfind("C.", 0) == 0;
+}
+
+// Turns a strftime pattern into the picture letters the formatters use. Returns nothing
+// for conversions without a picture letter (names of months, week days), so the caller
+// keeps its default.
+std::optional<std::string> pictureFromStrftime(const std::string& pattern) {
+    std::string picture;
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        const char c = pattern[i];
+        if (c != '%') {
+            picture += c;
+            continue;
+        }
+        if (++i >= pattern.size()) break;
+        char conversion = pattern[i];
+        if (conversion == 'E' || conversion == 'O') {
+            if (++i >= pattern.size()) break;
+            conversion = pattern[i];
+        }
+        switch (conversion) {
+            case 'd': picture += "dd"; break;
+            case 'e': picture += "d"; break;
+            case 'm': picture += "mm"; break;
+            case 'y': case 'Y': case 'C': picture += "yyyy"; break;
+            case 'H': picture += "hh"; break;
+            case 'k': picture += "h"; break;
+            case 'I': case 'l': picture += "h"; break;
+            case 'M': picture += "nn"; break;
+            case 'S': picture += "ss"; break;
+            case 'p': case 'P': picture += "AMPM"; break;
+            case 'T': picture += "hh:nn:ss"; break;
+            case 'R': picture += "hh:nn"; break;
+            case 'r': picture += "h:nn:ss AMPM"; break;
+            case 'D': picture += "mm/dd/yyyy"; break;
+            case 'F': picture += "yyyy-mm-dd"; break;
+            case '%': picture += '%'; break;
+            default: return std::nullopt;
+        }
+    }
+    return picture;
+}
+
+char firstSeparator(const std::string& picture, char fallback) {
+    for (char c : picture)
+        if (!std::isalpha(static_cast<unsigned char>(c))) return c;
+    return fallback;
+}
+
+void appendNumber(std::string& out, int value, int width) {
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "%0*d", width, value);
+    out += buffer;
+}
+
+// Formats date and time parts with the picture letters; letters of one kind repeat.
+std::string applyPicture(const std::string& picture, const DateParts& date, const TimeParts& time) {
+    std::string out;
+    const bool twelveHour = picture.find("AMPM") != std::string::npos;
+    for (std::size_t i = 0; i < picture.size();) {
+        const char c = picture[i];
+        const char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (picture.compare(i, 4, "AMPM") == 0) {
+            out += time.hour < 12 ? "AM" : "PM";
+            i += 4;
+            continue;
+        }
+        std::size_t run = 1;
+        while (i + run < picture.size() &&
+               std::tolower(static_cast<unsigned char>(picture[i + run])) == lower)
+            ++run;
+        switch (lower) {
+            case 'd': appendNumber(out, date.day, run >= 2 ? 2 : 1); break;
+            case 'm': appendNumber(out, date.month, run >= 2 ? 2 : 1); break;
+            case 'y': appendNumber(out, date.year, 4); break;
+            case 'h': {
+                int hour = time.hour;
+                if (twelveHour) hour = hour % 12 == 0 ? 12 : hour % 12;
+                appendNumber(out, hour, run >= 2 ? 2 : 1);
+                break;
+            }
+            case 'n': appendNumber(out, time.minute, run >= 2 ? 2 : 1); break;
+            case 's': appendNumber(out, time.second, run >= 2 ? 2 : 1); break;
+            case 'z': appendNumber(out, time.millisecond, run >= 3 ? 3 : 1); break;
+            default: out.append(run, c); break;
+        }
+        i += run;
+    }
+    return out;
+}
+
+std::string trimmed(std::string_view text) {
+    std::size_t begin = 0, end = text.size();
+    while (begin < end && std::isspace(static_cast<unsigned char>(text[begin]))) ++begin;
+    while (end > begin && std::isspace(static_cast<unsigned char>(text[end - 1]))) --end;
+    return std::string(text.substr(begin, end - begin));
+}
+
+[[noreturn]] void invalid(std::string_view text, const char* what) {
+    throw EConvertError("'" + std::string(text) + "' is not a valid " + what);
+}
+
+std::vector<int> numbersIn(const std::string& text, bool& ok) {
+    std::vector<int> numbers;
+    ok = true;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (!std::isdigit(static_cast<unsigned char>(text[i]))) {
+            ++i;
+            continue;
+        }
+        long value = 0;
+        while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) {
+            value = value * 10 + (text[i] - '0');
+            if (value > 100000) ok = false;
+            ++i;
+        }
+        numbers.push_back(static_cast<int>(value));
+    }
+    return numbers;
+}
+
+}  // namespace
+
+SystemFormats SystemFormats::fromLocale() {
+    SystemFormats formats;
+    const std::string name = timeLocaleName();
+    if (isNeutralLocale(name)) return formats;
+    locale_t locale = newlocale(LC_ALL_MASK, name.c_str(), static_cast<locale_t>(0));
+    if (locale == static_cast<locale_t>(0)) return formats;
+    if (auto date = pictureFromStrftime(nl_langinfo_l(D_FMT, locale))) {
+        formats.shortDateFormat = *date;
+        formats.dateSeparator = firstSeparator(*date, formats.dateSeparator);
+    }
+    if (auto time = pictureFromStrftime(nl_langinfo_l(T_FMT, locale))) {
+        if (!time->empty()) {
+            formats.longTimeFormat = *time;
+            formats.timeSeparator = firstSeparator(*time, formats.timeSeparator);
+        }
+    }
+    const char* radix = nl_langinfo_l(RADIXCHAR, locale);
+    if (radix && radix[0] && !radix[1]) formats.decimalSeparator = radix[0];
+    freelocale(locale);
+    return formats;
+}
+
+const SystemFormats& SystemFormats::current() {
+    std::lock_guard lock(formatsMutex);
+    if (!currentFormats) currentFormats = std::make_unique<SystemFormats>(fromLocale());
+    return *currentFormats;
+}
+
+void SystemFormats::setCurrent(const SystemFormats& formats) {
+    std::lock_guard lock(formatsMutex);
+    currentFormats = std::make_unique<SystemFormats>(formats);
+}
+
+std::string formatDate(TDateTime value, const SystemFormats& f) {
+    return applyPicture(f.shortDateFormat, decodeDate(value), TimeParts{});
+}
+
+std::string formatTime(TDateTime value, const SystemFormats& f) {
+    return applyPicture(f.longTimeFormat, DateParts{}, decodeTime(value));
+}
+
+std::string formatDateTime(TDateTime value, const SystemFormats& f) {
+    std::string text = formatDate(value, f);
+    const TimeParts time = decodeTime(value);
+    if (time.hour || time.minute || time.second || time.millisecond) text += ' ' + formatTime(value, f);
+    return text;
+}
+
+std::string formatFloatGeneral(double value, const SystemFormats& f) {
+    if (std::isnan(value)) return "NAN";
+    if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
+    if (value == 0) return "0";
+    char buffer[40];
+    std::snprintf(buffer, sizeof buffer, "%.14e", value);  // d.dddddddddddddde+XX
+    const std::string scientific(buffer);
+    const std::size_t e = scientific.find('e');
+    const bool negative = scientific[0] == '-';
+    std::string digits;
+    for (std::size_t i = negative ? 1 : 0; i < e; ++i)
+        if (std::isdigit(static_cast<unsigned char>(scientific[i]))) digits += scientific[i];
+    const int exponent = std::atoi(scientific.c_str() + e + 1);
+    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+
+    std::string out = negative ? "-" : "";
+    const int integerDigits = exponent + 1;
+    if (integerDigits > 15 || integerDigits < -3) {
+        out += digits[0];
+        if (digits.size() > 1) {
+            out += f.decimalSeparator;
+            out.append(digits, 1, std::string::npos);
+        }
+        out += 'E';
+        out += std::to_string(exponent);
+        return out;
+    }
+    if (integerDigits <= 0) {
+        out += '0';
+        out += f.decimalSeparator;
+        out.append(static_cast<std::size_t>(-integerDigits), '0');
+        out += digits;
+        return out;
+    }
+    const auto whole = static_cast<std::size_t>(integerDigits);
+    if (digits.size() <= whole) {
+        out += digits;
+        out.append(whole - digits.size(), '0');
+    } else {
+        out.append(digits, 0, whole);
+        out += f.decimalSeparator;
+        out.append(digits, whole, std::string::npos);
+    }
+    return out;
+}
+
+std::string formatFloatFixed(double value, int decimals, const SystemFormats& f) {
+    if (!std::isfinite(value)) return formatFloatGeneral(value, f);
+    char buffer[400];
+    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
+    std::string text(buffer);
+    if (f.decimalSeparator != '.')
+        for (char& c : text)
+            if (c == '.') c = f.decimalSeparator;
+    return text;
+}
+
+long long strToInt64(std::string_view text) {
+    const std::string t = trimmed(text);
+    std::size_t i = 0;
+    bool negative = false;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) negative = t[i++] == '-';
+    int base = 10;
+    if (i < t.size() && t[i] == '$') {
+        base = 16;
+        ++i;
+    } else if (i + 1 < t.size() && t[i] == '0' && (t[i + 1] == 'x' || t[i + 1] == 'X')) {
+        base = 16;
+        i += 2;
+    }
+    if (i >= t.size()) invalid(text, "integer value");
+    unsigned long long value = 0;
+    for (; i < t.size(); ++i) {
+        const int c = std::tolower(static_cast<unsigned char>(t[i]));
+        int digit;
+        if (c >= '0' && c <= '9') digit = c - '0';
+        else if (base == 16 && c >= 'a' && c <= 'f') digit = c - 'a' + 10;
+        else invalid(text, "integer value");
+        if (value > (std::numeric_limits<unsigned long long>::max() - digit) / base)
+            invalid(text, "integer value");
+        value = value * base + digit;
+    }
+    const unsigned long long limit = negative ? 9223372036854775808ULL : 9223372036854775807ULL;
+    if (value > limit) invalid(text, "integer value");
+    return negative ? static_cast<long long>(0 - value) : static_cast<long long>(value);
+}
+
+int strToInt(std::string_view text) {
+    const long long value = strToInt64(text);
+    if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
+        invalid(text, "integer value");
+    return static_cast<int>(value);
+}
+
+double strToFloat(std::string_view text, const SystemFormats& f) {
+    std::string t = trimmed(text);
+    for (char c : t) {
+        const bool allowed = std::isdigit(static_cast<unsigned char>(c)) || c == '+' || c == '-' ||
+                             c == 'e' || c == 'E' || c == f.decimalSeparator;
+        if (!allowed) invalid(text, "floating point value");
+    }
+    for (char& c : t)
+        if (c == f.decimalSeparator) c = '.';
+    if (t.empty()) invalid(text, "floating point value");
+    // strtod follows the C locale here: the process never changes LC_NUMERIC.
+    errno = 0;
+    char* end = nullptr;
+    const double value = std::strtod(t.c_str(), &end);
+    if (end != t.c_str() + t.size() || errno == ERANGE) invalid(text, "floating point value");
+    return value;
+}
+
+TDateTime strToDateTime(std::string_view text, const SystemFormats& f) {
+    const std::string t = trimmed(text);
+    const std::size_t space = t.find(' ');
+    const std::string datePart = space == std::string::npos ? t : t.substr(0, space);
+    std::string timePart = space == std::string::npos ? std::string() : trimmed(t.substr(space + 1));
+    bool ok = true;
+    TDateTime result = 0;
+
+    const bool dateHasColon = datePart.find(':') != std::string::npos;
+    if (dateHasColon) timePart = t;  // a time alone
+    if (!dateHasColon) {
+        const std::vector<int> numbers = numbersIn(datePart, ok);
+        if (!ok || numbers.size() != 3) invalid(text, "date and time");
+        std::string order;
+        for (char c : f.shortDateFormat) {
+            const char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            if ((lower == 'd' || lower == 'm' || lower == 'y') && order.find(lower) == std::string::npos)
+                order += lower;
+        }
+        if (order.size() != 3) order = "ymd";
+        int year = 0, month = 0, day = 0;
+        for (int k = 0; k < 3; ++k) {
+            if (order[k] == 'y') year = numbers[k];
+            if (order[k] == 'm') month = numbers[k];
+            if (order[k] == 'd') day = numbers[k];
+        }
+        if (year < 100) year += year < 50 ? 2000 : 1900;
+        if (!tryEncodeDate(year, month, day, result)) invalid(text, "date and time");
+    }
+    if (!timePart.empty()) {
+        std::string upper = timePart;
+        for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        const bool pm = upper.find("PM") != std::string::npos;
+        const bool am = upper.find("AM") != std::string::npos;
+        const std::vector<int> numbers = numbersIn(timePart, ok);
+        if (!ok || numbers.size() < 2 || numbers.size() > 4) invalid(text, "date and time");
+        int hour = numbers[0];
+        if (pm && hour < 12) hour += 12;
+        if (am && hour == 12) hour = 0;
+        TDateTime time;
+        if (!tryEncodeTime(hour, numbers[1], numbers.size() > 2 ? numbers[2] : 0,
+                           numbers.size() > 3 ? numbers[3] : 0, time))
+            invalid(text, "date and time");
+        result = combineDateTime(result, time);
+    }
+    return result;
+}
+
+}  // namespace korvane

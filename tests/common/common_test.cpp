@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "common/byte_order.h"
+#include "common/date_time.h"
+#include "common/exception.h"
+#include "common/host_codepage.h"
+#include "common/system_formats.h"
+
+namespace korvane {
+namespace {
+
+TEST(DateTime, EncodesAndDecodesAroundTheEpoch) {
+    EXPECT_DOUBLE_EQ(encodeDate(1899, 12, 30), 0.0);
+    EXPECT_DOUBLE_EQ(encodeDate(2000, 1, 1), 36526.0);
+    EXPECT_DOUBLE_EQ(encodeDate(1, 1, 1), -693593.0);
+    // Before the epoch the time of day is subtracted from the whole day.
+    const TDateTime earlyMorning = combineDateTime(encodeDate(1899, 12, 29), encodeTime(6, 0, 0, 0));
+    EXPECT_DOUBLE_EQ(earlyMorning, -1.25);
+    const DateParts date = decodeDate(earlyMorning);
+    EXPECT_EQ(date.year, 1899);
+    EXPECT_EQ(date.month, 12);
+    EXPECT_EQ(date.day, 29);
+    EXPECT_EQ(decodeTime(earlyMorning).hour, 6);
+
+    for (int year : {1, 4, 100, 400, 1600, 1850, 1900, 1999, 2000, 2024, 9999}) {
+        for (int month : {1, 2, 12}) {
+            const int day = daysInMonth(year, month);
+            const DateParts back = decodeDate(encodeDate(year, month, day));
+            EXPECT_EQ(back.year, year);
+            EXPECT_EQ(back.month, month);
+            EXPECT_EQ(back.day, day);
+        }
+    }
+    EXPECT_THROW(encodeDate(2023, 2, 29), EConvertError);
+    EXPECT_THROW(encodeTime(24, 0, 0, 0), EConvertError);
+}
+
+TEST(SystemFormats, NeutralFormatsAndGeneralFloats) {
+    const SystemFormats neutral;
+    const TDateTime value = combineDateTime(encodeDate(2001, 2, 3), encodeTime(4, 5, 6, 0));
+    EXPECT_EQ(formatDate(value, neutral), "2001-02-03");
+    EXPECT_EQ(formatTime(value, neutral), "04:05:06");
+    EXPECT_EQ(formatDateTime(value, neutral), "2001-02-03 04:05:06");
+    EXPECT_EQ(formatDateTime(encodeDate(2001, 2, 3), neutral), "2001-02-03");
+
+    const struct {
+        double value;
+        const char* text;
+    } cases[] = {
+        {0.0, "0"},         {1.0, "1"},          {-2.5, "-2.5"},        {123.45, "123.45"},
+        {0.1, "0.1"},       {1.0 / 3, "0.333333333333333"},             {0.0001, "0.0001"},
+        {0.00001, "1E-5"},  {1e15, "1E15"},      {123456789012345.0, "123456789012345"},
+        {1.5e20, "1.5E20"}, {-1.25e-7, "-1.25E-7"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(formatFloatGeneral(c.value, neutral), c.text) << c.value;
+
+    SystemFormats comma = neutral;
+    comma.decimalSeparator = ',';
+    EXPECT_EQ(formatFloatGeneral(2.5, comma), "2,5");
+    EXPECT_DOUBLE_EQ(strToFloat(" 2,5 ", comma), 2.5);
+}
+
+TEST(SystemFormats, LocalePicturesKeepFourDigitYears) {
+    SystemFormats german;
+    german.shortDateFormat = "dd.mm.yyyy";
+    german.longTimeFormat = "h:nn:ss AMPM";
+    const TDateTime value = combineDateTime(encodeDate(1999, 7, 4), encodeTime(13, 5, 0, 0));
+    EXPECT_EQ(formatDate(value, german), "04.07.1999");
+    EXPECT_EQ(formatTime(value, german), "1:05:00 PM");
+    EXPECT_DOUBLE_EQ(strToDateTime("04.07.1999 13:05", german), value);
+}
+
+TEST(SystemFormats, ConversionErrorsCarryThePlatformMessages) {
+    EXPECT_EQ(strToInt(" 42"), 42);
+    EXPECT_EQ(strToInt("-$10"), -16);
+    EXPECT_EQ(strToInt64("9223372036854775807"), 9223372036854775807LL);
+    try {
+        strToInt("12a");
+        FAIL();
+    } catch (const EConvertError& e) {
+        EXPECT_STREQ(e.what(), "'12a' is not a valid integer value");
+    }
+    EXPECT_THROW(strToInt("3000000000"), EConvertError);
+    try {
+        strToFloat("1.2.3");
+        FAIL();
+    } catch (const EConvertError& e) {
+        EXPECT_STREQ(e.what(), "'1.2.3' is not a valid floating point value");
+    }
+    EXPECT_THROW(strToDateTime("2001-02-30"), EConvertError);
+}
+
+TEST(HostCodePages, FollowTheLanguageAndTheOverride) {
+    const struct {
+        const char* locale;
+        int ansi, oem;
+    } cases[] = {
+        {"C", 1252, 437},          {"POSIX", 1252, 437},      {"en_US.UTF-8", 1252, 437},
+        {"cs_CZ.UTF-8", 1250, 852}, {"ru_RU", 1251, 866},      {"el_GR", 1253, 737},
+        {"tr_TR", 1254, 857},      {"he_IL", 1255, 862},      {"ar_EG", 1256, 720},
+        {"lt_LT", 1257, 775},      {"th_TH", 874, 874},       {"ja_JP", 932, 932},
+        {"zh_CN.UTF-8", 936, 936}, {"zh_TW.UTF-8", 950, 950}, {"ko_KR", 949, 949},
+    };
+    for (const auto& c : cases) {
+        int ansi = 0, oem = 0;
+        codePagesForLocale(c.locale, ansi, oem);
+        EXPECT_EQ(ansi, c.ansi) << c.locale;
+        EXPECT_EQ(oem, c.oem) << c.locale;
+    }
+    setHostCodePages(1250, 852);
+    EXPECT_EQ(hostAnsiCodePage(), 1250);
+    EXPECT_EQ(hostOemCodePage(), 852);
+    setHostCodePages(0, 0);
+}
+
+TEST(ByteOrder, ReadsBothOrdersWithoutAlignment) {
+    const std::uint8_t data[] = {0xFF, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08};
+    EXPECT_EQ(bytes::le16(data + 1), 0x0201);
+    EXPECT_EQ(bytes::be16(data + 1), 0x0102);
+    EXPECT_EQ(bytes::le32(data + 1), 0x04030201u);
+    EXPECT_EQ(bytes::be32(data + 1), 0x01020304u);
+    EXPECT_EQ(bytes::be64(data + 1), 0x0102030405060708ull);
+    EXPECT_EQ(bytes::le64(data + 1), 0x0807060504030201ull);
+    EXPECT_EQ(format("%s=%04X", "x", 0xAB), "x=00AB");
+}
+
+}  // namespace
+}  // namespace korvane
