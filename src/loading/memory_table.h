@@ -1,0 +1,176 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "common/date_time.h"
+#include "common/field_def.h"
+#include "common/field_type.h"
+#include "loading/mem_storage.h"
+
+namespace korvane {
+
+class ColumnStore;
+
+// The in-memory data set that the loaders fill and the grid and the exporters read.
+//
+// Field 0 is the hidden integer "RecId" (the record number, counted from 1); the table's
+// own fields follow in definition order, so source field i is memory field i + 1.
+//
+// Records are stored by column: one typed cell array and one null bitmap per field, text and
+// blob bytes packed into arenas. Nothing is allocated per cell, and the read accessors below
+// never allocate, so a reader can walk a million records cheaply.
+//
+// Not thread-safe: one thread fills the table, and readers start after the load has ended.
+
+enum class TDataSetState : std::uint8_t { dsInactive, dsBrowse, dsInsert };
+
+// A date-time inside a variant value, kept apart from plain floating values.
+struct TVariantDateTime {
+    TDateTime value = 0;
+};
+
+// A value of any kind, as the dBase reader hands over its "value as a variant".
+// std::monostate is Null; the text view must stay valid for the duration of the call.
+using TMemVariant =
+    std::variant<std::monostate, bool, std::int64_t, double, TVariantDateTime, std::string_view>;
+
+// One field object of the memory table.
+class TMemField {
+public:
+    TMemField(std::string name, TFieldType dataType, int size, int index);
+    ~TMemField();
+    TMemField(const TMemField&) = delete;
+    TMemField& operator=(const TMemField&) = delete;
+
+    const std::string& FieldName() const { return name_; }
+    TFieldType DataType() const { return dataType_; }
+    int Size() const { return size_; }
+    int Index() const { return index_; }
+    TMemStorage storage() const { return storage_; }
+    // Memo, graphic and blob field classes.
+    bool IsBlob() const { return storage_ == TMemStorage::blob; }
+    // Only the hidden record-number field is invisible.
+    bool Visible() const { return storage_ != TMemStorage::recordNumber; }
+
+    // Pointer-sized value the loaders use for a blob field's picture kind
+    // (the GraphicKind number), 0 when none.
+    std::intptr_t Tag = 0;
+
+private:
+    friend class TMemoryTable;
+    std::string name_;
+    TFieldType dataType_;
+    int size_;
+    int index_;
+    TMemStorage storage_;
+    std::unique_ptr<ColumnStore> column_;  // null for RecId
+};
+
+// The storage a field definition's type maps to (its default field class). Bytes and
+// variable bytes have no class of their own here: the preparation turns them into blobs.
+// Returns false for a type without a field class.
+bool memStorageOf(TFieldType type, TMemStorage& storage);
+// The data type of the field object a definition's type creates (ftFmtMemo → ftBlob, ...).
+TFieldType memFieldTypeOf(TFieldType type);
+
+class TMemoryTable {
+public:
+    TMemoryTable();
+    ~TMemoryTable();
+    TMemoryTable(const TMemoryTable&) = delete;
+    TMemoryTable& operator=(const TMemoryTable&) = delete;
+
+    // ---- structure (changed only while closed) ----
+    TFieldDefList& FieldDefs() { return fieldDefs_; }
+    const TFieldDefList& FieldDefs() const { return fieldDefs_; }
+    // Removes every field object except field 0 ("RecId").
+    void removeTableFields();
+    // Adds a field object; throws EDatabaseError for a type without a field class.
+    TMemField& addField(const std::string& name, TFieldType dataType, int size);
+
+    int FieldCount() const { return static_cast<int>(fields_.size()); }  // RecId included
+    TMemField& Fields(int index) { return *fields_.at(static_cast<std::size_t>(index)); }
+    const TMemField& Fields(int index) const { return *fields_.at(static_cast<std::size_t>(index)); }
+    // Case-insensitive (ASCII) name lookup; nullptr when absent.
+    const TMemField* FindField(std::string_view name) const;
+
+    // ---- state ----
+    // An empty table with the current fields; a no-op when already open.
+    void Open();
+    // Discards every record and returns to inactive.
+    void Close();
+    bool Active() const { return state_ != TDataSetState::dsInactive; }
+    TDataSetState State() const { return state_; }
+    // Stored records; the record being appended is not counted.
+    std::size_t RecordCount() const { return recordCount_; }
+    // ---- appending ----
+    // Finishes the record being appended (see Post) and starts a new one, all fields null.
+    void Append();
+    // Stores the record being appended when any of its fields was set or cleared, drops it
+    // otherwise, and returns to browse state. Throws when no record is being appended.
+    void Post();
+
+    // Setters for the record being appended. Values are converted to the field's storage
+    // the way the framework's field classes convert them; a text that does not convert
+    // throws EConvertError and leaves the field as it was.
+    void setText(int field, std::string_view text);
+    void setInteger(int field, std::int32_t value);
+    void setLargeInt(int field, std::int64_t value);
+    void setFloat(int field, double value);
+    void setBoolean(int field, bool value);
+    void setDateTime(int field, TDateTime value);
+    void setVariant(int field, const TMemVariant& value);
+    void clear(int field);
+    // Replaces a blob field's contents; throws EDatabaseError for a field that is not a blob.
+    void loadBlob(int field, std::span<const std::uint8_t> contents);
+
+    // ---- reading (record 0 .. RecordCount() - 1; no allocation) ----
+    bool isNull(std::size_t record, int field) const;
+    TFieldType dataType(int field) const { return Fields(field).DataType(); }
+    // Numbers of every numeric, boolean and date-time storage, converted; 0 when null.
+    std::int32_t asInteger(std::size_t record, int field) const;
+    std::int64_t asLargeInt(std::size_t record, int field) const;
+    double asFloat(std::size_t record, int field) const;
+    bool asBoolean(std::size_t record, int field) const;
+    TDateTime asDateTime(std::size_t record, int field) const;
+    // Bytes of a text or blob field (empty when null); valid until the table is closed.
+    // Throws EDatabaseError for other storages.
+    std::string_view asText(std::size_t record, int field) const;
+    std::span<const std::uint8_t> asBytes(std::size_t record, int field) const;
+    // The value as the framework's AsString shows it, appended to out (text as stored,
+    // numbers and dates in the system formats, "True"/"False", blob contents as bytes);
+    // nothing for null.
+    void appendAsString(std::string& out, std::size_t record, int field) const;
+
+    // ---- cursor ----
+    void First() { cursor_ = 0; }
+    std::size_t RecNo() const { return cursor_; }  // 0-based current record
+    bool Eof() const { return cursor_ >= recordCount_; }
+    void Next() {
+        if (cursor_ < recordCount_) ++cursor_;
+    }
+
+    // Bytes held by the records (cells, bitmaps, arenas), for sizing checks.
+    std::size_t memoryUsage() const;
+
+private:
+    ColumnStore& columnForSet(int field);
+    const ColumnStore& columnForRead(std::size_t record, int field) const;
+    void requireAppending() const;
+
+    TFieldDefList fieldDefs_;
+    std::vector<std::unique_ptr<TMemField>> fields_;
+    TDataSetState state_ = TDataSetState::dsInactive;
+    std::size_t recordCount_ = 0;
+    bool pendingTouched_ = false;
+    std::size_t cursor_ = 0;
+};
+
+}  // namespace korvane
