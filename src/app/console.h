@@ -1,0 +1,116 @@
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace korvane {
+
+// Console colour numbers: bit 0 blue, bit 1 green, bit 2 red, bit 3 bright.
+namespace colour {
+inline constexpr int green = 2;
+inline constexpr int cyan = 3;
+inline constexpr int red = 4;
+inline constexpr int lightGrey = 7;
+inline constexpr int brightBlue = 9;
+inline constexpr int brightGreen = 10;
+inline constexpr int yellow = 14;
+inline constexpr int brightWhite = 15;
+}  // namespace colour
+
+// The output side of a console run: the terminal the program was started from. Colours go
+// out as ANSI escape sequences only when the output is a terminal and NO_COLOR is unset;
+// otherwise the text is plain. Single-threaded, like the run it serves.
+class ConsoleDriver {
+public:
+    ConsoleDriver(std::ostream& out, bool isTerminal, bool useColour);
+    ConsoleDriver(const ConsoleDriver&) = delete;
+    ConsoleDriver& operator=(const ConsoleDriver&) = delete;
+
+    // Standard output; terminal and colour decided from isatty and NO_COLOR.
+    static ConsoleDriver& standard();
+
+    // Start and end of a console run: open takes the current colour as the one to restore,
+    // close restores the terminal's colour and ends a row left open.
+    void open();
+    void close();
+
+    // Colour for the text written next (low four bits; the background is never changed).
+    // Nothing is sent to the output until text follows.
+    void setTextColour(int colourNumber);
+    int textColour() const { return colour_; }
+
+    // Writes text without a line end, flushed at once; "\n" in it ends a row.
+    void write(std::string_view text);
+    void writeLineEnd();
+
+    // 1-based column where the next character goes (counted from the last line end).
+    int cursorColumn() const { return column_; }
+    // Puts the cursor back at column of the current row and clears the rest of the row;
+    // only a terminal can do this (callers check isTerminal()).
+    void moveToColumn(int column);
+
+    bool isTerminal() const { return terminal_; }
+    bool usesColour() const { return useColour_; }
+
+private:
+    void applyColour();
+
+    std::ostream& out_;
+    const bool terminal_;
+    const bool useColour_;
+    int colour_ = colour::lightGrey;
+    int appliedColour_ = -1;  // -1: the terminal's own colour is showing
+    int column_ = 1;
+};
+
+// A progress text rewritten in place while work goes on. It remembers the column where it
+// started; each restart() goes back there. On a terminal every piece is shown at once (the
+// row is rewritten with a carriage return); elsewhere the pieces since the last restart()
+// are held back and finish() writes them once, so a log file gets only the final line.
+class ProgressLine {
+public:
+    explicit ProgressLine(ConsoleDriver& driver = ConsoleDriver::standard());
+    void restart();
+    void write(int colourNumber, std::string_view text);
+    void finish();
+
+private:
+    struct Piece {
+        int colourNumber;
+        std::string text;
+    };
+    ConsoleDriver& driver_;
+    int startColumn_;
+    std::vector<Piece> pending_;
+};
+
+// The final wait of a console run: reads one line from standard input; returns at once at
+// end of input or when standard input is closed. True when a line was read.
+bool WaitForEnter(ConsoleDriver& driver = ConsoleDriver::standard());
+
+// The writer through which every console message of a run is printed.
+class T_console {
+public:
+    explicit T_console(bool quiet, ConsoleDriver& driver = ConsoleDriver::standard());
+
+    // Category picks the colour: "default" 2, "error" 4, "complete" 9, "info" 3 (exact
+    // case); any other category uses colourNumber. Nothing at all when Quiet.
+    void Msg(std::string_view text, std::string_view category, bool lineEnd = true,
+             int colourNumber = colour::green);
+    void Usage();
+    void Footer();
+
+    ConsoleDriver& driver() { return driver_; }
+
+    bool Quiet;
+
+private:
+    ConsoleDriver& driver_;
+};
+
+// The colour a message category selects (exposed for tests).
+int CategoryColour(std::string_view category, int colourNumber);
+
+}  // namespace korvane

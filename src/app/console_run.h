@@ -1,0 +1,34 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "app/run_options.h"
+
+namespace korvane {
+
+class T_console;
+class ConsoleDriver;
+
+// The batch conversion as the console run calls it: returns whether any input table was
+// found. Handed in by the entry, so this layer does not depend on the readers.
+using BatchRunner = std::function<bool(T_console& console, const std::string& inputPath,
+                                       const std::string& outputPath,
+                                       const std::string& outputFormat, bool quiet)>;
+
+// Exit codes of the process.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitNoInputOrOutput = 1;
+inline constexpr int kExitException = 2;
+
+// One console run: banner, then exactly one of usage, licence, version lines or the batch,
+// then the final wait unless ExitOnFinish. Uses the installed TGlobals (creating one from the
+// environment when none is installed). Returns the process exit code.
+int RunConsole(const RunOptions& options, const BatchRunner& runBatch,
+               ConsoleDriver& driver);
+
+// Where the licence text is looked up: the executable's directory, then the installed share
+// directory. Empty when neither holds license.txt.
+std::string FindLicenseFile(const std::string& appDir);
+
+}  // namespace korvane
