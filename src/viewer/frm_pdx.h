@@ -1,17 +1,127 @@
 #pragma once
 
+#include <memory>
+
 #include <QMainWindow>
+#include <QString>
 #include <QStringList>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QMenu;
+class QProgressBar;
+class QStackedWidget;
+class QTabWidget;
+class QToolButton;
+class QTreeWidget;
+class QWidget;
 
 namespace korvane::viewer {
 
+class PropertyGrid;
+class TableInspector;
+
 // The only window of window mode: the directory box, the table list, the information panel
-// and the data page.
+// of the selected table and the data page.
 class T_frmPDX : public QMainWindow {
     Q_OBJECT
 public:
-    // arguments: the command-line arguments after the program path.
+    // arguments: the command-line arguments after the program path; a first argument that
+    // names an existing file opens that file's directory and selects it.
     explicit T_frmPDX(const QStringList& arguments = {}, QWidget* parent = nullptr);
+    ~T_frmPDX() override;
+
+    // Lists the directory named by the directory box (only while act_OpenDirectory is enabled).
+    void act_OpenDirectory();
+    // The common step behind the command line, the file dialog and dropping: lists directory
+    // (with trailing delimiter) for ".db" and ".dbf", shows a ".mdb" path without listing.
+    void OpenFileLocation(const QString& directory, const QString& extension, const QString& fileName);
+    // Selects the table-list entry with that file name and scrolls it into view.
+    void selectTable(const QString& fileName);
+    // Fills the information panel from the selected table.
+    void act_tableList_select();
+
+    QString currentTablePath() const { return currentTablePath_; }
+    bool openedWithFile() const { return openedWithFile_; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void FormCreate(const QStringList& arguments);
+    void FormCanResize(int newWidth);
+
+    void createActions();
+    void createMenus();
+    void createDirectoryBar();
+    void createStatusBar();
+    QWidget* createGeneralPage();
+    QWidget* createTableListPanel();
+    QWidget* createDetailPages();
+
+    void setDirectoryText(const QString& directory);
+    QString directoryWithDelimiter() const;
+    void putDirectoryOnTopOfHistory(const QString& directory);
+    void saveDirectoryHistory();
+    void loadDirectoryHistory();
+    void showFieldIndexTabs(bool visible);
+    void rejectSelectedTable();
+
+    void txtDirectoryPropertiesButtonClick();
+    void act_openFile();
+    void act_about();
+    void act_HelpTopic();
+    void act_exit();
+    void act_Open_MDB();
+    void act_General_view();
+    void act_Data_view();
+
+    // Actions
+    QAction* act_openFile_ = nullptr;
+    QAction* act_exit_ = nullptr;
+    QAction* act_General_view_ = nullptr;
+    QAction* act_Data_view_ = nullptr;
+    QAction* act_HelpTopic_ = nullptr;
+    QAction* act_about_ = nullptr;
+    QAction* act_OpenDirectory_ = nullptr;
+    QAction* act_openTable_ = nullptr;
+    QAction* act_browseDirectory_ = nullptr;
+
+    // Menus the later features fill
+    QMenu* mi_SourceEncoding_ = nullptr;
+    QMenu* mi_DestinationEncoding_ = nullptr;
+    QMenu* mi_LookAndFeel_ = nullptr;
+
+    // Directory bar and status bar
+    QComboBox* txtDirectory_ = nullptr;
+    QToolButton* btn_OpenDirectory_ = nullptr;
+    QLabel* lbl_link_ = nullptr;
+    QProgressBar* cxProgressBar_ = nullptr;
+    QToolButton* btn_Stop_ = nullptr;
+    QLabel* lbl_tableCount_ = nullptr;
+    QLabel* lbl_tableName_ = nullptr;
+
+    // Pages and lists
+    QTabWidget* cxPC_ = nullptr;
+    QWidget* tb_general_ = nullptr;
+    QWidget* tb_data_ = nullptr;
+    QTreeWidget* tl_table_list_ = nullptr;
+    QTabWidget* cxPC_Fields_Indexes_ = nullptr;
+    QTreeWidget* tl_fields_ = nullptr;
+    QTreeWidget* tl_Indexes_ = nullptr;
+    QStackedWidget* cxPC_Details_ = nullptr;
+    QWidget* tb_paradox_ = nullptr;
+    QWidget* tb_dBase_ = nullptr;
+    QWidget* tb_mdb_ = nullptr;
+    PropertyGrid* cxVG_ = nullptr;
+    PropertyGrid* cxVG_DBF_ = nullptr;
+
+    std::unique_ptr<TableInspector> inspector_;
+    QString currentTablePath_;
+    bool openedWithFile_ = false;
 };
 
 }  // namespace korvane::viewer

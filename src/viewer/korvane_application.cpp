@@ -1,6 +1,8 @@
 #include "viewer/korvane_application.h"
 
-#include <cstdio>
+#include <QString>
+
+#include "app/globals.h"
 
 namespace korvane::viewer {
 
@@ -18,14 +20,24 @@ bool KorvaneApplication::notify(QObject* receiver, QEvent* event) {
     }
 }
 
+namespace {
+
+// The sender as the exception log names it: the class name without its namespace, and the
+// object name.
+ExceptionSender senderOf(const QObject* object) {
+    QString className = QString::fromLatin1(object->metaObject()->className());
+    className = className.mid(className.lastIndexOf(QLatin1Char(':')) + 1);
+    return ExceptionSender::of(className.toStdString(), object->objectName().toStdString());
+}
+
+}  // namespace
+
 void KorvaneApplication::reportException(std::exception_ptr error, QObject* sender) {
-    (void)sender;
+    const ExceptionSender from = senderOf(sender != nullptr ? sender : this);
     try {
         std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "korvane: %s\n", e.what());
     } catch (...) {
-        std::fprintf(stderr, "korvane: unknown error\n");
+        globals().HandleCurrentException(from);
     }
 }
 

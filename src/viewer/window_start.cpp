@@ -4,8 +4,10 @@
 #include <cstdlib>
 #include <memory>
 
+#include "app/globals.h"
 #include "viewer/korvane_application.h"
 #include "viewer/frm_pdx.h"
+#include "viewer/viewer_messages.h"
 
 namespace korvane::viewer {
 
@@ -26,13 +28,11 @@ bool displayAvailable() {
 
 int runWindow(int argc, char** argv) {
     if (!displayAvailable()) {
-        std::fprintf(stderr,
-                     "korvane: no display found (DISPLAY and WAYLAND_DISPLAY are unset); "
-                     "start the window from a graphical session, or use the console mode: "
-                     "korvane -c -h\n");
+        std::fputs(messages::noDisplay, stderr);
         return 2;
     }
     KorvaneApplication app(argc, argv);
+    globals();  // the exception handler must exist before the first event is handled
     try {
         T_frmPDX window(app.arguments().mid(1));
         window.show();

@@ -1,0 +1,47 @@
+#include "viewer/ansi_text.h"
+
+#include <memory>
+#include <string>
+
+#include <unicode/ucnv.h>
+
+#include <QFile>
+
+#include "common/host_codepage.h"
+
+namespace korvane::viewer {
+
+namespace {
+
+struct ConverterCloser {
+    void operator()(UConverter* converter) const { ucnv_close(converter); }
+};
+using ConverterPtr = std::unique_ptr<UConverter, ConverterCloser>;
+
+ConverterPtr openHostAnsiConverter() {
+    UErrorCode status = U_ZERO_ERROR;
+    const std::string name = "windows-" + std::to_string(hostAnsiCodePage());
+    ConverterPtr converter(ucnv_open(name.c_str(), &status));
+    if (U_FAILURE(status)) return nullptr;
+    return converter;
+}
+
+}  // namespace
+
+QString fromHostAnsi(std::string_view text) {
+    if (text.empty()) return {};
+    ConverterPtr converter = openHostAnsiConverter();
+    if (!converter) return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+    std::u16string unicode(text.size() * 2 + 2, u'\0');
+    UErrorCode status = U_ZERO_ERROR;
+    const int32_t length = ucnv_toUChars(converter.get(), unicode.data(), static_cast<int32_t>(unicode.size()),
+                                         text.data(), static_cast<int32_t>(text.size()), &status);
+    if (U_FAILURE(status)) return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+    return QString(reinterpret_cast<const QChar*>(unicode.data()), length);
+}
+
+QString fromFileSystem(std::string_view path) {
+    return QFile::decodeName(QByteArray(path.data(), static_cast<qsizetype>(path.size())));
+}
+
+}  // namespace korvane::viewer

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+namespace korvane::viewer {
+
+struct TableFileEntry {
+    QString fileName;
+    qint64 size = 0;
+};
+
+// The Paradox and dBase table files of a directory: regular files (hidden and read-only ones
+// too) whose lower-cased extension is ".db" or ".dbf", sorted by name.
+QList<TableFileEntry> listTableFiles(const QString& directory);
+
+// ".db" for Paradox, ".dbf" for dBase: the lower-cased extension with its dot, empty without one.
+QString lowerCaseExtension(const QString& fileName);
+
+}  // namespace korvane::viewer

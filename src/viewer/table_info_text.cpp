@@ -1,0 +1,45 @@
+#include "viewer/table_info_text.h"
+
+#include <algorithm>
+
+namespace korvane::viewer {
+
+std::string fieldTypeCaption(TFieldType type) {
+    switch (type) {
+        case ftSmallint: return "SmallInt";
+        case ftDBaseOle: return "dBaseOle";
+        case ftLargeint: return "LargeInt";
+        default: return fieldTypeName(type);
+    }
+}
+
+std::string paradoxLevelCaption(int tableLevel) {
+    switch (tableLevel) {
+        case 1: return "Paradox 3.0";
+        case 2: return "Paradox 3.5";
+        case 3: return "Paradox 4.0";
+        case 4: return "Paradox 5.0 for Windows";
+        case 5: return "Paradox 7.0";
+        default: return {};
+    }
+}
+
+bool paradoxTableProtected(int tableLevel, std::uint32_t protectionWord1, std::uint32_t protectionWord2) {
+    constexpr std::uint32_t passwordMarker = 0xFF00FF00u;
+    if (tableLevel == 1 || tableLevel == 2) return protectionWord1 != 0;
+    return protectionWord1 == passwordMarker && protectionWord2 != 0;
+}
+
+std::string loadTimeText(std::int64_t elapsedMilliseconds) {
+    return std::to_string(std::max<std::int64_t>(elapsedMilliseconds, 0) % 1000) + " msec";
+}
+
+int detailPageWidth(int windowWidth, int currentDetailWidth) {
+    constexpr int minimumWindowWidth = 530;
+    constexpr int listAreaWidth = 266;
+    constexpr int widestDetail = 450;
+    if (windowWidth < minimumWindowWidth) return currentDetailWidth;
+    return std::min(widestDetail, windowWidth - listAreaWidth);
+}
+
+}  // namespace korvane::viewer

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "common/field_type.h"
+
+namespace korvane::viewer {
+
+// Texts and rules of the information panel that depend only on values read from a table.
+
+// "Type" column of the field list: "String", "SmallInt", "dBaseOle", ...
+std::string fieldTypeCaption(TFieldType type);
+
+// "Table Level" of a Paradox table by the reader's level code 1..5; empty for other codes.
+std::string paradoxLevelCaption(int tableLevel);
+
+// "Table Protected": levels 1 and 2 keep the password flag in the first word; later levels
+// mark a password with 0xFF00FF00 in the first word and a non-zero second word.
+bool paradoxTableProtected(int tableLevel, std::uint32_t protectionWord1, std::uint32_t protectionWord2);
+
+// "Load Time": the milliseconds part of the elapsed time followed by " msec"
+// (1250 ms gives "250 msec"; whole seconds are not shown).
+std::string loadTimeText(std::int64_t elapsedMilliseconds);
+
+// Width of the detail pages for a window width; unchanged (returns current) below 530,
+// otherwise the width less 266, at most 450.
+int detailPageWidth(int windowWidth, int currentDetailWidth);
+
+}  // namespace korvane::viewer
