@@ -1,0 +1,141 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "loading/mem_storage.h"
+
+namespace korvane {
+
+// Fixed-width cells addressed by index, kept in segments that never move once allocated, so
+// a growing column never copies its cells and never holds twice its size while growing.
+// Segment k holds 64 cells for k = 0, 64 << (k - 1) cells for k = 1..10, and 65536 cells
+// from k = 11 on: small tables stay small and large ones waste at most one segment.
+class SegmentedCells {
+public:
+    explicit SegmentedCells(std::size_t cellWidth) : width_(cellWidth) {}
+
+    std::uint8_t* cellForWrite(std::size_t index);
+    const std::uint8_t* cell(std::size_t index) const {
+        const Position at = positionOf(index);
+        return segments_[at.segment].get() + at.offset * width_;
+    }
+    void clear() { segments_.clear(); }
+    std::size_t bytes() const;
+
+private:
+    struct Position {
+        std::size_t segment;
+        std::size_t offset;
+    };
+    static constexpr std::size_t kFirstShift = 6;   // 64 cells in segment 0
+    static constexpr std::size_t kLargeShift = 16;  // 65536 cells per large segment
+    static constexpr std::size_t kGeometricSegments = kLargeShift - kFirstShift;
+
+    static Position positionOf(std::size_t index);
+    static std::size_t segmentCells(std::size_t segment);
+
+    std::size_t width_;
+    std::vector<std::unique_ptr<std::uint8_t[]>> segments_;
+};
+
+// Bump allocator for text and blob bytes: blocks are never moved or freed before clear(),
+// so views into them stay valid for the table's life.
+class ByteArena {
+public:
+    // Copies bytes into the arena; returns where they now live (nullptr for no bytes).
+    const char* store(std::string_view bytes);
+    // Gives back the most recent allocation when it is the given one (a value overwritten
+    // while its record is still being appended).
+    void releaseLast(const char* data, std::size_t length);
+    void clear();
+    std::size_t bytes() const { return reserved_; }
+
+private:
+    static constexpr std::size_t kMinBlock = 64 * 1024;
+    static constexpr std::size_t kMaxBlock = 1024 * 1024;
+
+    std::vector<std::unique_ptr<char[]>> blocks_;
+    char* cursor_ = nullptr;
+    std::size_t left_ = 0;
+    std::size_t nextBlock_ = kMinBlock;
+    std::size_t reserved_ = 0;
+};
+
+// The cells and null bits of one field. Values are written at any index up to one past the
+// stored records (the record being appended) and read back with no allocation.
+class ColumnStore {
+public:
+    // textSize: the string field's size (the most bytes a cell holds); ignored otherwise.
+    ColumnStore(TMemStorage storage, int textSize);
+
+    TMemStorage storage() const { return storage_; }
+
+    void setNull(std::size_t index);
+    bool isNull(std::size_t index) const {
+        const std::uint64_t word = loadWord(nulls_.cell(index >> 6));
+        return (word >> (index & 63)) & 1u;
+    }
+
+    void putInt32(std::size_t index, std::int32_t value) { putScalar(index, value); }
+    void putInt64(std::size_t index, std::int64_t value) { putScalar(index, value); }
+    void putDouble(std::size_t index, double value) { putScalar(index, value); }
+    void putBool(std::size_t index, bool value) { putScalar(index, static_cast<std::uint8_t>(value)); }
+    // Text and blob cells; the caller has already cut text to the field's size.
+    void putBytes(std::size_t index, std::string_view bytes);
+
+    std::int32_t int32At(std::size_t index) const { return scalarAt<std::int32_t>(index); }
+    std::int64_t int64At(std::size_t index) const { return scalarAt<std::int64_t>(index); }
+    double doubleAt(std::size_t index) const { return scalarAt<double>(index); }
+    bool boolAt(std::size_t index) const { return scalarAt<std::uint8_t>(index) != 0; }
+    std::string_view bytesAt(std::size_t index) const;
+
+    void clear();
+    std::size_t bytes() const { return cells_.bytes() + nulls_.bytes() + arena_.bytes(); }
+
+private:
+    // Short strings live inside their cell behind a length byte; longer strings and blobs
+    // keep a pointer and a length in the cell and their bytes in the arena.
+    static constexpr int kInlineTextLimit = 32;
+
+    struct ArenaRef {
+        const char* data;
+        std::uint32_t length;
+    };
+    static constexpr std::size_t kArenaRefWidth = sizeof(std::uintptr_t) + sizeof(std::uint32_t);
+
+    static std::uint64_t loadWord(const std::uint8_t* p) {
+        std::uint64_t word;
+        std::memcpy(&word, p, sizeof word);
+        return word;
+    }
+    void clearNullBit(std::size_t index);
+
+    template <typename T>
+    void putScalar(std::size_t index, T value) {
+        std::memcpy(cells_.cellForWrite(index), &value, sizeof value);
+        clearNullBit(index);
+    }
+    template <typename T>
+    T scalarAt(std::size_t index) const {
+        T value;
+        std::memcpy(&value, cells_.cell(index), sizeof value);
+        return value;
+    }
+    ArenaRef arenaRefAt(const std::uint8_t* cell) const;
+    void putArenaRef(std::uint8_t* cell, ArenaRef ref);
+
+    static std::size_t cellWidth(TMemStorage storage, bool inlineText, int textSize);
+
+    TMemStorage storage_;
+    bool inlineText_;
+    SegmentedCells cells_;
+    SegmentedCells nulls_;  // one 64-bit word per 64 records
+    ByteArena arena_;
+};
+
+}  // namespace korvane

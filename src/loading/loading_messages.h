@@ -1,0 +1,39 @@
+#pragma once
+
+#include <string>
+
+#include "common/exception.h"
+
+// Every text the memory table, its preparation and the loaders raise or print.
+namespace korvane::loading_messages {
+
+// Memory table (the data-set framework's own wording).
+inline constexpr const char* kNotEditing = "Dataset not in edit or insert mode";
+inline constexpr const char* kDataSetClosed = "Cannot perform this operation on a closed dataset";
+inline constexpr const char* kDataSetOpen = "Cannot perform this operation on an open dataset";
+inline constexpr const char* kUnknownFieldType = "Field '%s' is of an unknown type";
+inline constexpr const char* kFieldIndexOutOfRange = "Field index out of range";
+inline constexpr const char* kRecordOutOfRange = "Record index out of range";
+inline constexpr const char* kFieldReadOnly = "Field '%s' cannot be modified";
+inline constexpr const char* kNotBlobField = "Field '%s' is not a blob field";
+inline constexpr const char* kInvalidTypeConversion = "Invalid type conversion for field '%s'";
+inline constexpr const char* kFieldRangeError =
+    "%s is not a valid value for field '%s'. The allowed range is %s to %s";
+inline constexpr const char* kInvalidBoolValue = "'%s' is not a valid boolean value for field '%s'";
+inline constexpr const char* kInvalidDateTimeValue = "%s is not a valid date and time for field '%s'";
+
+// Console progress line.
+inline constexpr const char* kProgressOfRecords = " of %d records, ";
+inline constexpr const char* kProgressPercent = "%d%% ";
+
+}  // namespace korvane::loading_messages
+
+namespace korvane {
+
+// Errors of the memory table; the log shows them under the framework's class name.
+class EMemoryTableError : public Exception {
+public:
+    explicit EMemoryTableError(const std::string& message) : Exception(message, "EDatabaseError") {}
+};
+
+}  // namespace korvane

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "loading/memory_table.h"
+#include "paradox/tabrix_field_destination.h"
+
+namespace korvane {
+
+// One field of the memory table's record being appended, as the Paradox reader's AssignTo
+// writes into it.
+class TMemFieldDestination final : public TTabrixFieldDestination {
+public:
+    TMemFieldDestination(TMemoryTable& table, int field) : table_(table), field_(field) {}
+
+    bool isBlob() const override { return table_.Fields(field_).IsBlob(); }
+    void clear() override { table_.clear(field_); }
+    void setText(std::string_view text) override { table_.setText(field_, text); }
+    void setInteger(std::int32_t value) override { table_.setInteger(field_, value); }
+    void setFloat(double value) override { table_.setFloat(field_, value); }
+    void setBoolean(bool value) override { table_.setBoolean(field_, value); }
+    void setDateTime(TDateTime value) override { table_.setDateTime(field_, value); }
+    void loadBlob(std::span<const std::uint8_t> contents) override { table_.loadBlob(field_, contents); }
+
+private:
+    TMemoryTable& table_;
+    int field_;
+};
+
+}  // namespace korvane

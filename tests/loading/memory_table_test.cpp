@@ -1,0 +1,356 @@
+#include "loading/memory_table.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "common/date_time.h"
+#include "common/exception.h"
+#include "common/system_formats.h"
+#include "loading/loading_messages.h"
+
+namespace korvane {
+namespace {
+
+std::span<const std::uint8_t> bytesOf(std::string_view text) {
+    return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+template <typename F>
+std::string messageOf(F&& action) {
+    try {
+        action();
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+    return "(nothing raised)";
+}
+
+TEST(MemoryTableStructure, RecIdFirstThenFieldsByClass) {
+    struct Case {
+        TFieldType defined;
+        TFieldType created;
+        TMemStorage storage;
+        int sizeKept;
+    };
+    const Case cases[] = {
+        {ftString, ftString, TMemStorage::text, 12},       {ftFixedChar, ftString, TMemStorage::text, 12},
+        {ftSmallint, ftSmallint, TMemStorage::int32, 0},   {ftAutoInc, ftAutoInc, TMemStorage::int32, 0},
+        {ftLargeint, ftLargeint, TMemStorage::int64, 0},   {ftBCD, ftBCD, TMemStorage::float64, 0},
+        {ftTime, ftTime, TMemStorage::dateTime, 0},        {ftBoolean, ftBoolean, TMemStorage::boolean, 0},
+        {ftMemo, ftMemo, TMemStorage::blob, 12},           {ftGraphic, ftGraphic, TMemStorage::blob, 12},
+        {ftFmtMemo, ftBlob, TMemStorage::blob, 12},        {ftParadoxOle, ftBlob, TMemStorage::blob, 12},
+        {ftBytes, ftBlob, TMemStorage::blob, 12},          {ftDBaseOle, ftBlob, TMemStorage::blob, 12},
+    };
+    TMemoryTable table;
+    for (const Case& c : cases) table.addField(std::string("F") + fieldTypeName(c.defined), c.defined, 12);
+
+    ASSERT_EQ(table.FieldCount(), 1 + static_cast<int>(std::size(cases)));
+    EXPECT_EQ(table.Fields(0).FieldName(), "RecId");
+    EXPECT_FALSE(table.Fields(0).Visible());
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const TMemField& f = table.Fields(static_cast<int>(i) + 1);
+        SCOPED_TRACE(f.FieldName());
+        EXPECT_EQ(f.DataType(), cases[i].created);
+        EXPECT_EQ(f.storage(), cases[i].storage);
+        EXPECT_EQ(f.Size(), cases[i].sizeKept);
+        EXPECT_EQ(f.IsBlob(), cases[i].storage == TMemStorage::blob);
+        EXPECT_TRUE(f.Visible());
+    }
+    EXPECT_EQ(table.FindField("fsmallint"), &table.Fields(3));
+    EXPECT_EQ(table.FindField("nope"), nullptr);
+}
+
+TEST(MemoryTableStructure, TypeWithoutFieldClassAndChangesWhileOpenFail) {
+    TMemoryTable table;
+    EXPECT_EQ(messageOf([&] { table.addField("ODD", ftCursor, 0); }), "Field 'ODD' is of an unknown type");
+    EXPECT_EQ(messageOf([&] { table.addField("X", ftUnknown, 0); }), "Field 'X' is of an unknown type");
+    EXPECT_EQ(table.FieldCount(), 1);
+
+    table.addField("A", ftInteger, 0);
+    table.Open();
+    EXPECT_THROW(table.addField("B", ftInteger, 0), EMemoryTableError);
+    EXPECT_THROW(table.removeTableFields(), EMemoryTableError);
+    table.Close();
+    table.removeTableFields();
+    EXPECT_EQ(table.FieldCount(), 1);
+}
+
+class MemoryTableRecords : public ::testing::Test {
+protected:
+    void SetUp() override {
+        name_ = table_.addField("NAME", ftString, 8).Index();
+        count_ = table_.addField("COUNT", ftInteger, 0).Index();
+        memo_ = table_.addField("NOTES", ftMemo, 10).Index();
+        table_.Open();
+    }
+    TMemoryTable table_;
+    int name_ = 0, count_ = 0, memo_ = 0;
+};
+
+TEST_F(MemoryTableRecords, RecordIsStoredOnlyWhenAFieldWasSetOrCleared) {
+    table_.Append();
+    table_.setText(name_, "first");
+    table_.Append();  // finishes "first"
+    EXPECT_EQ(table_.RecordCount(), 1u) << "the record being appended is not counted";
+    table_.Append();  // nothing set: dropped
+    table_.clear(count_);
+    table_.Append();  // cleared only: stored
+    table_.Post();    // nothing set: dropped
+    EXPECT_EQ(table_.State(), TDataSetState::dsBrowse);
+    ASSERT_EQ(table_.RecordCount(), 2u);
+
+    EXPECT_EQ(table_.asText(0, name_), "first");
+    EXPECT_TRUE(table_.isNull(0, count_));
+    EXPECT_TRUE(table_.isNull(1, name_));
+    EXPECT_TRUE(table_.isNull(1, count_));
+    EXPECT_EQ(table_.asLargeInt(0, 0), 1);
+    EXPECT_EQ(table_.asLargeInt(1, 0), 2);
+    EXPECT_FALSE(table_.isNull(1, 0));
+    EXPECT_THROW(table_.isNull(2, name_), EMemoryTableError);
+}
+
+TEST_F(MemoryTableRecords, SettersNeedARecordBeingAppended) {
+    EXPECT_EQ(messageOf([&] { table_.setInteger(count_, 1); }), loading_messages::kNotEditing);
+    EXPECT_EQ(messageOf([&] { table_.Post(); }), loading_messages::kNotEditing);
+    table_.Append();
+    EXPECT_EQ(messageOf([&] { table_.setInteger(0, 5); }), "Field 'RecId' cannot be modified");
+    EXPECT_EQ(messageOf([&] { table_.loadBlob(name_, bytesOf("x")); }), "Field 'NAME' is not a blob field");
+    table_.Close();
+    EXPECT_EQ(messageOf([&] { table_.Append(); }), loading_messages::kDataSetClosed);
+    EXPECT_EQ(table_.RecordCount(), 0u);
+}
+
+TEST_F(MemoryTableRecords, StringFieldKeepsItsSizeAndStopsAtNul) {
+    const struct {
+        std::string_view given;
+        std::string_view stored;
+    } cases[] = {
+        {"abc", "abc"},
+        {"exactly8", "exactly8"},
+        {"longer than eight", "longer t"},
+        {std::string_view("ab\0cd", 5), "ab"},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        table_.Append();
+        table_.setText(name_, c.given);
+    }
+    table_.Post();
+    ASSERT_EQ(table_.RecordCount(), std::size(cases));
+    for (std::size_t r = 0; r < std::size(cases); ++r) {
+        EXPECT_EQ(table_.asText(r, name_), cases[r].stored);
+        EXPECT_FALSE(table_.isNull(r, name_)) << "an empty text is a value";
+    }
+}
+
+TEST_F(MemoryTableRecords, BlobHoldsAllBytesAndEmptyContentsAreNull) {
+    const std::string binary("\x00\x01\xFF tail", 8);
+    table_.Append();
+    table_.loadBlob(memo_, bytesOf(binary));
+    table_.Append();
+    table_.loadBlob(memo_, bytesOf("to be replaced by a longer text"));
+    table_.setText(memo_, std::string(300, 'm'));
+    table_.Append();
+    table_.setText(memo_, "will vanish");
+    table_.loadBlob(memo_, {});
+    table_.Post();
+
+    ASSERT_EQ(table_.RecordCount(), 3u);
+    EXPECT_EQ(table_.asText(0, memo_), binary);
+    EXPECT_EQ(table_.asBytes(0, memo_).size(), 8u);
+    EXPECT_EQ(table_.asText(1, memo_), std::string(300, 'm'));
+    EXPECT_TRUE(table_.isNull(2, memo_));
+    EXPECT_EQ(table_.asText(2, memo_), "");
+}
+
+TEST_F(MemoryTableRecords, ValuesOverwrittenInTheRecordBeingAppendedKeepTheLast) {
+    table_.Append();
+    table_.setText(memo_, "first long memo value");
+    table_.setText(memo_, "second");
+    table_.setInteger(count_, 1);
+    table_.clear(count_);
+    table_.Append();
+    table_.setText(memo_, "next");
+    table_.Post();
+    EXPECT_EQ(table_.asText(0, memo_), "second");
+    EXPECT_TRUE(table_.isNull(0, count_));
+    EXPECT_EQ(table_.asText(1, memo_), "next");
+}
+
+TEST(MemoryTableValues, EachKindRoundTripsWithTheFieldClassRules) {
+    TMemoryTable table;
+    const int small = table.addField("S", ftSmallint, 0).Index();
+    const int big = table.addField("L", ftLargeint, 0).Index();
+    const int flt = table.addField("F", ftFloat, 0).Index();
+    const int bcd = table.addField("B", ftBCD, 0).Index();
+    const int flag = table.addField("T", ftBoolean, 0).Index();
+    const int date = table.addField("D", ftDate, 0).Index();
+    const int time = table.addField("H", ftTime, 0).Index();
+    const int stamp = table.addField("DT", ftDateTime, 0).Index();
+    table.Open();
+
+    const TDateTime moment = encodeDate(2024, 2, 29) + encodeTime(13, 45, 30, 250);
+    table.Append();
+    table.setInteger(small, -32768);
+    table.setLargeInt(big, 987654321012LL);
+    table.setFloat(flt, 1.0 / 3.0);
+    table.setFloat(bcd, 12.345678);
+    table.setBoolean(flag, true);
+    table.setDateTime(date, moment);
+    table.setDateTime(time, moment);
+    table.setDateTime(stamp, moment + 0.4 / 86400000.0);  // below half a millisecond
+    table.Post();
+
+    EXPECT_EQ(table.asInteger(0, small), -32768);
+    EXPECT_EQ(table.asLargeInt(0, big), 987654321012LL);
+    EXPECT_EQ(table.asFloat(0, flt), 1.0 / 3.0);
+    EXPECT_DOUBLE_EQ(table.asFloat(0, bcd), 12.3457) << "BCD fields keep ten-thousandths";
+    EXPECT_TRUE(table.asBoolean(0, flag));
+    EXPECT_EQ(table.asDateTime(0, date), encodeDate(2024, 2, 29));
+    EXPECT_DOUBLE_EQ(table.asDateTime(0, time), encodeTime(13, 45, 30, 250));
+    EXPECT_DOUBLE_EQ(table.asDateTime(0, stamp), moment);
+    for (int f = 1; f < table.FieldCount(); ++f) EXPECT_FALSE(table.isNull(0, f));
+}
+
+TEST(MemoryTableValues, OutOfRangeAndUnconvertibleValuesFailAndLeaveTheFieldAlone) {
+    TMemoryTable table;
+    const int small = table.addField("S", ftSmallint, 0).Index();
+    const int word = table.addField("W", ftWord, 0).Index();
+    const int date = table.addField("D", ftDate, 0).Index();
+    const int flag = table.addField("T", ftBoolean, 0).Index();
+    table.Open();
+    table.Append();
+    table.setInteger(small, 7);
+    EXPECT_EQ(messageOf([&] { table.setInteger(small, 40000); }),
+              "40000 is not a valid value for field 'S'. The allowed range is -32768 to 32767");
+    EXPECT_THROW(table.setInteger(word, -1), EMemoryTableError);
+    EXPECT_THROW(table.setText(small, "12x"), EConvertError);
+    EXPECT_THROW(table.setDateTime(date, 1e9), EMemoryTableError);
+    EXPECT_THROW(table.setDateTime(date, NAN), EMemoryTableError);
+    EXPECT_EQ(messageOf([&] { table.setText(flag, "maybe"); }),
+              "'maybe' is not a valid boolean value for field 'T'");
+    table.Post();
+    EXPECT_EQ(table.asInteger(0, small), 7);
+    EXPECT_TRUE(table.isNull(0, word));
+    EXPECT_TRUE(table.isNull(0, date));
+    EXPECT_TRUE(table.isNull(0, flag));
+}
+
+TEST(MemoryTableValues, TextAndVariantsConvertToTheFieldsKind) {
+    TMemoryTable table;
+    const int num = table.addField("N", ftInteger, 0).Index();
+    const int flt = table.addField("F", ftFloat, 0).Index();
+    const int flag = table.addField("T", ftBoolean, 0).Index();
+    const int text = table.addField("C", ftString, 20).Index();
+    const int date = table.addField("D", ftDate, 0).Index();
+    table.Open();
+
+    table.Append();
+    table.setText(num, "-42");
+    table.setText(flt, "2.5");
+    table.setText(flag, "f");
+    table.setVariant(text, TMemVariant{std::int64_t{77}});
+    table.setVariant(date, TMemVariant{TVariantDateTime{encodeDate(1850, 3, 15)}});
+    table.Append();
+    table.setVariant(num, TMemVariant{3.5});  // rounds half to even
+    table.setVariant(flt, TMemVariant{std::monostate{}});
+    table.setVariant(flag, TMemVariant{true});
+    table.setVariant(text, TMemVariant{std::string_view("hello")});
+    table.setText(date, "");
+    table.Post();
+
+    EXPECT_EQ(table.asInteger(0, num), -42);
+    EXPECT_EQ(table.asFloat(0, flt), 2.5);
+    EXPECT_FALSE(table.asBoolean(0, flag));
+    EXPECT_FALSE(table.isNull(0, flag));
+    EXPECT_EQ(table.asText(0, text), "77");
+    EXPECT_EQ(table.asDateTime(0, date), encodeDate(1850, 3, 15));
+    EXPECT_EQ(table.asInteger(1, num), 4);
+    EXPECT_TRUE(table.isNull(1, flt));
+    EXPECT_TRUE(table.asBoolean(1, flag));
+    EXPECT_EQ(table.asText(1, text), "hello");
+    EXPECT_TRUE(table.isNull(1, date));
+}
+
+TEST(MemoryTableValues, AsStringShowsValuesInTheSystemFormats) {
+    SystemFormats formats;  // the C locale's defaults
+    SystemFormats::setCurrent(formats);
+    TMemoryTable table;
+    const int num = table.addField("N", ftInteger, 0).Index();
+    const int flt = table.addField("F", ftFloat, 0).Index();
+    const int flag = table.addField("T", ftBoolean, 0).Index();
+    const int date = table.addField("D", ftDate, 0).Index();
+    const int stamp = table.addField("DT", ftDateTime, 0).Index();
+    const int memo = table.addField("M", ftMemo, 0).Index();
+    table.Open();
+    table.Append();
+    table.setInteger(num, -5);
+    table.setFloat(flt, 2.5);
+    table.setBoolean(flag, false);
+    table.setDateTime(date, encodeDate(2001, 2, 3));
+    table.setDateTime(stamp, encodeDate(2001, 2, 3) + encodeTime(4, 5, 6, 0));
+    table.setText(memo, "line");
+    table.Post();
+
+    std::string out;
+    for (int f = 0; f < table.FieldCount(); ++f) {
+        table.appendAsString(out, 0, f);
+        out += '|';
+    }
+    EXPECT_EQ(out, "1|-5|2.5|False|2001-02-03|2001-02-03 04:05:06|line|");
+}
+
+TEST(MemoryTableGrowth, ManyRecordsKeepTheirValuesAndStayNearTheirOwnSize) {
+    TMemoryTable table;
+    const int code = table.addField("CODE", ftInteger, 0).Index();
+    const int name = table.addField("NAME", ftString, 10).Index();
+    const int remark = table.addField("REMARK", ftString, 60).Index();
+    table.Open();
+    constexpr std::size_t kRecords = 200000;  // crosses several storage segments
+    for (std::size_t r = 0; r < kRecords; ++r) {
+        table.Append();
+        if (r % 3 != 0) table.setInteger(code, static_cast<std::int32_t>(r));
+        table.setText(name, std::to_string(r));
+        if (r % 1000 == 0) table.setText(remark, "remark " + std::to_string(r));
+    }
+    table.Post();
+    ASSERT_EQ(table.RecordCount(), kRecords);
+    for (std::size_t r : {std::size_t{0}, std::size_t{63}, std::size_t{64}, std::size_t{65535},
+                          std::size_t{65536}, std::size_t{131072}, kRecords - 1}) {
+        SCOPED_TRACE(r);
+        EXPECT_EQ(table.isNull(r, code), r % 3 == 0);
+        if (r % 3 != 0) {
+            EXPECT_EQ(table.asInteger(r, code), static_cast<std::int32_t>(r));
+        }
+        EXPECT_EQ(table.asText(r, name), std::to_string(r));
+        EXPECT_EQ(table.isNull(r, remark), r % 1000 != 0);
+    }
+    EXPECT_EQ(table.asText(199000, remark), "remark 199000");
+    // Cells: 4 (integer) + 11 (short text inline) + 12 (long text reference) bytes, one null
+    // bit each, plus at most one partly used segment per column and the remarks' bytes.
+    const std::size_t perRecord = 4 + 11 + 12;
+    EXPECT_LE(table.memoryUsage(), kRecords * perRecord + 65536 * (perRecord + 1) + 128 * 1024);
+
+    table.Close();
+    EXPECT_EQ(table.memoryUsage(), 0u);
+}
+
+TEST(MemoryTableCursor, FirstAndNextWalkTheStoredRecords) {
+    TMemoryTable table;
+    const int n = table.addField("N", ftInteger, 0).Index();
+    table.Open();
+    for (int i = 0; i < 3; ++i) {
+        table.Append();
+        table.setInteger(n, i * 10);
+    }
+    table.Post();
+    std::vector<int> seen;
+    for (table.First(); !table.Eof(); table.Next()) seen.push_back(table.asInteger(table.RecNo(), n));
+    EXPECT_EQ(seen, (std::vector<int>{0, 10, 20}));
+}
+
+}  // namespace
+}  // namespace korvane
