@@ -1,2 +1,68 @@
-// Entry point; replaced by the program entry of src/app.
-int main() { return 0; }
+#include <exception>
+#include <iostream>
+#include <memory>
+
+#include "app/app_messages.h"
+#include "app/batch/run_batch.h"
+#include "app/console.h"
+#include "app/console_run.h"
+#include "app/globals.h"
+#include "app/run_options.h"
+#include "app/startup.h"
+
+#if defined(KORVANE_HAS_VIEWER) && __has_include("viewer/window_start.h")
+#include "viewer/window_start.h"
+#define KORVANE_WINDOW_AVAILABLE 1
+#endif
+
+namespace {
+
+using namespace korvane;
+
+int runWindowMode([[maybe_unused]] int argc, [[maybe_unused]] char* argv[]) {
+#ifdef KORVANE_WINDOW_AVAILABLE
+    if (!WindowDisplayAvailable()) {
+        std::cerr << messages::kNoDisplay << '\n';
+        return kExitException;
+    }
+    try {
+        return viewer::runWindow(argc, argv);
+    } catch (...) {
+        globals().HandleCurrentException(ExceptionSender::of(std::string(messages::kApplicationClass)));
+        return kExitOk;
+    }
+#else
+    std::cerr << messages::kNoViewer << '\n';
+    return kExitException;
+#endif
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    const RunOptions options = ParseRunOptions(argc, argv);
+
+    // Nothing can be printed through the console writer before the settings object exists,
+    // so a failure here goes to standard error.
+    std::unique_ptr<TGlobals> processGlobals;
+    try {
+        processGlobals = std::make_unique<TGlobals>();
+    } catch (const std::exception& e) {
+        std::cerr << messages::kStartFailurePrefix << e.what() << '\n';
+        return kExitException;
+    }
+    installGlobals(processGlobals.get());
+    ApplyHostCodePageSettings(processGlobals->IniFile);
+
+    int exitCode = kExitOk;
+    try {
+        exitCode = options.ConsoleMode ? RunConsole(options, RunBatch, ConsoleDriver::standard())
+                                       : runWindowMode(argc, argv);
+    } catch (const std::exception& e) {
+        processGlobals->HandleException(ExceptionSender::of(std::string(messages::kApplicationClass)), e);
+        std::cerr << messages::kStartFailurePrefix << e.what() << '\n';
+        exitCode = kExitException;
+    }
+    installGlobals(nullptr);
+    return exitCode;
+}

@@ -51,6 +51,9 @@ public:
     // only a terminal can do this (callers check isTerminal()).
     void moveToColumn(int column);
 
+    // The user's Enter, echoed by the terminal, has ended the row.
+    void rowEndedByInput() { column_ = 1; }
+
     bool isTerminal() const { return terminal_; }
     bool usesColour() const { return useColour_; }
 

@@ -1,0 +1,167 @@
+#include "app/globals.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+
+#include "app/app_messages.h"
+
+#ifndef KORVANE_VERSION
+#define KORVANE_VERSION ""
+#endif
+
+namespace korvane {
+namespace fs = std::filesystem;
+namespace {
+
+std::string environmentValue(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? std::string(value) : std::string();
+}
+
+std::string withoutTrailingDelimiter(std::string path) {
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    return path;
+}
+
+std::string executableDirectory() {
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (ec || exe.empty()) return fs::current_path(ec).string();
+    return exe.parent_path().string();
+}
+
+std::string homeDirectory() {
+    std::string home = environmentValue("HOME");
+    if (!home.empty()) return home;
+    if (const passwd* entry = getpwuid(getuid()); entry && entry->pw_dir) return entry->pw_dir;
+    return {};
+}
+
+std::string settingsDirectory(const std::string& appDir) {
+    if (std::string own = environmentValue("KORVANE_HOME"); !own.empty()) return own;
+    // XDG allows only absolute paths here; anything else is ignored.
+    if (std::string xdg = environmentValue("XDG_CONFIG_HOME"); !xdg.empty() && xdg.front() == '/')
+        return xdg + "/korvane";
+    if (std::string home = homeDirectory(); !home.empty()) return home + "/.config/korvane";
+    return appDir;
+}
+
+std::string versionText() {
+    const std::string version = KORVANE_VERSION;
+    return version.empty() ? std::string(messages::kVersionNotDefined) : version;
+}
+
+std::string configuredLogPath(const std::string& settingsDir, const std::string& iniFile, std::time_t start) {
+    const std::string name = IniReadString(std::string(messages::kGeneralSection), iniFile,
+                                           std::string(messages::kExceptionFileKey),
+                                           std::string(messages::kDefaultExceptionFile));
+    return ExceptionLogPath(settingsDir, name, start);
+}
+
+// Opens the log for appending; tells whether this call created it, so the header is
+// written exactly once even when other processes log at the same time.
+int openLog(const std::string& path, bool& created) {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd >= 0) {
+            created = true;
+            return fd;
+        }
+        if (errno == EEXIST) {
+            created = false;
+            return ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+        }
+        if (errno != ENOENT || attempt > 0) return -1;
+        std::error_code ec;
+        fs::create_directories(fs::path(path).parent_path(), ec);
+    }
+    return -1;
+}
+
+void writeAll(int fd, const std::string& text) {
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        done += static_cast<std::size_t>(n);
+    }
+}
+
+std::atomic<TGlobals*> installedGlobals{nullptr};
+
+}  // namespace
+
+GlobalsLocation GlobalsLocation::fromEnvironment() {
+    GlobalsLocation location;
+    location.appDir = withoutTrailingDelimiter(executableDirectory());
+    location.settingsDir = withoutTrailingDelimiter(settingsDirectory(location.appDir));
+    location.startTime = std::time(nullptr);
+    return location;
+}
+
+TGlobals::TGlobals() : TGlobals(GlobalsLocation::fromEnvironment()) {}
+
+TGlobals::TGlobals(const GlobalsLocation& location)
+    : AppDir(location.appDir),
+      SettingsDir(location.settingsDir),
+      IniFile(location.settingsDir + "/" + std::string(messages::kSettingsFileName)),
+      ExceptionLog(configuredLogPath(location.settingsDir, IniFile, location.startTime)),
+      Version(versionText()) {}
+
+void TGlobals::HandleException(const ExceptionSender& sender, std::string_view message) noexcept {
+    try {
+        const std::time_t now = std::time(nullptr);
+        const std::string line = ExceptionLogLine(now, sender, message);
+        std::lock_guard lock(logMutex_);
+        bool created = false;
+        const int fd = openLog(ExceptionLog, created);
+        if (fd < 0) return;
+        // Header and entry go out in one append, so no other writer can come between them.
+        writeAll(fd, created ? ExceptionLogHeader(now) + line : line);
+        ::close(fd);
+    } catch (...) {
+        // Logging must never become a second failure; the entry is lost.
+    }
+}
+
+void TGlobals::HandleException(const ExceptionSender& sender, const std::exception& e) noexcept {
+    HandleException(sender, std::string_view(e.what()));
+}
+
+void TGlobals::HandleCurrentException(const ExceptionSender& sender) noexcept {
+    const std::exception_ptr current = std::current_exception();
+    if (!current) {
+        HandleException(sender, messages::kUnknownException);
+        return;
+    }
+    try {
+        std::rethrow_exception(current);
+    } catch (const std::exception& e) {
+        HandleException(sender, e);
+    } catch (...) {
+        HandleException(sender, messages::kUnknownException);
+    }
+}
+
+TGlobals& globals() {
+    if (TGlobals* installed = installedGlobals.load()) return *installed;
+    static TGlobals fromEnvironment;
+    return fromEnvironment;
+}
+
+TGlobals* installGlobals(TGlobals* instance) { return installedGlobals.exchange(instance); }
+
+ScopedGlobals::ScopedGlobals(const std::string& settingsDir, std::time_t startTime)
+    : globals_(GlobalsLocation{GlobalsLocation::fromEnvironment().appDir, settingsDir, startTime}),
+      previous_(installGlobals(&globals_)) {}
+
+ScopedGlobals::~ScopedGlobals() { installGlobals(previous_); }
+
+}  // namespace korvane

@@ -1,0 +1,95 @@
+#include "app/run_options.h"
+
+#include <array>
+#include <string_view>
+
+namespace korvane {
+namespace {
+
+enum class Switch { Console, Help, License, Version, Quiet, Exit, Input, Output, Format };
+
+struct SwitchForms {
+    Switch which;
+    std::string_view longName;
+    std::string_view shortName;
+};
+
+// In the order arguments are tested; the first match wins.
+constexpr std::array<SwitchForms, 9> kSwitches{{
+    {Switch::Console, "console", "c"},
+    {Switch::Help, "help", "h"},
+    {Switch::License, "license", "l"},
+    {Switch::Version, "version", "v"},
+    {Switch::Quiet, "quiet", "q"},
+    {Switch::Exit, "exit", "e"},
+    {Switch::Input, "input", "i"},
+    {Switch::Output, "output", "o"},
+    {Switch::Format, "format", "f"},
+}};
+
+std::string asciiLower(std::string_view text) {
+    std::string lower(text);
+    for (char& c : lower) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return lower;
+}
+
+// "/x" and "-x" for both names, and "--name" as Linux users type it.
+bool isFormOf(std::string_view arg, const SwitchForms& forms) {
+    for (std::string_view name : {forms.longName, forms.shortName}) {
+        if (arg.size() == name.size() + 1 && (arg[0] == '/' || arg[0] == '-') && arg.substr(1) == name)
+            return true;
+    }
+    return arg.size() == forms.longName.size() + 2 && arg.starts_with("--") &&
+           arg.substr(2) == forms.longName;
+}
+
+bool isHelpQuestion(std::string_view arg) { return arg == "/?" || arg == "-?"; }
+
+bool matchSwitch(const std::string& arg, Switch& which) {
+    const std::string lower = asciiLower(arg);
+    for (const SwitchForms& forms : kSwitches) {
+        if (isFormOf(lower, forms) || (forms.which == Switch::Help && isHelpQuestion(arg))) {
+            which = forms.which;
+            return true;
+        }
+    }
+    return false;
+}
+
+void apply(Switch which, const std::string& nextValue, RunOptions& options) {
+    switch (which) {
+        case Switch::Console: options.ConsoleMode = true; break;
+        case Switch::Help: options.ShowHelp = true; break;
+        case Switch::License: options.ShowLicense = true; break;
+        case Switch::Version: options.ShowVersion = true; break;
+        case Switch::Quiet: options.Quiet = true; break;
+        case Switch::Exit: options.ExitOnFinish = true; break;
+        case Switch::Input: options.InputPath = nextValue; break;
+        case Switch::Output: options.OutputPath = nextValue; break;
+        case Switch::Format: options.OutputFormat = asciiLower(nextValue); break;
+    }
+}
+
+}  // namespace
+
+RunOptions ParseRunOptions(const std::vector<std::string>& args) {
+    RunOptions options;
+    static const std::string kNoValue;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        Switch which;
+        if (!matchSwitch(args[i], which)) continue;
+        // The value is only looked at, not consumed: it is tested as a switch in its turn.
+        apply(which, i + 1 < args.size() ? args[i + 1] : kNoValue, options);
+    }
+    return options;
+}
+
+RunOptions ParseRunOptions(int argc, const char* const argv[]) {
+    std::vector<std::string> args;
+    for (int i = 0; i < argc; ++i) args.emplace_back(argv[i] ? argv[i] : "");
+    return ParseRunOptions(args);
+}
+
+}  // namespace korvane
