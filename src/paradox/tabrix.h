@@ -1,0 +1,133 @@
+#pragma once
+
+// The Paradox table reader: TTabrix with its field definitions, records, field accessors
+// and blob streams. Including this header gives the whole reader.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "paradox/tabrix_blob_stream.h"
+#include "paradox/tabrix_error.h"
+#include "paradox/tabrix_field.h"
+#include "paradox/tabrix_field_defs.h"
+#include "paradox/tabrix_field_destination.h"
+#include "paradox/tabrix_file.h"
+#include "paradox/tabrix_record.h"
+
+namespace korvane {
+
+// Bits of TTabrix::Options.
+enum class TTabrixOption : std::uint16_t {
+    ReadHeaderParams = 0x0001,   // read and check the table parameters on opening
+    ReadFieldDefs = 0x0002,      // build the field definitions from the header
+    ReadFieldNames = 0x0004,     // read the field names from the header
+    FullPages = 0x0008,          // count every page as full
+    IgnoreFileSize = 0x0010,     // accept a size that is not the header plus whole pages
+    CheckBlobHeader = 0x0020,    // check the blob file's header block on opening it
+    ReadBlobFile = 0x0040,       // read blob contents from the blob file
+    RecordBlobsOnly = 0x0080,    // without the blob file, give the head stored in the record
+    IgnoreBlobVersion = 0x0100,  // do not compare blob modification numbers
+};
+
+class TTabrix {
+public:
+    static constexpr std::uint16_t kDefaultOptions = 0x0067;
+    // Read-only access that lets other programs read but not write the files; the value
+    // the program shows as the table's "File Type".
+    static constexpr std::uint16_t kOpenReadShareDenyWrite = 0x20;
+
+    // Stores the arguments and opens nothing. An empty blob file name becomes the table
+    // path with the extension ".mb" (an existing file that differs only in letter case,
+    // such as ORDERS.MB next to ORDERS.DB, is taken instead).
+    explicit TTabrix(std::string fileName, std::uint16_t mode = kOpenReadShareDenyWrite,
+                     std::string blobFileName = {});
+    ~TTabrix();
+    TTabrix(const TTabrix&) = delete;
+    TTabrix& operator=(const TTabrix&) = delete;
+
+    const std::string& FileName() const { return fileName_; }
+    const std::string& BlobFileName() const { return blobFileName_; }
+    std::uint16_t Mode() const { return mode_; }
+
+    // Table parameters; 0 means not known yet, and asking opens the table (which reads
+    // them from the header). A value set before the first access is never replaced.
+    std::uint16_t RecordSize();
+    std::uint16_t HeaderSize();
+    std::uint16_t PageSize();
+    std::uint8_t TableLevel();
+    // 0 record size, 1 header size, 2 page size, any other index 0.
+    std::uint16_t HeaderParam(int index);
+    void SetRecordSize(std::uint16_t value) { recordSize_ = value; }
+    void SetHeaderSize(std::uint16_t value) { headerSize_ = value; }
+    void SetPageSize(std::uint16_t value) { pageSize_ = value; }
+    void SetTableLevel(std::uint8_t value) { tableLevel_ = value; }
+    // Valid once the table file is open.
+    std::uint32_t ProtectionWord1() const { return protectionWord1_; }
+    std::uint32_t ProtectionWord2() const { return protectionWord2_; }
+
+    std::uint16_t Options() const { return options_; }
+    void SetOptions(std::uint16_t options) { options_ = options; }
+    bool HasOption(TTabrixOption option) const;
+    void SetOption(TTabrixOption option, bool on);
+
+    // Built on first use from the header (or left empty for manual definitions).
+    TTabrixFieldDefs& FieldDefs();
+
+    // The table file, opened (and its header checked) on first use.
+    TTabrixFile& DbStream();
+    std::int64_t DbSeek(std::int64_t offset, TTabrixSeekOrigin origin);
+    void DbRead(void* buffer, std::int64_t count);
+    // The blob file, opened (and its header checked) on first successful use.
+    TTabrixFile& MbStream();
+    std::int64_t MbSeek(std::int64_t offset, TTabrixSeekOrigin origin);
+    void MbRead(void* buffer, std::int64_t count);
+
+    // Pages of the table file after the header.
+    std::int32_t PageCount();
+    // Loads a page (a negative index unloads); invalidates the records and field accessors
+    // of the page loaded before.
+    void SetPageIndex(std::int32_t index);
+    std::int32_t PageIndex() const { return pageIndex_; }
+    // Record slots of the loaded page; throws when no page is loaded.
+    std::int32_t RecordCount() const;
+    std::int32_t MaxRecordsPerPage();
+    // The RecordSize bytes of a slot of the loaded page.
+    const std::uint8_t* RecordData(std::int32_t index) const;
+    TTabrixRecord& Records(std::int32_t index);
+
+private:
+    void openTableFile();
+    void readHeaderParams();
+    void buildFieldDefs();
+    void readFieldNames(std::int64_t namesStart);
+    std::uint8_t readDbByteAt(std::int64_t offset);
+    std::uint16_t readDbWordAt(std::int64_t offset);
+    std::uint32_t readDbLongAt(std::int64_t offset);
+    void releaseRecords();
+    void loadPage(std::int32_t index);
+    void checkRecordIndex(std::int32_t index) const;
+
+    std::string fileName_;
+    std::string blobFileName_;
+    std::uint16_t mode_;
+    std::unique_ptr<TTabrixFile> dbStream_;
+    std::unique_ptr<TTabrixFile> mbStream_;
+    std::uint16_t recordSize_ = 0;
+    std::uint16_t headerSize_ = 0;
+    std::uint16_t pageSize_ = 0;
+    std::uint8_t tableLevel_ = 0;
+    std::uint16_t options_ = kDefaultOptions;
+    std::uint32_t protectionWord1_ = 0;
+    std::uint32_t protectionWord2_ = 0;
+    std::unique_ptr<TTabrixFieldDefs> fieldDefs_;
+
+    std::int32_t pageIndex_ = -1;
+    std::int32_t recordCount_ = 0;
+    std::int32_t loadedRecordSize_ = 0;   // record size the loaded page was cut with
+    std::vector<std::uint8_t> page_;      // the whole page, its 6-byte header first
+    std::vector<std::unique_ptr<TTabrixRecord>> records_;  // grows only; see TTabrixRecord
+};
+
+}  // namespace korvane

@@ -1,0 +1,118 @@
+// Blob contents of a field: the head stored in the record, or the whole contents read from
+// the blob file's single-blob or suballocated blocks.
+
+#include "common/byte_order.h"
+#include "paradox/paradox_layout.h"
+#include "paradox/paradox_messages.h"
+#include "paradox/tabrix.h"
+
+namespace korvane {
+
+using namespace paradox_layout;
+
+bool TTabrixField::blobsReadable() const {
+    const TTabrix& t = record_->Table();
+    return t.HasOption(TTabrixOption::ReadBlobFile) || t.HasOption(TTabrixOption::RecordBlobsOnly);
+}
+
+TTabrixField::BlobLeader TTabrixField::readLeader() const {
+    std::uint8_t stored[kBlobLeaderSize];
+    ReadForward(stored, kBlobLeaderSize, def_->Size());
+    BlobLeader leader;
+    leader.blockWord = bytes::le32(stored + kLeaderBlockOffset);
+    leader.length = static_cast<std::int32_t>(bytes::le32(stored + kLeaderLength));
+    leader.modification = bytes::le16(stored + kLeaderModification);
+    return leader;
+}
+
+std::int32_t TTabrixField::blobLength(const BlobLeader& leader) const {
+    if (leader.length < 0) throw ETabrixError(paradox_messages::badBlobDataSize(leader.length));
+    return leader.length;
+}
+
+std::int32_t TTabrixField::BlobSize() {
+    if (IsNull()) return 0;
+    const TFieldType type = def_->DataType();
+    if (type == ftBytes) return def_->Size();
+    if (!isTabrixBlobType(type)) return 0;
+    const std::int32_t length = blobLength(readLeader());
+    if (!table().HasOption(TTabrixOption::ReadBlobFile) && length > def_->Size()) return def_->Size();
+    return length;
+}
+
+const std::uint8_t* TTabrixField::BlobData() {
+    if (IsNull()) return nullptr;
+    const TFieldType type = def_->DataType();
+    if (type == ftBytes) return span(0, dataSize_);
+    if (!isTabrixBlobType(type)) failKind(paradox_messages::kKindBlob);
+    const BlobLeader leader = readLeader();
+    const std::int32_t length = blobLength(leader);
+    if (length <= def_->Size() || !table().HasOption(TTabrixOption::ReadBlobFile)) return span(0, def_->Size());
+    return readBlobFile(leader);
+}
+
+const std::uint8_t* TTabrixField::readBlobFile(const BlobLeader& leader) {
+    if (blobLoaded_) return blob_.data();
+    TTabrixFile& file = table().MbStream();
+    // The length comes from the record: a damaged one must not size a huge buffer.
+    if (leader.length > file.size()) throw ETabrixError(paradox_messages::badBlobDataSize(leader.length));
+    const std::uint8_t index = static_cast<std::uint8_t>(leader.blockWord & 0xFF);
+    if (index == kSingleBlobIndex) return readSingleBlob(leader);
+    if (index > kMaxSuballocationIndex) throw ETabrixError(paradox_messages::badBlobSuballocationIndex(index));
+    return readSuballocatedBlob(leader);
+}
+
+void TTabrixField::checkModification(std::uint16_t stored, const BlobLeader& leader) const {
+    if (!table().HasOption(TTabrixOption::IgnoreBlobVersion) && stored != leader.modification)
+        throw ETabrixError(paradox_messages::blobModified());
+}
+
+const std::uint8_t* TTabrixField::readSingleBlob(const BlobLeader& leader) {
+    TTabrix& t = table();
+    const std::int64_t block = leader.blockWord & 0xFFFFFF00u;
+    std::uint8_t stored[4];
+    t.MbSeek(block, TTabrixSeekOrigin::Beginning);
+    t.MbRead(stored, 1);
+    if (stored[0] != kSingleBlobBlockType) throw ETabrixError(paradox_messages::badBlobPageType(stored[0]));
+    t.MbRead(stored, 2);
+    const std::uint16_t units = bytes::le16(stored);
+    if (units == 0) throw ETabrixError(paradox_messages::badBlobPageSize(0));
+    t.MbRead(stored, 4);
+    const auto length = static_cast<std::int32_t>(bytes::le32(stored));
+    if (length <= 0 || length != leader.length || length / kBlobUnit > units)
+        throw ETabrixError(paradox_messages::badBlobDataSize(length));
+    t.MbRead(stored, 2);
+    checkModification(bytes::le16(stored), leader);
+    blob_.assign(static_cast<std::size_t>(length), 0);
+    t.MbRead(blob_.data(), length);
+    blobLoaded_ = true;
+    return blob_.data();
+}
+
+const std::uint8_t* TTabrixField::readSuballocatedBlob(const BlobLeader& leader) {
+    TTabrix& t = table();
+    const std::int64_t block = leader.blockWord & 0xFFFFFF00u;
+    const std::int64_t index = leader.blockWord & 0xFF;
+    std::uint8_t stored[kSuballocatedEntrySize];
+    t.MbSeek(block, TTabrixSeekOrigin::Beginning);
+    t.MbRead(stored, 1);
+    if (stored[0] != kSuballocatedBlockType) throw ETabrixError(paradox_messages::badBlobPageType(stored[0]));
+    t.MbRead(stored, 1);
+    if (stored[0] != 1) throw ETabrixError(paradox_messages::badBlobPageSize(std::int64_t{stored[0]} * kBlobUnit));
+    t.MbSeek(block + kSuballocatedEntriesOffset + kSuballocatedEntrySize * index, TTabrixSeekOrigin::Beginning);
+    t.MbRead(stored, kSuballocatedEntrySize);
+    const std::int64_t start = stored[0];
+    const std::int64_t units = stored[1];
+    const std::int64_t lastUnitBytes = stored[4];
+    const std::int64_t length = (units - 1) * kSuballocationUnit + lastUnitBytes;
+    if (lastUnitBytes < 1 || lastUnitBytes > kSuballocationUnit || units == 0 || length != leader.length)
+        throw ETabrixError(paradox_messages::badBlobDataSize(length));
+    checkModification(bytes::le16(stored + 2), leader);
+    t.MbSeek(block + start * kSuballocationUnit, TTabrixSeekOrigin::Beginning);
+    blob_.assign(static_cast<std::size_t>(length), 0);
+    t.MbRead(blob_.data(), length);
+    blobLoaded_ = true;
+    return blob_.data();
+}
+
+}  // namespace korvane
