@@ -19,6 +19,7 @@ namespace korvane {
 class TDbfFile;
 class TDbfBlobStream;
 class TDbfTextConverter;
+struct TDbfFieldValue;
 
 // A field value as a variant: empty for "no value", otherwise the form the field's type
 // delivers (text, 32/64-bit integer, double, boolean, date-time or currency).
@@ -144,7 +145,11 @@ private:
     void buildIndexDefs();
     void decideConversionMode();
     bool fetchNext();
+    const std::uint8_t* currentRecord() const;
+    bool decode(int field, TDbfFieldValue& value) const;
+    std::int64_t integerValue(int field, const char* typeName) const;
     std::string convertText(std::string_view text);
+    void convertMemoText(std::string_view text, std::string& dest);
 
     std::string filePath_;
     std::string tableName_;

@@ -115,11 +115,7 @@ std::int64_t TPagedFile::ReadRange(std::uint8_t* buffer, std::int64_t length, st
 
 std::int64_t TPagedFile::CountRecords() {
     // The file may grow under the reader: its length is always read again.
-    const std::int64_t length = statFileLength();
-    if (length != fileLength_) {
-        fileLength_ = length;
-        recountDue_ = true;
-    }
+    CurrentFileLength();
     if (recountDue_) {
         if (pageLength_ <= 0 || !Active()) {
             recordCount_ = 0;
@@ -131,6 +127,15 @@ std::int64_t TPagedFile::CountRecords() {
         recountDue_ = false;
     }
     return recordCount_;
+}
+
+std::int64_t TPagedFile::CurrentFileLength() {
+    const std::int64_t length = statFileLength();
+    if (length != fileLength_) {
+        fileLength_ = length;
+        recountDue_ = true;
+    }
+    return fileLength_;
 }
 
 bool TPagedFile::RecordPresent(std::int64_t n) {

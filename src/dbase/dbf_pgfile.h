@@ -54,6 +54,8 @@ public:
     std::int64_t CountRecords();
     // 0 <= n <= record count, refreshing the count when n is beyond the cached one.
     bool RecordPresent(std::int64_t n);
+    // The file's length as it is now (the cached FileLength is updated too).
+    std::int64_t CurrentFileLength();
 
 private:
     std::int64_t statFileLength() const;

@@ -1,0 +1,107 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "dbase/dbf_pgfile.h"
+#include "dbase/dbf_types.h"
+
+namespace korvane {
+
+// The companion file that holds memo, blob and OLE values in numbered blocks; block 0 holds
+// the header. A value is never read beyond the file's end, and nothing larger than the file
+// is ever allocated for it.
+class TMemoFile : public TPagedFile {
+public:
+    explicit TMemoFile(TableVersion version);
+
+    // Opens the file, reads its 512-byte header and decides the block length.
+    void Open() override;
+
+    std::int64_t BlockLength() const { return blockLength_; }
+    // Reads the value that starts at block b into dest (emptied first).
+    void ReadMemo(std::int64_t block, std::string& dest);
+
+protected:
+    static constexpr std::int64_t kHeaderBytes = 512;
+    static constexpr std::int64_t kNoLength = -1;
+    static constexpr std::int64_t kDamagedLength = -2;
+    TableVersion version() const { return version_; }
+    // Block length from the header just read.
+    virtual std::int64_t DecideBlockLength() = 0;
+    // Value length stored at the start of a value's first block (8 bytes given), or kNoLength
+    // for the terminator form, or kDamagedLength when the stored length cannot be right.
+    virtual std::int64_t StoredMemoLength(const std::uint8_t* blockStart) const = 0;
+
+private:
+    void readLengthForm(std::int64_t valueStart, std::int64_t length, std::string& dest);
+    void readTerminatorForm(std::int64_t valueStart, std::string& dest);
+
+    TableVersion version_;
+    std::int64_t blockLength_ = 0;
+    std::vector<std::uint8_t> chunk_;
+};
+
+// dBase .dbt: block length at header offset 20 (always 512 for dBase III+ tables); values
+// with an FF FF 08 00 header carry their length, others end at 0x1A 0x1A or 0x1A 0x00.
+class TDbaseMemoFile : public TMemoFile {
+public:
+    using TMemoFile::TMemoFile;
+
+protected:
+    std::int64_t DecideBlockLength() override;
+    std::int64_t StoredMemoLength(const std::uint8_t* blockStart) const override;
+};
+
+// FoxPro .fpt: big-endian block length at header offset 6 (0 means 512); every value starts
+// with a big-endian type and length.
+class TFoxProMemoFile : public TMemoFile {
+public:
+    using TMemoFile::TMemoFile;
+
+protected:
+    std::int64_t DecideBlockLength() override;
+    std::int64_t StoredMemoLength(const std::uint8_t* blockStart) const override;
+};
+
+// Stands in for a memo file that does not exist: no stream, every value empty. It keeps the
+// expected file name so it can be shown.
+class TNullMemoFile : public TMemoFile {
+public:
+    using TMemoFile::TMemoFile;
+    void Open() override {}
+
+protected:
+    std::int64_t DecideBlockLength() override { return 0; }
+    std::int64_t StoredMemoLength(const std::uint8_t*) const override { return kNoLength; }
+};
+
+// One memo value held in memory, as the dataset hands it out: the bytes, a read position and
+// the block the content came from (0 = none).
+class TDbfBlobStream {
+public:
+    explicit TDbfBlobStream(int fieldIndex) : fieldIndex_(fieldIndex) {}
+
+    int FieldIndex() const { return fieldIndex_; }
+    const std::string& Data() const { return data_; }
+    std::int64_t Size() const { return static_cast<std::int64_t>(data_.size()); }
+    std::int64_t Position() const { return position_; }
+    void Seek(std::int64_t position);
+    // Copies up to count bytes from the position on; returns the count copied.
+    std::int64_t Read(void* buffer, std::int64_t count);
+
+    std::int64_t BlockNumber() const { return blockNumber_; }
+    std::int64_t SizeAsRead() const { return sizeAsRead_; }
+
+private:
+    friend class TDbf;
+    int fieldIndex_;
+    std::string data_;
+    std::int64_t position_ = 0;
+    std::int64_t blockNumber_ = 0;
+    std::int64_t sizeAsRead_ = 0;
+};
+
+}  // namespace korvane
