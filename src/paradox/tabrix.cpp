@@ -112,8 +112,8 @@ void TTabrix::readHeaderParams() {
         throw ETabrixError(paradox_messages::badFileIdentifier(fileType, fileName_));
     if (pageSize_ == 0) {
         const std::int64_t size = std::int64_t{readDbByteAt(kPageSizeOffset)} * kPageSizeUnit;
+        pageSize_ = static_cast<std::uint16_t>(size);  // kept even when rejected, like the other values
         if (size < kMinPageSize || size > kMaxPageSize) throw ETabrixError(paradox_messages::badPageSize(size));
-        pageSize_ = static_cast<std::uint16_t>(size);
     }
     protectionWord1_ = readDbLongAt(kProtectionWord1Offset);
     if (tableLevel_ == 0) {
