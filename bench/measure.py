@@ -1,0 +1,356 @@
+#!/usr/bin/python3
+"""Measures Korvane's console conversion against the tools a user would pick instead.
+
+Called by bench/run after the build and the tables are ready. Every run is pinned to one
+core, repeated, and its median wall time and median peak memory (GNU time's maximum
+resident set size) are kept. Prints the tables and writes them into bench/RESULTS.md
+between the markers, keeping whatever else that file says."""
+
+import argparse
+import datetime
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+BENCH = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(BENCH)
+TOOLS = os.path.join(ROOT, "build", "bench-tools")
+BEGIN = "<!-- measured:begin -->"
+END = "<!-- measured:end -->"
+
+TABLES = {  # kind: (label, table extension, companion extension)
+    "d3": ("dBase III + .dbt", ".dbf", ".dbt"),
+    "vfp": ("Visual FoxPro + .fpt", ".dbf", ".fpt"),
+    "px": ("Paradox 7 + .mb", ".db", ".mb"),
+}
+KORVANE_FORMATS = {"text": ".txt", "html": ".html", "excel": ".xls", "xml": ".xml"}
+
+
+class Tool:
+    """One way of turning a table into a file: a command line and what it delivers."""
+
+    def __init__(self, name, fmt, kinds, command, complete, note=""):
+        self.name, self.fmt, self.kinds = name, fmt, kinds
+        self.command = command  # (table, companion, outdir) -> (argv, stdout file or None)
+        self.complete = complete  # reads every field, memos included, decoded
+        self.note = note
+
+    @property
+    def is_korvane(self):
+        return self.name == "korvane"
+
+
+def tools(korvane):
+    def kv(fmt):
+        return lambda t, c, o: ([korvane, "-c", "-e", "-q", "-i", t, "-o", o, "-f", fmt], None)
+
+    out = [Tool("korvane", fmt, ("d3", "vfp", "px"), kv(fmt), True) for fmt in KORVANE_FORMATS]
+    out += [
+        Tool("pgdbf", "sql", ("d3", "vfp"),
+             lambda t, c, o: (["pgdbf", "-m", c, t], os.path.join(o, "out.sql")), True),
+        Tool("ogr2ogr", "csv", ("d3", "vfp"),
+             lambda t, c, o: (["ogr2ogr", "-f", "CSV", os.path.join(o, "out.csv"), t], None), False,
+             "no memos; FoxPro I/Y/T/B fields come out as raw bytes"),
+        Tool("dbfread", "csv", ("d3", "vfp"),
+             lambda t, c, o: ([sys.executable, os.path.join(BENCH, "peers", "dbf2csv.py"), t,
+                               os.path.join(o, "out.csv")], None), True),
+        Tool("pxlib", "csv", ("px",),
+             lambda t, c, o: ([os.path.join(TOOLS, "px2csv"), t], os.path.join(o, "out.csv")), False,
+             "no blob file: Debian's pxlib 0.6.8 aborts opening any .mb, so memos stay empty"),
+    ]
+    return out
+
+
+class Result:
+    def __init__(self, tool, kind, size, records, input_bytes):
+        self.tool, self.kind, self.size = tool, kind, size
+        self.records, self.input_bytes = records, input_bytes
+        self.walls, self.rss_kb, self.output_bytes = [], [], 0
+        self.status = "ok"
+
+    @property
+    def wall(self):
+        return statistics.median(self.walls) if self.walls else None
+
+    @property
+    def peak_mb(self):
+        return statistics.median(self.rss_kb) / 1024 if self.rss_kb else None
+
+    @property
+    def ok(self):
+        return self.status == "ok" and self.walls
+
+    def rate(self):
+        return self.records / self.wall if self.ok and self.wall > 0 else None
+
+    def mb_per_s(self):
+        return self.input_bytes / 1e6 / self.wall if self.ok and self.wall > 0 else None
+
+
+def run_once(argv, stdout_path, cpu, timeout, env):
+    with tempfile.NamedTemporaryFile("r", suffix=".time") as tf:
+        cmd = ["taskset", "-c", str(cpu), "/usr/bin/time", "-f", "%e %M", "-o", tf.name,
+               "timeout", str(timeout)] + argv
+        out = open(stdout_path, "wb") if stdout_path else subprocess.DEVNULL
+        start = time.perf_counter()
+        try:
+            proc = subprocess.run(cmd, stdin=subprocess.DEVNULL, stdout=out,
+                                  stderr=subprocess.PIPE, env=env)
+        finally:
+            if stdout_path:
+                out.close()
+        wall = time.perf_counter() - start
+        text = tf.read().strip().splitlines()
+    rss = int(text[-1].split()[1]) if text else 0
+    return proc.returncode, wall, rss, proc.stderr.decode(errors="replace")
+
+
+def folder_bytes(folder):
+    return sum(os.path.getsize(os.path.join(folder, f)) for f in os.listdir(folder))
+
+
+def check_korvane_output(outdir, stem, fmt, records):
+    path = os.path.join(outdir, stem + KORVANE_FORMATS[fmt])
+    if not os.path.isfile(path) or os.path.getsize(path) == 0:
+        return "no output file"
+    if fmt == "text":
+        with open(path, "rb") as f:
+            lines = sum(chunk.count(b"\n") for chunk in iter(lambda: f.read(1 << 20), b""))
+        if lines < records:
+            return f"only {lines} lines"
+    return "ok"
+
+
+def measure(tool, kind, size, args, env, log):
+    label, ext, comp_ext = TABLES[kind]
+    stem = f"{kind}_{size}"
+    table = os.path.join(args.tables, stem + ext)
+    companion = os.path.join(args.tables, stem + comp_ext)
+    records = int(open(os.path.join(args.tables, stem + ".manifest")).read()
+                  .split("records=")[1].split()[0])
+    res = Result(tool, kind, size, records, os.path.getsize(table) + os.path.getsize(companion))
+    repeats = args.repeats
+    for i in range(repeats):
+        outdir = tempfile.mkdtemp(prefix="out-", dir=args.scratch)
+        try:
+            argv, stdout_path = tool.command(table, companion, outdir)
+            rc, wall, rss, err = run_once(argv, stdout_path, args.cpu, args.timeout, env)
+            if rc == 124:
+                res.status = f"timeout after {args.timeout} s"
+            elif rc != 0:
+                res.status = f"exit code {rc}: {err.strip().splitlines()[-1][:80] if err.strip() else ''}"
+            elif tool.is_korvane:
+                res.status = check_korvane_output(outdir, stem, tool.fmt, records)
+            if res.status != "ok":
+                log(f"    {tool.name} {tool.fmt} {stem}: {res.status}")
+                break
+            res.walls.append(wall)
+            res.rss_kb.append(rss)
+            res.output_bytes = folder_bytes(outdir)
+        finally:
+            shutil.rmtree(outdir, ignore_errors=True)
+        if i == 0 and wall > args.long_run:
+            break  # one long run says enough and keeps the whole benchmark bounded
+    if res.ok:
+        log(f"  {tool.name:8} {tool.fmt:6} {stem:8} {res.wall:8.3f} s  {res.peak_mb:8.1f} MB"
+            f"  ({len(res.walls)} runs)")
+    return res
+
+
+# ---------------------------------------------------------------- report
+
+def fmt_num(v, digits=0):
+    if v is None:
+        return "—"
+    return f"{v:,.{digits}f}"
+
+
+def fastest(results, kind, size, complete_only):
+    peers = [r for r in results if r.kind == kind and r.size == size and not r.tool.is_korvane
+             and r.ok and (r.tool.complete or not complete_only)]
+    return min(peers, key=lambda r: r.wall) if peers else None
+
+
+def korvane_text(results, kind, size):
+    return next((r for r in results if r.kind == kind and r.size == size and r.tool.is_korvane
+                 and r.tool.fmt == "text"), None)
+
+
+def ratio(a, b):
+    return b.wall / a.wall if a and b and a.ok and b.ok and a.wall > 0 else None
+
+
+def main_table(results, size):
+    rows = ["| Tool | Table | Format | Records/s | MB/s of input | Peak memory (MB) | Memory / input | "
+            "Korvane vs fastest peer | vs fastest complete peer | Wall (s) | Runs | Status |",
+            "|---|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---|"]
+    for kind in TABLES:
+        peer = fastest(results, kind, size, False)
+        full = fastest(results, kind, size, True)
+        for r in (x for x in results if x.kind == kind and x.size == size):
+            vs_peer = vs_full = "—"
+            if r.tool.is_korvane:
+                vs_peer = fmt_num(ratio(r, peer), 2) + "x" if ratio(r, peer) else "—"
+                vs_full = fmt_num(ratio(r, full), 2) + "x" if ratio(r, full) else "—"
+            mem_ratio = r.peak_mb * 1024 * 1024 / r.input_bytes if r.ok else None
+            name = r.tool.name + ("" if r.tool.complete else " *")
+            rows.append(f"| {name} | {kind}_{size} | {r.tool.fmt} | {fmt_num(r.rate())} | "
+                        f"{fmt_num(r.mb_per_s(), 1)} | {fmt_num(r.peak_mb, 1)} | "
+                        f"{fmt_num(mem_ratio, 2)} | {vs_peer} | {vs_full} | {fmt_num(r.wall, 3)} | "
+                        f"{len(r.walls)} | {r.status} |")
+    return rows
+
+
+def flat_table(results):
+    rows = ["| Tool | Format | Table | Records/s at 10k | Records/s at 1M | 1M / 10k | "
+            "Marginal records/s (10k→1M) |",
+            "|---|---|---|---:|---:|---:|---:|"]
+    for kind in TABLES:
+        for small in (r for r in results if r.kind == kind and r.size == "10k"):
+            big = next((r for r in results if r.kind == kind and r.size == "1m"
+                        and r.tool is small.tool), None)
+            if not big:
+                continue
+            marginal = None
+            if small.ok and big.ok and big.wall > small.wall:
+                marginal = (big.records - small.records) / (big.wall - small.wall)
+            rel = big.rate() / small.rate() if big.rate() and small.rate() else None
+            rows.append(f"| {small.tool.name} | {small.tool.fmt} | {kind} | {fmt_num(small.rate())} | "
+                        f"{fmt_num(big.rate())} | {fmt_num(rel, 2)} | {fmt_num(marginal)} |")
+    return rows
+
+
+def targets(results):
+    lines = []
+    for kind in TABLES:
+        text = korvane_text(results, kind, "1m")
+        peer = fastest(results, kind, "1m", False)
+        if text and text.ok and peer:
+            r = ratio(text, peer)
+            verdict = "holds" if r >= 1 else "MISSED"
+            goal = " (twice as fast: reached)" if r >= 2 else ""
+            lines.append(f"- {kind}_1m text export vs fastest peer ({peer.tool.name}): "
+                         f"{r:.2f}x — {verdict}{goal}")
+        else:
+            lines.append(f"- {kind}_1m text export: not measured ({text.status if text else 'no run'})")
+        for fmt in ("html", "excel", "xml"):
+            r = next((x for x in results if x.kind == kind and x.size == "1m" and x.tool.is_korvane
+                      and x.tool.fmt == fmt), None)
+            if r and r.ok and text and text.ok:
+                f = r.wall / text.wall
+                lines.append(f"- {kind}_1m {fmt}: {f:.2f}x the text export's time — "
+                             f"{'holds' if f <= 2 else 'MISSED'} (target ≤ 2x)")
+            elif r:
+                lines.append(f"- {kind}_1m {fmt}: not measured ({r.status})")
+        mems = [x for x in results if x.kind == kind and x.size == "1m" and x.tool.is_korvane and x.ok]
+        if mems:
+            worst = max(mems, key=lambda x: x.peak_mb)
+            m = worst.peak_mb * 1024 * 1024 / worst.input_bytes
+            lines.append(f"- {kind}_1m peak memory: at most {worst.peak_mb:.0f} MB ({worst.tool.fmt}), "
+                         f"{m:.2f}x table + memo file — {'holds' if m <= 1.5 else 'MISSED'} (target ≤ 1.5x)")
+    return lines
+
+
+def machine():
+    model = "unknown CPU"
+    try:
+        for line in open("/proc/cpuinfo"):
+            if line.startswith("model name"):
+                model = line.split(":", 1)[1].strip()
+                break
+    except OSError:
+        pass
+    commit = subprocess.run(["git", "-C", ROOT, "rev-parse", "--short", "HEAD"],
+                            capture_output=True, text=True).stdout.strip()
+    return model, os.cpu_count(), commit
+
+
+def report(results, args, startup, load_before, load_after, seconds):
+    model, cpus, commit = machine()
+    out = [BEGIN, "",
+           f"Measured {datetime.datetime.now():%Y-%m-%d %H:%M} at commit `{commit}` on {cpus} cores "
+           f"({model}); every run pinned to core {args.cpu}, median of up to {args.repeats} runs "
+           f"(a run longer than {args.long_run:.0f} s is not repeated). Load average before/after: "
+           f"{load_before} / {load_after}; the whole measurement took {seconds / 60:.1f} min. "
+           f"Korvane start-up alone (`korvane -c -e -q -v`): {startup * 1000:.0f} ms.", "",
+           "Records/s and MB/s count the table plus its memo or blob file; peak memory is the "
+           "maximum resident set size; a ratio above 1 means Korvane is faster. `*` marks a peer "
+           "that skips part of the work (see notes), so the 'complete peer' column compares "
+           "like with like.", "",
+           "### 1,000,000 records", ""]
+    out += main_table(results, "1m")
+    out += ["", "### 10,000 records", ""]
+    out += main_table(results, "10k")
+    out += ["", "### Cost per record from 10,000 to 1,000,000 records", "",
+            "Marginal records/s leaves out the fixed start-up cost: (1M − 10k) records divided by "
+            "the difference of the two wall times. A flat cost per record keeps it close to the "
+            "1M rate.", ""]
+    out += flat_table(results)
+    out += ["", "### Targets", ""]
+    out += targets(results)
+    out += ["", "### Peer notes", ""]
+    for t in {r.tool.name: r.tool for r in results if r.tool.note}.values():
+        out.append(f"- {t.name}: {t.note}")
+    out += ["", END]
+    return out
+
+
+def write_results(lines, path):
+    text = open(path).read() if os.path.exists(path) else ""
+    block = "\n".join(lines)
+    if BEGIN in text and END in text:
+        text = text.split(BEGIN)[0] + block + text.split(END, 1)[1]
+    else:
+        text = (text or "# Benchmark results\n\n") + "\n" + block + "\n"
+    with open(path, "w") as f:
+        f.write(text)
+
+
+def main():
+    p = argparse.ArgumentParser()
+    p.add_argument("--korvane", required=True)
+    p.add_argument("--tables", default=os.path.join(BENCH, "tables"))
+    p.add_argument("--scratch", default=os.path.join(ROOT, "build", "bench-scratch"))
+    p.add_argument("--repeats", type=int, default=3)
+    p.add_argument("--timeout", type=int, default=600)
+    p.add_argument("--long-run", type=float, default=90.0)
+    p.add_argument("--cpu", type=int, default=1)
+    p.add_argument("--kinds", default="d3,vfp,px")
+    p.add_argument("--sizes", default="10k,1m")
+    p.add_argument("--only", default="", help="comma list of tool names to run")
+    p.add_argument("--results", default=os.path.join(BENCH, "RESULTS.md"))
+    args = p.parse_args()
+
+    os.makedirs(args.scratch, exist_ok=True)
+    home = tempfile.mkdtemp(prefix="home-", dir=args.scratch)
+    env = dict(os.environ, KORVANE_HOME=home, LC_ALL="C", NO_COLOR="1")
+    log = lambda s: print(s, flush=True)
+    load_before = open("/proc/loadavg").read().split()[0]
+    started = time.perf_counter()
+    _, startup, _, _ = run_once([args.korvane, "-c", "-e", "-q", "-v"], None, args.cpu, 60, env)
+
+    kinds, sizes = args.kinds.split(","), args.sizes.split(",")
+    only = set(filter(None, args.only.split(",")))
+    results = []
+    every_tool = tools(args.korvane)
+    for size in sizes:
+        for kind in kinds:
+            log(f"{kind}_{size}:")
+            for tool in every_tool:
+                if kind in tool.kinds and (not only or tool.name in only):
+                    results.append(measure(tool, kind, size, args, env, log))
+    seconds = time.perf_counter() - started
+    load_after = open("/proc/loadavg").read().split()[0]
+    lines = report(results, args, startup, load_before, load_after, seconds)
+    print("\n".join(lines[1:-1]))
+    write_results(lines, args.results)
+    shutil.rmtree(home, ignore_errors=True)
+    print(f"\nWritten to {args.results}")
+
+
+if __name__ == "__main__":
+    main()
