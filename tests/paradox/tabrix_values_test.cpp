@@ -1,0 +1,270 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "common/byte_order.h"
+#include "common/system_formats.h"
+#include "paradox/paradox_table_builder.h"
+#include "paradox/tabrix.h"
+#include "paradox/tabrix_test_support.h"
+
+namespace korvane {
+namespace {
+
+using testing::Bytes;
+using testing::hex;
+using testing::OpenTable;
+using testing::ParadoxTableBuilder;
+using testing::tabrixMessageOf;
+using testing::text;
+
+class TabrixValues : public ::testing::Test {
+protected:
+    void SetUp() override {
+        saved_ = SystemFormats::current();
+        SystemFormats::setCurrent(SystemFormats{});  // yyyy-mm-dd, hh:nn:ss, "."
+    }
+    void TearDown() override { SystemFormats::setCurrent(saved_); }
+
+    // A table with one field of this type holding these stored bytes, page loaded.
+    static OpenTable oneValue(std::uint8_t typeCode, std::uint8_t sizeByte, const Bytes& stored,
+                              const std::string& name = "F") {
+        ParadoxTableBuilder b;
+        b.field(typeCode, sizeByte, name).page({{stored}});
+        return OpenTable(b);
+    }
+
+private:
+    SystemFormats saved_;
+};
+
+// Milliseconds on the day-number scale as a timestamp field stores them.
+Bytes storedTimestamp(double milliseconds) {
+    Bytes out(8);
+    bytes::putBe64(out.data(), bytes::bitsFromDouble(milliseconds) ^ (std::uint64_t{1} << 63));
+    return out;
+}
+
+TEST_F(TabrixValues, WorkedEncodingsDecode) {
+    struct Case {
+        const char* what;
+        std::uint8_t code, size;
+        Bytes stored;
+        double value;  // AsFloat
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"short 5", testing::kShort, 2, hex("80 05"), 5, "5"},
+        {"short -1", testing::kShort, 2, hex("7F FF"), -1, "-1"},
+        {"short 0 is not blank", testing::kShort, 2, hex("80 00"), 0, "0"},
+        {"long 1", testing::kLong, 4, hex("80 00 00 01"), 1, "1"},
+        {"long -2", testing::kLong, 4, hex("7F FF FF FE"), -2, "-2"},
+        {"autoinc 7", testing::kAutoInc, 4, hex("80 00 00 07"), 7, "7"},
+        {"number 1.0", testing::kNumber, 8, hex("BF F0 00 00 00 00 00 00"), 1.0, "1"},
+        {"number -1.0", testing::kNumber, 8, hex("40 0F FF FF FF FF FF FF"), -1.0, "-1"},
+        {"number 2.5", testing::kNumber, 8, hex("C0 04 00 00 00 00 00 00"), 2.5, "2.5"},
+        {"money 2.5", testing::kMoney, 8, hex("C0 04 00 00 00 00 00 00"), 2.5, "2.5"},
+        {"date 2000-01-01", testing::kDate, 4, hex("80 0B 24 08"), 36526, "2000-01-01"},
+        {"time 13:45:30.250", testing::kTime, 4, hex("82 F3 C5 8A"), encodeTime(13, 45, 30, 250), "13:45:30"},
+        {"timestamp 2000-01-01 12:00", testing::kTimestamp, 8, hex("C2 CC AF C2 5B 07 00 00"), 36526.5,
+         "2000-01-01 12:00:00"},
+        {"timestamp at midnight", testing::kTimestamp, 8, storedTimestamp(730120.0 * 86400000.0), 36526.0,
+         "2000-01-01"},
+        {"timestamp 1899-12-29 18:00", testing::kTimestamp, 8, storedTimestamp(693593.75 * 86400000.0), -1.75, ""},
+        {"timestamp 1899-12-29 06:00", testing::kTimestamp, 8, storedTimestamp(693593.25 * 86400000.0), -1.25, ""},
+        {"logical true", testing::kLogical, 1, hex("81"), 0, "True"},
+        {"logical false", testing::kLogical, 1, hex("80"), 0, "False"},
+        {"logical 0x01 is false", testing::kLogical, 1, hex("01"), 0, "False"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        OpenTable t = oneValue(c.code, c.size, c.stored);
+        TTabrixField& f = t.field(0, 0);
+        EXPECT_FALSE(f.IsNull());
+        if (c.code != testing::kLogical) {
+            EXPECT_DOUBLE_EQ(f.AsFloat(), c.value);
+        }
+        if (!c.shown.empty()) {
+            EXPECT_EQ(f.AsString(), c.shown);
+        }
+    }
+}
+
+TEST_F(TabrixValues, BlankFieldsGiveNeutralValuesWithoutConversion) {
+    struct Case {
+        std::uint8_t code, size;
+    };
+    const Case cases[] = {{testing::kAlpha, 10}, {testing::kShort, 2},     {testing::kLong, 4},
+                          {testing::kDate, 4},   {testing::kTime, 4},      {testing::kNumber, 8},
+                          {testing::kMoney, 8},  {testing::kTimestamp, 8}, {testing::kLogical, 1},
+                          {testing::kBcd, 2},    {testing::kAutoInc, 4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.code));
+        OpenTable t = oneValue(c.code, c.size, {});
+        TTabrixField& f = t.field(0, 0);
+        EXPECT_TRUE(f.IsNull());
+        EXPECT_EQ(f.AsString(), "");
+        EXPECT_EQ(f.AsInteger(), 0);  // not even the type is checked for a blank value
+        EXPECT_FALSE(f.AsBoolean());
+        EXPECT_EQ(f.AsFloat(), 0.0);
+        EXPECT_EQ(f.AsDateTime(), 0.0);
+        EXPECT_EQ(f.BlobData(), nullptr);
+        EXPECT_EQ(f.BlobSize(), 0);
+    }
+}
+
+TEST_F(TabrixValues, AlphanumericText) {
+    OpenTable abc = oneValue(testing::kAlpha, 10, text("ABC"));
+    EXPECT_EQ(abc.field(0, 0).AsString(), "ABC");
+    OpenTable full = oneValue(testing::kAlpha, 10, text("0123456789"));
+    EXPECT_EQ(full.field(0, 0).AsString(), "0123456789");
+    EXPECT_EQ(full.field(0, 0).AsString().size(), 10u);
+}
+
+TEST_F(TabrixValues, AlphanumericConversions) {
+    struct Case {
+        std::string stored;
+        bool boolean;
+    };
+    for (const Case& c : {Case{"T", true}, Case{"true", true}, Case{"Yes", true}, Case{"y", true},
+                          Case{"N", false}, Case{"False", false}, Case{"1", false}}) {
+        OpenTable t = oneValue(testing::kAlpha, 8, text(c.stored));
+        EXPECT_EQ(t.field(0, 0).AsBoolean(), c.boolean) << c.stored;
+    }
+    OpenTable number = oneValue(testing::kAlpha, 8, text("-123"));
+    EXPECT_EQ(number.field(0, 0).AsInteger(), -123);
+    OpenTable real = oneValue(testing::kAlpha, 8, text("2.5"));
+    EXPECT_DOUBLE_EQ(real.field(0, 0).AsFloat(), 2.5);
+    OpenTable date = oneValue(testing::kAlpha, 12, text("2000-01-01"));
+    EXPECT_DOUBLE_EQ(date.field(0, 0).AsDateTime(), 36526.0);
+    OpenTable bad = oneValue(testing::kAlpha, 8, text("abc"));
+    EXPECT_THROW(bad.field(0, 0).AsInteger(), EConvertError);
+    EXPECT_THROW(bad.field(0, 0).AsFloat(), EConvertError);
+}
+
+TEST_F(TabrixValues, NumbersTruncateTowardZeroAsIntegers) {
+    OpenTable negative = oneValue(testing::kNumber, 8, hex("3F FB FF FF FF FF FF FF"));  // -2.5
+    EXPECT_DOUBLE_EQ(negative.field(0, 0).AsFloat(), -2.5);
+    EXPECT_EQ(negative.field(0, 0).AsInteger(), -2);
+    OpenTable date = oneValue(testing::kDate, 4, hex("80 0B 24 08"));
+    EXPECT_EQ(date.field(0, 0).AsInteger(), 36526);
+    Bytes huge(8);
+    bytes::putBe64(huge.data(), bytes::bitsFromDouble(1e20) | (std::uint64_t{1} << 63));
+    OpenTable big = oneValue(testing::kNumber, 8, huge, "Big");
+    EXPECT_EQ(tabrixMessageOf([&] { big.field(0, 0).AsInteger(); }),
+              "Value of field 'Big' is outside the integer range.");
+}
+
+TEST_F(TabrixValues, TimeOfADayOrMoreIsAConversionError) {
+    OpenTable t = oneValue(testing::kTime, 4, hex("85 26 5C 00"));  // 86400000 ms
+    EXPECT_THROW(t.field(0, 0).AsDateTime(), EConvertError);
+    OpenTable negative = oneValue(testing::kTime, 4, hex("7F FF FF FF"));  // -1 ms
+    EXPECT_THROW(negative.field(0, 0).AsDateTime(), EConvertError);
+}
+
+TEST_F(TabrixValues, TypesThatAnAccessorDoesNotAcceptFail) {
+    struct Case {
+        std::uint8_t code, size;
+        Bytes stored;
+        std::function<void(TTabrixField&)> access;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {testing::kTime, 4, hex("82 F3 C5 8A"), [](TTabrixField& f) { f.AsInteger(); },
+         "Cannot access field 'F' (type Time) as an integer value."},
+        {testing::kMoney, 8, hex("C0 04 00 00 00 00 00 00"), [](TTabrixField& f) { f.AsDateTime(); },
+         "Cannot access field 'F' (type Currency) as a date/time value."},
+        {testing::kLogical, 1, hex("81"), [](TTabrixField& f) { f.AsFloat(); },
+         "Cannot access field 'F' (type Boolean) as an integer value."},
+        {testing::kLogical, 1, hex("81"), [](TTabrixField& f) { f.AsInteger(); },
+         "Cannot access field 'F' (type Boolean) as an integer value."},
+        {testing::kShort, 2, hex("80 05"), [](TTabrixField& f) { f.AsBoolean(); },
+         "Cannot access field 'F' (type SmallInt) as a boolean value."},
+        {testing::kShort, 2, hex("80 05"), [](TTabrixField& f) { f.AsDateTime(); },
+         "Cannot access field 'F' (type SmallInt) as a date/time value."},
+        {testing::kBytesField, 3, hex("01 02 03"), [](TTabrixField& f) { f.AsString(); },
+         "Cannot access field 'F' (type Bytes) as a string value."},
+        {testing::kBytesField, 3, hex("01 02 03"), [](TTabrixField& f) { f.AsFloat(); },
+         "Cannot access field 'F' (type Bytes) as a floating point value."},
+        {testing::kLong, 4, hex("80 00 00 01"), [](TTabrixField& f) { f.BlobData(); },
+         "Cannot access field 'F' (type Integer) as a blob value."},
+        {0x07, 4, hex("01 02 03 04"), [](TTabrixField& f) { f.IsNull(); }, "Unknown field type: 'F'."},
+        {0x07, 4, hex("01 02 03 04"), [](TTabrixField& f) { f.AsString(); }, "Unknown field type: 'F'."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
+        OpenTable t = oneValue(c.code, c.size, c.stored);
+        EXPECT_EQ(tabrixMessageOf([&] { c.access(t.field(0, 0)); }), c.expected);
+    }
+    // A number is accepted as a date-time value, money is not.
+    OpenTable number = oneValue(testing::kNumber, 8, hex("C0 04 00 00 00 00 00 00"));
+    EXPECT_DOUBLE_EQ(number.field(0, 0).AsDateTime(), 2.5);
+}
+
+TEST_F(TabrixValues, BcdDecoding) {
+    const Bytes digits12345 = hex("00 00 00 00 00 00 00 00 00 00 00 00 00 01 23 45");
+    auto stored = [](std::uint8_t first, const Bytes& rest) {
+        Bytes out(1 + rest.size());
+        out[0] = first;
+        std::copy(rest.begin(), rest.end(), out.begin() + 1);
+        return out;
+    };
+    Bytes inverted = digits12345;
+    for (auto& b : inverted) b = static_cast<std::uint8_t>(~b);
+
+    struct Case {
+        const char* what;
+        Bytes stored;
+        double value;
+        std::string error;  // the text in the bad BCD message
+    };
+    const Case cases[] = {
+        {"scale 2", stored(0x82, digits12345), 123.45, ""},
+        {"scale 0", stored(0x80, digits12345), 12345, ""},
+        {"negative scale 2", stored(0x42, inverted), -123.45, ""},
+        {"scale 32", stored(0x80 | 32, digits12345), 1.2345e-28, ""},
+        {"scale 34 (no point)", stored(0x80 | 34, digits12345), 12345, ""},
+        {"scale 63 (no point)", stored(0x80 | 63, digits12345), 12345, ""},
+        {"scale 33", stored(0x80 | 33, digits12345), 0, ".+00000000000000000000000000012345"},
+        {"nibble 0x0A", stored(0x80, hex("00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 0A")), 0,
+         "+" + std::string(31, '0') + ":"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        OpenTable t = oneValue(testing::kBcd, 2, c.stored);
+        TTabrixField& f = t.field(0, 0);
+        if (c.error.empty()) {
+            EXPECT_DOUBLE_EQ(f.AsFloat(), c.value);
+        } else {
+            EXPECT_EQ(tabrixMessageOf([&] { f.AsFloat(); }), "Bad BCD value: '" + c.error + "'.");
+        }
+    }
+    OpenTable shown = oneValue(testing::kBcd, 2, stored(0x82, digits12345));
+    EXPECT_EQ(shown.field(0, 0).AsString(), "123.45");
+    EXPECT_EQ(shown.field(0, 0).AsInteger(), 123);
+}
+
+TEST_F(TabrixValues, ReadsStayInsideTheFieldBuffer) {
+    OpenTable t = oneValue(testing::kLong, 4, hex("80 00 00 01"));
+    TTabrixField& f = t.field(0, 0);
+    std::uint8_t out[4] = {};
+    f.ReadReversed(out, 4, 0);
+    EXPECT_EQ(Bytes(out, out + 4), hex("01 00 00 80"));
+    f.ReadForward(out, 2, 2);
+    EXPECT_EQ(Bytes(out, out + 2), hex("00 01"));
+    EXPECT_EQ(tabrixMessageOf([&] { f.ReadForward(out, 1, 4); }),
+              "Attempt to read data outside field buffer (Offset=4; field buffer size=4 bytes).");
+    EXPECT_EQ(tabrixMessageOf([&] { f.ReadReversed(out, 2, -1); }),
+              "Attempt to read data outside field buffer (Offset=-1; field buffer size=4 bytes).");
+    EXPECT_EQ(tabrixMessageOf([&] { f.ReadReversed(out, 4, 1); }),
+              "Attempt to read data outside field buffer (Offset=1; field buffer size=4 bytes).");
+}
+
+TEST_F(TabrixValues, DeclaredSizeNarrowerThanTheTypeFailsInsideTheField) {
+    OpenTable t = oneValue(testing::kLong, 2, hex("80 01"));
+    EXPECT_EQ(tabrixMessageOf([&] { t.field(0, 0).AsInteger(); }),
+              "Attempt to read data outside field buffer (Offset=0; field buffer size=2 bytes).");
+}
+
+}  // namespace
+}  // namespace korvane
