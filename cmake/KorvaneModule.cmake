@@ -30,7 +30,9 @@ function(korvane_tests name dir)
     KORVANE_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data"
     KORVANE_SHARED_CORPUS="${CMAKE_SOURCE_DIR}/../shared/corpus"
     KORVANE_BINARY="$<TARGET_FILE:korvane>"
-    KORVANE_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+    KORVANE_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+    KORVANE_VERSION="${PROJECT_VERSION}"
+    KORVANE_SHARE_DIR="${CMAKE_INSTALL_PREFIX}/share/korvane")
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()

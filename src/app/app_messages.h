@@ -35,8 +35,8 @@ inline constexpr UsageLine kUsage[] = {
 // Closing lines.
 inline constexpr std::string_view kFooterSupport = "Please support us by linking ";
 inline constexpr std::string_view kFooterOr = " or ";
-inline constexpr std::string_view kMakerSite = "https://korvane.example.org";
-inline constexpr std::string_view kDevelopmentPage = "https://korvane.example.org/development";
+inline constexpr std::string_view kMakerSite = "https://github.com/korvane/korvane";
+inline constexpr std::string_view kDevelopmentPage = "https://github.com/korvane/korvane/issues";
 
 // Console run errors.
 inline constexpr std::string_view kNoOutput =

@@ -41,7 +41,9 @@ bool MatchesMask(std::string_view name, std::string_view pattern) {
             return false;
         }
     }
-    while (p < pattern.size() && pattern[p] == '*') ++p;
+    // As in the platform's search, "?" at the end of a pattern may also match nothing,
+    // so "*.db?" finds both x.db and x.dbf.
+    while (p < pattern.size() && (pattern[p] == '*' || pattern[p] == '?')) ++p;
     return p == pattern.size();
 }
 

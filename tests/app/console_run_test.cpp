@@ -1,0 +1,80 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "app/console.h"
+#include "app/console_run.h"
+#include "app/globals.h"
+#include "temp_dir.h"
+
+namespace korvane {
+namespace {
+
+using testing::TempDir;
+
+struct RunResult {
+    int exitCode;
+    std::string output;
+};
+
+RunResult run(RunOptions options, const BatchRunner& batch) {
+    std::ostringstream out;
+    ConsoleDriver driver(out, false, false);
+    options.ConsoleMode = true;
+    options.ExitOnFinish = true;  // the wait itself is covered by the end-to-end runs
+    const int code = RunConsole(options, batch, driver);
+    return {code, out.str()};
+}
+
+TEST(RunConsole, AnEscapingExceptionIsLoggedPrintedWithUsageAndGivesExitCodeTwo) {
+    TempDir home;
+    ScopedGlobals scoped(home.path());
+    RunOptions options;
+    options.OutputPath = home.path();
+    const RunResult result = run(options, [](T_console&, const std::string&, const std::string&,
+                                             const std::string&, bool) -> bool {
+        throw std::runtime_error("Disk on fire");
+    });
+    EXPECT_EQ(result.exitCode, kExitException);
+    EXPECT_NE(result.output.find("\nDisk on fire\n\nUsage: korvane"), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("Please support us by linking "), std::string::npos);
+    EXPECT_NE(testing::readFile(scoped.get().ExceptionLog).find("\tTApplication\t() Disk on fire\r\n"),
+              std::string::npos);
+}
+
+TEST(RunConsole, HandsTheBatchItsArgumentsWithTheFormatFallback) {
+    TempDir home;
+    ScopedGlobals scoped(home.path());
+    RunOptions options;
+    options.InputPath = "in";
+    options.OutputPath = home / "made/by/run";
+    options.OutputFormat = "pdf";
+    options.Quiet = true;
+    std::string seen;
+    const RunResult result = run(options, [&](T_console& console, const std::string& in, const std::string& out,
+                                              const std::string& format, bool quiet) {
+        seen = in + "|" + out + "|" + format + "|" + (quiet ? "quiet" : "loud") + "|" +
+               (console.Quiet ? "quiet" : "loud");
+        return true;
+    });
+    EXPECT_EQ(result.exitCode, kExitOk);
+    EXPECT_EQ(result.output, "");  // quiet: nothing at all
+    EXPECT_EQ(seen, "in|" + (home / "made/by/run") + "|text|quiet|quiet");
+    EXPECT_TRUE(std::filesystem::is_directory(home / "made/by/run"));
+}
+
+TEST(RunConsole, OutputThatCannotBeCreatedStopsBeforeTheBatch) {
+    TempDir home;
+    ScopedGlobals scoped(home.path());
+    testing::writeFile(home / "file", "x");
+    RunOptions options;
+    options.OutputPath = home / "file/sub";
+    bool batchRan = false;
+    const RunResult result = run(options, [&](auto&&...) { return batchRan = true; });
+    EXPECT_EQ(result.exitCode, kExitNoInputOrOutput);
+    EXPECT_FALSE(batchRan);
+    EXPECT_NE(result.output.find("No OUTPUT has been specified"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace korvane

@@ -1,0 +1,74 @@
+#include <gtest/gtest.h>
+
+#include "app/run_options.h"
+
+namespace korvane {
+namespace {
+
+struct ParseCase {
+    const char* name;
+    std::vector<std::string> args;  // without the program path
+    RunOptions expected;
+};
+
+RunOptions options(auto... setters) {
+    RunOptions o;
+    (setters(o), ...);
+    return o;
+}
+auto console = [](RunOptions& o) { o.ConsoleMode = true; };
+auto help = [](RunOptions& o) { o.ShowHelp = true; };
+auto license = [](RunOptions& o) { o.ShowLicense = true; };
+auto version = [](RunOptions& o) { o.ShowVersion = true; };
+auto quiet = [](RunOptions& o) { o.Quiet = true; };
+auto exitOnFinish = [](RunOptions& o) { o.ExitOnFinish = true; };
+auto input = [](std::string v) { return [v](RunOptions& o) { o.InputPath = v; }; };
+auto output = [](std::string v) { return [v](RunOptions& o) { o.OutputPath = v; }; };
+auto format = [](std::string v) { return [v](RunOptions& o) { o.OutputFormat = v; }; };
+
+class ParseRunOptionsTest : public ::testing::TestWithParam<ParseCase> {};
+
+TEST_P(ParseRunOptionsTest, GivesTheOptions) {
+    std::vector<std::string> args{"/usr/bin/korvane"};
+    args.insert(args.end(), GetParam().args.begin(), GetParam().args.end());
+    EXPECT_EQ(ParseRunOptions(args), GetParam().expected);
+}
+
+const ParseCase kCases[] = {
+    {"NoArguments", {}, options()},
+    {"HelpWithoutConsole", {"-h"}, options(help)},
+    {"EveryLongSlashForm",
+     {"/console", "/help", "/license", "/version", "/quiet", "/exit", "/input", "a", "/output", "b", "/format", "XML"},
+     options(console, help, license, version, quiet, exitOnFinish, input("a"), output("b"), format("xml"))},
+    {"EveryShortHyphenForm",
+     {"-c", "-h", "-l", "-v", "-q", "-e", "-i", "in", "-o", "out", "-f", "text"},
+     options(console, help, license, version, quiet, exitOnFinish, input("in"), output("out"), format("text"))},
+    {"DoubleHyphenForms",
+     {"--console", "--help", "--license", "--version", "--quiet", "--exit", "--input", "x", "--output", "y",
+      "--format", "excel"},
+     options(console, help, license, version, quiet, exitOnFinish, input("x"), output("y"), format("excel"))},
+    {"UpperCaseSwitches", {"-C", "-CONSOLE", "/V"}, options(console, version)},
+    {"QuestionMarkForms", {"-c", "/?"}, options(console, help)},
+    {"QuestionMarkHyphen", {"-?"}, options(help)},
+    {"ValuesKeepTheirCase", {"-i", "Data/Orders.DB", "-o", "Out Dir"}, options(input("Data/Orders.DB"), output("Out Dir"))},
+    {"FormatIsLowerCasedAsciiOnly", {"-f", "HTML\xC3\x89"}, options(format("html\xC3\x89"))},
+    {"InputValueActsAsHelpSwitch", {"-c", "-i", "-h"}, options(console, help, input("-h"))},
+    {"OutputLastGivesEmptyValue", {"-c", "-o"}, options(console, output(""))},
+    {"FormatLastGivesEmptyValue", {"-f"}, options(format(""))},
+    {"LastOccurrenceWins", {"-i", "a", "-i", "b", "-f", "xml", "-f", "text"}, options(input("b"), format("text"))},
+    {"ValueThatIsAValueSwitch", {"-i", "-o", "z"}, options(input("-o"), output("z"))},
+    {"UnknownArgumentsIgnored", {"-x", "--c", "---console", "-consolex", "c", "/", "-", "--?"}, options()},
+};
+
+INSTANTIATE_TEST_SUITE_P(Arguments, ParseRunOptionsTest, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ParseRunOptionsArgv, ArgumentZeroIsNeverASwitch) {
+    const char* argv[] = {"-c", "-v"};
+    const RunOptions parsed = ParseRunOptions(2, argv);
+    EXPECT_FALSE(parsed.ConsoleMode);
+    EXPECT_TRUE(parsed.ShowVersion);
+}
+
+}  // namespace
+}  // namespace korvane
