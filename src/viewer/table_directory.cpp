@@ -16,7 +16,7 @@ QList<TableFileEntry> listTableFiles(const QString& directory) {
     QList<TableFileEntry> tables;
     const QDir dir(directory);
     const QFileInfoList files =
-        dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+        dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name | QDir::IgnoreCase);
     for (const QFileInfo& file : files) {
         const QString extension = lowerCaseExtension(file.fileName());
         if (extension != QLatin1String(".db") && extension != QLatin1String(".dbf")) continue;

@@ -11,7 +11,7 @@ struct TableFileEntry {
 };
 
 // The Paradox and dBase table files of a directory: regular files (hidden and read-only ones
-// too) whose lower-cased extension is ".db" or ".dbf", sorted by name.
+// too) whose lower-cased extension is ".db" or ".dbf", sorted by name ignoring case.
 QList<TableFileEntry> listTableFiles(const QString& directory);
 
 // ".db" for Paradox, ".dbf" for dBase: the lower-cased extension with its dot, empty without one.

@@ -1,0 +1,172 @@
+#include "viewer_fixture.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include "viewer/property_grid.h"
+
+namespace korvane::viewer::testing {
+
+QString testDataPath(const char* name) {
+    return QStringLiteral(KORVANE_TEST_DATA "/viewer/") + QLatin1String(name);
+}
+
+QByteArray dbaseTable(const std::vector<std::string>& names, unsigned char versionByte,
+                      unsigned char languageDriver) {
+    constexpr int fieldLength = 10;
+    constexpr int headerLength = 32 + 32 + 1;
+    constexpr int recordLength = 1 + fieldLength;
+    QByteArray bytes(headerLength, '\0');
+    bytes[0] = static_cast<char>(versionByte);
+    bytes[1] = 124;  // 2024-01-15
+    bytes[2] = 1;
+    bytes[3] = 15;
+    const auto count = static_cast<quint32>(names.size());
+    for (int i = 0; i < 4; ++i) bytes[4 + i] = static_cast<char>((count >> (8 * i)) & 0xFF);
+    bytes[8] = static_cast<char>(headerLength);
+    bytes[10] = static_cast<char>(recordLength);
+    bytes[29] = static_cast<char>(languageDriver);
+    const char fieldName[] = "NAME";
+    for (int i = 0; fieldName[i] != '\0'; ++i) bytes[32 + i] = fieldName[i];
+    bytes[32 + 11] = 'C';
+    bytes[32 + 16] = static_cast<char>(fieldLength);
+    bytes[64] = 0x0D;
+    for (const std::string& name : names) {
+        QByteArray record(recordLength, ' ');
+        record.replace(1, static_cast<qsizetype>(name.size()), name.c_str());
+        bytes += record;
+    }
+    bytes += '\x1A';
+    return bytes;
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+QByteArray readFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return file.readAll();
+}
+
+QString answerMessageBox(const std::function<void()>& action) {
+    QString text;
+    QTimer watcher;
+    watcher.setInterval(5);
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr) return;
+        text = box->text();
+        box->accept();
+    });
+    watcher.start();
+    action();
+    watcher.stop();
+    return text;
+}
+
+void WindowTest::SetUp() {
+    ASSERT_TRUE(home_.isValid() && settingsDir_.isValid() && tables_.isValid());
+    savedHome_ = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(home_.path()));
+    settings_ = std::make_unique<ScopedGlobals>(QFile::encodeName(settingsDir_.path()).toStdString());
+}
+
+void WindowTest::TearDown() {
+    settings_.reset();
+    qputenv("HOME", savedHome_);
+}
+
+void WindowTest::writeSettings(const QString& text) const {
+    writeFile(settingsFile(), text.toUtf8());
+}
+
+QString WindowTest::readSettings() const { return QString::fromUtf8(readFile(settingsFile())); }
+
+std::unique_ptr<T_frmPDX> WindowTest::makeWindow(const QStringList& arguments) const {
+    return std::make_unique<T_frmPDX>(arguments);
+}
+
+QTreeWidget& WindowTest::tableList(T_frmPDX& window) {
+    return *window.findChild<QTreeWidget*>(QStringLiteral("tl_table_list"));
+}
+
+QStringList WindowTest::tableNames(T_frmPDX& window) {
+    QStringList names;
+    QTreeWidget& list = tableList(window);
+    for (int i = 0; i < list.topLevelItemCount(); ++i) names << list.topLevelItem(i)->text(0);
+    return names;
+}
+
+QString WindowTest::selectedTable(T_frmPDX& window) {
+    const QList<QTreeWidgetItem*> selected = tableList(window).selectedItems();
+    return selected.isEmpty() ? QString() : selected.first()->text(0);
+}
+
+QComboBox& WindowTest::directoryBox(T_frmPDX& window) {
+    return *window.findChild<QComboBox*>(QStringLiteral("txtDirectory"));
+}
+
+QStringList WindowTest::directoryHistory(T_frmPDX& window) {
+    QStringList history;
+    QComboBox& box = directoryBox(window);
+    for (int i = 0; i < box.count(); ++i) history << box.itemText(i);
+    return history;
+}
+
+QString WindowTest::tableCountText(T_frmPDX& window) {
+    return window.findChild<QLabel*>(QStringLiteral("lbl_tableCount"))->text();
+}
+
+PropertyGrid& WindowTest::paradoxGrid(T_frmPDX& window) {
+    return *window.findChild<PropertyGrid*>(QStringLiteral("cxVG"));
+}
+
+PropertyGrid& WindowTest::dbaseGrid(T_frmPDX& window) {
+    return *window.findChild<PropertyGrid*>(QStringLiteral("cxVG_DBF"));
+}
+
+QStringList WindowTest::rows(T_frmPDX& window, const char* listName) {
+    QStringList result;
+    auto* list = window.findChild<QTreeWidget*>(QLatin1String(listName));
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+        QStringList cells;
+        for (int c = 0; c < list->columnCount(); ++c) cells << list->topLevelItem(i)->text(c);
+        result << cells.join(QLatin1Char('|'));
+    }
+    return result;
+}
+
+bool WindowTest::indexTabsShown(T_frmPDX& window) {
+    return !window.findChild<QTabWidget*>(QStringLiteral("cxPC_Fields_Indexes"))->tabBar()->isHidden();
+}
+
+QString WindowTest::currentDetailPage(T_frmPDX& window) {
+    return window.findChild<QStackedWidget*>(QStringLiteral("cxPC_Details"))->currentWidget()->objectName();
+}
+
+QString WindowTest::currentPage(T_frmPDX& window) {
+    return window.findChild<QTabWidget*>(QStringLiteral("cxPC"))->currentWidget()->objectName();
+}
+
+void WindowTest::enterDirectory(T_frmPDX& window, const QString& directory) {
+    QLineEdit* edit = directoryBox(window).lineEdit();
+    edit->selectAll();
+    QTest::keyClicks(edit, directory);
+    QTest::keyClick(edit, Qt::Key_Return);
+}
+
+}  // namespace korvane::viewer::testing

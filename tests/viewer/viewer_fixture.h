@@ -1,0 +1,88 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include "app/globals.h"
+#include "viewer/frm_pdx.h"
+
+class QComboBox;
+class QLabel;
+class QTabWidget;
+class QTreeWidget;
+
+namespace korvane::viewer {
+class PropertyGrid;
+}
+
+// Readable QString values in assertion messages.
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+
+namespace korvane::viewer::testing {
+
+// Tables shipped with the tests (see tests/data/README.md).
+QString testDataPath(const char* name);
+
+// A table of one character field NAME (10 characters) holding one record per value, with the
+// given version byte and language driver byte (0x03: code page 1252, which also makes a
+// version byte of 0x03 a dBase IV table).
+QByteArray dbaseTable(const std::vector<std::string>& names, unsigned char versionByte = 0x03,
+                      unsigned char languageDriver = 0x03);
+
+void writeFile(const QString& path, const QByteArray& bytes);
+QByteArray readFile(const QString& path);
+
+// Runs action and answers the first message box it shows with OK; returns the box's text,
+// empty when none was shown.
+QString answerMessageBox(const std::function<void()>& action);
+
+// Each test gets an empty home folder (the documents folder of a first start), its own
+// settings folder and a folder for its tables.
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    QString tablesDir() const { return tables_.path(); }
+    QString tablePath(const QString& name) const { return tables_.filePath(name); }
+    QString settingsFile() const { return QString::fromStdString(settings_->get().IniFile); }
+    void writeSettings(const QString& text) const;
+    QString readSettings() const;
+
+    std::unique_ptr<T_frmPDX> makeWindow(const QStringList& arguments = {}) const;
+
+    static QTreeWidget& tableList(T_frmPDX& window);
+    static QStringList tableNames(T_frmPDX& window);
+    static QString selectedTable(T_frmPDX& window);
+    static QComboBox& directoryBox(T_frmPDX& window);
+    static QStringList directoryHistory(T_frmPDX& window);
+    static QString tableCountText(T_frmPDX& window);
+    static PropertyGrid& paradoxGrid(T_frmPDX& window);
+    static PropertyGrid& dbaseGrid(T_frmPDX& window);
+    // Rows of a tree list, columns joined with "|".
+    static QStringList rows(T_frmPDX& window, const char* listName);
+    static bool indexTabsShown(T_frmPDX& window);
+    static QString currentDetailPage(T_frmPDX& window);
+    static QString currentPage(T_frmPDX& window);
+    // Lists directory as a user would: types it into the box and presses Enter.
+    static void enterDirectory(T_frmPDX& window, const QString& directory);
+
+private:
+    QTemporaryDir home_;
+    QTemporaryDir settingsDir_;
+    QTemporaryDir tables_;
+    QByteArray savedHome_;
+    std::unique_ptr<ScopedGlobals> settings_;
+};
+
+}  // namespace korvane::viewer::testing

@@ -1,0 +1,127 @@
+#include <cstdlib>
+
+#include <QAction>
+#include <QDate>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStackedWidget>
+#include <QTest>
+
+#include "common/exception.h"
+#include "viewer/frm_about.h"
+#include "viewer/window_start.h"
+#include "viewer_fixture.h"
+
+namespace korvane::viewer::testing {
+namespace {
+
+class WindowFrameTest : public WindowTest {};
+
+TEST_F(WindowFrameTest, MenusCarryTheirCaptionsAndShortcuts) {
+    auto window = makeWindow();
+    QStringList menus;
+    for (QAction* menu : window->menuBar()->actions()) menus << menu->text();
+    EXPECT_EQ(menus, (QStringList{QStringLiteral("&File"), QStringLiteral("&View"), QStringLiteral("Op&tions"),
+                                  QStringLiteral("&Help")}));
+
+    const struct {
+        const char* action;
+        const char* caption;
+        QKeySequence shortcut;
+    } actions[] = {
+        {"act_openFile", "&Open File", QKeySequence(Qt::CTRL | Qt::Key_O)},
+        {"act_exit", "&Exit", QKeySequence()},
+        {"act_General_view", "General", QKeySequence(Qt::ALT | Qt::Key_Left)},
+        {"act_Data_view", "Data", QKeySequence(Qt::ALT | Qt::Key_Right)},
+        {"act_about", "About", QKeySequence()},
+        {"act_OpenDirectory", "&Open... ", QKeySequence()},
+    };
+    for (const auto& a : actions) {
+        auto* action = window->findChild<QAction*>(QLatin1String(a.action));
+        ASSERT_NE(action, nullptr) << a.action;
+        EXPECT_EQ(action->text(), QLatin1String(a.caption)) << a.action;
+        EXPECT_EQ(action->shortcut(), a.shortcut) << a.action;
+    }
+}
+
+TEST_F(WindowFrameTest, PageActionsSwitchBetweenGeneralAndData) {
+    auto window = makeWindow();
+    auto* general = window->findChild<QAction*>(QStringLiteral("act_General_view"));
+    auto* data = window->findChild<QAction*>(QStringLiteral("act_Data_view"));
+    EXPECT_EQ(currentPage(*window), QStringLiteral("tb_general"));
+    data->trigger();
+    EXPECT_EQ(currentPage(*window), QStringLiteral("tb_data"));
+    general->trigger();
+    EXPECT_EQ(currentPage(*window), QStringLiteral("tb_general"));
+    EXPECT_EQ(currentDetailPage(*window), QStringLiteral("tb_mdb"));
+}
+
+TEST_F(WindowFrameTest, DetailAreaFollowsTheWindowWidth) {
+    auto window = makeWindow();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    EXPECT_EQ(window->minimumSize(), QSize(530, 300));
+    auto* details = window->findChild<QStackedWidget*>(QStringLiteral("cxPC_Details"));
+
+    const struct {
+        int width;
+        int detail;
+    } cases[] = {{1000, 450}, {600, 334}, {530, 264}};
+    for (const auto& c : cases) {
+        window->resize(c.width, 500);
+        QTest::qWait(1);
+        EXPECT_EQ(window->width(), c.width);
+        EXPECT_EQ(details->width(), c.detail) << "window width " << c.width;
+    }
+}
+
+TEST_F(WindowFrameTest, AboutBoxShowsTitleVersionAndYear) {
+    T_frmAbout about(QStringLiteral("1.2.3.4"));
+    EXPECT_EQ(about.windowTitle(), QStringLiteral("Korvane"));
+    EXPECT_EQ(about.titleText(), QStringLiteral("About Korvane 1.2.3.4"));
+    EXPECT_TRUE(about.rightsText().endsWith(QDate::currentDate().toString(QStringLiteral("yyyy"))));
+    EXPECT_EQ(about.findChild<QLabel*>(QStringLiteral("lbl_version"))->text(), QStringLiteral("1.2.3.4"));
+}
+
+// An object whose event handler fails, as a faulty slot would.
+class FailingObject : public QObject {
+public:
+    bool event(QEvent* e) override {
+        if (e->type() == QEvent::User) throw korvane::Exception("event handler failed", "EFailing");
+        return QObject::event(e);
+    }
+};
+
+TEST_F(WindowFrameTest, ExceptionEscapingAnEventHandlerIsLogged) {
+    FailingObject failing;
+    failing.setObjectName(QStringLiteral("failing"));
+    QEvent event(QEvent::User);
+
+    EXPECT_FALSE(QApplication::sendEvent(&failing, &event));
+
+    const QString log = QString::fromUtf8(readFile(QString::fromStdString(globals().ExceptionLog)));
+    EXPECT_TRUE(log.contains(QStringLiteral("\tQObject\t(failing) event handler failed\r\n"))) << log.toStdString();
+}
+
+TEST(WindowStart, WithoutADisplayReturnsTwoAndSaysWhy) {
+    const char* names[] = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"};
+    QByteArray saved[3];
+    for (int i = 0; i < 3; ++i) {
+        saved[i] = qgetenv(names[i]);
+        qunsetenv(names[i]);
+    }
+    char program[] = "korvane";
+    char* argv[] = {program, nullptr};
+    ::testing::internal::CaptureStderr();
+    const int exitCode = runWindow(1, argv);
+    const std::string printed = ::testing::internal::GetCapturedStderr();
+    for (int i = 0; i < 3; ++i) {
+        if (!saved[i].isNull()) qputenv(names[i], saved[i]);
+    }
+    EXPECT_EQ(exitCode, 2);
+    EXPECT_NE(printed.find("no display"), std::string::npos) << printed;
+}
+
+}  // namespace
+}  // namespace korvane::viewer::testing
