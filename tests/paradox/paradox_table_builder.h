@@ -91,18 +91,26 @@ private:
 };
 
 struct SingleBlobSpec {
+    SingleBlobSpec(Bytes contents_, std::uint16_t modification_ = 1, std::uint8_t blockType_ = 2,
+                   std::optional<std::uint16_t> units_ = {}, std::optional<std::int32_t> storedLength_ = {})
+        : contents(std::move(contents_)), modification(modification_), blockType(blockType_), units(units_),
+          storedLength(storedLength_) {}
     Bytes contents;
-    std::uint16_t modification = 1;
-    std::uint8_t blockType = 2;
+    std::uint16_t modification;
+    std::uint8_t blockType;
     std::optional<std::uint16_t> units;        // default: enough 4096-byte units
     std::optional<std::int32_t> storedLength;  // default: the contents' length
 };
 
 struct SubBlobSpec {
+    SubBlobSpec(Bytes contents_, std::uint16_t modification_ = 1, std::optional<std::uint8_t> lengthUnits_ = {},
+                std::optional<std::uint8_t> lastUnitBytes_ = {})
+        : contents(std::move(contents_)), modification(modification_), lengthUnits(lengthUnits_),
+          lastUnitBytes(lastUnitBytes_) {}
     Bytes contents;
-    std::uint16_t modification = 1;
-    std::optional<std::uint8_t> lengthUnits;   // default: from the contents
-    std::optional<std::uint8_t> lastUnitBytes; // default: from the contents
+    std::uint16_t modification;
+    std::optional<std::uint8_t> lengthUnits;    // default: from the contents
+    std::optional<std::uint8_t> lastUnitBytes;  // default: from the contents
 };
 
 class ParadoxBlobFileBuilder {
