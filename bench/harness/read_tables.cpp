@@ -1,0 +1,111 @@
+// read_tables TABLE... — walks every record of each table through Korvane's readers alone,
+// the way a loader asks for values (Paradox: AssignTo a destination; dBase: AsVariant and
+// the blob stream for memos), and prints records per second. Separates the readers' share
+// of a conversion from the loaders', the memory table's and the writers'.
+// Built by bench/profile-readers against the static libraries of build/bench.
+
+#include <chrono>
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <variant>
+
+#include "dbase/dbf.h"
+#include "dbase/dbf_memo.h"
+#include "paradox/tabrix.h"
+
+namespace {
+
+// Takes every value and keeps a running checksum so nothing is optimised away.
+class Sink : public korvane::TTabrixFieldDestination {
+public:
+    bool isBlob() const override { return blob; }
+    void clear() override { ++nulls; }
+    void setText(std::string_view text) override { sum += text.size(); }
+    void setInteger(std::int32_t value) override { sum += static_cast<std::uint64_t>(value); }
+    void setFloat(double value) override { sum += static_cast<std::uint64_t>(value); }
+    void setBoolean(bool value) override { sum += value; }
+    void setDateTime(korvane::TDateTime value) override { sum += static_cast<std::uint64_t>(value); }
+    void loadBlob(std::span<const std::uint8_t> contents) override { sum += contents.size(); }
+
+    bool blob = false;
+    std::uint64_t sum = 0, nulls = 0;
+};
+
+bool isBlobType(korvane::TFieldType t) {
+    using korvane::TFieldType;
+    return t == TFieldType::ftMemo || t == TFieldType::ftBlob || t == TFieldType::ftGraphic ||
+           t == TFieldType::ftFmtMemo || t == TFieldType::ftParadoxOle ||
+           t == TFieldType::ftVarBytes || t == TFieldType::ftBytes;
+}
+
+std::int64_t readParadox(const std::string& path, std::uint64_t& checksum) {
+    korvane::TTabrix table(path);
+    const auto& defs = table.FieldDefs();
+    const int fields = static_cast<int>(defs.Count());
+    std::vector<bool> blob(fields);
+    for (int i = 0; i < fields; ++i) blob[i] = isBlobType(defs.Items(i).DataType());
+    Sink sink;
+    std::int64_t records = 0;
+    const std::int32_t pages = table.PageCount();
+    for (std::int32_t p = 0; p < pages; ++p) {
+        table.SetPageIndex(p);
+        for (std::int32_t r = 0; r < table.RecordCount(); ++r, ++records) {
+            auto& rec = table.Records(r);
+            for (int i = 0; i < fields; ++i) {
+                sink.blob = blob[i];
+                rec.Fields(i).AssignTo(sink);
+            }
+        }
+    }
+    table.SetPageIndex(-1);
+    checksum = sink.sum + sink.nulls;
+    return records;
+}
+
+std::int64_t readDbase(const std::string& path, std::uint64_t& checksum) {
+    korvane::TDbf table;
+    const auto slash = path.find_last_of('/');
+    table.SetFilePath(slash == std::string::npos ? "./" : path.substr(0, slash + 1));
+    table.SetTableName(slash == std::string::npos ? path : path.substr(slash + 1));
+    table.Open();
+    const int fields = table.FieldCount();
+    std::vector<bool> blob(fields);
+    for (int i = 0; i < fields; ++i) blob[i] = isBlobType(table.FieldDefs()[i].dataType);
+    std::int64_t records = 0;
+    std::uint64_t sum = 0;
+    for (table.First(); !table.Eof(); table.Next(), ++records) {
+        for (int i = 0; i < fields; ++i) {
+            if (blob[i]) {
+                sum += table.CreateBlobStream(i)->Data().size();
+            } else {
+                const korvane::TDbfVariant v = table.AsVariant(i);
+                sum += v.index();
+                if (const auto* s = std::get_if<std::string>(&v)) sum += s->size();
+            }
+        }
+    }
+    checksum = sum;
+    return records;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string path = argv[i];
+        try {
+            const auto start = std::chrono::steady_clock::now();
+            std::uint64_t checksum = 0;
+            const bool paradox = path.size() > 3 && path.compare(path.size() - 3, 3, ".db") == 0;
+            const std::int64_t records = paradox ? readParadox(path, checksum) : readDbase(path, checksum);
+            const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            std::printf("%-40s %9lld records %8.3f s %12.0f records/s (checksum %llu)\n", path.c_str(),
+                        static_cast<long long>(records), s, records / s,
+                        static_cast<unsigned long long>(checksum));
+        } catch (const std::exception& e) {
+            std::printf("%-40s failed: %s\n", path.c_str(), e.what());
+        }
+    }
+    return 0;
+}
