@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+
+#include "dbase/dbf.h"
+#include "dbase/dbf_builder.h"
+#include "dbase/dbf_memo.h"
+
+namespace korvane {
+namespace {
+
+using test::MemoBuilder;
+using test::TempDir;
+
+std::string readMemo(TMemoFile& memo, const std::string& path, std::int64_t block) {
+    memo.SetFileName(path);
+    memo.Open();
+    std::string value;
+    memo.ReadMemo(block, value);
+    return value;
+}
+
+TEST(DbaseMemo, TerminatorFormEndsAtDoubleEndOfTextOrEndOfTextNul) {
+    const struct {
+        std::string block5;
+        std::string expected;
+    } cases[] = {
+        {"abc\x1A\x1A", "abc"},
+        {std::string("abc\x1A\0def", 8), "abc"},
+        {"ab\x1Ax\x1A\x1A", "ab\x1Ax"},        // a single 0x1A before a letter is text
+        {"ab\x1Axy\x1A\x1Azz\x1A\x1A", "ab\x1Axy"},  // the first terminator wins, not the first 0x1A
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        MemoBuilder::dbase(512).block(5, c.block5).block(6, "garbage\x1A\x1A").write(dir.file("t.dbt"));
+        TDbaseMemoFile memo(verDBase3);
+        EXPECT_EQ(readMemo(memo, dir.file("t.dbt"), 5), c.expected);
+    }
+}
+
+TEST(DbaseMemo, TerminatorSplitAcrossBlocksDropsTheTrailingEndOfText) {
+    TempDir dir;
+    std::string first(511, 'a');
+    first += '\x1A';
+    MemoBuilder::dbase(512).block(1, first).block(2, "\x1A" "rest").write(dir.file("t.dbt"));
+    TDbaseMemoFile memo(verDBase3);
+    EXPECT_EQ(readMemo(memo, dir.file("t.dbt"), 1), std::string(511, 'a'));
+}
+
+TEST(DbaseMemo, UnterminatedValueRunsToTheEndOfTheFileOnly) {
+    TempDir dir;
+    MemoBuilder::dbase(512).block(1, "tail without end").truncateTo(512 + 16).write(dir.file("t.dbt"));
+    TDbaseMemoFile memo(verDBase3);
+    EXPECT_EQ(readMemo(memo, dir.file("t.dbt"), 1), "tail without end");
+}
+
+TEST(DbaseMemo, LengthFormCountsItsEightHeaderBytes) {
+    TempDir dir;
+    MemoBuilder::dbase(64).block(2, std::string("\xFF\xFF\x08\x00", 4) + test::le32(20) + "0123456789ABCDEFGHIJ")
+        .write(dir.file("t.dbt"));
+    TDbaseMemoFile memo(verDBase4);
+    EXPECT_EQ(readMemo(memo, dir.file("t.dbt"), 2), "0123456789AB");
+}
+
+TEST(DbaseMemo, DamagedLengthsAndBlockLengthsGiveEmptyValues) {
+    const struct {
+        std::uint16_t blockLength;
+        std::uint32_t storedLength;
+    } cases[] = {{512, 3}, {512, 0}, {4, 20}};
+    for (const auto& c : cases) {
+        TempDir dir;
+        MemoBuilder::dbase(c.blockLength)
+            .block(200, std::string("\xFF\xFF\x08\x00", 4) + test::le32(c.storedLength) + "abcdefghijklmnop")
+            .write(dir.file("t.dbt"));
+        TDbaseMemoFile memo(verDBase4);
+        EXPECT_EQ(readMemo(memo, dir.file("t.dbt"), 200), "") << c.storedLength;
+    }
+}
+
+TEST(DbaseMemo, BlockLengthZeroAtLevel4EmptiesEveryMemoButDBase3Uses512) {
+    TempDir dir;
+    std::string bytes = MemoBuilder::dbase(512).block(1, "text\x1A\x1A").bytes();
+    bytes[20] = bytes[21] = 0;
+    test::writeFile(dir.file("t.dbt"), bytes);
+    TDbaseMemoFile level4(verDBase4);
+    EXPECT_EQ(readMemo(level4, dir.file("t.dbt"), 1), "");
+    TDbaseMemoFile level3(verDBase3);
+    EXPECT_EQ(readMemo(level3, dir.file("t.dbt"), 1), "text");
+}
+
+TEST(FoxProMemo, LengthFormRunsThroughFollowingBlocks) {
+    TempDir dir;
+    std::string text;
+    for (int i = 0; i < 700; ++i) text += static_cast<char>('a' + i % 26);
+    MemoBuilder::foxPro(64).foxProValue(9, text).write(dir.file("t.fpt"));
+    TFoxProMemoFile memo(verFoxPro);
+    EXPECT_EQ(readMemo(memo, dir.file("t.fpt"), 9), text);
+    EXPECT_EQ(memo.BlockLength(), 64);
+}
+
+TEST(FoxProMemo, BlockLengthZeroReadsAs512AndLongValuesAreCutAtTheFileEnd) {
+    TempDir dir;
+    MemoBuilder m = MemoBuilder::foxPro(0);
+    m.block(1, test::be32(1) + test::be32(0x7FFFFFF0u) + "only this");
+    m.truncateTo(512 + 8 + 9);
+    m.write(dir.file("t.fpt"));
+    TFoxProMemoFile memo(verFoxPro);
+    EXPECT_EQ(readMemo(memo, dir.file("t.fpt"), 1), "only this");
+    EXPECT_EQ(memo.BlockLength(), 512);
+}
+
+TEST(FoxProMemo, BlocksPastTheEndAndBlockZeroAreEmpty) {
+    TempDir dir;
+    MemoBuilder::foxPro(64).foxProValue(8, "x").write(dir.file("t.fpt"));
+    TFoxProMemoFile memo(verFoxPro);
+    EXPECT_EQ(readMemo(memo, dir.file("t.fpt"), 1000), "");
+    std::string value = "stale";
+    memo.ReadMemo(0, value);
+    EXPECT_EQ(value, "");
+}
+
+class BlobStreams : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test::DbfBuilder(0x30)
+            .field("NAME", 'C', 3)
+            .field("NOTE", 'M', 4)
+            .field("PIC", 'G', 4)
+            .record({"r1", test::le32(8), test::le32(9)})
+            .record({"r2", test::le32(8), std::string(4, '\0')})
+            .record({"r3", std::string(4, '\0'), test::le32(9)})
+            .write(dir.file("t.dbf"));
+        MemoBuilder::foxPro(64).foxProValue(8, "memo text").foxProValue(9, std::string("\x89PNG\0\x01", 6), 0)
+            .write(dir.file("t.fpt"));
+        dbf.SetTableName(dir.file("t.dbf"));
+        dbf.Open();
+    }
+    TempDir dir;
+    TDbf dbf;
+};
+
+TEST_F(BlobStreams, SameBlockIsNotReadAgainAndBlankFieldEmptiesTheStream) {
+    auto first = dbf.CreateBlobStream(1);
+    EXPECT_EQ(first->Data(), "memo text");
+    EXPECT_EQ(dbf.CreateBlobStream(2)->Data(), std::string("\x89PNG\0\x01", 6));
+    // Change the memo file under the reader: the next record's memo is the same block.
+    MemoBuilder::foxPro(64).foxProValue(8, "changed").write(dir.file("t.fpt"));
+    dbf.Next();
+    auto second = dbf.CreateBlobStream(1);
+    EXPECT_EQ(second, first);
+    EXPECT_EQ(second->Data(), "memo text");
+    EXPECT_EQ(second->Position(), 0);
+    EXPECT_EQ(dbf.CreateBlobStream(2)->Size(), 0);
+    dbf.Next();
+    EXPECT_EQ(dbf.CreateBlobStream(1)->Size(), 0);
+}
+
+TEST_F(BlobStreams, OnlyBlobFieldsGiveStreams) {
+    try {
+        dbf.CreateBlobStream(0);
+        FAIL() << "no exception";
+    } catch (const EInvalidCast& e) {
+        EXPECT_STREQ(e.what(), "Invalid class typecast");
+    }
+    EXPECT_EQ(dbf.AsString(1), "memo text");
+    char buffer[4] = {};
+    auto stream = dbf.CreateBlobStream(1);
+    EXPECT_EQ(stream->Read(buffer, 4), 4);
+    EXPECT_EQ(std::string(buffer, 4), "memo");
+    EXPECT_EQ(stream->Position(), 4);
+}
+
+}  // namespace
+}  // namespace korvane

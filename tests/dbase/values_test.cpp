@@ -1,0 +1,242 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#include "common/date_time.h"
+#include "dbase/dbf_fields.h"
+#include "dbase/dbf_values.h"
+
+namespace korvane {
+namespace {
+
+// A one-field record: deletion byte, then the field's bytes.
+struct Decoded {
+    bool hasValue;
+    TDbfFieldValue value;
+    std::string record;  // keeps value.text alive
+};
+
+Decoded decode(TableVersion version, char letter, int length, int decimals, const std::string& bytes,
+               TFieldType requested = ftUnknown, TDateTimeHandling handling = dtBDETimeStamp) {
+    TDbfFieldDef def;
+    def.RecordOffset = 1;
+    def.Size = length;
+    def.Precision = decimals;
+    applyFieldTypeLetter(def, static_cast<std::uint8_t>(letter), length, decimals, version);
+    Decoded d;
+    d.record = " " + bytes;
+    d.record.resize(1 + static_cast<std::size_t>(std::max(length, 8)), ' ');
+    TDbfDecodeContext context{version, handling, nullptr};
+    d.hasValue = decodeFieldValue(context, def, requested == ftUnknown ? def.FieldType : requested,
+                                  reinterpret_cast<const std::uint8_t*>(d.record.data()), &d.value);
+    return d;
+}
+
+TEST(TextFormValues, StringsKeepLeadingSpacesAndStopAtNul) {
+    const struct {
+        std::string bytes;
+        bool hasValue;
+        std::string text;
+    } cases[] = {
+        {"  ab  ", true, "  ab"},
+        {"      ", false, ""},
+        {std::string("ab\0cd ", 6), true, "ab"},
+        {std::string("\0\0\0\0\0\0", 6), true, ""},
+    };
+    for (const auto& c : cases) {
+        const Decoded d = decode(verDBase3, 'C', 6, 0, c.bytes);
+        EXPECT_EQ(d.hasValue, c.hasValue) << c.bytes;
+        EXPECT_EQ(d.value.form, TDbfFieldValue::fmText);
+        EXPECT_EQ(d.value.text, c.text);
+    }
+}
+
+TEST(TextFormValues, NumbersParseOrGiveZeroAndBlankIsNull) {
+    const struct {
+        char letter;
+        int length, decimals;
+        std::string bytes;
+        bool hasValue;
+        double value;
+    } cases[] = {
+        {'N', 5, 2, " 12.5", true, 12.5},     {'N', 5, 2, "  abc", true, 0.0},
+        {'N', 5, 2, "     ", false, 0.0},     {'N', 4, 0, "  -7", true, -7},
+        {'N', 10, 0, "987654321012", true, 0}, // only 10 bytes: 9876543210
+        {'F', 10, 3, "  -1.5E+02", true, -150.0}, {'N', 6, 2, " 1,5  ", true, 0.0},
+        {'N', 5, 0, "+12  ", true, 12},       {'N', 5, 0, "+-12 ", true, 0},
+        {'N', 8, 1, "     inf", true, 0.0},    {'N', 9, 0, "999999999", true, 999999999},
+    };
+    for (const auto& c : cases) {
+        const Decoded d = decode(verDBase3, c.letter, c.length, c.decimals, c.bytes);
+        EXPECT_EQ(d.hasValue, c.hasValue) << c.bytes;
+        if (!c.hasValue) continue;
+        if (d.value.form == TDbfFieldValue::fmFloat) {
+            EXPECT_DOUBLE_EQ(d.value.number, c.value) << c.bytes;
+        } else if (c.length == 10) {
+            EXPECT_EQ(d.value.form, TDbfFieldValue::fmLargeInt);
+            EXPECT_EQ(d.value.integer, 9876543210LL);
+        } else {
+            EXPECT_EQ(d.value.integer, static_cast<std::int64_t>(c.value)) << c.bytes;
+        }
+    }
+}
+
+TEST(TextFormValues, IntegersThatDoNotFitGiveZero) {
+    EXPECT_EQ(parseDbfInt32("2147483647"), 2147483647);
+    EXPECT_EQ(parseDbfInt32("2147483648"), 0);
+    EXPECT_EQ(parseDbfInt64("-9223372036854775808"), INT64_MIN);
+    EXPECT_EQ(parseDbfInt64("99999999999999999999"), 0);
+    EXPECT_EQ(parseDbfInt32("12a"), 0);
+    EXPECT_DOUBLE_EQ(parseDbfFloat(".5"), 0.5);
+    EXPECT_DOUBLE_EQ(parseDbfFloat("nan"), 0.0);
+}
+
+TEST(TextFormValues, LogicalsAreTrueOnlyForT) {
+    const struct {
+        std::string bytes;
+        bool hasValue, value;
+    } cases[] = {{"T", true, true}, {"t", true, true}, {"Y", true, false}, {"F", true, false},
+                 {"?", true, false}, {" ", false, false}};
+    for (const auto& c : cases) {
+        const Decoded d = decode(verDBase3, 'L', 1, 0, c.bytes);
+        EXPECT_EQ(d.hasValue, c.hasValue) << c.bytes;
+        EXPECT_EQ(d.value.boolean, c.value) << c.bytes;
+    }
+}
+
+TEST(TextFormValues, DatesFromDigitsWithMissingPartsAsOne) {
+    const struct {
+        std::string bytes;
+        bool hasValue;
+        TDateTime value;
+    } cases[] = {
+        {"20240229", true, encodeDate(2024, 2, 29)}, {"20230229", true, 0.0}, {"00000000", true, 0.0},
+        {"2024    ", true, encodeDate(2024, 1, 1)},  {"        ", false, 0.0}, {"1999xx31", true, encodeDate(1999, 1, 31)},
+        {"18000101", true, encodeDate(1800, 1, 1)},
+    };
+    for (const auto& c : cases) {
+        const Decoded d = decode(verDBase3, 'D', 8, 0, c.bytes);
+        EXPECT_EQ(d.hasValue, c.hasValue) << c.bytes;
+        EXPECT_DOUBLE_EQ(d.value.number, c.value) << c.bytes;
+    }
+}
+
+TEST(FixedFormValues, Level7IntegersAndDoubles) {
+    const struct {
+        char letter;
+        std::string bytes;
+        bool hasValue;
+        double value;
+    } cases[] = {
+        {'I', std::string("\x80\x00\x00\x00", 4), true, 0},
+        {'I', std::string("\x80\x00\x00\x01", 4), true, 1},
+        {'I', std::string("\x7F\xFF\xFF\xFF", 4), true, -1},
+        {'I', std::string("\x00\x00\x00\x00", 4), false, 0},
+        {'+', std::string("\x80\x00\x00\x2A", 4), true, 42},
+        {'O', std::string("\xC0\x24\x00\x00\x00\x00\x00\x00", 8), true, 10.0},
+        {'O', std::string("\x3F\xDB\xFF\xFF\xFF\xFF\xFF\xFF", 8), true, -10.0},
+        {'O', std::string(8, '\0'), false, 0},
+    };
+    for (const auto& c : cases) {
+        const Decoded d = decode(verDBase7, c.letter, c.letter == 'O' ? 8 : 4, 0, c.bytes);
+        EXPECT_EQ(d.hasValue, c.hasValue) << c.letter;
+        if (!c.hasValue) continue;
+        if (c.letter == 'O') {
+            EXPECT_DOUBLE_EQ(d.value.number, c.value);
+        } else {
+            EXPECT_EQ(d.value.integer, static_cast<std::int64_t>(c.value));
+        }
+    }
+}
+
+TEST(FixedFormValues, FoxProIntegerCurrencyDoubleAndDateTime) {
+    Decoded d = decode(verFoxPro, 'I', 4, 0, std::string(4, '\0'));
+    EXPECT_TRUE(d.hasValue);
+    EXPECT_EQ(d.value.integer, 0);
+    d = decode(verFoxPro, 'I', 4, 0, std::string("\xFE\xFF\xFF\xFF", 4));
+    EXPECT_EQ(d.value.integer, -2);
+
+    d = decode(verFoxPro, 'Y', 8, 0, std::string("\x10\x27\0\0\0\0\0\0", 8));
+    EXPECT_EQ(d.value.form, TDbfFieldValue::fmCurrency);
+    EXPECT_EQ(d.value.integer, 10000);
+    d = decode(verFoxPro, 'Y', 8, 0, std::string("\x10\x27\0\0\0\0\0\0", 8), ftCurrency);
+    EXPECT_DOUBLE_EQ(d.value.number, 1.0);
+
+    d = decode(verFoxPro, 'B', 8, 2, std::string("\0\0\0\0\0\0\x04\x40", 8));
+    EXPECT_DOUBLE_EQ(d.value.number, 2.5);
+
+    // Julian day 2 451 545 and 3 600 000 ms: 2000-01-01 01:00:00.
+    d = decode(verFoxPro, 'T', 8, 0, std::string("\x59\x68\x25\x00\x80\xEE\x36\x00", 8));
+    EXPECT_TRUE(d.hasValue);
+    EXPECT_NEAR(d.value.number, encodeDate(2000, 1, 1) + 1.0 / 24, 1e-9);
+    d = decode(verFoxPro, 'T', 8, 0, std::string(8, '\0'));
+    EXPECT_FALSE(d.hasValue);
+}
+
+TEST(FixedFormValues, Level7TimestampsAsMillisecondsOrAsDateTime) {
+    // 2000-01-01 01:00:00 is day 730120 (1 = 0001-01-01): 730120 * 86400000 + 3600000 ms.
+    const double milliseconds = 730120.0 * 86400000.0 + 3600000.0;
+    std::uint64_t bits;
+    std::memcpy(&bits, &milliseconds, 8);
+    std::string bytes;
+    for (int i = 7; i >= 0; --i) bytes += static_cast<char>(bits >> (8 * i));
+    Decoded d = decode(verDBase7, '@', 8, 0, bytes);
+    EXPECT_TRUE(d.hasValue);
+    EXPECT_NEAR(d.value.number, encodeDate(2000, 1, 1) + 1.0 / 24, 1e-9);
+
+    const double days = 36526.123;
+    std::memcpy(&bits, &days, 8);
+    bytes.clear();
+    for (int i = 7; i >= 0; --i) bytes += static_cast<char>(bits >> (8 * i));
+    d = decode(verDBase7, '@', 8, 0, bytes, ftDateTime, dtDateTime);
+    EXPECT_DOUBLE_EQ(d.value.number, 36526.123);
+
+    for (const std::string& empty : {std::string("\x42\xCC\0\0\0\0\0\0", 8), std::string("\0\0\0\0\x42\xCC\0\0", 8)}) {
+        EXPECT_FALSE(decode(verDBase7, '@', 8, 0, empty).hasValue);
+    }
+    // Not a number: a value, the zero date-time.
+    d = decode(verDBase7, '@', 8, 0, std::string("\x7F\xF8\0\0\0\0\0\x01", 8));
+    EXPECT_TRUE(d.hasValue);
+    EXPECT_DOUBLE_EQ(d.value.number, 0.0);
+}
+
+TEST(FixedFormValues, MemoBlockNumbersBinaryAndText) {
+    Decoded d = decode(verFoxPro, 'M', 4, 0, std::string("\x05\0\0\0", 4), ftInteger);
+    EXPECT_TRUE(d.hasValue);
+    EXPECT_EQ(d.value.integer, 5);
+    EXPECT_FALSE(decode(verFoxPro, 'M', 4, 0, std::string(4, '\0'), ftInteger).hasValue);
+    // FoxPro general fields of length 4 hold binary block numbers as well.
+    d = decode(verFoxPro, 'G', 4, 0, std::string("\x07\0\0\0", 4), ftInteger);
+    EXPECT_EQ(d.value.integer, 7);
+    d = decode(verDBase4, 'M', 10, 0, "        12", ftInteger);
+    EXPECT_EQ(d.value.integer, 12);
+    EXPECT_FALSE(decode(verDBase4, 'M', 10, 0, "          ", ftInteger).hasValue);
+}
+
+TEST(NullFlags, NullQueryReadsOnlyTheBitWhileDecodingReadsTheBytes) {
+    TDbfFieldDef value;
+    applyFieldTypeLetter(value, 'I', 4, 0, verFoxPro);
+    value.RecordOffset = 1;
+    value.NullPosition = 1;
+    TDbfFieldDef beyond = value;
+    beyond.NullPosition = 9;  // past a one-byte null-flags field
+    TDbfFieldDef flags;
+    applyFieldTypeLetter(flags, '0', 1, 0, verFoxPro);
+    flags.Size = 1;
+    flags.RecordOffset = 5;
+    const TDbfDecodeContext context{verFoxPro, dtBDETimeStamp, &flags};
+
+    const std::string record = std::string(" \x2A\0\0\0", 5) + "\x02";
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(record.data());
+    EXPECT_FALSE(decodeFieldValue(context, value, ftInteger, bytes, nullptr));
+    TDbfFieldValue decoded;
+    EXPECT_TRUE(decodeFieldValue(context, value, ftInteger, bytes, &decoded));
+    EXPECT_EQ(decoded.integer, 42);
+    // A bit beyond the flags tells nothing: the bytes decide.
+    EXPECT_TRUE(decodeFieldValue(context, beyond, ftInteger, bytes, nullptr));
+}
+
+}  // namespace
+}  // namespace korvane
