@@ -1,0 +1,115 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace korvane {
+
+// What every export writer receives: a grid of cells laid out as a view shows them.
+
+// An RGB colour with red in the lowest byte (0x00BBGGRR).
+using TColor = std::uint32_t;
+constexpr TColor rgbColor(int red, int green, int blue) {
+    return static_cast<TColor>(red & 0xFF) | (static_cast<TColor>(green & 0xFF) << 8) |
+           (static_cast<TColor>(blue & 0xFF) << 16);
+}
+constexpr int redOf(TColor c) { return static_cast<int>(c & 0xFF); }
+constexpr int greenOf(TColor c) { return static_cast<int>((c >> 8) & 0xFF); }
+constexpr int blueOf(TColor c) { return static_cast<int>((c >> 16) & 0xFF); }
+
+enum class TAlignment { Left, Center, Right };
+enum class TBrushStyle { Clear, Solid };
+
+// Border sides in the order the layouts list them.
+enum TBorderSide { bsLeft = 0, bsTop = 1, bsRight = 2, bsBottom = 3 };
+
+struct CellBorder {
+    bool isDefault = true;
+    int width = 0;      // pixels
+    TColor color = 0;
+    bool operator==(const CellBorder&) const = default;
+};
+
+struct CellFont {
+    std::string name;   // up to 32 characters
+    int charset = 0;    // the font's character set number (0 ANSI, 238 East European, ...)
+    int size = 8;       // points
+    TColor color = 0;
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    bool strikeOut = false;
+    bool operator==(const CellFont&) const = default;
+};
+
+struct CellStyle {
+    TAlignment alignment = TAlignment::Left;
+    CellFont font;
+    TBrushStyle brushStyle = TBrushStyle::Solid;
+    TColor brushBkColor = rgbColor(255, 255, 255);
+    TColor brushFgColor = 0;
+    std::array<CellBorder, 4> borders{};  // indexed by TBorderSide
+    bool operator==(const CellStyle&) const = default;
+};
+
+// Every text the program handles is 8-bit text in the system code page, so there is no
+// separate kind for wide text.
+enum class CellKind { Empty, Text, Float, Integer, Image };
+
+// A picture blob and the file extension it is saved under ("bmp", "gif", "jpg", "emf").
+struct CellImage {
+    std::string_view bytes;
+    std::string_view extension;
+};
+
+// One cell. Views point into storage owned by the table (or its source) and stay valid
+// while the row is being visited.
+struct Cell {
+    int column = 0;
+    int colSpan = 1;
+    int rowSpan = 1;
+    TAlignment alignment = TAlignment::Left;
+    int style = 0;
+    CellKind kind = CellKind::Empty;
+    std::string_view text;          // Text: 8-bit, in the system code page
+    double number = 0;              // Float
+    int decimals = -1;              // Float: -1 the general format, else fixed decimals
+    std::int64_t integer = 0;       // Integer
+    CellImage image;                // Image
+};
+
+// The cells that start in one row, in column order; positions covered by another cell's
+// span have no cell of their own.
+struct CellRow {
+    int height = 0;  // pixels
+    std::vector<Cell> cells;
+};
+
+// A source of cells that is walked row by row, so a table of any size is exported without
+// its texts being held in memory all at once.
+class CellTable {
+public:
+    using RowVisitor = std::function<void(std::int64_t rowIndex, const CellRow& row)>;
+
+    virtual ~CellTable() = default;
+
+    virtual int columnCount() const = 0;
+    virtual int columnWidth(int column) const = 0;  // pixels
+    virtual std::int64_t rowCount() const = 0;
+    // Leading rows that caption the columns (0 or 1); a writer that must split the table
+    // repeats them on every part.
+    virtual int headerRowCount() const = 0;
+    virtual const std::vector<CellStyle>& styles() const = 0;
+    virtual bool showGridLines() const { return true; }
+
+    // Visits every row from the first; may be called more than once.
+    virtual void forEachRow(const RowVisitor& visit) const = 0;
+
+    int totalWidth() const;
+};
+
+}  // namespace korvane

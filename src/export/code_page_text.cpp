@@ -1,0 +1,158 @@
+#include "export/code_page_text.h"
+
+#include <unicode/ucnv.h>
+#include <unicode/utf16.h>
+
+#include <string>
+
+#include "common/host_codepage.h"
+
+namespace korvane {
+namespace {
+
+struct CharsetCodePage {
+    int charset;
+    int codePage;
+};
+
+constexpr CharsetCodePage kCharsetCodePages[] = {
+    {128, 932},  {129, 949},  {130, 949},  {134, 936},  {136, 950},  {161, 1253}, {162, 1254},
+    {177, 1255}, {178, 1256}, {186, 1257}, {204, 1251}, {222, 874},  {238, 1250},
+};
+
+std::string icuName(int codePage) { return "windows-" + std::to_string(codePage); }
+
+UConverter* openConverter(int codePage) {
+    UErrorCode status = U_ZERO_ERROR;
+    UConverter* converter = ucnv_open(icuName(codePage).c_str(), &status);
+    if (U_FAILURE(status)) {
+        status = U_ZERO_ERROR;
+        converter = ucnv_open("windows-1252", &status);
+    }
+    if (U_FAILURE(status)) return nullptr;
+    status = U_ZERO_ERROR;
+    ucnv_setToUCallBack(converter, UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
+    return converter;
+}
+
+void appendUtf16Unit(std::u32string& out, const char16_t* units, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        char32_t c = units[i];
+        if (U16_IS_LEAD(c) && i + 1 < count && U16_IS_TRAIL(units[i + 1])) {
+            c = static_cast<char32_t>(U16_GET_SUPPLEMENTARY(c, units[i + 1]));
+            ++i;
+        }
+        out.push_back(c);
+    }
+}
+
+}  // namespace
+
+int codePageOfCharset(int charset) {
+    for (const auto& entry : kCharsetCodePages)
+        if (entry.charset == charset) return entry.codePage;
+    return hostAnsiCodePage();
+}
+
+int charsetOfCodePage(int codePage) {
+    for (const auto& entry : kCharsetCodePages)
+        if (entry.codePage == codePage) return entry.charset;
+    return 0;
+}
+
+CodePageText::CodePageText(int codePage) : codePage_(codePage) {
+    converter_ = openConverter(codePage);
+    for (int b = 0; b < 256; ++b) table_[static_cast<std::size_t>(b)] = static_cast<char16_t>(b);
+    if (!converter_) return;
+    singleByte_ = ucnv_getMaxCharSize(converter_) == 1;
+    if (!singleByte_) return;
+    for (int b = 0x80; b < 256; ++b) {
+        const char byte = static_cast<char>(b);
+        UChar unit[2];
+        UErrorCode status = U_ZERO_ERROR;
+        ucnv_reset(converter_);
+        const int32_t length = ucnv_toUChars(converter_, unit, 2, &byte, 1, &status);
+        if (U_SUCCESS(status) && length == 1) table_[static_cast<std::size_t>(b)] = unit[0];
+    }
+    ucnv_close(converter_);
+    converter_ = nullptr;
+}
+
+CodePageText::~CodePageText() {
+    if (converter_) ucnv_close(converter_);
+}
+
+void CodePageText::appendUtf16(std::string_view bytes, std::u16string& out) const {
+    if (singleByte_ || !converter_) {
+        for (const char b : bytes) out.push_back(table_[static_cast<unsigned char>(b)]);
+        return;
+    }
+    // Multi-byte code pages: convert runs; a byte sequence the code page does not define
+    // stands for its first byte, and the conversion resumes after it.
+    std::size_t at = 0;
+    std::u16string chunk;
+    while (at < bytes.size()) {
+        chunk.resize((bytes.size() - at) * 2 + 2);
+        UErrorCode status = U_ZERO_ERROR;
+        ucnv_reset(converter_);
+        const char* source = bytes.data() + at;
+        const char* sourceLimit = bytes.data() + bytes.size();
+        UChar* target = reinterpret_cast<UChar*>(chunk.data());
+        UChar* const targetStart = target;
+        ucnv_toUnicode(converter_, &target, target + chunk.size(), &source, sourceLimit, nullptr,
+                       true, &status);
+        out.append(chunk.data(), static_cast<std::size_t>(target - targetStart));
+        const std::size_t consumed = static_cast<std::size_t>(source - (bytes.data() + at));
+        if (U_SUCCESS(status)) break;
+        // source stops after the offending bytes; take the first byte of them as itself.
+        char errorBytes[32];
+        int8_t errorLength = sizeof errorBytes;
+        UErrorCode ignored = U_ZERO_ERROR;
+        ucnv_getInvalidChars(converter_, errorBytes, &errorLength, &ignored);
+        const std::size_t badStart = consumed - static_cast<std::size_t>(errorLength > 0 ? errorLength : 0);
+        out.push_back(static_cast<char16_t>(static_cast<unsigned char>(bytes[at + badStart])));
+        at += badStart + 1;
+    }
+}
+
+void CodePageText::appendCodePoints(std::string_view bytes, std::u32string& out) const {
+    if (singleByte_ || !converter_) {
+        for (const char b : bytes) out.push_back(table_[static_cast<unsigned char>(b)]);
+        return;
+    }
+    std::u16string units;
+    appendUtf16(bytes, units);
+    appendUtf16Unit(out, units.data(), units.size());
+}
+
+std::u16string utf8ToUtf16(std::string_view text) {
+    std::u16string out;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto b0 = static_cast<unsigned char>(text[i]);
+        int extra = b0 < 0x80 ? 0 : (b0 >> 5) == 6 ? 1 : (b0 >> 4) == 14 ? 2 : (b0 >> 3) == 30 ? 3 : -1;
+        char32_t c = extra == 0 ? b0 : extra == 1 ? (b0 & 0x1F) : extra == 2 ? (b0 & 0x0F) : (b0 & 0x07);
+        bool valid = extra >= 0 && i + static_cast<std::size_t>(extra) < text.size();
+        for (int k = 1; valid && k <= extra; ++k) {
+            const auto b = static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
+            if ((b & 0xC0) != 0x80) valid = false;
+            c = (c << 6) | (b & 0x3F);
+        }
+        if (!valid || c > 0x10FFFF) {
+            out.push_back(b0);
+            ++i;
+            continue;
+        }
+        if (c >= 0x10000) {
+            c -= 0x10000;
+            out.push_back(static_cast<char16_t>(0xD800 + (c >> 10)));
+            out.push_back(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
+        } else {
+            out.push_back(static_cast<char16_t>(c));
+        }
+        i += static_cast<std::size_t>(extra) + 1;
+    }
+    return out;
+}
+
+}  // namespace korvane

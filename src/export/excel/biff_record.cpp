@@ -1,0 +1,91 @@
+#include "export/excel/biff_record.h"
+
+#include <stdexcept>
+
+#include "common/byte_order.h"
+#include "export/output_file.h"
+
+namespace korvane::biff {
+
+bool fitsCompressed(std::u16string_view text) {
+    for (const char16_t c : text)
+        if (c > 0xFF) return false;
+    return true;
+}
+
+Record& Record::u8(std::uint8_t value) {
+    data_.push_back(static_cast<char>(value));
+    return *this;
+}
+
+Record& Record::u16(std::uint16_t value) {
+    std::uint8_t b[2];
+    korvane::bytes::putLe16(b, value);
+    data_.append(reinterpret_cast<const char*>(b), sizeof b);
+    return *this;
+}
+
+Record& Record::u32(std::uint32_t value) {
+    std::uint8_t b[4];
+    korvane::bytes::putLe32(b, value);
+    data_.append(reinterpret_cast<const char*>(b), sizeof b);
+    return *this;
+}
+
+Record& Record::f64(double value) {
+    std::uint8_t b[8];
+    korvane::bytes::putLe64(b, bytes::bitsFromDouble(value));
+    data_.append(reinterpret_cast<const char*>(b), sizeof b);
+    return *this;
+}
+
+Record& Record::bytes(std::string_view data) {
+    data_.append(data);
+    return *this;
+}
+
+Record& Record::characters(std::u16string_view text, bool compressed) {
+    for (const char16_t c : text) {
+        if (compressed)
+            u8(static_cast<std::uint8_t>(c));
+        else
+            u16(static_cast<std::uint16_t>(c));
+    }
+    return *this;
+}
+
+Record& Record::shortString(std::u16string_view text) {
+    if (text.size() > 0xFF) throw std::length_error("BIFF string longer than 255 characters");
+    const bool compressed = fitsCompressed(text);
+    u8(static_cast<std::uint8_t>(text.size()));
+    u8(compressed ? 0 : 1);
+    return characters(text, compressed);
+}
+
+Record& Record::longString(std::u16string_view text) {
+    if (text.size() > 0xFFFF) throw std::length_error("BIFF string longer than 65535 characters");
+    const bool compressed = fitsCompressed(text);
+    u16(static_cast<std::uint16_t>(text.size()));
+    u8(compressed ? 0 : 1);
+    return characters(text, compressed);
+}
+
+void Record::appendTo(std::string& out) const {
+    if (data_.size() > kMaxRecordData) throw std::length_error("BIFF record too long");
+    std::uint8_t header[kRecordHeaderSize];
+    korvane::bytes::putLe16(header, type_);
+    korvane::bytes::putLe16(header + 2, static_cast<std::uint16_t>(data_.size()));
+    out.append(reinterpret_cast<const char*>(header), sizeof header);
+    out.append(data_);
+}
+
+void Record::writeTo(OutputFile& out) const {
+    if (data_.size() > kMaxRecordData) throw std::length_error("BIFF record too long");
+    std::uint8_t header[kRecordHeaderSize];
+    korvane::bytes::putLe16(header, type_);
+    korvane::bytes::putLe16(header + 2, static_cast<std::uint16_t>(data_.size()));
+    out.write(header, sizeof header);
+    out.write(data_);
+}
+
+}  // namespace korvane::biff

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "export/cell_table.h"
+
+namespace korvane {
+
+// What one worksheet of an Excel 97-2003 workbook holds.
+struct ExcelLimits {
+    std::int64_t rowsPerSheet = 65536;
+    int columnsPerSheet = 256;
+    std::size_t cellTextLength = 32767;
+};
+
+// Receives the message of a cell text that had to be cut.
+using ExcelWarning = std::function<void(const std::string& message)>;
+
+// Writes the cell table as an Excel 97-2003 workbook: a BIFF8 "Workbook" stream in a
+// compound document, one worksheet named after the target's title, texts through the
+// shared string table, numbers as numbers, the styles as fonts and cell formats, column
+// widths, row heights and merged ranges. An existing file is deleted first.
+//
+// A table larger than a worksheet goes on in further worksheets named title_2, title_3, ...:
+// rows beyond the limit (with the header rows repeated) and columns beyond it alike. Longer
+// texts are cut to the cell limit and reported through warn.
+void WriteExcelFile(const CellTable& table, const std::string& fileName, const ExcelWarning& warn,
+                    const ExcelLimits& limits = {});
+
+// Column width in 1/256 of the Normal font's character width, for a width in pixels.
+std::uint16_t ExcelColumnWidth(int pixels);
+// Row height in twips for a height in pixels.
+std::uint16_t ExcelRowHeight(int pixels);
+
+}  // namespace korvane

@@ -1,0 +1,190 @@
+#include "export/html_writer.h"
+
+#include "export/cell_text.h"
+#include "export/image_files.h"
+#include "export/output_file.h"
+
+namespace korvane {
+namespace {
+
+constexpr std::string_view kLineEnd = "\r\n";
+constexpr const char* kSideNames[4] = {"left", "top", "right", "bottom"};
+
+void writeStyle(OutputFile& out, int index, const CellStyle& style) {
+    std::string css = ".Style";
+    css += std::to_string(index);
+    css += " {";
+    css += " border-style: solid;";
+    css += style.font.size == 1 ? "padding:0px;" : " padding:3;";
+    for (int side = 0; side < 4; ++side) {
+        const CellBorder& border = style.borders[static_cast<std::size_t>(side)];
+        css += " border-";
+        css += kSideNames[side];
+        css += "-width: ";
+        css += std::to_string(border.isDefault ? 0 : border.width);
+        css += ';';
+    }
+    for (int side = 0; side < 4; ++side) {
+        const CellBorder& border = style.borders[static_cast<std::size_t>(side)];
+        css += " border-";
+        css += kSideNames[side];
+        css += "-color: ";
+        css += CssColor(border.isDefault ? 0 : border.color);
+        css += ';';
+    }
+    css += " font-family: '";
+    css += style.font.name;
+    css += "';";
+    css += " mso-font-charset: ";
+    css += std::to_string(style.font.charset);
+    css += ';';
+    if (style.font.bold) css += " font-weight: bold;";
+    if (style.font.italic) css += " font-style: italic;";
+    if (style.font.underline)
+        css += " text-decoration: underline;";
+    else if (style.font.strikeOut)
+        css += " text-decoration: line-through;";
+    css += " font-size: ";
+    css += std::to_string(style.font.size);
+    css += "pt;";
+    css += " color: ";
+    css += CssColor(style.font.color);
+    css += ';';
+    css += " background-color: ";
+    css += CssColor(style.brushBkColor);
+    css += '}';
+    out.write(css);
+    out.write(kLineEnd);
+    out.write(kLineEnd);
+}
+
+void writeHead(OutputFile& out, const CellTable& table, const std::string& fileName) {
+    out.write("<HTML>\r\n<HEAD>\r\n<TITLE>");
+    out.write(fileName);
+    out.write("</TITLE>\r\n<STYLE TYPE=\"text/css\"><!--\r\n");
+    const auto& styles = table.styles();
+    for (std::size_t i = 0; i < styles.size(); ++i) writeStyle(out, static_cast<int>(i), styles[i]);
+    out.write("--></STYLE>\r\n</HEAD>\r\n<BODY>\r\n");
+}
+
+void writeSizingRow(OutputFile& out, const CellTable& table) {
+    out.write("<TABLE BORDER=0 CELLSPACING=0 WIDTH=");
+    out.putDecimal(table.totalWidth());
+    out.write(">\r\n<TR>\r\n");
+    for (int c = 0; c < table.columnCount(); ++c) {
+        out.write("<TD  WIDTH=");
+        out.putDecimal(table.columnWidth(c));
+        out.write(" HEIGHT=0></TD>\r\n");
+    }
+    out.write("</TR>\r\n");
+}
+
+// "<" ">" "&" and the double quote as entities, then every CR LF and lone LF as "<BR>".
+void appendHtmlText(std::string& out, std::string_view text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        switch (c) {
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '&': out += "&amp;"; break;
+            case '"': out += "&quot;"; break;
+            case '\r':
+                if (i + 1 < text.size() && text[i + 1] == '\n') {
+                    out += "<BR>";
+                    ++i;
+                } else {
+                    out += c;
+                }
+                break;
+            case '\n': out += "<BR>"; break;
+            default: out += c;
+        }
+    }
+}
+
+const char* alignmentName(TAlignment alignment) {
+    switch (alignment) {
+        case TAlignment::Center: return "CENTER";
+        case TAlignment::Right: return "RIGHT";
+        case TAlignment::Left: break;
+    }
+    return "LEFT";
+}
+
+class HtmlRowWriter {
+public:
+    HtmlRowWriter(OutputFile& out, const std::string& fileName) : out_(out), images_(fileName) {}
+
+    void write(const CellRow& row) {
+        line_ = "<TR>\r\n";
+        for (const Cell& cell : row.cells) appendCell(cell, row.height);
+        line_ += "</TR>\r\n";
+        out_.write(line_);
+    }
+
+private:
+    void appendCell(const Cell& cell, int height) {
+        line_ += "<TD";
+        if (cell.colSpan > 1) {
+            line_ += " COLSPAN=";
+            line_ += std::to_string(cell.colSpan);
+        }
+        if (cell.rowSpan > 1) {
+            line_ += " ROWSPAN=";
+            line_ += std::to_string(cell.rowSpan);
+        }
+        line_ += " NOWRAP ALIGN=";
+        line_ += alignmentName(cell.alignment);
+        line_ += " CLASS=Style";
+        line_ += std::to_string(cell.style);
+        line_ += " HEIGHT=";
+        line_ += std::to_string(height);
+        line_ += "px>";
+        appendContent(cell);
+        line_ += "</TD>\r\n";
+    }
+
+    void appendContent(const Cell& cell) {
+        switch (cell.kind) {
+            case CellKind::Text:
+                if (!cell.text.empty()) {
+                    appendHtmlText(line_, cell.text);
+                    return;
+                }
+                break;
+            case CellKind::Float:
+            case CellKind::Integer: appendNumberText(line_, cell); return;
+            case CellKind::Image: {
+                line_ += "<img src=\"";
+                appendHtmlText(line_, images_.save(cell.image));
+                line_ += "\"></img>";
+                return;
+            }
+            case CellKind::Empty: break;
+        }
+        line_ += "&nbsp";
+    }
+
+    OutputFile& out_;
+    ImageFiles images_;
+    std::string line_;
+};
+
+}  // namespace
+
+std::string CssColor(TColor color) {
+    return "rgb(" + std::to_string(redOf(color)) + "," + std::to_string(greenOf(color)) + "," +
+           std::to_string(blueOf(color)) + ")";
+}
+
+void WriteHtmlFile(const CellTable& table, const std::string& fileName) {
+    OutputFile out(fileName);
+    writeHead(out, table, fileName);
+    writeSizingRow(out, table);
+    HtmlRowWriter rows(out, fileName);
+    table.forEachRow([&](std::int64_t, const CellRow& row) { rows.write(row); });
+    out.write("</TABLE>\r\n</BODY>\r\n</HTML>");
+    out.close();
+}
+
+}  // namespace korvane

@@ -1,0 +1,134 @@
+#include "export/output_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
+
+#include "export/export_messages.h"
+
+namespace korvane {
+namespace {
+
+int openScratch(const std::string& directory) {
+    for (const std::string& dir : {directory, std::string()}) {
+        std::string pattern = dir;
+        if (pattern.empty()) {
+            const char* tmp = std::getenv("TMPDIR");
+            pattern = tmp && *tmp ? tmp : "/tmp";
+        }
+        if (pattern.back() != '/') pattern += '/';
+        pattern += ".korvane-spool-XXXXXX";
+        const int fd = ::mkstemp(pattern.data());
+        if (fd >= 0) {
+            ::unlink(pattern.c_str());
+            return fd;
+        }
+    }
+    return -1;
+}
+
+}  // namespace
+
+OutputFile::OutputFile(const std::string& fileName)
+    : fileName_(fileName), buffer_(new char[kBufferSize]) {
+    fd_ = ::open(fileName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd_ < 0) throw EExportError(export_messages::cannotCreateOutputFile);
+}
+
+OutputFile::OutputFile(AnonymousTag, const std::string& directory)
+    : fileName_("(spool)"), buffer_(new char[kBufferSize]) {
+    fd_ = openScratch(directory);
+    if (fd_ < 0) throw EExportError(export_messages::cannotCreateOutputFile);
+}
+
+OutputFile::~OutputFile() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+void OutputFile::putDecimal(std::int64_t value) {
+    char text[24];
+    const auto result = std::to_chars(text, text + sizeof text, value);
+    write(std::string_view(text, static_cast<std::size_t>(result.ptr - text)));
+}
+
+void OutputFile::putDecimal(std::uint64_t value) {
+    char text[24];
+    const auto result = std::to_chars(text, text + sizeof text, value);
+    write(std::string_view(text, static_cast<std::size_t>(result.ptr - text)));
+}
+
+void OutputFile::put(std::size_t count, char c) {
+    while (count > 0) {
+        if (used_ == kBufferSize) flush();
+        const std::size_t piece = std::min(count, kBufferSize - used_);
+        std::memset(buffer_.get() + used_, c, piece);
+        used_ += piece;
+        count -= piece;
+    }
+}
+
+void OutputFile::writeLarge(std::string_view bytes) {
+    flush();
+    if (bytes.size() >= kBufferSize) {
+        writeAll(bytes.data(), bytes.size());
+        flushed_ += bytes.size();
+    } else {
+        std::memcpy(buffer_.get(), bytes.data(), bytes.size());
+        used_ = bytes.size();
+    }
+}
+
+void OutputFile::flush() {
+    if (used_ == 0) return;
+    writeAll(buffer_.get(), used_);
+    flushed_ += used_;
+    used_ = 0;
+}
+
+void OutputFile::writeAll(const char* data, std::size_t size) {
+    if (fd_ < 0) throw EWriteError(export_messages::writeFailed(fileName_, "file closed"));
+    while (size > 0) {
+        const ssize_t done = ::write(fd_, data, size);
+        if (done < 0) {
+            if (errno == EINTR) continue;
+            throw EWriteError(export_messages::writeFailed(fileName_, std::strerror(errno)));
+        }
+        data += done;
+        size -= static_cast<std::size_t>(done);
+    }
+}
+
+void OutputFile::close() {
+    if (fd_ < 0) return;
+    flush();
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0)
+        throw EWriteError(export_messages::writeFailed(fileName_, std::strerror(errno)));
+}
+
+SpoolFile::SpoolFile(const std::string& directory) : OutputFile(AnonymousTag{}, directory) {}
+
+void SpoolFile::copyTo(OutputFile& out, std::uint64_t offset, std::uint64_t length) {
+    flush();
+    constexpr std::size_t kChunk = 1 << 20;
+    std::unique_ptr<char[]> chunk(new char[kChunk]);
+    while (length > 0) {
+        const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(length, kChunk));
+        const ssize_t got = ::pread(descriptor(), chunk.get(), want, static_cast<off_t>(offset));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0)
+            throw EWriteError(export_messages::writeFailed(
+                out.fileName(), got < 0 ? std::strerror(errno) : "scratch file ended early"));
+        out.write(chunk.get(), static_cast<std::size_t>(got));
+        offset += static_cast<std::uint64_t>(got);
+        length -= static_cast<std::uint64_t>(got);
+    }
+}
+
+}  // namespace korvane

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace korvane {
+
+// A file written through one large buffer, so the writers can emit many small pieces
+// cheaply. Creating it truncates an existing file.
+class OutputFile {
+public:
+    // Throws EExportError("Can't create the export output file") when the file cannot be made.
+    explicit OutputFile(const std::string& fileName);
+    ~OutputFile();
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+
+    void write(std::string_view bytes) {
+        if (bytes.size() <= kBufferSize - used_) {
+            std::char_traits<char>::copy(buffer_.get() + used_, bytes.data(), bytes.size());
+            used_ += bytes.size();
+        } else {
+            writeLarge(bytes);
+        }
+    }
+    void write(const void* data, std::size_t size) {
+        write(std::string_view(static_cast<const char*>(data), size));
+    }
+    void put(char c) {
+        if (used_ == kBufferSize) flush();
+        buffer_[used_++] = c;
+    }
+    void putDecimal(std::int64_t value);
+    void putDecimal(std::uint64_t value);
+    void putDecimal(int value) { putDecimal(static_cast<std::int64_t>(value)); }
+    void put(std::size_t count, char c);
+
+    // Bytes written so far.
+    std::uint64_t position() const { return flushed_ + used_; }
+    const std::string& fileName() const { return fileName_; }
+
+    // Writes what is buffered and closes; throws EWriteError when the system refused a write.
+    void close();
+
+protected:
+    struct AnonymousTag {};
+    // A nameless scratch file in directory (or the system's temporary directory).
+    OutputFile(AnonymousTag, const std::string& directory);
+    void flush();
+    int descriptor() const { return fd_; }
+
+private:
+    static constexpr std::size_t kBufferSize = 1 << 20;
+
+    void writeLarge(std::string_view bytes);
+    void writeAll(const char* data, std::size_t size);
+
+    std::string fileName_;
+    int fd_ = -1;
+    std::unique_ptr<char[]> buffer_;
+    std::size_t used_ = 0;
+    std::uint64_t flushed_ = 0;
+};
+
+// A nameless scratch file that holds parts of an export until they can be put in order;
+// it disappears when closed.
+class SpoolFile : public OutputFile {
+public:
+    // directory: where to keep it (beside the target, so it shares the target's disk);
+    // the system's temporary directory when that fails.
+    explicit SpoolFile(const std::string& directory);
+    // Copies length bytes from offset of what was written into out.
+    void copyTo(OutputFile& out, std::uint64_t offset, std::uint64_t length);
+};
+
+}  // namespace korvane

@@ -1,0 +1,80 @@
+#include "export/text_writer.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "export/cell_text.h"
+#include "export/output_file.h"
+
+namespace korvane {
+namespace {
+
+// The text a cell shows in a text file: text as it is, numbers formatted, nothing else.
+std::string_view cellText(const Cell& cell, std::string& scratch) {
+    switch (cell.kind) {
+        case CellKind::Text: return cell.text;
+        case CellKind::Float:
+        case CellKind::Integer:
+            scratch.clear();
+            appendNumberText(scratch, cell);
+            return scratch;
+        case CellKind::Empty:
+        case CellKind::Image: break;
+    }
+    return {};
+}
+
+// The longest text of each column; a cell spanning n columns adds its length divided by
+// n to each of them.
+std::vector<std::size_t> measureColumns(const CellTable& table) {
+    std::vector<std::size_t> widths(static_cast<std::size_t>(std::max(table.columnCount(), 0)), 0);
+    std::string scratch;
+    table.forEachRow([&](std::int64_t, const CellRow& row) {
+        for (const Cell& cell : row.cells) {
+            const std::size_t span = static_cast<std::size_t>(std::max(cell.colSpan, 1));
+            const std::size_t share = cellText(cell, scratch).size() / span;
+            for (std::size_t c = static_cast<std::size_t>(cell.column);
+                 c < static_cast<std::size_t>(cell.column) + span && c < widths.size(); ++c)
+                widths[c] = std::max(widths[c], share);
+        }
+    });
+    return widths;
+}
+
+std::size_t spannedWidth(const std::vector<std::size_t>& widths, const Cell& cell) {
+    std::size_t width = 0;
+    for (int c = cell.column; c < cell.column + cell.colSpan; ++c)
+        if (c >= 0 && static_cast<std::size_t>(c) < widths.size()) width += widths[static_cast<std::size_t>(c)];
+    return width;
+}
+
+}  // namespace
+
+void WriteTextFile(const CellTable& table, const std::string& fileName,
+                   const TextExportSettings& settings) {
+    OutputFile out(fileName);
+    const bool pad = settings.separator.empty();
+    const std::vector<std::size_t> widths = pad ? measureColumns(table) : std::vector<std::size_t>();
+    std::string line;
+    std::string scratch;
+    table.forEachRow([&](std::int64_t, const CellRow& row) {
+        line.clear();
+        for (std::size_t i = 0; i < row.cells.size(); ++i) {
+            const Cell& cell = row.cells[i];
+            const std::string_view text = cellText(cell, scratch);
+            line += settings.before;
+            line += text;
+            line += settings.after;
+            if (i + 1 < row.cells.size()) line += settings.separator;
+            if (pad) {
+                const std::size_t width = spannedWidth(widths, cell);
+                line.append(2 + (width > text.size() ? width - text.size() : 0), ' ');
+            }
+        }
+        line += "\r\n";
+        out.write(line);
+    });
+    out.close();
+}
+
+}  // namespace korvane

@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "export/export_messages.h"
+#include "export/export_test_support.h"
+#include "export/html_writer.h"
+
+namespace korvane {
+namespace {
+
+using testing::ExportDir;
+
+std::string withPlaceholder(std::string text, const std::string& target) {
+    for (std::size_t at; (at = text.find(target)) != std::string::npos;) text.replace(at, target.size(), "@TARGET@");
+    return text;
+}
+
+std::string parseHtml(const std::string& fileName, const std::string& attributes) {
+    const auto result = testing::runCommand(testing::python() + " " +
+                                            testing::quoted(testing::helperScript("parse_html.py")) + " " +
+                                            testing::quoted(fileName) + " cp1252 " + attributes);
+    EXPECT_EQ(result.exitCode, 0);
+    return result.output;
+}
+
+TEST(HtmlWriter, MatchesTheGoldenLayoutByteForByte) {
+    ExportDir dir;
+    const std::string target = dir / "orders.html";
+    WriteHtmlFile(testing::sampleTable(), target);
+    EXPECT_EQ(withPlaceholder(testing::readFile(target), target),
+              testing::readFile(testing::goldenFile("sample.html")));
+}
+
+TEST(HtmlWriter, AnHtmlParserReadsBackEveryCell) {
+    ExportDir dir;
+    const std::string target = dir / "orders.html";
+    WriteHtmlFile(testing::sampleTable(), target);
+    const std::string page = parseHtml(target, "align,class,height,width");
+    EXPECT_NE(page.find("TITLE \"" + target + "\""), std::string::npos);
+    EXPECT_NE(page.find("WIDTH 192\n"), std::string::npos);
+    for (const char* cell : {
+             "CELL 0 height=0 width=80 | \"\" | None",
+             "CELL 1 align=LEFT class=Style0 height=19px | \"Name\" | None",
+             "CELL 2 align=LEFT class=Style1 height=17px | \"A<B & \\\"C\\\">\" | None",
+             "CELL 2 align=RIGHT class=Style2 height=17px | \"1.5\" | None",
+             "CELL 3 align=LEFT class=Style1 height=30px | \"first\\nsecond\" | None",
+             "CELL 3 align=RIGHT class=Style2 height=30px | \"1234.50\" | None",
+             "CELL 3 align=RIGHT class=Style2 height=30px | \"-7\" | None",
+             "CELL 4 align=LEFT class=Style1 height=17px | \"\\u00a0\" | None",
+             "CELL 4 align=RIGHT class=Style2 height=17px | \"1099511627776\" | None",
+         })
+        EXPECT_NE(page.find(std::string(cell) + "\n"), std::string::npos) << cell << "\n" << page;
+}
+
+TEST(HtmlWriter, AnEmptyTableGivesTheHeaderRowAndTheFullWidth) {
+    ExportDir dir;
+    ListCellTable table({70, 30}, 1);
+    const int style = table.addStyle(testing::sampleStyle(TAlignment::Left, true, 0xC8D0D4));
+    table.addRow(19);
+    for (int c = 0; c < 2; ++c) {
+        Cell cell;
+        cell.column = c;
+        cell.style = style;
+        cell.kind = CellKind::Text;
+        cell.text = c == 0 ? "ID" : "NAME";
+        table.addCell(cell);
+    }
+    const std::string target = dir / "empty.html";
+    WriteHtmlFile(table, target);
+    const std::string html = testing::readFile(target);
+    EXPECT_NE(html.find("<TABLE BORDER=0 CELLSPACING=0 WIDTH=100>\r\n"), std::string::npos);
+    EXPECT_EQ(html.substr(html.find("</TR>\r\n<TR>")),
+              "</TR>\r\n<TR>\r\n"
+              "<TD NOWRAP ALIGN=LEFT CLASS=Style0 HEIGHT=19px>ID</TD>\r\n"
+              "<TD NOWRAP ALIGN=LEFT CLASS=Style0 HEIGHT=19px>NAME</TD>\r\n"
+              "</TR>\r\n</TABLE>\r\n</BODY>\r\n</HTML>");
+}
+
+TEST(HtmlWriter, WritesPicturesToTheImagesDirectoryAndSpansAsAttributes) {
+    ExportDir dir;
+    ListCellTable table({40, 40}, 0);
+    const int style = table.addStyle(testing::sampleStyle(TAlignment::Center, false, 0xFFFFFF));
+    table.addRow(40);
+    Cell picture;
+    picture.style = style;
+    picture.alignment = TAlignment::Center;
+    picture.colSpan = 2;
+    picture.rowSpan = 2;
+    picture.kind = CellKind::Image;
+    picture.image = {"GIF89a-bytes", "gif"};
+    table.addCell(picture);
+    table.addRow(40);
+    const std::string target = dir / "pics.html";
+    WriteHtmlFile(table, target);
+
+    EXPECT_EQ(testing::readFile(dir / "pics.images/pics_1.gif"), "GIF89a-bytes");
+    EXPECT_NE(testing::readFile(target).find(
+                  "<TD COLSPAN=2 ROWSPAN=2 NOWRAP ALIGN=CENTER CLASS=Style0 HEIGHT=40px>"
+                  "<img src=\"pics.images/pics_1.gif\"></img></TD>\r\n"),
+              std::string::npos);
+}
+
+TEST(HtmlWriter, StyleRulesFollowTheFontAndBorders) {
+    ExportDir dir;
+    ListCellTable table({10}, 0);
+    CellStyle style = testing::sampleStyle(TAlignment::Left, true, rgbColor(1, 2, 3));
+    style.font.size = 1;
+    style.font.italic = true;
+    style.font.strikeOut = true;
+    style.font.charset = 238;
+    style.font.color = rgbColor(255, 0, 128);
+    style.borders[bsTop] = {false, 2, rgbColor(10, 20, 30)};
+    table.addStyle(style);
+    const std::string target = dir / "style.html";
+    WriteHtmlFile(table, target);
+    EXPECT_NE(testing::readFile(target).find(
+                  ".Style0 { border-style: solid;padding:0px; border-left-width: 0; border-top-width: 2;"
+                  " border-right-width: 0; border-bottom-width: 0; border-left-color: rgb(0,0,0);"
+                  " border-top-color: rgb(10,20,30); border-right-color: rgb(0,0,0);"
+                  " border-bottom-color: rgb(0,0,0); font-family: 'MS Sans Serif'; mso-font-charset: 238;"
+                  " font-weight: bold; font-style: italic; text-decoration: line-through; font-size: 1pt;"
+                  " color: rgb(255,0,128); background-color: rgb(1,2,3)}\r\n\r\n"),
+              std::string::npos);
+}
+
+TEST(HtmlWriter, AnUncreatableTargetRaisesTheExportMessage) {
+    ExportDir dir;
+    try {
+        WriteHtmlFile(testing::sampleTable(), dir / "missing/dir/x.html");
+        FAIL() << "no exception";
+    } catch (const EExportError& e) {
+        EXPECT_STREQ(e.what(), "Can't create the export output file");
+    }
+}
+
+}  // namespace
+}  // namespace korvane

@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include "export/export_test_support.h"
+#include "export/text_writer.h"
+
+namespace korvane {
+namespace {
+
+using testing::ExportDir;
+
+ListCellTable twoColumns(const std::vector<std::pair<std::string, std::string>>& rows) {
+    ListCellTable table({50, 50}, 0);
+    const int style = table.addStyle(testing::sampleStyle(TAlignment::Left, false, 0xFFFFFF));
+    for (const auto& [left, right] : rows) {
+        table.addRow(17);
+        for (int c = 0; c < 2; ++c) {
+            Cell cell;
+            cell.column = c;
+            cell.style = style;
+            cell.kind = CellKind::Text;
+            cell.text = c == 0 ? left : right;
+            table.addCell(cell);
+        }
+    }
+    return table;
+}
+
+struct TextCase {
+    const char* name;
+    TextExportSettings settings;
+    std::string expected;
+};
+
+class TextWriterLayout : public ::testing::TestWithParam<TextCase> {};
+
+TEST_P(TextWriterLayout, LinesFollowSeparatorStringsAndPadding) {
+    ExportDir dir;
+    const std::string target = dir / "t.txt";
+    WriteTextFile(twoColumns({{"ab", "x"}, {"abcde", ""}}), target, GetParam().settings);
+    EXPECT_EQ(testing::readFile(target), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TextWriterLayout,
+    ::testing::Values(
+        // A 2-character value in a column whose longest value has 5 gets 2 + 3 blanks.
+        TextCase{"BatchPadsColumns", {"", "", ""}, "ab     x  \r\nabcde     \r\n"},
+        TextCase{"WindowBeforeString", {"", "|", ""}, "|ab     |x  \r\n|abcde  |   \r\n"},
+        TextCase{"SeparatorMeansNoPadding", {";", "\"", "\""}, "\"ab\";\"x\"\r\n\"abcde\";\"\"\r\n"},
+        TextCase{"BlankSeparator", {" ", "", ""}, "ab x\r\nabcde \r\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TextWriter, MatchesTheGoldenLayoutByteForByte) {
+    ExportDir dir;
+    const std::string target = dir / "orders.txt";
+    WriteTextFile(testing::sampleTable(), target, {});
+    EXPECT_EQ(testing::readFile(target), testing::readFile(testing::goldenFile("sample.txt")));
+}
+
+TEST(TextWriter, ASpanningCellSharesItsLengthAmongItsColumns) {
+    ExportDir dir;
+    ListCellTable table({10, 10}, 0);
+    const int style = table.addStyle(testing::sampleStyle(TAlignment::Left, false, 0xFFFFFF));
+    table.addRow(17);
+    Cell wide;
+    wide.colSpan = 2;
+    wide.style = style;
+    wide.kind = CellKind::Text;
+    wide.text = "123456";
+    table.addCell(wide);
+    table.addRow(17);
+    for (int c = 0; c < 2; ++c) {
+        Cell cell;
+        cell.column = c;
+        cell.style = style;
+        cell.kind = CellKind::Text;
+        cell.text = "a";
+        table.addCell(cell);
+    }
+    const std::string target = dir / "span.txt";
+    WriteTextFile(table, target, {});
+    // Each column is 3 wide (6 / 2); the spanning cell pads up to both of them.
+    EXPECT_EQ(testing::readFile(target), "123456  \r\na    a    \r\n");
+}
+
+}  // namespace
+}  // namespace korvane
