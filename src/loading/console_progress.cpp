@@ -1,0 +1,71 @@
+#include "loading/console_progress.h"
+
+#include <cmath>
+
+#include "common/exception.h"
+#include "loading/loading_messages.h"
+
+namespace korvane {
+namespace {
+
+constexpr auto kTerminalInterval = std::chrono::milliseconds(40);
+
+// n / total * 100 to the nearest integer, a half going to the even neighbour.
+long long percentOf(std::int32_t n, std::int32_t total) {
+    return static_cast<long long>(std::nearbyint(static_cast<double>(n) / total * 100.0));
+}
+
+}  // namespace
+
+TConsoleProgress::TConsoleProgress(std::int32_t recordTotal, bool quiet, ConsoleDriver& driver)
+    : total_(recordTotal), quiet_(quiet), driver_(driver), line_(driver) {}
+
+std::string TConsoleProgress::lineText(std::int32_t n, std::int32_t recordTotal) {
+    std::string text = std::to_string(n);
+    text += format(loading_messages::kProgressOfRecords, recordTotal);
+    if (recordTotal != 0) text += format(loading_messages::kProgressPercent, static_cast<int>(percentOf(n, recordTotal)));
+    return text;
+}
+
+void TConsoleProgress::draw(std::int32_t n) {
+    line_.restart();
+    line_.write(colour::lightGrey, std::to_string(n));
+    line_.write(colour::green, format(loading_messages::kProgressOfRecords, total_));
+    if (total_ != 0) {
+        line_.write(colour::lightGrey, format(loading_messages::kProgressPercent, static_cast<int>(percentOf(n, total_))));
+    }
+    if (driver_.isTerminal()) driver_.setTextColour(colour::green);
+    drawn_ = n;
+    anyDrawn_ = true;
+    lastDraw_ = std::chrono::steady_clock::now();
+}
+
+void TConsoleProgress::show(std::int32_t n) {
+    shown_ = n;
+    if (quiet_ || !driver_.isTerminal()) return;
+    if (!anyDrawn_ || std::chrono::steady_clock::now() - lastDraw_ >= kTerminalInterval) draw(n);
+}
+
+void TConsoleProgress::drawLastShown() {
+    const bool anyShown = anyDrawn_ || shown_ != 0;
+    if (anyShown && (!anyDrawn_ || drawn_ != shown_)) draw(shown_);
+}
+
+void TConsoleProgress::abandon() {
+    if (quiet_) return;
+    drawLastShown();
+    line_.finish();
+}
+
+void TConsoleProgress::close() {
+    if (quiet_) return;
+    drawLastShown();
+    // With a total of 0 the count loaded is the better last word.
+    if (shown_ != total_ && total_ != 0) {
+        shown_ = total_;
+        draw(total_);
+    }
+    line_.finish();
+}
+
+}  // namespace korvane

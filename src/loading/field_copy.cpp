@@ -1,0 +1,21 @@
+#include "loading/field_copy.h"
+
+#include "app/globals.h"
+#include "common/field_type.h"
+#include "loading/memory_table.h"
+
+namespace korvane {
+
+void loadBlobContents(TMemoryTable& table, int d, std::span<const std::uint8_t> contents) {
+    table.loadBlob(d, contents);
+    if (table.RecordCount() == 0) {
+        const TGraphicKind kind = GraphicKindOf(contents);
+        if (kind != TGraphicKind::None) table.Fields(d).Tag = static_cast<std::intptr_t>(kind);
+    }
+}
+
+bool isConvertedTextType(int dataType) {
+    return dataType == ftString || dataType == ftMemo || dataType == ftWideString;
+}
+
+}  // namespace korvane

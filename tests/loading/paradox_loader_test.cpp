@@ -1,0 +1,321 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "app/console.h"
+#include "common/byte_order.h"
+#include "common/date_time.h"
+#include "common/host_codepage.h"
+#include "common/system_formats.h"
+#include "loading/console_loader.h"
+#include "loading/loader_test_support.h"
+#include "loading/loader_thread.h"
+#include "loading/paradox_load.h"
+#include "loading/prepare_fields.h"
+#include "paradox/tabrix.h"
+
+namespace korvane {
+namespace {
+
+using testing::blobField;
+using testing::Bytes;
+using testing::CapturedLog;
+using testing::hex;
+using testing::ParadoxTableBuilder;
+using testing::RecordingObserver;
+using testing::shown;
+using testing::shownRecord;
+using testing::TempDir;
+using testing::text;
+
+Bytes longValue(std::int32_t v) {
+    Bytes out(4);
+    bytes::putBe32(out.data(), static_cast<std::uint32_t>(v) ^ 0x80000000u);
+    return out;
+}
+Bytes shortValue(std::int16_t v) {
+    Bytes out(2);
+    bytes::putBe16(out.data(), static_cast<std::uint16_t>(static_cast<std::uint16_t>(v) ^ 0x8000u));
+    return out;
+}
+Bytes numberValue(double v) {
+    std::uint64_t bits = bytes::bitsFromDouble(v);
+    bits = v >= 0 ? bits | 0x8000000000000000ull : ~bits;
+    Bytes out(8);
+    bytes::putBe64(out.data(), bits);
+    return out;
+}
+Bytes dateValue(int y, int m, int d) { return longValue(static_cast<std::int32_t>(encodeDate(y, m, d)) + 693594); }
+Bytes timeValue(int h, int n) { return longValue((h * 60 + n) * 60000); }
+Bytes bcdValue(std::uint8_t first, const std::string& digitBytes) {
+    Bytes out{first};
+    const Bytes rest = hex(digitBytes);
+    out.insert(out.end(), rest.begin(), rest.end());
+    return out;
+}
+// A blob short enough to live in the record's 20-byte head.
+Bytes shortBlob(const Bytes& contents) {
+    return blobField(20, contents, 0x1000 | 0xFF, static_cast<std::int32_t>(contents.size()), 1);
+}
+
+const Bytes kGif = text("GIF89a-picture");
+const Bytes kBitmap = [] {
+    Bytes b = text("BM");
+    b.resize(16, 0);
+    return b;
+}();
+
+// Name, Qty, Code, Price, Paid, Born, At, Amount, Notes, Pic, Raw.
+ParadoxTableBuilder fullTable() {
+    ParadoxTableBuilder b;
+    b.field(testing::kAlpha, 10, "Name")
+        .field(testing::kShort, 2, "Qty")
+        .field(testing::kLong, 4, "Code")
+        .field(testing::kNumber, 8, "Price")
+        .field(testing::kLogical, 1, "Paid")
+        .field(testing::kDate, 4, "Born")
+        .field(testing::kTime, 4, "At")
+        .field(testing::kBcd, 2, "Amount")
+        .field(testing::kMemo, 30, "Notes")
+        .field(testing::kGraphic, 30, "Pic")
+        .field(testing::kBytesField, 4, "Raw");
+    b.page({
+        {text("Ann"), shortValue(5), longValue(70000), numberValue(2.5), hex("81"), dateValue(2001, 2, 3),
+         timeValue(13, 45), bcdValue(0x82, "00 00 00 00 00 00 00 00 00 00 00 00 00 01 23 45"),
+         shortBlob(text("memo one")), shortBlob(kGif), hex("01 02 03 04")},
+        {{}, {}, longValue(-2), {}, hex("80"), dateValue(1850, 3, 15), timeValue(8, 0),
+         bcdValue(0x80, "00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 0A"), {}, shortBlob(kBitmap), {}},
+    });
+    b.page({{text("Zed"), shortValue(-7)}});
+    return b;
+}
+
+class ParadoxLoader : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SystemFormats::setCurrent(SystemFormats{});
+        setHostCodePages(1252, 437);
+    }
+    void TearDown() override { setHostCodePages(0, 0); }
+
+    // Writes the table and prepares the memory table from a reader's definitions.
+    std::string prepare(const ParadoxTableBuilder& builder, std::int32_t* estimate = nullptr) {
+        const std::string path = builder.write(dir_.file("table.db"));
+        TTabrix reader(path);
+        TFieldDefList defs;
+        reader.FieldDefs().AssignTo(defs);
+        PrepareMemoryTable(table_, defs);
+        if (estimate && reader.PageCount() > 0) {
+            reader.SetPageIndex(0);
+            *estimate = reader.RecordCount() * reader.PageCount();
+        }
+        return path;
+    }
+
+    TLoadRequest request(const std::string& path, TCodecKind source = TCodecKind::TWindows1252Codec,
+                         TCodecKind destination = TCodecKind::TWindows1252Codec,
+                         TCodecErrorAction action = eaIgnore) {
+        return makeLoadRequest(source, destination, action, action, '?', '?', 0, 0, path,
+                               path.substr(0, path.size() - 3) + ".mb", table_);
+    }
+
+    TempDir dir_;
+    CapturedLog log_;
+    TMemoryTable table_;
+};
+
+TEST_F(ParadoxLoader, CopiesEveryRecordWithItsTypesAndEmptyValues) {
+    const std::string path = prepare(fullTable());
+    RecordingObserver observer;
+    LoadParadoxTable(request(path), observer);
+
+    EXPECT_EQ(observer.positions, (std::vector<std::int32_t>{1, 2, 3}));
+    ASSERT_EQ(table_.RecordCount(), 3u);
+    EXPECT_EQ(table_.State(), TDataSetState::dsBrowse);
+    const TFieldType types[] = {ftString, ftSmallint, ftInteger, ftFloat, ftBoolean, ftDate,
+                                ftTime,   ftBCD,      ftMemo,    ftGraphic, ftBlob};
+    for (int f = 1; f < table_.FieldCount(); ++f) EXPECT_EQ(table_.dataType(f), types[f - 1]) << f;
+    EXPECT_EQ(table_.Fields(1).Size(), 10);
+
+    EXPECT_EQ(shownRecord(table_, 0),
+              (std::vector<std::string>{"Ann", "5", "70000", "2.5", "True", "2001-02-03", "13:45:00", "123.45",
+                                        "memo one", "GIF89a-picture", "\x01\x02\x03\x04"}));
+    // The 1850 date stays empty while the time of the same record is copied; the bad BCD
+    // value is logged and the rest of the record and the next record load.
+    EXPECT_EQ(shownRecord(table_, 1),
+              (std::vector<std::string>{"<null>", "<null>", "-2", "<null>", "False", "<null>", "08:00:00",
+                                        "<null>", "<null>", std::string(kBitmap.begin(), kBitmap.end()), "<null>"}));
+    EXPECT_EQ(shown(table_, 2, 1), "Zed");
+    EXPECT_EQ(shown(table_, 2, 2), "-7");
+    EXPECT_EQ(table_.asLargeInt(2, 0), 3) << "RecId counts from 1";
+
+    // The first record's picture fixes the graphic field's kind.
+    EXPECT_EQ(table_.Fields(10).Tag, static_cast<std::intptr_t>(TGraphicKind::Gif));
+    EXPECT_EQ(table_.Fields(9).Tag, 0);
+
+    const auto entries = log_.entries();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].rfind("TTabrix\t() Bad BCD value: '", 0), 0u) << entries[0];
+}
+
+TEST_F(ParadoxLoader, ConversionFollowsTheErrorActions) {
+    ParadoxTableBuilder b;
+    b.field(testing::kAlpha, 10, "Name").field(testing::kMemo, 30, "Notes").field(testing::kBytesField, 3, "Raw");
+    b.page({{text("a\xD2" "b\xE9"), shortBlob(text("m\xD2\xE9")), text("\xD2\xE9\x01")}});
+    const std::string path = prepare(b);
+
+    // Windows-1253 has no character at D2 and reads E9 as Greek small iota (ι), which
+    // ISO-8859-7 stores at the same place; Windows-1252 has no byte for it.
+    struct Case {
+        TCodecKind source, destination;
+        TCodecErrorAction action;
+        std::string name, notes;
+        std::size_t logLines;
+    };
+    using K = TCodecKind;
+    const Case cases[] = {
+        {K::TWindows1253Codec, K::TISO8859_7Codec, eaIgnore, "a\xD2" "b\xE9", "m\xD2\xE9", 0},
+        {K::TWindows1253Codec, K::TISO8859_7Codec, eaSkip, "ab\xE9", "m\xE9", 0},
+        {K::TWindows1253Codec, K::TISO8859_7Codec, eaReplace, "a?b\xE9", "m?\xE9", 0},
+        {K::TWindows1253Codec, K::TISO8859_7Codec, eaStop, "a", "m", 0},
+        {K::TWindows1253Codec, K::TISO8859_7Codec, eaException, "a", "m", 2},  // what came before
+        {K::TWindows1253Codec, K::TWindows1252Codec, eaReplace, "a?b?", "m??", 0},
+        {K::TWindows1253Codec, K::TWindows1252Codec, eaIgnore, "a\xD2" "b\xB9", "m\xD2\xB9", 0},  // low byte of U+03B9
+        {K::TWindows1253Codec, K::TWindows1253Codec, eaException, "a\xD2" "b\xE9", "m\xD2\xE9", 0},  // off: same kind
+        {K::None, K::TWindows1252Codec, eaException, "a\xD2" "b\xE9", "m\xD2\xE9", 0},  // off: a kind missing
+    };
+    std::size_t logged = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(codecKindName(c.destination)) + " action " + std::to_string(c.action));
+        PrepareMemoryTable(table_, table_.FieldDefs());
+        RecordingObserver observer;
+        LoadParadoxTable(request(path, c.source, c.destination, c.action), observer);
+        ASSERT_EQ(table_.RecordCount(), 1u);
+        EXPECT_EQ(table_.asText(0, 1), c.name);
+        EXPECT_EQ(table_.asText(0, 2), c.notes);
+        EXPECT_EQ(table_.asText(0, 3), "\xD2\xE9\x01") << "bytes fields are never converted";
+        logged += c.logLines;
+        EXPECT_EQ(log_.entries().size(), logged);
+    }
+    EXPECT_EQ(log_.entries().back().rfind("TWindows1253Codec\t() Invalid byte $D2 at position 2", 0), 0u);
+}
+
+TEST_F(ParadoxLoader, StopKeepsTheFieldsBeforeItAndStoresTheRecord) {
+    const std::string path = prepare(fullTable());
+    RecordingObserver observer(11 + 3);  // the first record, then three fields of the second
+    LoadParadoxTable(request(path), observer);
+    ASSERT_EQ(table_.RecordCount(), 2u);
+    EXPECT_EQ(shown(table_, 0, 11), "\x01\x02\x03\x04");
+    EXPECT_EQ(shown(table_, 1, 3), "-2");
+    EXPECT_TRUE(table_.isNull(1, 5)) << "Paid of the second record was never reached";
+    EXPECT_EQ(table_.State(), TDataSetState::dsBrowse);
+}
+
+TEST_F(ParadoxLoader, ReaderFailureEndsTheLoadAfterStoringWhatWasLoaded) {
+    prepare(fullTable());
+    RecordingObserver observer;
+    EXPECT_THROW(LoadParadoxTable(request(dir_.file("missing.db")), observer), Exception);
+    EXPECT_EQ(table_.RecordCount(), 0u);
+    EXPECT_EQ(table_.State(), TDataSetState::dsBrowse);
+}
+
+TEST(ConsoleProgressLine, TextForTotalsAndRounding) {
+    const struct {
+        std::int32_t n, total;
+        const char* line;
+    } cases[] = {
+        {1, 1000, "1 of 1000 records, 0% "},   {250, 1000, "250 of 1000 records, 25% "},
+        {1000, 1000, "1000 of 1000 records, 100% "}, {1, 8, "1 of 8 records, 12% "},
+        {3, 8, "3 of 8 records, 38% "},       {5, 0, "5 of 0 records, "},
+    };
+    for (const auto& c : cases) EXPECT_EQ(TConsoleProgress::lineText(c.n, c.total), c.line);
+}
+
+TEST_F(ParadoxLoader, ConsoleFormWritesTheLastLineForTheTotal) {
+    std::int32_t estimate = 0;
+    const std::string path = prepare(fullTable(), &estimate);
+    EXPECT_EQ(estimate, 4) << "two records on the first of two pages";
+    const struct {
+        std::int32_t total;
+        bool quiet;
+        const char* output;
+    } cases[] = {
+        {estimate, false, "4 of 4 records, 100% "},  // 3 loaded: the closing line shows the total
+        {3, false, "3 of 3 records, 100% "},
+        {0, false, "3 of 0 records, "},
+        {estimate, true, ""},
+    };
+    for (const auto& c : cases) {
+        std::ostringstream out;
+        ConsoleDriver driver(out, false, false);
+        PrepareMemoryTable(table_, table_.FieldDefs());
+        TDBCRT loader(TCodecKind::TWindows1252Codec, TCodecKind::TWindows1252Codec, eaIgnore, eaIgnore, '?', '?', 0,
+                      c.total, path, path.substr(0, path.size() - 3) + ".mb", table_, c.quiet, driver);
+        loader.Run();
+        EXPECT_EQ(out.str(), c.output);
+        EXPECT_EQ(table_.RecordCount(), 3u);
+    }
+}
+
+TEST_F(ParadoxLoader, ConsoleFormPassesAFailureOnWithoutAClosingLine) {
+    prepare(fullTable());
+    std::ostringstream out;
+    ConsoleDriver driver(out, false, false);
+    TDBCRT loader(TCodecKind::None, TCodecKind::None, eaIgnore, eaIgnore, '?', '?', 0, 10,
+                  dir_.file("missing.db"), "", table_, false, driver);
+    EXPECT_THROW(loader.Run(), Exception);
+    EXPECT_EQ(out.str(), "");
+}
+
+TEST_F(ParadoxLoader, WorkerReportsProgressAndCompletion) {
+    const std::string path = prepare(fullTable());
+    std::vector<std::int32_t> positions;
+    std::atomic<int> doneCalls{0};
+    TDBThread worker(TCodecKind::TWindows1252Codec, TCodecKind::TWindows1252Codec, eaIgnore, eaIgnore, '?', '?',
+                     [&](std::int32_t p) { positions.push_back(p); }, 0, 4, path, "", table_);
+    worker.OnDone = [&] { ++doneCalls; };
+    EXPECT_FALSE(worker.Finished()) << "nothing runs before Start";
+    worker.Start();
+    worker.WaitFor();
+    EXPECT_TRUE(worker.Finished());
+    EXPECT_EQ(table_.RecordCount(), 3u);
+    ASSERT_FALSE(positions.empty());
+    EXPECT_EQ(positions.front(), 1);
+    EXPECT_EQ(positions.back(), 3) << "the last position is exact";
+    EXPECT_TRUE(std::is_sorted(positions.begin(), positions.end()));
+    EXPECT_EQ(worker.ProgressValue(), 3);
+    EXPECT_TRUE(worker.FatalError().empty());
+    while (doneCalls.load() == 0) std::this_thread::yield();  // runs right after the load ends
+    EXPECT_EQ(doneCalls.load(), 1);
+}
+
+TEST_F(ParadoxLoader, WorkerStoppedBeforeItsFirstFieldStoresNothing) {
+    const std::string path = prepare(fullTable());
+    std::atomic<bool> done{false};
+    TDBThread worker(TCodecKind::None, TCodecKind::None, eaIgnore, eaIgnore, '?', '?', nullptr, 0, 4, path, "",
+                     table_);
+    worker.OnDone = [&] { done = true; };
+    worker.Terminate();
+    worker.Start();
+    worker.WaitFor();
+    EXPECT_EQ(table_.RecordCount(), 0u) << "the appended record had no field set";
+    while (!done.load()) std::this_thread::yield();
+}
+
+TEST_F(ParadoxLoader, WorkerFailureIsLoggedAndStillCompletes) {
+    prepare(fullTable());
+    std::atomic<bool> done{false};
+    TDBThread worker(TCodecKind::None, TCodecKind::None, eaIgnore, eaIgnore, '?', '?', nullptr, 0, 4,
+                     dir_.file("missing.db"), "", table_);
+    worker.OnDone = [&] { done = true; };
+    worker.Start();
+    worker.WaitFor();
+    while (!done.load()) std::this_thread::yield();
+    EXPECT_FALSE(worker.FatalError().empty());
+    const auto entries = log_.entries();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].rfind("TDBThread\t() ", 0), 0u) << entries[0];
+}
+
+}  // namespace
+}  // namespace korvane
