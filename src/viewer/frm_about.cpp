@@ -5,7 +5,9 @@
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QStyle>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPixmap>
 #include <QVBoxLayout>
 
 #include "viewer/maker_links.h"
@@ -14,9 +16,31 @@ namespace korvane::viewer {
 
 namespace {
 
+// The program's emblem: a "K" on a rounded tile.
+QPixmap emblem() {
+    constexpr int side = 64;
+    QPixmap pixmap(side, side);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient shade(0, 0, 0, side);
+    shade.setColorAt(0, QColor(0x77, 0x99, 0xF2));
+    shade.setColorAt(1, QColor(0x2A, 0x4A, 0xA8));
+    painter.setBrush(shade);
+    painter.setPen(Qt::NoPen);
+    painter.drawRoundedRect(QRectF(2, 2, side - 4, side - 4), 12, 12);
+    QFont font = painter.font();
+    font.setBold(true);
+    font.setPixelSize(40);
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    painter.drawText(QRect(0, 0, side, side), Qt::AlignCenter, QStringLiteral("K"));
+    return pixmap;
+}
+
 QLabel* pictureLabel(QWidget* parent) {
     auto* picture = new QLabel(parent);
-    picture->setPixmap(parent->style()->standardIcon(QStyle::SP_DriveHDIcon).pixmap(64, 64));
+    picture->setPixmap(emblem());
     picture->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
     picture->setMinimumWidth(80);
     return picture;

@@ -95,6 +95,7 @@ void T_frmPDX::createActions() {
     connect(act_about_, &QAction::triggered, this, &T_frmPDX::act_about);
 
     act_OpenDirectory_ = namedAction(this, "act_OpenDirectory", QStringLiteral("&Open... "));
+    act_OpenDirectory_->setIconText(act_OpenDirectory_->text());  // keeps the dots on the button
     act_OpenDirectory_->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
     connect(act_OpenDirectory_, &QAction::triggered, this, &T_frmPDX::act_OpenDirectory);
 
@@ -216,6 +217,8 @@ QWidget* T_frmPDX::createTableListPanel() {
     cxPC_Fields_Indexes_->setDocumentMode(true);
     tl_fields_ = treeList(cxPC_Fields_Indexes_, "tl_fields",
                           {QStringLiteral("Field Name"), QStringLiteral("Type"), QStringLiteral("Length")});
+    tl_fields_->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    tl_fields_->header()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
     tl_fields_->headerItem()->setTextAlignment(1, Qt::AlignCenter);
     tl_fields_->headerItem()->setTextAlignment(2, Qt::AlignCenter);
     tl_Indexes_ = treeList(cxPC_Fields_Indexes_, "tl_Indexes",

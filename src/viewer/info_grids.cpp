@@ -18,6 +18,7 @@ void build(PropertyGrid& grid, std::initializer_list<Category> categories) {
         grid.addCategory(QLatin1String(category.caption));
         for (const char* row : category.rows) grid.addRow(QLatin1String(row));
     }
+    grid.fitCaptionColumn();
 }
 
 }  // namespace

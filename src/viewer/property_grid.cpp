@@ -1,5 +1,6 @@
 #include "viewer/property_grid.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include <QHeaderView>
@@ -45,10 +46,18 @@ void PropertyGrid::addRow(const QString& caption) {
     rows_.insert(caption, item);
 }
 
+void PropertyGrid::fitCaptionColumn() {
+    expandAll();
+    resizeColumnToContents(captionColumn);
+    setColumnWidth(captionColumn, std::max(rowHeaderWidth, columnWidth(captionColumn)));
+}
+
 void PropertyGrid::setRowHidden(const QString& caption, bool hidden) { row(caption)->setHidden(hidden); }
 
 void PropertyGrid::setText(const QString& caption, const QString& value) {
-    row(caption)->setText(valueColumn, value);
+    QTreeWidgetItem* item = row(caption);
+    item->setText(valueColumn, value);
+    item->setToolTip(valueColumn, value);
 }
 
 void PropertyGrid::setInteger(const QString& caption, long long value) {

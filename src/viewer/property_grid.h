@@ -18,6 +18,9 @@ public:
     // Adds a row to the category added last.
     void addRow(const QString& caption);
     void setRowHidden(const QString& caption, bool hidden);
+    // Widens the caption column to the longest caption when the font needs more than the
+    // design width.
+    void fitCaptionColumn();
 
     void setText(const QString& caption, const QString& value);
     void setInteger(const QString& caption, long long value);
