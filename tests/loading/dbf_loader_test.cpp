@@ -1,0 +1,186 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <sstream>
+#include <thread>
+
+#include "app/console.h"
+#include "common/host_codepage.h"
+#include "common/system_formats.h"
+#include "dbase/dbf.h"
+#include "dbase/dbf_builder.h"
+#include "loading/console_loader.h"
+#include "loading/dbf_load.h"
+#include "loading/loader_test_support.h"
+#include "loading/loader_thread.h"
+#include "loading/prepare_fields.h"
+
+namespace korvane {
+namespace {
+
+using testing::CapturedLog;
+using testing::RecordingObserver;
+using testing::shown;
+using testing::shownRecord;
+
+// Five records of which the second and fourth are deleted; the memo text lives in block 1.
+void writeOrders(const test::TempDir& dir) {
+    test::DbfBuilder(0x83)
+        .languageId(0x57)  // Windows-1252, the host's code page in these tests
+        .field("NAME", 'C', 10)
+        .field("QTY", 'N', 4)
+        .field("BIG", 'N', 12)
+        .field("PRICE", 'N', 8, 2)
+        .field("PAID", 'L', 1)
+        .field("BORN", 'D', 8)
+        .field("NOTES", 'M', 10)
+        .record({"Ann", "   5", "987654321012", "   12.50", "T", "18500315", "         1"})
+        .record({"gone"}, true)
+        .record({"", "", "", "", "", "", ""})
+        .record({"gone too"}, true)
+        .record({"a\xD2" "b", "  -7", "", "abc", "F", "20240229", "         2"})
+        .write(dir.file("ORDERS.DBF"));
+    test::MemoBuilder::dbase(512)
+        .block(1, "first memo\x1A\x1A")
+        .block(2, "m\xD2\x1A\x1A")
+        .write(dir.file("ORDERS.DBT"));
+}
+
+class DbfLoader : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SystemFormats::setCurrent(SystemFormats{});
+        setHostCodePages(1252, 437);
+        writeOrders(dir_);
+        path_ = dir_.file("ORDERS.DBF");
+        TDbf reader;
+        reader.SetTableName(path_);
+        reader.Open();
+        PrepareMemoryTable(table_, reader.FieldDefs());
+        total_ = static_cast<std::int32_t>(reader.RecordCount());
+    }
+    void TearDown() override { setHostCodePages(0, 0); }
+
+    TLoadRequest request(TCodecKind source, TCodecKind destination, TCodecErrorAction action) {
+        return makeLoadRequest(source, destination, action, action, '?', '?', 0, total_, path_, "", table_);
+    }
+
+    test::TempDir dir_;
+    CapturedLog log_;
+    std::string path_;
+    std::int32_t total_ = 0;
+    TMemoryTable table_;
+};
+
+TEST_F(DbfLoader, CopiesLiveRecordsByTypeWithBlankNumbersAsZero) {
+    RecordingObserver observer;
+    LoadDbfTable(request(TCodecKind::TWindows1252Codec, TCodecKind::TWindows1252Codec, eaException), observer);
+
+    EXPECT_EQ(observer.positions, (std::vector<std::int32_t>{0, 1, 2})) << "records stored before each one";
+    ASSERT_EQ(table_.RecordCount(), 3u);
+    const TFieldType types[] = {ftString, ftSmallint, ftLargeint, ftFloat, ftBoolean, ftDate, ftMemo};
+    for (int f = 1; f < table_.FieldCount(); ++f) EXPECT_EQ(table_.dataType(f), types[f - 1]) << f;
+
+    // The 12-digit number arrives whole, and a date of 1850 is kept.
+    EXPECT_EQ(shownRecord(table_, 0), (std::vector<std::string>{"Ann", "5", "987654321012", "12.5", "True",
+                                                                 "1850-03-15", "first memo"}));
+    EXPECT_EQ(table_.asLargeInt(0, 3), 987654321012LL);
+    // Blank numbers give 0; blank text, logical, date and memo stay empty.
+    EXPECT_EQ(shownRecord(table_, 1),
+              (std::vector<std::string>{"<null>", "0", "0", "0", "<null>", "<null>", "<null>"}));
+    EXPECT_EQ(shownRecord(table_, 2), (std::vector<std::string>{"a\xD2" "b", "-7", "0", "0", "False", "2024-02-29",
+                                                                 "m\xD2"}));
+    EXPECT_EQ(table_.asLargeInt(2, 0), 3);
+    EXPECT_TRUE(log_.entries().empty());
+}
+
+TEST_F(DbfLoader, ConvertsCharacterAndMemoFieldsAlike) {
+    const struct {
+        TCodecErrorAction action;
+        const char* name;
+        const char* notes;
+        std::size_t logLines;
+    } cases[] = {
+        {eaReplace, "a?b", "m?", 0},
+        {eaSkip, "ab", "m", 0},
+        {eaException, "a", "m", 2},
+    };
+    std::size_t logged = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.action));
+        PrepareMemoryTable(table_, table_.FieldDefs());
+        RecordingObserver observer;
+        LoadDbfTable(request(TCodecKind::TWindows1253Codec, TCodecKind::TUTF8Codec, c.action), observer);
+        ASSERT_EQ(table_.RecordCount(), 3u);
+        EXPECT_EQ(table_.asText(2, 1), c.name);
+        EXPECT_EQ(table_.asText(2, 7), c.notes);
+        EXPECT_EQ(table_.asText(0, 1), "Ann");
+        logged += c.logLines;
+        EXPECT_EQ(log_.entries().size(), logged);
+    }
+}
+
+TEST_F(DbfLoader, StopKeepsTheEarlierFieldsOfTheRecord) {
+    RecordingObserver observer(7 + 2);  // the first record, then two fields of the second
+    LoadDbfTable(request(TCodecKind::None, TCodecKind::None, eaIgnore), observer);
+    ASSERT_EQ(table_.RecordCount(), 2u);
+    EXPECT_EQ(shown(table_, 1, 2), "0");
+    EXPECT_TRUE(table_.isNull(1, 3));
+}
+
+TEST_F(DbfLoader, ConsoleLineCountsDeletedRecordsInItsTotal) {
+    std::ostringstream out;
+    ConsoleDriver driver(out, false, false);
+    TDBFCRT loader(TCodecKind::TWindows1252Codec, TCodecKind::TWindows1252Codec, eaIgnore, eaIgnore, '?', '?', 0,
+                   total_, path_, path_.substr(0, path_.size() - 3) + ".mb", table_, false, driver);
+    loader.Run();
+    EXPECT_EQ(table_.RecordCount(), 3u);
+    EXPECT_EQ(out.str(), "5 of 5 records, 100% ");
+}
+
+TEST_F(DbfLoader, ConsoleFailureToOpenReachesTheCaller) {
+    std::ostringstream out;
+    ConsoleDriver driver(out, false, false);
+    TDBFCRT loader(TCodecKind::None, TCodecKind::None, eaIgnore, eaIgnore, '?', '?', 0, 5, dir_.file("NONE.DBF"), "",
+                   table_, false, driver);
+    EXPECT_THROW(loader.Run(), Exception);
+    EXPECT_EQ(out.str(), "");
+    EXPECT_EQ(table_.RecordCount(), 0u);
+}
+
+TEST_F(DbfLoader, WorkerStartsTheBarAtZeroAndEndsAtTheRecordsLoaded) {
+    std::vector<std::int32_t> positions;
+    std::atomic<bool> done{false};
+    auto worker = std::make_unique<TDBFThread>(TCodecKind::None, TCodecKind::None, eaIgnore, eaIgnore, '?', '?',
+                                               [&](std::int32_t p) { positions.push_back(p); }, 0, total_, path_,
+                                               "", table_);
+    worker->OnDone = [&] { done = true; };
+    worker->Start();
+    worker->WaitFor();
+    EXPECT_EQ(table_.RecordCount(), 3u);
+    ASSERT_FALSE(positions.empty());
+    EXPECT_EQ(positions.front(), 0);
+    EXPECT_EQ(positions.back(), 3);
+    worker.reset();  // joins: the completion event has run
+    EXPECT_TRUE(done.load());
+}
+
+TEST_F(DbfLoader, NewLoadCanWaitForTheRunningOne) {
+    // A caller replacing a running load stops it and waits before touching the table again.
+    auto first = std::make_unique<TDBFThread>(TCodecKind::None, TCodecKind::None, eaIgnore, eaIgnore, '?', '?',
+                                              nullptr, 0, total_, path_, "", table_);
+    first->Start();
+    first->Terminate();
+    first->WaitFor();
+    EXPECT_TRUE(first->Finished());
+    EXPECT_EQ(table_.State(), TDataSetState::dsBrowse);
+    PrepareMemoryTable(table_, table_.FieldDefs());
+    TDBFThread second(TCodecKind::None, TCodecKind::None, eaIgnore, eaIgnore, '?', '?', nullptr, 0, total_, path_,
+                      "", table_);
+    second.Start();
+    second.WaitFor();
+    EXPECT_EQ(table_.RecordCount(), 3u);
+}
+
+}  // namespace
+}  // namespace korvane
