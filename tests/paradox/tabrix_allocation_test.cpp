@@ -1,0 +1,70 @@
+// Walking a table must not allocate per record or per field once the reader's record and
+// field objects exist: only text and blob contents may need memory.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "paradox/paradox_table_builder.h"
+#include "paradox/tabrix.h"
+#include "paradox/tabrix_test_support.h"
+
+namespace {
+std::atomic<long> allocations{0};
+}
+
+void* operator new(std::size_t size) {
+    ++allocations;
+    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace korvane {
+namespace {
+
+using testing::hex;
+using testing::ParadoxTableBuilder;
+
+class CountingDestination : public TTabrixFieldDestination {
+public:
+    bool isBlob() const override { return false; }
+    void clear() override { ++calls; }
+    void setText(std::string_view) override { ++calls; }
+    void setInteger(std::int32_t) override { ++calls; }
+    void setFloat(double) override { ++calls; }
+    void setBoolean(bool) override { ++calls; }
+    void setDateTime(TDateTime) override { ++calls; }
+    void loadBlob(std::span<const std::uint8_t>) override { ++calls; }
+    long calls = 0;
+};
+
+TEST(TabrixAllocations, WalkingPagesAllocatesNothingPerRecordOrField) {
+    ParadoxTableBuilder b;
+    b.field(testing::kAlpha, 8, "Name").field(testing::kLong, 4, "Count").field(testing::kNumber, 8, "Amount");
+    b.field(testing::kDate, 4, "Day").field(testing::kLogical, 1, "Flag").field(testing::kShort, 2, "Blank");
+    const std::vector<testing::Bytes> row = {testing::text("name"), hex("80 00 00 05"),
+                                             hex("C0 04 00 00 00 00 00 00"), hex("80 0B 24 08"), hex("81"), {}};
+    std::vector<std::vector<testing::Bytes>> full(50, row);
+    for (int p = 0; p < 6; ++p) b.page(full);
+    testing::OpenTable t(b);
+    TTabrix& table = t.table();
+
+    CountingDestination dest;
+    auto walkPage = [&](std::int32_t page) {
+        table.SetPageIndex(page);
+        for (std::int32_t r = 0; r < table.RecordCount(); ++r)
+            for (std::int32_t f = 0; f < table.FieldDefs().Count(); ++f) table.Records(r).Fields(f).AssignTo(dest);
+    };
+    walkPage(0);  // makes the record and field objects the later pages reuse
+    const long before = allocations.load();
+    for (std::int32_t p = 1; p < table.PageCount(); ++p) walkPage(p);
+    EXPECT_EQ(allocations.load() - before, 0);
+    EXPECT_EQ(dest.calls, 6L * 50 * 6);
+}
+
+}  // namespace
+}  // namespace korvane
