@@ -45,8 +45,9 @@ void TMemoFile::ReadMemo(std::int64_t block, std::string& dest) {
     const std::int64_t length = StoredMemoLength(head);
     if (length == kNoLength) {
         readTerminatorForm(start, dest);
-    } else if (length >= 0 && blockLength_ >= kValueHeaderBytes) {
-        // The length form needs the 8-byte value header inside the first block.
+    } else if (length >= 0) {
+        // Blocks are consecutive, so a value (and its 8-byte header) may span blocks of any
+        // length, even blocks shorter than the header.
         readLengthForm(start + kValueHeaderBytes, length, dest);
     }
 }
@@ -89,8 +90,11 @@ void TMemoFile::readTerminatorForm(std::int64_t valueStart, std::string& dest) {
 }
 
 std::int64_t TDbaseMemoFile::DecideBlockLength() {
+    // dBase III+ memo files have no block length field; a table whose language byte makes it
+    // dBase IV may still come with one, which then reads 0 here.
     if (version() == verDBase3) return kDefaultBlockLength;
-    return bytes::le16(Header() + kDbaseBlockLengthOffset);
+    const std::int64_t length = bytes::le16(Header() + kDbaseBlockLengthOffset);
+    return length == 0 ? kDefaultBlockLength : length;
 }
 
 std::int64_t TDbaseMemoFile::StoredMemoLength(const std::uint8_t* blockStart) const {

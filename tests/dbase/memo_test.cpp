@@ -60,30 +60,34 @@ TEST(DbaseMemo, LengthFormCountsItsEightHeaderBytes) {
     EXPECT_EQ(readMemo(memo, dir.file("t.dbt"), 2), "0123456789AB");
 }
 
-TEST(DbaseMemo, DamagedLengthsAndBlockLengthsGiveEmptyValues) {
+TEST(DbaseMemo, StoredLengthsBelowTheHeaderGiveEmptyValuesAndTinyBlocksStillRead) {
     const struct {
         std::uint16_t blockLength;
         std::uint32_t storedLength;
-    } cases[] = {{512, 3}, {512, 0}, {4, 20}};
+        std::string expected;
+    } cases[] = {{512, 3, ""}, {512, 0, ""}, {512, 8, ""}, {4, 20, "abcdefghijkl"}, {1, 10, "ab"}};
     for (const auto& c : cases) {
         TempDir dir;
         MemoBuilder::dbase(c.blockLength)
             .block(200, std::string("\xFF\xFF\x08\x00", 4) + test::le32(c.storedLength) + "abcdefghijklmnop")
             .write(dir.file("t.dbt"));
         TDbaseMemoFile memo(verDBase4);
-        EXPECT_EQ(readMemo(memo, dir.file("t.dbt"), 200), "") << c.storedLength;
+        EXPECT_EQ(readMemo(memo, dir.file("t.dbt"), 200), c.expected) << c.storedLength;
     }
 }
 
-TEST(DbaseMemo, BlockLengthZeroAtLevel4EmptiesEveryMemoButDBase3Uses512) {
-    TempDir dir;
-    std::string bytes = MemoBuilder::dbase(512).block(1, "text\x1A\x1A").bytes();
-    bytes[20] = bytes[21] = 0;
-    test::writeFile(dir.file("t.dbt"), bytes);
-    TDbaseMemoFile level4(verDBase4);
-    EXPECT_EQ(readMemo(level4, dir.file("t.dbt"), 1), "");
-    TDbaseMemoFile level3(verDBase3);
-    EXPECT_EQ(readMemo(level3, dir.file("t.dbt"), 1), "text");
+TEST(DbaseMemo, BlockLengthZeroReadsAs512) {
+    // dBase III+ memo files carry no block length; a language byte may still make their
+    // table dBase IV.
+    for (TableVersion version : {verDBase3, verDBase4}) {
+        TempDir dir;
+        std::string bytes = MemoBuilder::dbase(512).block(1, "text\x1A\x1A").bytes();
+        bytes[20] = bytes[21] = 0;
+        test::writeFile(dir.file("t.dbt"), bytes);
+        TDbaseMemoFile memo(version);
+        EXPECT_EQ(readMemo(memo, dir.file("t.dbt"), 1), "text");
+        EXPECT_EQ(memo.BlockLength(), 512);
+    }
 }
 
 TEST(FoxProMemo, LengthFormRunsThroughFollowingBlocks) {
