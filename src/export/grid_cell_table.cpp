@@ -1,0 +1,234 @@
+#include "export/grid_cell_table.h"
+
+#include <algorithm>
+
+#include "app/globals.h"
+#include "common/system_formats.h"
+#include "export/cell_text.h"
+#include "export/text_metrics.h"
+#include "loading/memory_table.h"
+
+namespace korvane {
+namespace {
+
+// Columns are fitted to their caption and to the texts of the first records.
+constexpr std::size_t kFitRecords = 100;
+
+constexpr std::string_view kTrue = "True";
+constexpr std::string_view kFalse = "False";
+
+bool isNumeric(TMemStorage storage) {
+    return storage == TMemStorage::int32 || storage == TMemStorage::int64 ||
+           storage == TMemStorage::float64 || storage == TMemStorage::recordNumber;
+}
+
+std::string_view pictureExtension(TGraphicKind kind, std::span<const std::uint8_t> bytes) {
+    switch (kind) {
+        case TGraphicKind::Bitmap: return "bmp";
+        case TGraphicKind::Gif: return "gif";
+        case TGraphicKind::Jpeg: return "jpg";
+        case TGraphicKind::Metafile:
+            // The placeable-metafile key marks a Windows metafile; otherwise it is enhanced.
+            return bytes.size() >= 4 && bytes[0] == 0xD7 && bytes[1] == 0xCD && bytes[2] == 0xC6 &&
+                           bytes[3] == 0x9A
+                       ? "wmf"
+                       : "emf";
+        case TGraphicKind::None: break;
+    }
+    return {};
+}
+
+CellStyle makeStyle(const GridLook& look, TAlignment alignment, TColor background, TColor text, bool bold) {
+    CellStyle style;
+    style.alignment = alignment;
+    style.font = look.font;
+    style.font.color = text;
+    style.font.bold = bold;
+    style.brushStyle = TBrushStyle::Solid;
+    style.brushBkColor = background;
+    style.brushFgColor = text;
+    if (look.showGridLines) {
+        style.borders[bsRight] = {false, 1, look.gridLineColor};
+        style.borders[bsBottom] = {false, 1, look.gridLineColor};
+    }
+    return style;
+}
+
+int rowHeight(int lines) {
+    return std::clamp(lines, 1, text_metrics::kMaxAutoHeightLines) * text_metrics::kLineHeight + 4;
+}
+
+}  // namespace
+
+GridCellTable::GridCellTable(const GridView& view, bool saveAll) : view_(view), saveAll_(saveAll) {
+    for (const GridColumn& gridColumn : view.columns) {
+        if (!gridColumn.visible) continue;
+        const TMemField& field = view.table.Fields(gridColumn.field);
+        Column column{gridColumn.field,
+                      gridColumn.caption,
+                      field.storage(),
+                      field.DataType(),
+                      field.IsBlob() && (field.Tag != 0 || field.DataType() == ftGraphic),
+                      isNumeric(field.storage()) ? TAlignment::Right : TAlignment::Left,
+                      gridColumn.width};
+        if (column.width <= 0) column.width = fitWidth(column);
+        columns_.push_back(std::move(column));
+    }
+    buildStyles();
+}
+
+void GridCellTable::buildStyles() {
+    const GridLook& look = view_.look;
+    styles_.push_back(makeStyle(look, TAlignment::Left, look.headerBackground, look.headerTextColor,
+                                look.headerBold));
+    headerStyle_ = 0;
+    const TColor evenBackground = look.evenRowBackground.value_or(look.contentBackground);
+    for (int even = 0; even < 2; ++even)
+        for (int right = 0; right < 2; ++right) {
+            const CellStyle style = makeStyle(look, right ? TAlignment::Right : TAlignment::Left,
+                                              even ? evenBackground : look.contentBackground,
+                                              look.contentTextColor, false);
+            const auto found = std::find(styles_.begin(), styles_.end(), style);
+            if (found != styles_.end()) {
+                contentStyles_[even][right] = static_cast<int>(found - styles_.begin());
+            } else {
+                contentStyles_[even][right] = static_cast<int>(styles_.size());
+                styles_.push_back(style);
+            }
+        }
+}
+
+int GridCellTable::fitWidth(const Column& column) const {
+    const int padding = 2 * text_metrics::kCellPadding + 2;
+    int width = text_metrics::textWidth(column.caption) + padding;
+    if (column.picture) width = std::max(width, text_metrics::kPictureSize + padding);
+    Cell cell;
+    std::string text;
+    int lines = 1;
+    const std::size_t sample = std::min(recordCount(), kFitRecords);
+    for (std::size_t ordinal = 0; ordinal < sample; ++ordinal) {
+        makeCell(column, recordAt(ordinal), cell, text, lines);
+        if (cell.kind == CellKind::Text) {
+            width = std::max(width, text_metrics::textWidth(cell.text) + padding);
+        } else if (cell.kind == CellKind::Integer || cell.kind == CellKind::Float) {
+            text.clear();
+            appendNumberText(text, cell);
+            width = std::max(width, text_metrics::textWidth(text) + padding);
+        }
+    }
+    return std::clamp(width, text_metrics::kMinColumnWidth, text_metrics::kMaxColumnWidth);
+}
+
+std::size_t GridCellTable::recordCount() const {
+    return saveAll_ ? view_.table.RecordCount() : view_.selectedRecords.size();
+}
+
+std::int64_t GridCellTable::rowCount() const {
+    return static_cast<std::int64_t>(recordCount()) + headerRowCount();
+}
+
+std::size_t GridCellTable::recordAt(std::size_t ordinal) const {
+    return saveAll_ ? ordinal : view_.selectedRecords[ordinal];
+}
+
+void GridCellTable::makeCell(const Column& column, std::size_t record, Cell& cell, std::string& text,
+                             int& lines) const {
+    const TMemoryTable& table = view_.table;
+    cell.kind = CellKind::Empty;
+    cell.decimals = -1;
+    if (record >= table.RecordCount() || table.isNull(record, column.field)) return;
+    switch (column.storage) {
+        case TMemStorage::recordNumber:
+        case TMemStorage::int32:
+        case TMemStorage::int64:
+            cell.kind = CellKind::Integer;
+            cell.integer = table.asLargeInt(record, column.field);
+            return;
+        case TMemStorage::float64:
+            cell.kind = CellKind::Float;
+            cell.number = table.asFloat(record, column.field);
+            if (column.dataType == ftCurrency) cell.decimals = 2;
+            return;
+        case TMemStorage::boolean:
+            cell.kind = CellKind::Text;
+            cell.text = table.asBoolean(record, column.field) ? kTrue : kFalse;
+            return;
+        case TMemStorage::dateTime: {
+            const TDateTime value = table.asDateTime(record, column.field);
+            text = column.dataType == ftDate   ? formatDate(value)
+                   : column.dataType == ftTime ? formatTime(value)
+                                               : formatDateTime(value);
+            cell.kind = CellKind::Text;
+            cell.text = text;
+            return;
+        }
+        case TMemStorage::text:
+            cell.kind = CellKind::Text;
+            cell.text = table.asText(record, column.field);
+            lines = std::max(lines, textLineCount(cell.text));
+            return;
+        case TMemStorage::blob:
+            if (column.dataType == ftMemo) {
+                cell.kind = CellKind::Text;
+                cell.text = table.asText(record, column.field);
+                lines = std::max(lines, textLineCount(cell.text));
+            } else if (column.picture) {
+                const auto bytes = table.asBytes(record, column.field);
+                const TGraphicKind kind = GraphicKindOf(bytes);
+                if (kind == TGraphicKind::None) return;
+                const std::size_t start = std::min(GraphicDataOffset(bytes), bytes.size());
+                cell.kind = CellKind::Image;
+                cell.image.bytes = std::string_view(reinterpret_cast<const char*>(bytes.data()) + start,
+                                                    bytes.size() - start);
+                cell.image.extension = pictureExtension(kind, bytes);
+            }
+            return;
+    }
+}
+
+void GridCellTable::makeRecordRow(std::size_t record, std::size_t ordinal, CellRow& row,
+                                  std::vector<std::string>& texts) const {
+    const int even = static_cast<int>(ordinal % 2);
+    int lines = 1;
+    bool picture = false;
+    for (std::size_t i = 0; i < columns_.size(); ++i) {
+        const Column& column = columns_[i];
+        Cell& cell = row.cells[i];
+        cell.style = contentStyles_[even][column.alignment == TAlignment::Right];
+        makeCell(column, record, cell, texts[i], lines);
+        picture = picture || cell.kind == CellKind::Image;
+    }
+    row.height = rowHeight(lines);
+    if (picture) row.height = std::max(row.height, text_metrics::kPictureSize + 2 * text_metrics::kCellPadding);
+}
+
+void GridCellTable::forEachRow(const RowVisitor& visit) const {
+    CellRow row;
+    row.cells.resize(columns_.size());
+    for (std::size_t i = 0; i < columns_.size(); ++i) {
+        row.cells[i].column = static_cast<int>(i);
+        row.cells[i].alignment = columns_[i].alignment;
+    }
+    std::int64_t index = 0;
+    if (view_.showHeader) {
+        CellRow header;
+        header.height = rowHeight(1) + 2;
+        for (std::size_t i = 0; i < columns_.size(); ++i) {
+            Cell cell;
+            cell.column = static_cast<int>(i);
+            cell.style = headerStyle_;
+            cell.kind = CellKind::Text;
+            cell.text = columns_[i].caption;
+            header.cells.push_back(cell);
+        }
+        visit(index++, header);
+    }
+    std::vector<std::string> texts(columns_.size());
+    const std::size_t records = recordCount();
+    for (std::size_t ordinal = 0; ordinal < records; ++ordinal) {
+        makeRecordRow(recordAt(ordinal), ordinal, row, texts);
+        visit(index++, row);
+    }
+}
+
+}  // namespace korvane

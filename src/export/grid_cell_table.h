@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "common/field_type.h"
+#include "export/cell_table.h"
+#include "export/grid_view.h"
+#include "loading/mem_storage.h"
+
+namespace korvane {
+
+// The cells a table view shows: a header row with the visible columns' captions (when the
+// view shows headers), then one row per exported record with one cell per visible column.
+// Rows are made while they are visited, straight from the memory table's columns, so the
+// export of a large table holds one row of cells at a time.
+//
+// Display values: integers and floats as numbers (currency with two decimals), booleans
+// "True"/"False", dates and times in the system formats, text and memo text as stored,
+// pictures of a known kind as images, other binary contents and null values empty.
+class GridCellTable : public CellTable {
+public:
+    // saveAll: every record; otherwise the view's selected records.
+    GridCellTable(const GridView& view, bool saveAll);
+
+    int columnCount() const override { return static_cast<int>(columns_.size()); }
+    int columnWidth(int column) const override { return columns_.at(static_cast<std::size_t>(column)).width; }
+    std::int64_t rowCount() const override;
+    int headerRowCount() const override { return view_.showHeader ? 1 : 0; }
+    const std::vector<CellStyle>& styles() const override { return styles_; }
+    bool showGridLines() const override { return view_.look.showGridLines; }
+    void forEachRow(const RowVisitor& visit) const override;
+
+    // Records made into rows (all, or the selection).
+    std::size_t recordCount() const;
+
+private:
+    struct Column {
+        int field;
+        std::string caption;
+        TMemStorage storage;
+        TFieldType dataType;
+        bool picture;  // a blob field that may hold pictures
+        TAlignment alignment;
+        int width;
+    };
+    // The styles of content cells: [even row][right aligned].
+    using ContentStyles = int[2][2];
+
+    void buildStyles();
+    int fitWidth(const Column& column) const;
+    std::size_t recordAt(std::size_t ordinal) const;
+    void makeRecordRow(std::size_t record, std::size_t ordinal, CellRow& row,
+                       std::vector<std::string>& texts) const;
+    void makeCell(const Column& column, std::size_t record, Cell& cell, std::string& text, int& lines) const;
+
+    const GridView& view_;
+    bool saveAll_;
+    std::vector<Column> columns_;
+    std::vector<CellStyle> styles_;
+    int headerStyle_ = 0;
+    ContentStyles contentStyles_{};
+};
+
+}  // namespace korvane

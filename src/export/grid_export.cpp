@@ -1,0 +1,49 @@
+#include "export/grid_export.h"
+
+#include "app/globals.h"
+#include "export/excel/excel_writer.h"
+#include "export/export_messages.h"
+#include "export/export_paths.h"
+#include "export/grid_cell_table.h"
+#include "export/html_writer.h"
+#include "export/xml_writer.h"
+
+namespace korvane {
+namespace {
+
+constexpr ExportFormatInfo kFormats[] = {
+    {"html", ".html", "html", TExportFormat::Html},
+    {"excel", ".xls", "xls", TExportFormat::Excel},
+    {"text", ".txt", "txt", TExportFormat::Text},
+    {"xml", ".xml", "xml", TExportFormat::Xml},
+};
+
+}  // namespace
+
+const ExportFormatInfo* FindExportFormat(std::string_view name) {
+    for (const ExportFormatInfo& info : kFormats)
+        if (info.name == name) return &info;
+    return nullptr;
+}
+
+std::string ExportGrid(TExportFormat format, const std::string& fileName, const GridView* view,
+                       const GridExportSettings& settings) {
+    if (!view) throw EExportError(export_messages::gridViewDoesNotExist);
+    const std::string target = ApplyExtensionArgument(fileName, settings.extension);
+    const GridCellTable cells(*view, settings.saveAll);
+    switch (format) {
+        case TExportFormat::Html: WriteHtmlFile(cells, target); break;
+        case TExportFormat::Xml: WriteXmlFile(cells, target); break;
+        case TExportFormat::Text: WriteTextFile(cells, target, settings.text); break;
+        case TExportFormat::Excel: {
+            const ExceptionSender sender = ExceptionSender::of("TGridView", view->name);
+            WriteExcelFile(cells, target, [&](const std::string& message) {
+                globals().HandleException(sender, EExportError(message));
+            });
+            break;
+        }
+    }
+    return target;
+}
+
+}  // namespace korvane

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "export/grid_view.h"
+#include "export/text_writer.h"
+
+namespace korvane {
+
+enum class TExportFormat { Html, Xml, Excel, Text };
+
+// One export format as the batch names it: "html" → ".html", "excel" → ".xls",
+// "text" → ".txt", "xml" → ".xml"; the extension argument is the extension without its dot.
+struct ExportFormatInfo {
+    std::string_view name;
+    std::string_view fileExtension;
+    std::string_view extensionArgument;
+    TExportFormat format;
+};
+// nullptr for a name that is none of the four.
+const ExportFormatInfo* FindExportFormat(std::string_view name);
+
+struct GridExportSettings {
+    // Every record, or only the view's selected ones.
+    bool saveAll = true;
+    // When not empty, replaces the target's extension ("." and the argument).
+    std::string extension;
+    // Text exports only: separator and the strings around each value.
+    TextExportSettings text;
+};
+
+// The export operations of a table view. Each writes the view's cells (see GridCellTable) to
+// the target in its format and returns the name written to. Raises "Grid view does not
+// exist" when there is no view, "Can't create the export output file" when the target cannot
+// be made; a text cut to fit an Excel cell is logged through the exception handler.
+std::string ExportGrid(TExportFormat format, const std::string& fileName, const GridView* view,
+                       const GridExportSettings& settings);
+
+}  // namespace korvane

@@ -1,0 +1,227 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+
+#include "app/globals.h"
+#include "common/date_time.h"
+#include "common/system_formats.h"
+#include "export/export_messages.h"
+#include "export/export_test_support.h"
+#include "export/grid_cell_table.h"
+#include "export/grid_export.h"
+#include "loading/memory_table.h"
+
+namespace korvane {
+namespace {
+
+using testing::ExportDir;
+
+// A GIF's first bytes, and a bitmap behind the 8-byte header of Paradox graphic blobs.
+const std::string kGif("GIF89a\x01\x00\x01\x00", 10);
+std::string paradoxBitmap() {
+    const std::string bitmap = "BM" + std::string(14, '\x01');
+    std::string blob("\x01\x00\x00\x01", 4);
+    blob += static_cast<char>(bitmap.size());
+    blob += std::string(3, '\0');
+    return blob + bitmap;
+}
+
+std::span<const std::uint8_t> asBytes(const std::string& s) {
+    return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
+}
+
+// One field of every kind the grid shows differently, and a second record of nulls.
+class GridExportTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SystemFormats::setCurrent(SystemFormats{});
+        for (const auto& [name, type, size] : std::vector<std::tuple<std::string, TFieldType, int>>{
+                 {"NAME", ftString, 20}, {"QTY", ftInteger, 0}, {"RATE", ftFloat, 0},
+                 {"PRICE", ftCurrency, 0}, {"PAID", ftBoolean, 0}, {"DAY", ftDate, 0},
+                 {"AT", ftTime, 0}, {"STAMP", ftDateTime, 0}, {"NOTES", ftMemo, 0},
+                 {"PHOTO", ftGraphic, 0}, {"RAW", ftBlob, 0}})
+            table.addField(name, type, size);
+        table.Open();
+        table.Append();
+        table.setText(1, "Smith & Co");
+        table.setInteger(2, 12);
+        table.setFloat(3, 0.125);
+        table.setFloat(4, 19.9);
+        table.setBoolean(5, true);
+        table.setDateTime(6, encodeDate(2024, 2, 29));
+        table.setDateTime(7, encodeTime(13, 5, 9, 0));
+        table.setDateTime(8, encodeDate(1999, 12, 31) + encodeTime(23, 59, 58, 0));
+        table.setText(9, "one\r\ntwo\r\nthree");
+        table.loadBlob(10, asBytes(kGif));
+        table.loadBlob(11, asBytes(std::string("\x00\x01\x02", 3)));
+        table.Append();
+        table.setText(1, "second");
+        table.loadBlob(10, asBytes(paradoxBitmap()));
+        table.Post();
+        table.Fields(10).Tag = static_cast<std::intptr_t>(TGraphicKind::Gif);
+    }
+
+    // Every row as "text|kind" per cell, for comparisons.
+    static std::vector<std::vector<std::string>> rowsOf(const CellTable& cells) {
+        std::vector<std::vector<std::string>> rows;
+        cells.forEachRow([&](std::int64_t, const CellRow& row) {
+            std::vector<std::string> out;
+            for (const Cell& cell : row.cells) {
+                std::string text;
+                switch (cell.kind) {
+                    case CellKind::Text: text = std::string(cell.text); break;
+                    case CellKind::Integer: text = "int:" + std::to_string(cell.integer); break;
+                    case CellKind::Float:
+                        text = "float:" + formatFloatGeneral(cell.number) + "/" + std::to_string(cell.decimals);
+                        break;
+                    case CellKind::Image:
+                        text = "image:" + std::string(cell.image.extension) + ":" +
+                               std::to_string(cell.image.bytes.size());
+                        break;
+                    case CellKind::Empty: text = "empty"; break;
+                }
+                out.push_back(text);
+            }
+            rows.push_back(out);
+        });
+        return rows;
+    }
+
+    TMemoryTable table;
+};
+
+TEST_F(GridExportTest, TheViewShowsCaptionsAndDisplayValuesWithoutRecId) {
+    GridView view(table);
+    GridCellTable cells(view, true);
+    EXPECT_EQ(cells.columnCount(), 11);
+    EXPECT_EQ(cells.rowCount(), 3);
+    const auto rows = rowsOf(cells);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0], (std::vector<std::string>{"NAME", "QTY", "RATE", "PRICE", "PAID", "DAY", "AT",
+                                                 "STAMP", "NOTES", "PHOTO", "RAW"}));
+    EXPECT_EQ(rows[1], (std::vector<std::string>{"Smith & Co", "int:12", "float:0.125/-1", "float:19.9/2",
+                                                 "True", "2024-02-29", "13:05:09", "1999-12-31 23:59:58",
+                                                 "one\r\ntwo\r\nthree", "image:gif:10", "empty"}));
+    EXPECT_EQ(rows[2], (std::vector<std::string>{"second", "empty", "empty", "empty", "empty", "empty",
+                                                 "empty", "empty", "empty", "image:bmp:16", "empty"}));
+}
+
+TEST_F(GridExportTest, NumbersAreRightAlignedRowsGrowWithTheirLinesAndColumnsFitTheirText) {
+    GridView view(table);
+    view.columns[10].visible = false;  // PHOTO: a picture row takes the picture's height
+    GridCellTable cells(view, true);
+    std::vector<CellRow> rows;
+    cells.forEachRow([&](std::int64_t, const CellRow& row) { rows.push_back(row); });
+    EXPECT_EQ(rows[1].cells[0].alignment, TAlignment::Left);
+    EXPECT_EQ(rows[1].cells[1].alignment, TAlignment::Right);
+    EXPECT_EQ(rows[1].cells[3].alignment, TAlignment::Right);
+    EXPECT_NE(rows[0].cells[0].style, rows[1].cells[0].style);
+    EXPECT_NE(rows[1].cells[0].style, rows[1].cells[1].style);
+    EXPECT_GT(rows[1].height, rows[2].height);  // three memo lines against one line
+    EXPECT_GT(cells.columnWidth(0), cells.columnWidth(1));  // "Smith & Co" against "12" and "QTY"
+}
+
+TEST_F(GridExportTest, WithoutSaveAllOnlyTheSelectedRecordsAreWritten) {
+    GridView view(table);
+    view.selectedRecords = {1};
+    const auto rows = rowsOf(GridCellTable(view, false));
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[1][0], "second");
+}
+
+TEST_F(GridExportTest, HiddenColumnsAndHeadersFollowTheView) {
+    GridView view(table);
+    view.showHeader = false;
+    for (GridColumn& column : view.columns) column.visible = column.caption == "NAME" || column.caption == "RecId";
+    const auto rows = rowsOf(GridCellTable(view, true));
+    EXPECT_EQ(rows, (std::vector<std::vector<std::string>>{{"int:1", "Smith & Co"}, {"int:2", "second"}}));
+}
+
+TEST_F(GridExportTest, TheExtensionArgumentReplacesTheTargetsExtension) {
+    ExportDir dir;
+    GridView view(table);
+    GridExportSettings settings;
+    settings.extension = "xml";
+    EXPECT_EQ(ExportGrid(TExportFormat::Xml, dir / "data.html", &view, settings), dir / "data.xml");
+    EXPECT_TRUE(std::filesystem::exists(dir / "data.xml"));
+    EXPECT_TRUE(std::filesystem::exists(dir / "data.xsl"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "data.html"));
+    EXPECT_TRUE(std::filesystem::exists(dir / "data.images/data_1.gif"));
+    EXPECT_EQ(testing::readFile(dir / "data.images/data_2.bmp"), paradoxBitmap().substr(8));
+}
+
+TEST_F(GridExportTest, EveryFormatWritesTheRecords) {
+    ExportDir dir;
+    GridView view(table);
+    struct Expect {
+        TExportFormat format;
+        const char* file;
+        const char* contains;
+    };
+    for (const Expect& e : {Expect{TExportFormat::Html, "t.html", ">Smith &amp; Co</TD>"},
+                            Expect{TExportFormat::Text, "t.txt", "Smith & Co"},
+                            Expect{TExportFormat::Xml, "t.xml", ">second</CELL>"},
+                            Expect{TExportFormat::Excel, "t.xls", "Workbook"}}) {
+        ExportGrid(e.format, dir / e.file, &view, {});
+        const std::string written = testing::readFile(dir / e.file);
+        if (e.format == TExportFormat::Excel) {
+            // The stream name is stored as UTF-16 in the compound document's directory.
+            EXPECT_NE(written.find(std::string("W\0o\0r\0k\0b\0o\0o\0k", 15)), std::string::npos);
+        } else {
+            EXPECT_NE(written.find(e.contains), std::string::npos) << e.file;
+        }
+    }
+}
+
+TEST_F(GridExportTest, MissingViewAndUncreatableTargetRaiseTheirMessages) {
+    ExportDir dir;
+    auto messageOf = [](auto&& call) -> std::string {
+        try {
+            call();
+        } catch (const EExportError& e) {
+            return e.what();
+        }
+        return "no error";
+    };
+    EXPECT_EQ(messageOf([&] { ExportGrid(TExportFormat::Html, dir / "x.html", nullptr, {}); }),
+              "Grid view does not exist");
+    GridView view(table);
+    for (const TExportFormat format : {TExportFormat::Html, TExportFormat::Xml, TExportFormat::Text, TExportFormat::Excel})
+        EXPECT_EQ(messageOf([&] { ExportGrid(format, dir / "no/such/dir/x", &view, {}); }),
+                  "Can't create the export output file");
+}
+
+TEST_F(GridExportTest, AnExcelTextCutIsLoggedThroughTheExceptionHandler) {
+    ExportDir dir;
+    ScopedGlobals scoped(dir / "settings");
+    TMemoryTable memo;
+    memo.addField("BODY", ftMemo, 0);
+    memo.Open();
+    memo.Append();
+    memo.setText(1, std::string(33000, 'm'));
+    memo.Post();
+    GridView view(memo);
+    ExportGrid(TExportFormat::Excel, dir / "memo.xls", &view, {});
+    const std::string log = testing::readFile(scoped.get().ExceptionLog);
+    EXPECT_NE(log.find("TGridView\t(SomeViewName) Text of 33000 characters cut to 32767 in worksheet "
+                       "\"memo\", row 2, column 1"),
+              std::string::npos)
+        << log;
+}
+
+TEST(ExportFormats, TheFourBatchFormatsMapToTheirExtensions) {
+    const std::map<std::string, std::pair<std::string, std::string>> expected = {
+        {"html", {".html", "html"}}, {"excel", {".xls", "xls"}}, {"text", {".txt", "txt"}}, {"xml", {".xml", "xml"}}};
+    for (const auto& [name, extensions] : expected) {
+        const ExportFormatInfo* info = FindExportFormat(name);
+        ASSERT_NE(info, nullptr) << name;
+        EXPECT_EQ(info->fileExtension, extensions.first);
+        EXPECT_EQ(info->extensionArgument, extensions.second);
+    }
+    EXPECT_EQ(FindExportFormat("HTML"), nullptr);
+    EXPECT_EQ(FindExportFormat("csv"), nullptr);
+}
+
+}  // namespace
+}  // namespace korvane
