@@ -351,7 +351,7 @@ TTabrixRecord& TTabrix::Records(std::int32_t index) {
     checkRecordIndex(index);
     std::unique_ptr<TTabrixRecord>& slot = records_[static_cast<std::size_t>(index)];
     if (!slot) slot = std::make_unique<TTabrixRecord>(*this);
-    if (!slot->active()) slot->activate(index, RecordData(index), FieldDefs().Count());
+    if (!slot->active()) slot->activate(index, RecordData(index), loadedRecordSize_, FieldDefs().Count());
     return *slot;
 }
 

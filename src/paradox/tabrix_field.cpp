@@ -27,7 +27,7 @@ void TTabrixField::activate(const TTabrixFieldDef& def, std::int64_t offset) {
     def_ = &def;
     offset_ = offset;
     dataSize_ = def.DataSize();
-    recordSize_ = record_->Table().RecordSize();
+    recordSize_ = record_->Size();
     const bool inside = offset >= 0 && dataSize_ >= 0 && offset + dataSize_ <= recordSize_;
     bytes_ = inside ? record_->Data() + offset : nullptr;
 }

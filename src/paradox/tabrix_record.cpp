@@ -5,9 +5,11 @@
 
 namespace korvane {
 
-void TTabrixRecord::activate(std::int32_t index, const std::uint8_t* data, std::int32_t fieldCount) {
+void TTabrixRecord::activate(std::int32_t index, const std::uint8_t* data, std::int32_t size,
+                             std::int32_t fieldCount) {
     index_ = index;
     data_ = data;
+    size_ = size;
     fieldCount_ = fieldCount;
     defsRevision_ = table_->FieldDefs().Revision();
     if (fields_.size() < static_cast<std::size_t>(fieldCount)) {
@@ -26,19 +28,27 @@ void TTabrixRecord::release() {
     active_ = false;
 }
 
-TTabrixField& TTabrixRecord::Fields(std::int32_t index) {
+TTabrixFieldDefs& TTabrixRecord::currentDefs() {
     TTabrixFieldDefs& defs = table_->FieldDefs();
-    // Definitions changed under a live record: its accessors refer to entries that are gone.
     if (defs.Revision() != defsRevision_) {
         release();
-        activate(index_, data_, defs.Count());
+        activate(index_, data_, size_, defs.Count());
     }
+    return defs;
+}
+
+std::int32_t TTabrixRecord::FieldCount() {
+    currentDefs();
+    return fieldCount_;
+}
+
+TTabrixField& TTabrixRecord::Fields(std::int32_t index) {
+    TTabrixFieldDefs& defs = currentDefs();
     if (index < 0 || index >= fieldCount_) throw ETabrixError(paradox_messages::fieldIndexOutOfRange(index));
     const auto slot = static_cast<std::size_t>(index);
     if (!fields_[slot]) fields_[slot] = std::make_unique<TTabrixField>(*this);
     if (!fieldActive_[slot]) {
-        const TTabrixFieldDef& def = defs.Items(index);
-        fields_[slot]->activate(def, defs.OffsetAt(index));
+        fields_[slot]->activate(defs.Items(index), defs.OffsetAt(index));
         fieldActive_[slot] = true;
     }
     return *fields_[slot];

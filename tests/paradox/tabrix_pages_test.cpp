@@ -186,6 +186,26 @@ TEST(TabrixPages, FieldsBeyondTheRecordFailInsteadOfReadingPastIt) {
               "Field 'Beyond' lies outside the record (offset 10, 4 bytes; record size 12 bytes).");
 }
 
+TEST(TabrixPages, ChangesWhileAPageIsLoadedKeepItsLayout) {
+    TempDir dir;
+    ParadoxTableBuilder b = namesTable();
+    std::vector<std::vector<Bytes>> full(170, row("full"));
+    b.page(full);
+    TTabrix table(b.write(dir.file("layout.db")));
+    table.SetPageIndex(0);
+    ASSERT_EQ(table.RecordCount(), 170);
+    TTabrixRecord& last = table.Records(169);
+    EXPECT_EQ(last.Fields(1).AsInteger(), 1);
+    table.SetRecordSize(2000);  // a larger record would reach past the page
+    EXPECT_EQ(last.Size(), 12);
+    EXPECT_EQ(last.Fields(1).AsInteger(), 1);
+    // A definition added later lies past the loaded records.
+    table.FieldDefs().Add("Extra", ftInteger, 4);
+    EXPECT_EQ(last.FieldCount(), 3);
+    EXPECT_EQ(messageOf([&] { last.Fields(2).AsInteger(); }),
+              "Field 'Extra' lies outside the record (offset 12, 4 bytes; record size 12 bytes).");
+}
+
 TEST(TabrixPages, ParametersThatWouldDivideByZeroFailWithTheirMessages) {
     TempDir dir;
     ParadoxTableBuilder b = namesTable();
