@@ -43,14 +43,14 @@ Bytes blobField(std::size_t headSize, const Bytes& head, std::uint32_t blockWord
 
 // ---- Table file --------------------------------------------------------------------------
 
-std::size_t ParadoxTableBuilder::dataSizeOf(const FieldSpec& field) const {
+std::size_t ParadoxTableBuilder::dataSizeOf(const FieldLayout& field) const {
     return field.typeCode == kBcd ? 17 : field.sizeByte;
 }
 
 std::uint16_t ParadoxTableBuilder::effectiveRecordSize() const {
     if (recordSize_) return *recordSize_;
     std::size_t total = 0;
-    for (const FieldSpec& field : fields_) total += dataSizeOf(field);
+    for (const FieldLayout& field : fields_) total += dataSizeOf(field);
     return static_cast<std::uint16_t>(total);
 }
 
@@ -67,9 +67,9 @@ Bytes ParadoxTableBuilder::record(const std::vector<Bytes>& values) const {
 }
 
 ParadoxTableBuilder& ParadoxTableBuilder::page(const std::vector<std::vector<Bytes>>& records) {
-    PageSpec spec;
-    for (const auto& values : records) spec.records.push_back(record(values));
-    pages_.push_back(std::move(spec));
+    PageLayout layout;
+    for (const auto& values : records) layout.records.push_back(record(values));
+    pages_.push_back(std::move(layout));
     return *this;
 }
 
@@ -97,22 +97,22 @@ Bytes ParadoxTableBuilder::build() const {
         put8(tableStart + 2 * i + 1, fields_[i].sizeByte);
     }
     std::size_t at = tableStart + fields_.size() * 6 + 4 + (fileVersion_ == 12 ? 261 : 79);
-    for (const FieldSpec& field : fields_) {
+    for (const FieldLayout& field : fields_) {
         for (const char c : field.name) put8(at++, static_cast<std::uint8_t>(c));
         put8(at++, 0);
     }
 
     Bytes file = header;
     const std::size_t recordSize = effectiveRecordSize();
-    for (const PageSpec& spec : pages_) {
+    for (const PageLayout& layout : pages_) {
         Bytes block(pageSize(), 0);
-        const auto lastOffset = spec.lastRecordOffset
-                                    ? *spec.lastRecordOffset
-                                    : static_cast<std::int16_t>((static_cast<int>(spec.records.size()) - 1) *
+        const auto lastOffset = layout.lastRecordOffset
+                                    ? *layout.lastRecordOffset
+                                    : static_cast<std::int16_t>((static_cast<int>(layout.records.size()) - 1) *
                                                                 static_cast<int>(recordSize));
         bytes::putLe16(block.data() + 4, static_cast<std::uint16_t>(lastOffset));
         std::size_t offset = 6;
-        for (const Bytes& rec : spec.records) {
+        for (const Bytes& rec : layout.records) {
             for (std::size_t b = 0; b < rec.size() && offset + b < block.size(); ++b) block[offset + b] = rec[b];
             offset += recordSize;
         }
@@ -141,7 +141,7 @@ ParadoxBlobFileBuilder& ParadoxBlobFileBuilder::header(std::uint8_t blockType, s
     return *this;
 }
 
-std::uint32_t ParadoxBlobFileBuilder::addSingleBlob(const SingleBlobSpec& blob) {
+std::uint32_t ParadoxBlobFileBuilder::addSingleBlob(const SingleBlob& blob) {
     const std::size_t start = file_.size();
     const std::size_t needed = (9 + blob.contents.size() + kUnit - 1) / kUnit;
     const std::uint16_t units = blob.units ? *blob.units : static_cast<std::uint16_t>(needed);
@@ -156,7 +156,7 @@ std::uint32_t ParadoxBlobFileBuilder::addSingleBlob(const SingleBlobSpec& blob) 
     return static_cast<std::uint32_t>(start) | 0xFF;
 }
 
-std::uint32_t ParadoxBlobFileBuilder::addSuballocatedBlock(const std::vector<SubBlobSpec>& blobs,
+std::uint32_t ParadoxBlobFileBuilder::addSuballocatedBlock(const std::vector<SubBlob>& blobs,
                                                            std::uint8_t blockType, std::uint8_t units) {
     const std::size_t start = file_.size();
     file_.resize(start + kUnit, 0);
@@ -165,7 +165,7 @@ std::uint32_t ParadoxBlobFileBuilder::addSuballocatedBlock(const std::vector<Sub
     block[1] = units;
     std::size_t nextUnit = (12 + 5 * 64 + 15) / 16;
     for (std::size_t i = 0; i < blobs.size(); ++i) {
-        const SubBlobSpec& blob = blobs[i];
+        const SubBlob& blob = blobs[i];
         const std::size_t size = blob.contents.size();
         const std::size_t lengthUnits = size == 0 ? 0 : (size + 15) / 16;
         std::uint8_t* entry = block + 12 + 5 * i;

@@ -29,13 +29,13 @@ enum : std::uint8_t {
 Bytes blobField(std::size_t headSize, const Bytes& head, std::uint32_t blockWord, std::int32_t length,
                 std::uint16_t modification);
 
-struct FieldSpec {
+struct FieldLayout {
     std::uint8_t typeCode;
     std::uint8_t sizeByte;
     std::string name;
 };
 
-struct PageSpec {
+struct PageLayout {
     std::optional<std::int16_t> lastRecordOffset;  // default: from the records given
     std::vector<Bytes> records;                     // whole records (RecordSize bytes each)
 };
@@ -62,7 +62,7 @@ public:
     // A page holding these records, each given as its field values in order; a value
     // shorter than its field is padded with zeros (an empty value is a blank field).
     ParadoxTableBuilder& page(const std::vector<std::vector<Bytes>>& records);
-    ParadoxTableBuilder& rawPage(PageSpec page) { pages_.push_back(std::move(page)); return *this; }
+    ParadoxTableBuilder& rawPage(PageLayout page) { pages_.push_back(std::move(page)); return *this; }
     // Bytes appended after the last page (a damaged file size).
     ParadoxTableBuilder& trailingBytes(std::size_t count) { trailing_ = count; return *this; }
 
@@ -75,7 +75,7 @@ public:
     std::string write(const std::string& path) const;
 
 private:
-    std::size_t dataSizeOf(const FieldSpec& field) const;
+    std::size_t dataSizeOf(const FieldLayout& field) const;
 
     std::uint8_t fileVersion_ = 12;
     std::uint16_t headerSize_ = 2048;
@@ -85,13 +85,13 @@ private:
     std::optional<std::uint8_t> fieldCountByte_;
     std::uint32_t protection1_ = 0;
     std::uint32_t protection2_ = 0;
-    std::vector<FieldSpec> fields_;
-    std::vector<PageSpec> pages_;
+    std::vector<FieldLayout> fields_;
+    std::vector<PageLayout> pages_;
     std::size_t trailing_ = 0;
 };
 
-struct SingleBlobSpec {
-    SingleBlobSpec(Bytes contents_, std::uint16_t modification_ = 1, std::uint8_t blockType_ = 2,
+struct SingleBlob {
+    SingleBlob(Bytes contents_, std::uint16_t modification_ = 1, std::uint8_t blockType_ = 2,
                    std::optional<std::uint16_t> units_ = {}, std::optional<std::int32_t> storedLength_ = {})
         : contents(std::move(contents_)), modification(modification_), blockType(blockType_), units(units_),
           storedLength(storedLength_) {}
@@ -102,8 +102,8 @@ struct SingleBlobSpec {
     std::optional<std::int32_t> storedLength;  // default: the contents' length
 };
 
-struct SubBlobSpec {
-    SubBlobSpec(Bytes contents_, std::uint16_t modification_ = 1, std::optional<std::uint8_t> lengthUnits_ = {},
+struct SubBlob {
+    SubBlob(Bytes contents_, std::uint16_t modification_ = 1, std::optional<std::uint8_t> lengthUnits_ = {},
                 std::optional<std::uint8_t> lastUnitBytes_ = {})
         : contents(std::move(contents_)), modification(modification_), lengthUnits(lengthUnits_),
           lastUnitBytes(lastUnitBytes_) {}
@@ -119,9 +119,9 @@ public:
     // The header block's type byte and size in units.
     ParadoxBlobFileBuilder& header(std::uint8_t blockType, std::uint16_t units);
     // Returns the leader's block word: block offset with index 0xFF.
-    std::uint32_t addSingleBlob(const SingleBlobSpec& blob);
+    std::uint32_t addSingleBlob(const SingleBlob& blob);
     // Returns the block offset; the leader's word for blob i is offset | i.
-    std::uint32_t addSuballocatedBlock(const std::vector<SubBlobSpec>& blobs, std::uint8_t blockType = 3,
+    std::uint32_t addSuballocatedBlock(const std::vector<SubBlob>& blobs, std::uint8_t blockType = 3,
                                        std::uint8_t units = 1);
     ParadoxBlobFileBuilder& trailingBytes(std::size_t count) { trailing_ = count; return *this; }
     Bytes build() const;

@@ -15,8 +15,8 @@ using testing::hex;
 using testing::OpenTable;
 using testing::ParadoxBlobFileBuilder;
 using testing::ParadoxTableBuilder;
-using testing::SingleBlobSpec;
-using testing::SubBlobSpec;
+using testing::SingleBlob;
+using testing::SubBlob;
 using testing::tabrixMessageOf;
 using testing::text;
 
@@ -77,7 +77,7 @@ TEST(TabrixBlobs, MissingBlobFileFailsEveryLongBlobRead) {
 
 TEST(TabrixBlobs, SuballocatedBlobs) {
     ParadoxBlobFileBuilder mb;
-    std::vector<SubBlobSpec> blobs(64, SubBlobSpec{text("x")});
+    std::vector<SubBlob> blobs(64, SubBlob{text("x")});
     blobs[0] = {pattern(48), 3, {}, {}};
     blobs[1] = {pattern(40), 4, {}, {}};
     blobs[63] = {pattern(33, 5), 5, {}, {}};
