@@ -12,7 +12,8 @@ function(korvane_module name dir)
   add_library(${name} STATIC ${srcs})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
   target_compile_definitions(${name} PRIVATE KORVANE_VERSION="${PROJECT_VERSION}"
-    KORVANE_SHARE_DIR="${CMAKE_INSTALL_PREFIX}/share/korvane")
+    KORVANE_SHARE_DIR="${CMAKE_INSTALL_PREFIX}/share/korvane"
+    KORVANE_TEST_HOME="${CMAKE_BINARY_DIR}/test-home")
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
 endfunction()
 
@@ -23,7 +24,7 @@ function(korvane_tests name dir)
   if(NOT srcs)
     return()
   endif()
-  add_executable(${name} ${srcs})
+  add_executable(${name} ${srcs} ${CMAKE_SOURCE_DIR}/tests/support/isolated_home.cpp)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/src)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
   target_compile_definitions(${name} PRIVATE
@@ -32,7 +33,8 @@ function(korvane_tests name dir)
     KORVANE_BINARY="$<TARGET_FILE:korvane>"
     KORVANE_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     KORVANE_VERSION="${PROJECT_VERSION}"
-    KORVANE_SHARE_DIR="${CMAKE_INSTALL_PREFIX}/share/korvane")
+    KORVANE_SHARE_DIR="${CMAKE_INSTALL_PREFIX}/share/korvane"
+    KORVANE_TEST_HOME="${CMAKE_BINARY_DIR}/test-home")
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
