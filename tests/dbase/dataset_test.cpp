@@ -53,7 +53,7 @@ TEST(Dataset, ManyRecordsAcrossReadAheadPiecesAndATableThatGrows) {
     TempDir dir;
     DbfBuilder builder;
     builder.field("N", 'N', 7).trailing("");
-    const int count = 20000;  // more than one read-ahead piece of 8-byte records
+    const int count = 40000;  // more than one 256 KiB read-ahead piece of 8-byte records
     for (int i = 1; i <= count; ++i) builder.record({std::to_string(i)});
     builder.write(dir.file("t.dbf"));
     TDbf dbf;
@@ -66,11 +66,11 @@ TEST(Dataset, ManyRecordsAcrossReadAheadPiecesAndATableThatGrows) {
     dbf.First();
     {
         std::ofstream out(dir.file("t.dbf"), std::ios::binary | std::ios::app);
-        out << " 20001  ";
+        out << " 40001  ";
     }
     std::int64_t last = 0;
     for (; !dbf.Eof(); dbf.Next()) last = dbf.AsInteger(0);
-    EXPECT_EQ(last, 20001);
+    EXPECT_EQ(last, 40001);
 }
 
 TEST(Dataset, DuplicateFieldNamesGetNumbers) {

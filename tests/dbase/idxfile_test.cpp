@@ -81,8 +81,9 @@ TEST(ProductionIndex, DamagedCountsAndEntryLengthsStayInsideTheHeader) {
 }
 
 TEST(ProductionIndex, Level7LayoutHasLongTagNames) {
+    // A level-7 table has no language byte of its own, so the index's never conflicts.
     MdxBuilder mdx(3);
-    mdx.tag({"A_RATHER_LONG_TAG_NAME", "NAME"});
+    mdx.languageId(0x57).tag({"A_RATHER_LONG_TAG_NAME", "NAME"});
     const TDbfIndexDefs defs = indexesOf(&mdx, 0x8C, 0);
     ASSERT_EQ(defs.size(), 1u);
     EXPECT_EQ(defs[0].IndexFile, "A_RATHER_LONG_TAG_NAME");
