@@ -33,7 +33,7 @@ void TTabrixField::activate(const TTabrixFieldDef& def, std::int64_t offset) {
 }
 
 void TTabrixField::release() {
-    std::vector<std::uint8_t>().swap(blob_);
+    if (blob_.capacity() != 0) std::vector<std::uint8_t>().swap(blob_);
     blobLoaded_ = false;
     bytes_ = nullptr;
     ++generation_;

@@ -188,6 +188,10 @@ TEST_F(TabrixValues, TypesThatAnAccessorDoesNotAcceptFail) {
          "Cannot access field 'F' (type Bytes) as a floating point value."},
         {testing::kLong, 4, hex("80 00 00 01"), [](TTabrixField& f) { f.BlobData(); },
          "Cannot access field 'F' (type Integer) as a blob value."},
+        {testing::kGraphic, 15, testing::blobField(5, text("abc"), 0, 3, 1), [](TTabrixField& f) { f.AsString(); },
+         "Cannot access field 'F' (type Graphic) as a string value."},
+        {testing::kBinary, 15, testing::blobField(5, text("abc"), 0, 3, 1), [](TTabrixField& f) { f.AsInteger(); },
+         "Cannot access field 'F' (type VarBytes) as an integer value."},
         {0x07, 4, hex("01 02 03 04"), [](TTabrixField& f) { f.IsNull(); }, "Unknown field type: 'F'."},
         {0x07, 4, hex("01 02 03 04"), [](TTabrixField& f) { f.AsString(); }, "Unknown field type: 'F'."},
     };
