@@ -82,6 +82,8 @@ void LoadDbfTable(const TLoadRequest& request, TLoadObserver& observer) {
         observer.progress(static_cast<std::int32_t>(table.RecordCount()));
         for (int f = 0; f < dataset.FieldCount(); ++f) {
             if (observer.stopRequested()) return;
+            // A table record started is a memory record, even if all its fields stay empty.
+            if (f == 0) table.markModified();
             try {
                 copyField(dataset, f, table, f + 1, codecs);
             } catch (...) {

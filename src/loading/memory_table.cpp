@@ -159,6 +159,8 @@ TMemField& TMemoryTable::addField(const std::string& name, TFieldType dataType, 
     return *fields_.back();
 }
 
+void TMemoryTable::failFieldIndex() { throw EMemoryTableError(msg::kFieldIndexOutOfRange); }
+
 const TMemField* TMemoryTable::FindField(std::string_view name) const {
     for (const auto& field : fields_) {
         if (equalsIgnoringCase(field->FieldName(), name)) return field.get();
@@ -208,6 +210,11 @@ void TMemoryTable::Post() {
     if (pendingTouched_) ++recordCount_;
     pendingTouched_ = false;
     state_ = TDataSetState::dsBrowse;
+}
+
+void TMemoryTable::markModified() {
+    requireAppending();
+    pendingTouched_ = true;
 }
 
 void TMemoryTable::requireAppending() const {

@@ -96,8 +96,9 @@ public:
     TMemField& addField(const std::string& name, TFieldType dataType, int size);
 
     int FieldCount() const { return static_cast<int>(fields_.size()); }  // RecId included
-    TMemField& Fields(int index) { return *fields_.at(static_cast<std::size_t>(index)); }
-    const TMemField& Fields(int index) const { return *fields_.at(static_cast<std::size_t>(index)); }
+    // Throws EMemoryTableError outside 0 .. FieldCount() - 1.
+    TMemField& Fields(int index) { return *fields_[checkedFieldIndex(index)]; }
+    const TMemField& Fields(int index) const { return *fields_[checkedFieldIndex(index)]; }
     // Case-insensitive (ASCII) name lookup; nullptr when absent.
     const TMemField* FindField(std::string_view name) const;
 
@@ -116,6 +117,9 @@ public:
     // Stores the record being appended when any of its fields was set or cleared, drops it
     // otherwise, and returns to browse state. Throws when no record is being appended.
     void Post();
+    // Counts the record being appended as changed, so that Post stores it even when all its
+    // fields stay empty.
+    void markModified();
 
     // Setters for the record being appended. Values are converted to the field's storage
     // the way the framework's field classes convert them; a text that does not convert
@@ -161,6 +165,11 @@ public:
     std::size_t memoryUsage() const;
 
 private:
+    std::size_t checkedFieldIndex(int index) const {
+        if (index < 0 || index >= FieldCount()) failFieldIndex();
+        return static_cast<std::size_t>(index);
+    }
+    [[noreturn]] static void failFieldIndex();
     ColumnStore& columnForSet(int field);
     const ColumnStore& columnForRead(std::size_t record, int field) const;
     void requireAppending() const;

@@ -69,6 +69,8 @@ void LoadParadoxTable(const TLoadRequest& request, TLoadObserver& observer) {
             observer.progress(count);
             for (std::int32_t f = 0; f < reader.FieldDefs().Count(); ++f) {
                 if (observer.stopRequested()) return;
+                // A table record started is a memory record, even if all its fields stay empty.
+                if (f == 0) table.markModified();
                 try {
                     copyField(reader.Records(r).Fields(f), table, f + 1, codecs);
                 } catch (...) {

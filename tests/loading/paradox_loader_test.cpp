@@ -200,6 +200,22 @@ TEST_F(ParadoxLoader, ConversionFollowsTheErrorActions) {
     EXPECT_EQ(log_.entries().back().rfind("TWindows1253Codec\t() Invalid byte $D2 at position 2", 0), 0u);
 }
 
+TEST_F(ParadoxLoader, RecordsWhoseFieldsAllStayEmptyAreStillStored) {
+    ParadoxTableBuilder b;
+    b.field(testing::kDate, 4, "Born").field(testing::kBcd, 2, "Amount");
+    b.page({{{}, bcdValue(0x80, "00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 0A")},  // blank date, bad BCD
+            {dateValue(1850, 3, 15), {}},
+            {dateValue(1999, 12, 31), {}}});
+    const std::string path = prepare(b);
+    RecordingObserver observer;
+    LoadParadoxTable(request(path), observer);
+    ASSERT_EQ(table_.RecordCount(), 3u) << "one memory record per table record";
+    EXPECT_EQ(shownRecord(table_, 0), (std::vector<std::string>{"<null>", "<null>"}));
+    EXPECT_EQ(shownRecord(table_, 1), (std::vector<std::string>{"<null>", "<null>"}));
+    EXPECT_EQ(shownRecord(table_, 2), (std::vector<std::string>{"1999-12-31", "<null>"}));
+    EXPECT_EQ(log_.entries().size(), 1u);
+}
+
 TEST_F(ParadoxLoader, StopKeepsTheFieldsBeforeItAndStoresTheRecord) {
     const std::string path = prepare(fullTable());
     RecordingObserver observer(11 + 3);  // the first record, then three fields of the second

@@ -1,0 +1,117 @@
+// Every table of the shared corpus through both console loaders: a table the reader opens
+// loads all its records, whatever errors single fields raise.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <sstream>
+
+#include "app/console.h"
+#include "dbase/dbf.h"
+#include "loading/console_loader.h"
+#include "loading/loader_test_support.h"
+#include "loading/loading_messages.h"
+#include "loading/prepare_fields.h"
+#include "paradox/tabrix.h"
+
+namespace korvane {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> corpusTables(const std::string& extension) {
+    std::vector<std::string> paths;
+    std::error_code ignored;
+    for (auto it = fs::recursive_directory_iterator(KORVANE_SHARED_CORPUS, ignored);
+         it != fs::recursive_directory_iterator(); it.increment(ignored)) {
+        if (!it->is_regular_file(ignored)) continue;
+        std::string ext = it->path().extension().string();
+        std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+        if (ext == extension) paths.push_back(it->path().string());
+    }
+    std::sort(paths.begin(), paths.end());
+    return paths;
+}
+
+// Live records and field definitions as the reader sees them; false when it cannot open.
+bool readDbf(const std::string& path, TFieldDefList& defs, std::size_t& live, std::int32_t& total) {
+    try {
+        TDbf reader;
+        reader.SetTableName(path);
+        reader.Open();
+        defs = reader.FieldDefs();
+        total = static_cast<std::int32_t>(reader.RecordCount());
+        for (live = 0; !reader.Eof(); reader.Next()) ++live;
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool readParadox(const std::string& path, TFieldDefList& defs, std::size_t& slots, std::int32_t& estimate) {
+    try {
+        TTabrix reader(path);
+        reader.FieldDefs().AssignTo(defs);
+        slots = 0;
+        estimate = 0;
+        for (std::int32_t p = 0; p < reader.PageCount(); ++p) {
+            reader.SetPageIndex(p);
+            if (p == 0) estimate = reader.RecordCount() * reader.PageCount();
+            slots += static_cast<std::size_t>(reader.RecordCount());
+        }
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+TEST(CorpusLoad, EveryReadableTableLoadsAllItsRecords) {
+    if (!fs::is_directory(KORVANE_SHARED_CORPUS)) GTEST_SKIP() << "no shared corpus";
+    testing::CapturedLog log;
+    std::ostringstream out;
+    ConsoleDriver driver(out, false, false);
+    int loaded = 0;
+    for (const std::string& path : corpusTables(".dbf")) {
+        SCOPED_TRACE(path);
+        TFieldDefList defs;
+        std::size_t live = 0;
+        std::int32_t total = 0;
+        if (!readDbf(path, defs, live, total)) continue;
+        TMemoryTable table;
+        try {
+            PrepareMemoryTable(table, defs);
+        } catch (const EMemoryTableError&) {
+            continue;  // a field type without a field class: the table is unsupported
+        }
+        TDBFCRT(TCodecKind::TWindows1252Codec, TCodecKind::TWindows1252Codec, eaIgnore, eaIgnore, '?', '?', 0, total,
+                path, "", table, false, driver)
+            .Run();
+        EXPECT_EQ(table.RecordCount(), live);
+        ++loaded;
+    }
+    for (const std::string& path : corpusTables(".db")) {
+        SCOPED_TRACE(path);
+        TFieldDefList defs;
+        std::size_t slots = 0;
+        std::int32_t estimate = 0;
+        if (!readParadox(path, defs, slots, estimate)) continue;
+        TMemoryTable table;
+        try {
+            PrepareMemoryTable(table, defs);
+        } catch (const EMemoryTableError&) {
+            continue;
+        }
+        TDBCRT(TCodecKind::TWindows1250Codec, TCodecKind::TUTF8Codec, eaReplace, eaReplace, '?', '?', 0, estimate,
+               path, path.substr(0, path.size() - 3) + ".mb", table, true, driver)
+            .Run();
+        EXPECT_LE(table.RecordCount(), slots) << "a record with no field set is not stored";
+        if (!defs.empty()) {
+            EXPECT_EQ(table.RecordCount(), slots);
+        }
+        ++loaded;
+    }
+    EXPECT_GT(loaded, 0);
+}
+
+}  // namespace
+}  // namespace korvane
