@@ -112,7 +112,8 @@ ListCellTable numberedRows(int columns, int dataRows) {
         caption.column = c;
         caption.style = s;
         caption.kind = CellKind::Text;
-        caption.text = "C" + std::to_string(c);
+        const std::string text = "C" + std::to_string(c);
+        caption.text = text;
         table.addCell(caption);
     }
     for (int r = 0; r < dataRows; ++r) {

@@ -1,6 +1,7 @@
 #include "export/excel/shared_string_table.h"
 
 #include <algorithm>
+#include <functional>
 #include <stdexcept>
 
 #include "common/byte_order.h"
@@ -31,7 +32,8 @@ void appendHeader(std::string& out, std::uint16_t type, std::size_t size) {
 
 }  // namespace
 
-SharedStringTable::SharedStringTable(const std::string& spoolDirectory) : spool_(spoolDirectory) {
+SharedStringTable::SharedStringTable(const std::string& spoolDirectory)
+    : spool_(spoolDirectory), shared_(kSharedSlots) {
     current_.assign(kCountsSize, '\0');
 }
 
@@ -73,10 +75,10 @@ std::uint32_t SharedStringTable::add(std::u16string_view text) {
     if (finished_) throw std::logic_error("string added to a finished shared string table");
     if (text.size() > 0xFFFF) throw std::length_error("shared string longer than 65535 characters");
     ++references_;
-    const bool shareable = text.size() <= kMaxSharedLength;
-    if (shareable) {
-        const auto found = shared_.find(std::u16string(text));
-        if (found != shared_.end()) return found->second;
+    SharedSlot* slot = nullptr;
+    if (text.size() <= kMaxSharedLength) {
+        slot = &shared_[std::hash<std::u16string_view>{}(text) % kSharedSlots];
+        if (slot->used && slot->text == text) return slot->index;
     }
 
     const bool compressed = biff::fitsCompressed(text);
@@ -102,7 +104,11 @@ std::uint32_t SharedStringTable::add(std::u16string_view text) {
     }
 
     const std::uint32_t index = strings_++;
-    if (shareable && shared_.size() < kMaxSharedEntries) shared_.emplace(std::u16string(text), index);
+    if (slot) {
+        slot->text.assign(text);
+        slot->index = index;
+        slot->used = true;
+    }
     return index;
 }
 
@@ -112,6 +118,7 @@ void SharedStringTable::finish() {
     bytes::putLe32(reinterpret_cast<std::uint8_t*>(first_.data()), references_);
     bytes::putLe32(reinterpret_cast<std::uint8_t*>(first_.data()) + 4, strings_);
     shared_.clear();
+    shared_.shrink_to_fit();
     finished_ = true;
 }
 

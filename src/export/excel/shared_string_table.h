@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "export/output_file.h"
@@ -12,8 +11,8 @@ namespace korvane {
 
 // The workbook's shared string table (SST with its CONTINUE records, then EXTSST), built
 // while the cells are written. Full records go to a scratch file, so the table's size in
-// memory stays small whatever the number of strings; short strings seen recently are
-// shared instead of stored again.
+// memory stays small whatever the number of strings; a short string that was seen recently
+// is shared instead of stored again.
 class SharedStringTable {
 public:
     explicit SharedStringTable(const std::string& spoolDirectory);
@@ -38,7 +37,13 @@ private:
     };
     static constexpr std::size_t kCountsSize = 8;
     static constexpr std::size_t kMaxBuckets = 1024;
-    static constexpr std::size_t kMaxSharedEntries = 32768;
+    // Recently seen short strings, one per slot of a table addressed by the string's hash.
+    struct SharedSlot {
+        std::u16string text;
+        std::uint32_t index = 0;
+        bool used = false;
+    };
+    static constexpr std::size_t kSharedSlots = 4096;
     static constexpr std::size_t kMaxSharedLength = 64;
 
     void startRecord();
@@ -56,7 +61,7 @@ private:
     std::uint32_t strings_ = 0;
     std::vector<Bucket> buckets_;
     std::uint32_t bucketStep_ = 8;
-    std::unordered_map<std::u16string, std::uint32_t> shared_;
+    std::vector<SharedSlot> shared_;
     bool finished_ = false;
 };
 
