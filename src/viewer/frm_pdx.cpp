@@ -163,7 +163,7 @@ void T_frmPDX::loadDirectoryHistory() {
 void T_frmPDX::txtDirectoryPropertiesButtonClick() {
     const QString start = QFileInfo(txtDirectory_->currentText()).isDir() ? txtDirectory_->currentText() : QString();
     const QString chosen = QFileDialog::getExistingDirectory(
-        this, QStringLiteral("Open Directory"), start, QFileDialog::ShowDirsOnly);
+        this, QStringLiteral("Open Directory"), start, QFileDialog::ShowDirsOnly | QFileDialog::ReadOnly);
     if (chosen.isEmpty()) return;
     setDirectoryText(chosen);
     saveDirectoryHistory();
@@ -172,9 +172,12 @@ void T_frmPDX::txtDirectoryPropertiesButtonClick() {
 // ---------------------------------------------------------------- single files
 
 void T_frmPDX::act_openFile() {
-    const QString file = QFileDialog::getOpenFileName(
-        this, QString(), txtDirectory_->currentText(),
-        QStringLiteral("database files (*.db *.dbf *.mdb);;db files (*.db);;dbf files (*.dbf)"));
+    // Letter classes make the patterns match whatever the case of the extension, as the
+    // listing does; the dialog shows only the filter names.
+    const QString filter = QStringLiteral(
+        "database files (*.[dD][bB] *.[dD][bB][fF] *.[mM][dD][bB]);;db files (*.[dD][bB]);;dbf files (*.[dD][bB][fF])");
+    const QString file = QFileDialog::getOpenFileName(this, QString(), txtDirectory_->currentText(), filter,
+                                                      nullptr, QFileDialog::HideNameFilterDetails);
     if (file.isEmpty()) return;
     const QFileInfo info(file);
     OpenFileLocation(withTrailingDelimiter(info.absolutePath()), lowerCaseExtension(info.fileName()),
@@ -272,12 +275,26 @@ void T_frmPDX::act_tableList_select() {
     cxVG_DBF_->expandAll();
 }
 
+// Runs after the selection change has been handled completely: the view that reported the
+// selection may still be working with the entry that is about to go.
 void T_frmPDX::rejectSelectedTable() {
-    QMessageBox::information(this, QApplication::applicationName(),
-                             messages::unsupportedTableText(currentTablePath_), QMessageBox::Ok);
+    const QString tablePath = currentTablePath_;
+    const QString fileName = QFileInfo(tablePath).fileName();
+    QMetaObject::invokeMethod(
+        this,
+        [this, tablePath, fileName] {
+            QMessageBox::information(this, QApplication::applicationName(),
+                                     messages::unsupportedTableText(tablePath), QMessageBox::Ok);
+            removeTableEntry(fileName);
+        },
+        Qt::QueuedConnection);
+}
+
+void T_frmPDX::removeTableEntry(const QString& fileName) {
     const QSignalBlocker blocker(tl_table_list_);
-    const QList<QTreeWidgetItem*> selected = tl_table_list_->selectedItems();
-    for (QTreeWidgetItem* item : selected) delete item;
+    for (int i = tl_table_list_->topLevelItemCount() - 1; i >= 0; --i) {
+        if (tl_table_list_->topLevelItem(i)->text(fileNameColumn) == fileName) delete tl_table_list_->takeTopLevelItem(i);
+    }
     tl_table_list_->clearSelection();
     tl_table_list_->setCurrentItem(nullptr);
 }

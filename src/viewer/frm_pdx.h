@@ -69,6 +69,7 @@ private:
     void loadDirectoryHistory();
     void showFieldIndexTabs(bool visible);
     void rejectSelectedTable();
+    void removeTableEntry(const QString& fileName);
 
     void txtDirectoryPropertiesButtonClick();
     void act_openFile();

@@ -1,4 +1,5 @@
 #include <QFile>
+#include <QTest>
 #include <QTreeWidget>
 
 #include "viewer/property_grid.h"
@@ -184,6 +185,22 @@ TEST_F(TableSelectionTest, UnreadableTableIsReportedAndLeavesTheList) {
         EXPECT_FALSE(tableNames(*window).contains(QLatin1String(c.name)));
         EXPECT_TRUE(selectedTable(*window).isEmpty());
     }
+    EXPECT_EQ(tableNames(*window), QStringList{QStringLiteral("good.dbf")});
+}
+
+TEST_F(TableSelectionTest, ClickingAnUnreadableTableReportsItAndRemovesIt) {
+    writeFile(tablePath(QStringLiteral("bad.dbf")), dbaseTable({"x"}, 0x07));
+    writeFile(tablePath(QStringLiteral("good.dbf")), dbaseTable({"ok"}));
+    auto window = windowOn(tablesDir());
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    QTreeWidget& list = tableList(*window);
+    const QPoint badEntry = list.visualItemRect(list.topLevelItem(0)).center();
+
+    const QString shown = answerMessageBox(
+        [&] { QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::NoModifier, badEntry); });
+
+    EXPECT_EQ(shown, tablePath(QStringLiteral("bad.dbf")) + QStringLiteral("\n\nUnsupported database file."));
     EXPECT_EQ(tableNames(*window), QStringList{QStringLiteral("good.dbf")});
 }
 

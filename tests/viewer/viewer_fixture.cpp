@@ -74,6 +74,7 @@ QString answerMessageBox(const std::function<void()>& action) {
     });
     watcher.start();
     action();
+    QCoreApplication::processEvents();  // the window reports unreadable tables once idle
     watcher.stop();
     return text;
 }

@@ -42,8 +42,8 @@ QByteArray dbaseTable(const std::vector<std::string>& names, unsigned char versi
 void writeFile(const QString& path, const QByteArray& bytes);
 QByteArray readFile(const QString& path);
 
-// Runs action and answers the first message box it shows with OK; returns the box's text,
-// empty when none was shown.
+// Runs action, lets the window handle what it queued, and answers a message box shown
+// meanwhile with OK; returns the box's text, empty when none was shown.
 QString answerMessageBox(const std::function<void()>& action);
 
 // Each test gets an empty home folder (the documents folder of a first start), its own
