@@ -16,6 +16,9 @@ constexpr double kMillisecondsPerDay = 86400000.0;
 // TDateTime of 0001-01-01 is -693593, so day number d (1 = 0001-01-01) is d - 693594.
 constexpr double kDayNumberOffset = 693594.0;
 constexpr std::int64_t kJulianDayOfDayZero = 1721425;
+// Date-times the calendar can show: 0001-01-01 .. 9999-12-31.
+constexpr double kFirstShowableDay = -693593.0;
+constexpr double kLastShowableDay = 2958465.0;
 
 bool allZero(const std::uint8_t* p, std::size_t n) {
     for (std::size_t i = 0; i < n; ++i) {
@@ -24,9 +27,17 @@ bool allZero(const std::uint8_t* p, std::size_t n) {
     return true;
 }
 
+// A stored date-time outside the years 1..9999 (a damaged field) is an impossible date: the
+// zero date-time, like one that does not parse.
+TDateTime possibleDateTime(TDateTime value) {
+    if (!std::isfinite(value)) return 0.0;
+    const double day = std::trunc(value);
+    return day >= kFirstShowableDay && day <= kLastShowableDay ? value : 0.0;
+}
+
 // Day number (1 = 0001-01-01) plus milliseconds into that day, as a TDateTime.
 TDateTime dateTimeFromDayNumber(double dayNumber, double milliseconds) {
-    return combineDateTime(dayNumber - kDayNumberOffset, milliseconds / kMillisecondsPerDay);
+    return possibleDateTime(combineDateTime(dayNumber - kDayNumberOffset, milliseconds / kMillisecondsPerDay));
 }
 
 TDateTime dateTimeFromBdeTimestamp(double value) {
@@ -92,7 +103,7 @@ bool decodeFixedForm(const TDbfDecodeContext& context, const TDbfFieldDef& def, 
             const double stored = bytes::doubleFromBits(bytes::be64(p));
             v.form = TDbfFieldValue::fmDateTime;
             v.number = context.dateTimeHandling == dtBDETimeStamp ? dateTimeFromBdeTimestamp(stored)
-                                                                  : (std::isfinite(stored) ? stored : 0.0);
+                                                                  : possibleDateTime(stored);
             return true;
         }
         case 'T': {

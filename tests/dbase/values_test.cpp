@@ -202,6 +202,36 @@ TEST(FixedFormValues, Level7TimestampsAsMillisecondsOrAsDateTime) {
     EXPECT_DOUBLE_EQ(d.value.number, 0.0);
 }
 
+TEST(FixedFormValues, DateTimesOutsideTheCalendarReadAsTheZeroDateTime) {
+    auto bigEndianDouble = [](double value) {
+        std::uint64_t bits;
+        std::memcpy(&bits, &value, 8);
+        std::string bytes;
+        for (int i = 7; i >= 0; --i) bytes += static_cast<char>(bits >> (8 * i));
+        return bytes;
+    };
+    const struct {
+        TableVersion version;
+        char letter;
+        std::string bytes;
+        TDateTimeHandling handling;
+    } cases[] = {
+        {verDBase7, '@', bigEndianDouble(-1.7e252), dtBDETimeStamp},
+        {verDBase7, '@', bigEndianDouble(1e300), dtDateTime},
+        {verDBase7, '@', bigEndianDouble(2958466.5), dtDateTime},      // 10000-01-01
+        {verFoxPro, 'T', std::string("\xFF\xFF\xFF\x7F\0\0\0\0", 8), dtBDETimeStamp},  // day 2^31-1
+        {verFoxPro, 'T', std::string("\x01\0\0\0\0\0\0\0", 8), dtBDETimeStamp},        // 4713 BC
+    };
+    for (const auto& c : cases) {
+        const Decoded d = decode(c.version, c.letter, 8, 0, c.bytes, ftDateTime, c.handling);
+        EXPECT_TRUE(d.hasValue) << c.letter;
+        EXPECT_DOUBLE_EQ(d.value.number, 0.0) << c.letter;
+    }
+    // The calendar's last day is still a date.
+    const Decoded last = decode(verDBase7, '@', 8, 0, bigEndianDouble(2958465.25), ftDateTime, dtDateTime);
+    EXPECT_DOUBLE_EQ(last.value.number, 2958465.25);
+}
+
 TEST(FixedFormValues, MemoBlockNumbersBinaryAndText) {
     Decoded d = decode(verFoxPro, 'M', 4, 0, std::string("\x05\0\0\0", 4), ftInteger);
     EXPECT_TRUE(d.hasValue);

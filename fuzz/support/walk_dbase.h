@@ -1,0 +1,78 @@
+#pragma once
+
+// Reads everything a dBase table offers through TDbf, the way the information panel and the
+// loader do: structure, index list, every live record, every value in every form and every
+// memo. Errors the program handles per field (a value asked in a form its type cannot give,
+// a blob stream of a non-blob field) are caught here; anything else escapes to the caller.
+
+#include <cstdint>
+#include <string>
+
+#include "dbase/dbf.h"
+#include "dbase/dbf_memo.h"
+
+namespace korvane::fuzz {
+
+struct DbaseWalk {
+    std::int64_t records = 0;      // the dataset's record count
+    std::int64_t liveRecords = 0;  // records visited
+    std::int64_t valueBytes = 0;   // bytes of text and memo values read
+};
+
+namespace detail {
+
+template <typename Read>
+void perFieldValue(Read read) {
+    try {
+        read();
+    } catch (const Exception&) {
+        // a form the field's type cannot give (or text that does not convert): the loader
+        // logs it and goes on
+    }
+}
+
+inline void readEveryForm(TDbf& dbf, int field, DbaseWalk& walk) {
+    dbf.IsNull(field);
+    walk.valueBytes += static_cast<std::int64_t>(dbf.AsString(field).size());
+    dbf.AsVariant(field);
+    perFieldValue([&] { dbf.AsBoolean(field); });
+    // Text fields are read as text: their conversion into numbers and dates is the system
+    // formats' business, which nothing in the program asks of a dBase field.
+    if (dbf.FieldDefs()[static_cast<std::size_t>(field)].dataType != ftString) {
+        perFieldValue([&] { dbf.AsInteger(field); });
+        perFieldValue([&] { dbf.AsLargeInt(field); });
+        perFieldValue([&] { dbf.AsFloat(field); });
+        perFieldValue([&] { dbf.AsDateTime(field); });
+    }
+    try {
+        auto stream = dbf.CreateBlobStream(field);
+        char buffer[4096];
+        for (std::int64_t got; (got = stream->Read(buffer, sizeof buffer)) > 0;) walk.valueBytes += got;
+    } catch (const EInvalidCast&) {
+        // not a blob field
+    }
+}
+
+}  // namespace detail
+
+inline DbaseWalk walkDbaseTable(const std::string& tablePath) {
+    DbaseWalk walk;
+    TDbf dbf;
+    dbf.SetTableName(tablePath);
+    dbf.Open();
+    walk.records = dbf.RecordCount();
+    dbf.CodePage();
+    dbf.LanguageID();
+    dbf.Version();
+    dbf.HeaderLength();
+    dbf.RecordLength();
+    dbf.MemoFileName();
+    for (const TDbfIndexDef& index : dbf.Indexes()) walk.valueBytes += static_cast<std::int64_t>(index.SortField.size());
+    for (dbf.First(); !dbf.Eof(); dbf.Next()) {
+        ++walk.liveRecords;
+        for (int f = 0; f < dbf.FieldCount(); ++f) detail::readEveryForm(dbf, f, walk);
+    }
+    return walk;
+}
+
+}  // namespace korvane::fuzz
