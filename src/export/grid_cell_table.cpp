@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/globals.h"
+#include "common/byte_order.h"
 #include "common/system_formats.h"
 #include "export/cell_text.h"
 #include "export/text_metrics.h"
@@ -103,11 +104,12 @@ int GridCellTable::fitWidth(const Column& column) const {
     int width = text_metrics::textWidth(column.caption) + padding;
     if (column.picture) width = std::max(width, text_metrics::kPictureSize + padding);
     Cell cell;
+    ColumnScratch scratch;
     std::string text;
     int lines = 1;
     const std::size_t sample = std::min(recordCount(), kFitRecords);
     for (std::size_t ordinal = 0; ordinal < sample; ++ordinal) {
-        makeCell(column, recordAt(ordinal), cell, text, lines);
+        makeCell(column, recordAt(ordinal), cell, scratch, lines);
         if (cell.kind == CellKind::Text) {
             width = std::max(width, text_metrics::textWidth(cell.text) + padding);
         } else if (cell.kind == CellKind::Integer || cell.kind == CellKind::Float) {
@@ -131,7 +133,21 @@ std::size_t GridCellTable::recordAt(std::size_t ordinal) const {
     return saveAll_ ? ordinal : view_.selectedRecords[ordinal];
 }
 
-void GridCellTable::makeCell(const Column& column, std::size_t record, Cell& cell, std::string& text,
+std::string_view GridCellTable::dateText(const Column& column, TDateTime value, ColumnScratch& scratch) const {
+    if (scratch.dates.empty()) scratch.dates.resize(ColumnScratch::kDateSlots);
+    const std::uint64_t bits = bytes::bitsFromDouble(value);
+    auto& slot = scratch.dates[(bits ^ (bits >> 29) ^ (bits >> 47)) % ColumnScratch::kDateSlots];
+    if (!slot.used || bytes::bitsFromDouble(slot.value) != bits) {
+        slot.text = column.dataType == ftDate   ? formatDate(value)
+                    : column.dataType == ftTime ? formatTime(value)
+                                                : formatDateTime(value);
+        slot.value = value;
+        slot.used = true;
+    }
+    return slot.text;
+}
+
+void GridCellTable::makeCell(const Column& column, std::size_t record, Cell& cell, ColumnScratch& scratch,
                              int& lines) const {
     const TMemoryTable& table = view_.table;
     cell.kind = CellKind::Empty;
@@ -153,15 +169,10 @@ void GridCellTable::makeCell(const Column& column, std::size_t record, Cell& cel
             cell.kind = CellKind::Text;
             cell.text = table.asBoolean(record, column.field) ? kTrue : kFalse;
             return;
-        case TMemStorage::dateTime: {
-            const TDateTime value = table.asDateTime(record, column.field);
-            text = column.dataType == ftDate   ? formatDate(value)
-                   : column.dataType == ftTime ? formatTime(value)
-                                               : formatDateTime(value);
+        case TMemStorage::dateTime:
             cell.kind = CellKind::Text;
-            cell.text = text;
+            cell.text = dateText(column, table.asDateTime(record, column.field), scratch);
             return;
-        }
         case TMemStorage::text:
             cell.kind = CellKind::Text;
             cell.text = table.asText(record, column.field);
@@ -187,7 +198,7 @@ void GridCellTable::makeCell(const Column& column, std::size_t record, Cell& cel
 }
 
 void GridCellTable::makeRecordRow(std::size_t record, std::size_t ordinal, CellRow& row,
-                                  std::vector<std::string>& texts) const {
+                                  std::vector<ColumnScratch>& scratch) const {
     const int even = static_cast<int>(ordinal % 2);
     int lines = 1;
     bool picture = false;
@@ -195,7 +206,7 @@ void GridCellTable::makeRecordRow(std::size_t record, std::size_t ordinal, CellR
         const Column& column = columns_[i];
         Cell& cell = row.cells[i];
         cell.style = contentStyles_[even][column.alignment == TAlignment::Right];
-        makeCell(column, record, cell, texts[i], lines);
+        makeCell(column, record, cell, scratch[i], lines);
         picture = picture || cell.kind == CellKind::Image;
     }
     row.height = rowHeight(lines);
@@ -223,10 +234,10 @@ void GridCellTable::forEachRow(const RowVisitor& visit) const {
         }
         visit(index++, header);
     }
-    std::vector<std::string> texts(columns_.size());
+    std::vector<ColumnScratch> scratch(columns_.size());
     const std::size_t records = recordCount();
     for (std::size_t ordinal = 0; ordinal < records; ++ordinal) {
-        makeRecordRow(recordAt(ordinal), ordinal, row, texts);
+        makeRecordRow(recordAt(ordinal), ordinal, row, scratch);
         visit(index++, row);
     }
 }

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "common/date_time.h"
 #include "common/field_type.h"
 #include "export/cell_table.h"
 #include "export/grid_view.h"
@@ -47,12 +48,26 @@ private:
     // The styles of content cells: [even row][right aligned].
     using ContentStyles = int[2][2];
 
+    // What a row keeps per column while it is visited: the text of a formatted value, and the
+    // texts of recent date-time values (tables repeat their dates a lot).
+    struct ColumnScratch {
+        struct DateText {
+            double value = 0;
+            bool used = false;
+            std::string text;
+        };
+        static constexpr std::size_t kDateSlots = 256;
+        std::string text;
+        std::vector<DateText> dates;
+    };
+
     void buildStyles();
     int fitWidth(const Column& column) const;
     std::size_t recordAt(std::size_t ordinal) const;
     void makeRecordRow(std::size_t record, std::size_t ordinal, CellRow& row,
-                       std::vector<std::string>& texts) const;
-    void makeCell(const Column& column, std::size_t record, Cell& cell, std::string& text, int& lines) const;
+                       std::vector<ColumnScratch>& scratch) const;
+    void makeCell(const Column& column, std::size_t record, Cell& cell, ColumnScratch& scratch, int& lines) const;
+    std::string_view dateText(const Column& column, TDateTime value, ColumnScratch& scratch) const;
 
     const GridView& view_;
     bool saveAll_;
