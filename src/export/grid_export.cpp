@@ -26,17 +26,16 @@ const ExportFormatInfo* FindExportFormat(std::string_view name) {
     return nullptr;
 }
 
-std::string ExportGrid(TExportFormat format, const std::string& fileName, const GridView* view,
-                       const GridExportSettings& settings) {
-    if (!view) throw EExportError(export_messages::gridViewDoesNotExist);
+std::string ExportCellTable(TExportFormat format, const std::string& fileName, const CellTable& cells,
+                            const GridExportSettings& settings, const std::string& senderClass,
+                            const std::string& senderName) {
     const std::string target = ApplyExtensionArgument(fileName, settings.extension);
-    const GridCellTable cells(*view, settings.saveAll);
     switch (format) {
         case TExportFormat::Html: WriteHtmlFile(cells, target); break;
         case TExportFormat::Xml: WriteXmlFile(cells, target); break;
         case TExportFormat::Text: WriteTextFile(cells, target, settings.text); break;
         case TExportFormat::Excel: {
-            const ExceptionSender sender = ExceptionSender::of("TGridView", view->name);
+            const ExceptionSender sender = ExceptionSender::of(senderClass, senderName);
             WriteExcelFile(cells, target, [&](const std::string& message) {
                 globals().HandleException(sender, EExportError(message));
             });
@@ -44,6 +43,13 @@ std::string ExportGrid(TExportFormat format, const std::string& fileName, const 
         }
     }
     return target;
+}
+
+std::string ExportGrid(TExportFormat format, const std::string& fileName, const GridView* view,
+                       const GridExportSettings& settings) {
+    if (!view) throw EExportError(export_messages::gridViewDoesNotExist);
+    const GridCellTable cells(*view, settings.saveAll);
+    return ExportCellTable(format, fileName, cells, settings, "TGridView", view->name);
 }
 
 }  // namespace korvane

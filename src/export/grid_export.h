@@ -30,6 +30,13 @@ struct GridExportSettings {
     TextExportSettings text;
 };
 
+// Writes any cell table (the information panel's, say) in a format, with the extension rule
+// of the grid exports; a text cut to fit an Excel cell is logged with the given sender.
+// Returns the name written to.
+std::string ExportCellTable(TExportFormat format, const std::string& fileName, const CellTable& cells,
+                            const GridExportSettings& settings, const std::string& senderClass,
+                            const std::string& senderName);
+
 // The export operations of a table view. Each writes the view's cells (see GridCellTable) to
 // the target in its format and returns the name written to. Raises "Grid view does not
 // exist" when there is no view, "Can't create the export output file" when the target cannot

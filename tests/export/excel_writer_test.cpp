@@ -55,6 +55,13 @@ TEST(ExcelWriter, XlrdFindsTheSheetCellsFormatsWidthsAndHeights) {
                 });
 }
 
+TEST(ExcelWriter, MatchesTheGoldenWorkbookByteForByte) {
+    ExportDir dir;
+    const std::string target = dir / "orders.xls";
+    WriteExcelFile(testing::sampleTable(), target, {});
+    EXPECT_EQ(testing::readFile(target), testing::readFile(testing::goldenFile("sample.xls")));
+}
+
 TEST(ExcelWriter, TextsOfTheFontCodePageAndColoursOutsideThePaletteSurvive) {
     REQUIRE_XLRD();
     ExportDir dir;
