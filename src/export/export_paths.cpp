@@ -1,5 +1,7 @@
 #include "export/export_paths.h"
 
+#include <filesystem>
+
 namespace korvane {
 namespace {
 
@@ -36,6 +38,12 @@ std::string ChangeFileExt(const std::string& path, std::string_view ext) {
 std::string FileTitle(const std::string& path) {
     const std::size_t start = fileNameStart(path);
     return path.substr(start, extensionStart(path) - start);
+}
+
+std::string ExpandFileName(const std::string& path) {
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    return error ? path : absolute.lexically_normal().string();
 }
 
 std::string ApplyExtensionArgument(const std::string& fileName, std::string_view extension) {

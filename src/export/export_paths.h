@@ -14,6 +14,8 @@ std::string ExtractFileExt(const std::string& path);   // with its dot; empty wh
 std::string ChangeFileExt(const std::string& path, std::string_view ext);
 // The file name without directory and extension.
 std::string FileTitle(const std::string& path);
+// The path made absolute against the current directory (unchanged when that fails).
+std::string ExpandFileName(const std::string& path);
 // The exporters' extension argument: when not empty it replaces the extension of the
 // target by "." and the argument.
 std::string ApplyExtensionArgument(const std::string& fileName, std::string_view extension);

@@ -1,7 +1,6 @@
 #include "export/xml_writer.h"
 
 #include <charconv>
-#include <filesystem>
 #include <map>
 #include <memory>
 
@@ -97,16 +96,10 @@ void writeStyle(OutputFile& out, int index, const CellStyle& style) {
     out.write(xml);
 }
 
-std::string absolutePath(const std::string& fileName) {
-    std::error_code error;
-    const std::filesystem::path path = std::filesystem::absolute(fileName, error);
-    return error ? fileName : path.lexically_normal().string();
-}
-
 void writeHead(OutputFile& out, const CellTable& table, const std::string& fileName,
                const std::string& styleSheetName) {
     std::string head = "<?xml version=\"1.0\"?>\r\n<?xml-stylesheet type=\"text/xsl\" href=\"";
-    appendAttributeText(head, absolutePath(styleSheetName));
+    appendAttributeText(head, ExpandFileName(styleSheetName));
     head += "\"?>\r\n<CACHE>\r\n<TITLE>";
     // The file name is UTF-8 on this platform, which is also what the XML is read as; only
     // markup characters need references.
