@@ -43,4 +43,7 @@ private:
 // UTF-8 (as file names arrive on this platform) to UTF-16; a malformed byte stands for itself.
 std::u16string utf8ToUtf16(std::string_view text);
 
+// UTF-16 to UTF-8, for names in messages.
+std::string utf16ToUtf8(std::u16string_view text);
+
 }  // namespace korvane

@@ -7,6 +7,21 @@
 
 namespace korvane::biff {
 
+std::string bofRecord(std::uint16_t substream) {
+    constexpr std::uint16_t kBiff8Version = 0x0600;
+    Record record(record::kBof);
+    record.u16(kBiff8Version).u16(substream).u16(0x0DBB).u16(0x07CC).u32(0).u32(0x06);
+    std::string out;
+    record.appendTo(out);
+    return out;
+}
+
+std::string eofRecord() {
+    std::string out;
+    Record(record::kEof).appendTo(out);
+    return out;
+}
+
 bool fitsCompressed(std::u16string_view text) {
     for (const char16_t c : text)
         if (c > 0xFF) return false;

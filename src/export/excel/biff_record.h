@@ -41,6 +41,14 @@ inline constexpr std::uint16_t kBof = 0x0809;
 inline constexpr std::size_t kMaxRecordData = 8224;
 inline constexpr std::size_t kRecordHeaderSize = 4;
 
+// Substream kinds of the beginning-of-file record.
+inline constexpr std::uint16_t kGlobalsSubstream = 0x0005;
+inline constexpr std::uint16_t kWorksheetSubstream = 0x0010;
+
+// The beginning-of-file record of a BIFF8 substream, and the end-of-file record.
+std::string bofRecord(std::uint16_t substream);
+std::string eofRecord();
+
 // True when every UTF-16 unit fits in one byte, so the string can be stored compressed.
 bool fitsCompressed(std::u16string_view text);
 

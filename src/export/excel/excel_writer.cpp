@@ -14,6 +14,7 @@
 #include "export/excel/compound_file.h"
 #include "export/excel/excel_formats.h"
 #include "export/excel/shared_string_table.h"
+#include "export/excel/worksheet_builder.h"
 #include "export/export_messages.h"
 #include "export/export_paths.h"
 #include "export/output_file.h"
@@ -24,33 +25,8 @@ namespace {
 constexpr int kNormalFontDigitWidth = 7;  // pixels of a digit of 10-point Arial
 constexpr int kTwipsPerPixel = 15;
 constexpr std::uint16_t kMaxRowHeight = 8180;
-constexpr std::size_t kMaxMergedRangesPerRecord = 1024;
 constexpr std::size_t kMaxSheetNameLength = 31;
-
-constexpr std::uint16_t kBiff8Version = 0x0600;
-constexpr std::uint16_t kGlobalsSubstream = 0x0005;
-constexpr std::uint16_t kWorksheetSubstream = 0x0010;
 constexpr std::uint16_t kUnicodeCodePage = 1200;
-
-// Options of the worksheet window: headers, zero values, default grid colour and outline
-// symbols shown; grid lines as the view shows them; the first sheet selected and shown.
-constexpr std::uint16_t kWindowShowGrid = 0x0002;
-constexpr std::uint16_t kWindowBase = 0x0004 | 0x0010 | 0x0020 | 0x0080;
-constexpr std::uint16_t kWindowSelectedAndActive = 0x0200 | 0x0400;
-
-std::string bofRecord(std::uint16_t substream) {
-    biff::Record record(biff::record::kBof);
-    record.u16(kBiff8Version).u16(substream).u16(0x0DBB).u16(0x07CC).u32(0).u32(0x06);
-    std::string out;
-    record.appendTo(out);
-    return out;
-}
-
-std::string eofRecord() {
-    std::string out;
-    biff::Record(biff::record::kEof).appendTo(out);
-    return out;
-}
 
 // Sheet names: the target's title with the characters a sheet name cannot hold replaced,
 // and cut so that the name with its suffix keeps to 31 characters.
@@ -70,33 +46,6 @@ std::u16string sheetName(const std::u16string& title, const std::u16string& suff
     return base + suffix;
 }
 
-std::string toUtf8(std::u16string_view text) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char32_t c = text[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size()) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-            ++i;
-        }
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
-
 // A row kept beyond its visit: the header rows, repeated on every further worksheet.
 struct KeptRow {
     CellRow row;
@@ -110,204 +59,6 @@ struct KeptRow {
     }
 };
 
-struct MergedRange {
-    std::uint16_t firstRow, lastRow, firstColumn, lastColumn;
-};
-
-// A finished worksheet: where its pieces wait in the scratch files.
-struct SheetPieces {
-    std::u16string name;
-    std::uint64_t headOffset = 0, headSize = 0;  // in the heads file: BOF .. ROW records
-    std::size_t cellsFile = 0;
-    std::uint64_t cellsOffset = 0, cellsSize = 0;
-    std::uint64_t tailOffset = 0, tailSize = 0;  // in the heads file: MERGEDCELLS, EOF
-    std::uint64_t size() const { return headSize + cellsSize + tailSize; }
-};
-
-// Everything cells need while they are turned into records.
-struct CellContext {
-    const CellTable& table;
-    ExcelFormats& formats;
-    SharedStringTable& strings;
-    const ExcelWarning& warn;
-    const ExcelLimits& limits;
-    std::vector<const CodePageText*> styleDecoders;
-};
-
-// One worksheet being written: its row records in memory (at most one sheet's worth), its
-// cell records in a scratch file, its merged ranges.
-class SheetBuilder {
-public:
-    SheetBuilder(CellContext& context, std::u16string name, int firstColumn, int columnCount,
-                 SpoolFile& cells, std::size_t cellsFile, bool firstSheet)
-        : context_(context),
-          name_(std::move(name)),
-          firstColumn_(firstColumn),
-          columnCount_(columnCount),
-          cells_(cells),
-          firstSheet_(firstSheet) {
-        pieces_.name = name_;
-        pieces_.cellsFile = cellsFile;
-        pieces_.cellsOffset = cells.position();
-    }
-
-    void addRow(const CellRow& row) {
-        const auto sheetRow = static_cast<std::uint16_t>(rows_);
-        int minColumn = -1, maxColumn = -1;
-        for (const Cell& cell : row.cells) {
-            const int column = cell.column - firstColumn_;
-            if (column < 0 || column >= columnCount_) continue;
-            if (minColumn < 0) minColumn = column;
-            maxColumn = std::max(maxColumn, column);
-            writeCell(sheetRow, static_cast<std::uint16_t>(column), cell);
-            noteMerge(sheetRow, column, cell);
-        }
-        biff::Record record(biff::record::kRow);
-        record.u16(sheetRow)
-            .u16(static_cast<std::uint16_t>(std::max(minColumn, 0)))
-            .u16(static_cast<std::uint16_t>(maxColumn + 1))
-            .u16(ExcelRowHeight(row.height))
-            .u16(0)
-            .u16(0)
-            .u32(0x000F0140);  // custom height; always-set bit; default format 15
-        record.appendTo(rowRecords_);
-        ++rows_;
-    }
-
-    // Writes the head and tail into heads and returns where every piece is.
-    SheetPieces finish(OutputFile& heads, bool showGridLines) {
-        pieces_.cellsSize = cells_.position() - pieces_.cellsOffset;
-
-        std::string head = bofRecord(kWorksheetSubstream);
-        biff::Record dimensions(biff::record::kDimensions);
-        dimensions.u32(0).u32(static_cast<std::uint32_t>(rows_)).u16(0)
-            .u16(static_cast<std::uint16_t>(columnCount_)).u16(0);
-        dimensions.appendTo(head);
-        biff::Record window(biff::record::kWindow2);
-        window.u16(static_cast<std::uint16_t>(kWindowBase | (showGridLines ? kWindowShowGrid : 0) |
-                                              (firstSheet_ ? kWindowSelectedAndActive : 0)))
-            .u16(0).u16(0).u16(0x40).u16(0).u16(0).u16(0).u32(0);
-        window.appendTo(head);
-        pieces_.headOffset = heads.position();
-        heads.write(head);
-        head.clear();
-        for (int c = 0; c < columnCount_; ++c) {
-            biff::Record column(biff::record::kColInfo);
-            column.u16(static_cast<std::uint16_t>(c)).u16(static_cast<std::uint16_t>(c))
-                .u16(ExcelColumnWidth(context_.table.columnWidth(firstColumn_ + c)))
-                .u16(ExcelFormats::kDefaultCellFormat).u16(0).u16(0);
-            column.appendTo(head);
-        }
-        heads.write(head);
-        heads.write(rowRecords_);
-        pieces_.headSize = heads.position() - pieces_.headOffset;
-        rowRecords_.clear();
-        rowRecords_.shrink_to_fit();
-
-        std::string tail;
-        for (std::size_t start = 0; start < merges_.size(); start += kMaxMergedRangesPerRecord) {
-            const std::size_t count = std::min(kMaxMergedRangesPerRecord, merges_.size() - start);
-            biff::Record merged(biff::record::kMergedCells);
-            merged.u16(static_cast<std::uint16_t>(count));
-            for (std::size_t i = start; i < start + count; ++i)
-                merged.u16(merges_[i].firstRow).u16(merges_[i].lastRow)
-                    .u16(merges_[i].firstColumn).u16(merges_[i].lastColumn);
-            merged.appendTo(tail);
-        }
-        tail += eofRecord();
-        pieces_.tailOffset = heads.position();
-        heads.write(tail);
-        pieces_.tailSize = tail.size();
-        return pieces_;
-    }
-
-    std::int64_t rows() const { return rows_; }
-
-private:
-    void writeCell(std::uint16_t row, std::uint16_t column, const Cell& cell) {
-        const std::uint16_t format = context_.formats.cellFormat(
-            cell.style, cell.kind == CellKind::Float ? cell.decimals : -1);
-        switch (cell.kind) {
-            case CellKind::Text:
-                if (!cell.text.empty()) {
-                    writeText(row, column, format, cell);
-                    return;
-                }
-                break;
-            case CellKind::Integer:
-                if (cell.integer >= -(1 << 29) && cell.integer < (1 << 29)) {
-                    biff::Record rk(biff::record::kRk);
-                    rk.u16(row).u16(column).u16(format)
-                        .u32(static_cast<std::uint32_t>(cell.integer << 2) | 0x2u);
-                    put(rk);
-                } else {
-                    putNumber(row, column, format, static_cast<double>(cell.integer));
-                }
-                return;
-            case CellKind::Float: putNumber(row, column, format, cell.number); return;
-            case CellKind::Image:  // pictures have no place in a cell of the workbook
-            case CellKind::Empty: break;
-        }
-        biff::Record blank(biff::record::kBlank);
-        blank.u16(row).u16(column).u16(format);
-        put(blank);
-    }
-
-    void writeText(std::uint16_t row, std::uint16_t column, std::uint16_t format, const Cell& cell) {
-        CellContext& context = context_;
-        const std::size_t style = static_cast<std::size_t>(cell.style);
-        const CodePageText& decoder = style < context.styleDecoders.size()
-                                          ? *context.styleDecoders[style]
-                                          : *context.styleDecoders.back();
-        text_.clear();
-        decoder.appendUtf16(cell.text, text_);
-        if (text_.size() > context.limits.cellTextLength) {
-            const std::size_t length = text_.size();
-            std::size_t cut = context.limits.cellTextLength;
-            if (cut > 0 && text_[cut - 1] >= 0xD800 && text_[cut - 1] <= 0xDBFF) --cut;
-            text_.resize(cut);
-            if (context.warn)
-                context.warn(export_messages::excelTextCut(toUtf8(name_), row, column, length,
-                                                           context.limits.cellTextLength));
-        }
-        biff::Record label(biff::record::kLabelSst);
-        label.u16(row).u16(column).u16(format).u32(context.strings.add(text_));
-        put(label);
-    }
-
-    void putNumber(std::uint16_t row, std::uint16_t column, std::uint16_t format, double value) {
-        biff::Record number(biff::record::kNumber);
-        number.u16(row).u16(column).u16(format).f64(value);
-        put(number);
-    }
-
-    void put(const biff::Record& record) { record.writeTo(cells_); }
-
-    // A spanned cell becomes a merged range, cut at the worksheet's edges.
-    void noteMerge(std::uint16_t row, int column, const Cell& cell) {
-        if (cell.colSpan <= 1 && cell.rowSpan <= 1) return;
-        const std::int64_t lastRow = std::min<std::int64_t>(row + std::max(cell.rowSpan, 1) - 1,
-                                                            context_.limits.rowsPerSheet - 1);
-        const int lastColumn = std::min(column + std::max(cell.colSpan, 1) - 1, columnCount_ - 1);
-        if (lastRow == row && lastColumn == column) return;
-        merges_.push_back({row, static_cast<std::uint16_t>(lastRow), static_cast<std::uint16_t>(column),
-                           static_cast<std::uint16_t>(lastColumn)});
-    }
-
-    CellContext& context_;
-    std::u16string name_;
-    int firstColumn_;
-    int columnCount_;
-    SpoolFile& cells_;
-    bool firstSheet_;
-    SheetPieces pieces_;
-    std::string rowRecords_;
-    std::int64_t rows_ = 0;
-    std::vector<MergedRange> merges_;
-    std::u16string text_;
-};
-
-// Splits the table's rows and columns over worksheets and collects the finished ones.
 class WorkbookBuilder {
 public:
     WorkbookBuilder(const CellTable& table, const std::string& fileName, const ExcelWarning& warn,
@@ -351,7 +102,7 @@ public:
         const std::string globalsHead = globalsBeforeSheets();
         const std::uint64_t sheetsRecordsSize = boundSheetsSize();
         const std::uint64_t sstPosition = globalsHead.size() + sheetsRecordsSize;
-        const std::uint64_t globalsSize = sstPosition + strings_.size() + eofRecord().size();
+        const std::uint64_t globalsSize = sstPosition + strings_.size() + biff::eofRecord().size();
         std::uint64_t streamSize = globalsSize;
         for (const SheetPieces& sheet : sheets_) streamSize += sheet.size();
 
@@ -365,7 +116,7 @@ public:
                 position += sheet.size();
             }
             strings_.writeTo(stream, sstPosition);
-            stream.write(eofRecord());
+            stream.write(biff::eofRecord());
             for (const SheetPieces& sheet : sheets_) {
                 heads_.copyTo(stream, sheet.headOffset, sheet.headSize);
                 cellFiles_[sheet.cellsFile]->copyTo(stream, sheet.cellsOffset, sheet.cellsSize);
@@ -388,7 +139,7 @@ private:
             const std::u16string suffix = number == 1 ? u"" : u"_" + utf8ToUtf16(std::to_string(number));
             const int firstColumn = part * limits_.columnsPerSheet;
             const int columns = std::min(limits_.columnsPerSheet, table_.columnCount() - firstColumn);
-            active_.push_back(std::make_unique<SheetBuilder>(
+            active_.push_back(std::make_unique<WorksheetBuilder>(
                 context_, sheetName(title_, suffix), firstColumn, std::max(columns, 0),
                 *cellFiles_[static_cast<std::size_t>(part)], static_cast<std::size_t>(part), number == 1));
         }
@@ -400,7 +151,7 @@ private:
     }
 
     std::string globalsBeforeSheets() const {
-        std::string out = bofRecord(kGlobalsSubstream);
+        std::string out = biff::bofRecord(biff::kGlobalsSubstream);
         biff::Record codePage(biff::record::kCodePage);
         codePage.u16(kUnicodeCodePage).appendTo(out);
         biff::Record window(biff::record::kWindow1);
@@ -431,7 +182,7 @@ private:
     int columnParts_ = 1;
     std::int64_t headerRows_ = 0;
     std::vector<std::unique_ptr<SpoolFile>> cellFiles_;
-    std::vector<std::unique_ptr<SheetBuilder>> active_;
+    std::vector<std::unique_ptr<WorksheetBuilder>> active_;
     std::vector<SheetPieces> sheets_;
     std::deque<KeptRow> header_;
 };
