@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDir>
@@ -18,13 +19,17 @@
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QUrl>
 
 #include "app/globals.h"
+#include "loading/loader_thread.h"
+#include "loading/memory_table.h"
 #include "viewer/combo_recent_list.h"
 #include "viewer/frm_about.h"
 #include "viewer/maker_links.h"
+#include "viewer/mem_table_model.h"
 #include "viewer/property_grid.h"
 #include "viewer/table_directory.h"
 #include "viewer/table_info_text.h"
@@ -50,7 +55,8 @@ bool isTableExtension(const QString& extension) {
 
 }  // namespace
 
-T_frmPDX::T_frmPDX(const QStringList& arguments, QWidget* parent) : QMainWindow(parent) {
+T_frmPDX::T_frmPDX(const QStringList& arguments, QWidget* parent)
+    : QMainWindow(parent), cDS_(std::make_unique<TMemoryTable>()) {
     setObjectName(QStringLiteral("_frmPDX"));
     createActions();
     createMenus();
@@ -60,10 +66,11 @@ T_frmPDX::T_frmPDX(const QStringList& arguments, QWidget* parent) : QMainWindow(
     cxPC_ = new QTabWidget(this);
     cxPC_->setObjectName(QStringLiteral("cxPC"));
     cxPC_->addTab(createGeneralPage(), QStringLiteral("&General"));
-    tb_data_ = new QWidget(cxPC_);
-    tb_data_->setObjectName(QStringLiteral("tb_data"));
+    tb_data_ = createDataPage();
     cxPC_->addTab(tb_data_, QStringLiteral("&Data"));
     setCentralWidget(cxPC_);
+    connect(cxPC_, &QTabWidget::currentChanged, this, [this] { dataPageShown(); });
+    connect(btn_Stop_, &QToolButton::clicked, this, &T_frmPDX::act_Stop_ProgressBar);
 
     inspector_ = std::make_unique<TableInspector>(
         TableInspector::Widgets{*cxVG_, *cxVG_DBF_, *tl_fields_, *tl_Indexes_});
@@ -76,11 +83,23 @@ T_frmPDX::T_frmPDX(const QStringList& arguments, QWidget* parent) : QMainWindow(
     FormCreate(arguments);
 }
 
-T_frmPDX::~T_frmPDX() = default;
+T_frmPDX::~T_frmPDX() {
+    // The loader writes into cDS_ and posts to this window: it ends before either goes.
+    stopLoader();
+    model_->setTable(nullptr);
+}
+
+void T_frmPDX::closeEvent(QCloseEvent* event) {
+    stopLoader();
+    writeWindowSettings();
+    QMainWindow::closeEvent(event);
+}
 
 void T_frmPDX::FormCreate(const QStringList& arguments) {
     setWindowTitle(QApplication::applicationName());
     cxPC_->setCurrentWidget(tb_general_);
+    readWindowSettings();
+    act_create_codec_menus();
     act_openTable_->setEnabled(true);
 
     loadDirectoryHistory();
@@ -118,6 +137,7 @@ void T_frmPDX::act_OpenDirectory() {
         ~ReenableWhenDone() { action->setEnabled(true); }
     } reenable{act_OpenDirectory_};
     act_OpenDirectory_->setEnabled(false);
+    detachGrid();
     tl_table_list_->clear();
     tl_table_list_->setColumnHidden(sizeColumn, false);
     const QList<TableFileEntry> tables = listTableFiles(directory);
@@ -195,6 +215,7 @@ void T_frmPDX::OpenFileLocation(const QString& directory, const QString& extensi
             act_OpenDirectory();
         }
     } else if (kind == QLatin1String(".mdb")) {
+        detachGrid();
         tl_table_list_->clear();
         act_OpenDirectory_->setEnabled(false);
         txtDirectory_->setEditText(directory + fileName);

@@ -6,19 +6,32 @@
 #include <QString>
 #include <QStringList>
 
+#include "encoding/codec_kind.h"
+#include "viewer/conversion_settings.h"
+
 class QAction;
+class QActionGroup;
 class QComboBox;
 class QLabel;
 class QMenu;
 class QProgressBar;
 class QStackedWidget;
 class QTabWidget;
+class QTableView;
 class QToolButton;
 class QTreeWidget;
 class QWidget;
 
+namespace korvane {
+struct TCodecAlias;
+class TLoaderThread;
+class TMemoryTable;
+}  // namespace korvane
+
 namespace korvane::viewer {
 
+class CodecMenu;
+class MemTableModel;
 class PropertyGrid;
 class TableInspector;
 
@@ -45,7 +58,34 @@ public:
     QString currentTablePath() const { return currentTablePath_; }
     bool openedWithFile() const { return openedWithFile_; }
 
+    // ---- the data page
+    // Starts loading the selected table into the grid (the detail page showing decides the
+    // format); an older load is stopped and waited for first.
+    void act_openTable();
+    // Asks the running loader to stop; the grid then shows the records loaded so far.
+    void act_Stop_ProgressBar();
+    // Reloads the open table after a codec change, asking first for a large table.
+    void act_refresh_table();
+    bool loading() const { return loader_ != nullptr; }
+    QString loadedTablePath() const { return loadedTablePath_; }
+    const TMemoryTable& memoryTable() const { return *cDS_; }
+
+    // ---- codecs and conversion settings
+    TCodecKind sourceCodecKind() const { return sourceKind_; }
+    TCodecKind destinationCodecKind() const { return destinationKind_; }
+    const ConversionSettings& conversionSettings() const { return conversion_; }
+    // Chooses the codec with that caption ("Western (Windows-1252)") for one side, as a click
+    // on its menu entry does; false when no entry has the caption.
+    bool chooseSourceCodec(const QString& caption);
+    bool chooseDestinationCodec(const QString& caption);
+    // The dialog's result applied to one side: rebuilds its active list from captions (top to
+    // bottom) and takes the settings, then reloads.
+    void applyEncodingDialog(bool sourceSide, const QStringList& captions, const ConversionSettings& settings);
+    QStringList activeCodecCaptions(bool sourceSide) const;
+    QString markedCodecCaption(bool sourceSide) const;
+
 protected:
+    void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -79,6 +119,29 @@ private:
     void act_Open_MDB();
     void act_General_view();
     void act_Data_view();
+
+    // Data page
+    QWidget* createDataPage();
+    void dataPageShown();
+    void detachGrid();
+    void startLoader(std::unique_ptr<TLoaderThread> loader);
+    void stopLoader();
+    void showLoadProgress(bool loading);
+    void loaderProgress(quint64 generation, int position);
+    void act_ThreadDone(quint64 generation);
+    void act_prepare_Grid();
+    QString selectedTablePath() const;
+
+    // Codec menus and dialog
+    void act_create_codec_menus();
+    void act_Character_Encoding_Dialog(bool sourceSide);
+    void codecChosen(bool sourceSide, const QString& caption, TCodecKind kind);
+    void restoreCodecList(bool sourceSide);
+    CodecMenu& codecSide(bool sourceSide) const { return sourceSide ? *sourceCodecs_ : *destinationCodecs_; }
+
+    // Window settings
+    void readWindowSettings();
+    void writeWindowSettings();
 
     // Actions
     QAction* act_openFile_ = nullptr;
@@ -119,6 +182,24 @@ private:
     QWidget* tb_mdb_ = nullptr;
     PropertyGrid* cxVG_ = nullptr;
     PropertyGrid* cxVG_DBF_ = nullptr;
+
+    // Data page and loading
+    QTableView* pdxTV_ = nullptr;
+    MemTableModel* model_ = nullptr;
+    std::unique_ptr<TMemoryTable> cDS_;
+    std::unique_ptr<TLoaderThread> loader_;
+    quint64 loadGeneration_ = 0;
+    QString loadedTablePath_;
+    QString loadingTablePath_;  // the table the running loader reads
+
+    // Codecs
+    TCodecKind sourceKind_ = TCodecKind::None;
+    TCodecKind destinationKind_ = TCodecKind::None;
+    ConversionSettings conversion_;
+    CodecMenu* sourceCodecs_ = nullptr;
+    CodecMenu* destinationCodecs_ = nullptr;
+    QActionGroup* sourceCodecTree_ = nullptr;
+    const TCodecAlias* defaultCodec_ = nullptr;  // the tree entry of the system default codec
 
     std::unique_ptr<TableInspector> inspector_;
     QString currentTablePath_;

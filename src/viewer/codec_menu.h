@@ -1,0 +1,50 @@
+#pragma once
+
+#include <functional>
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include "encoding/codec_kind.h"
+
+class QAction;
+class QActionGroup;
+class QMenu;
+
+namespace korvane::viewer {
+
+// The active list of one codec side: at most four recently chosen codecs at the end of the
+// side's menu, oldest first, behind one separator, the current one marked.
+class CodecMenu : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kMaxEntries = 4;
+
+    // onClicked runs when the user clicks an active entry.
+    CodecMenu(QMenu& menu, std::function<void(const QString& caption, TCodecKind kind)> onClicked,
+              QObject* parent = nullptr);
+
+    // Marks the entry with caption, adding it (and dropping the oldest of a full list) when
+    // the list does not hold it yet.
+    void choose(const QString& caption, TCodecKind kind);
+    // Removes every active entry.
+    void clear();
+
+    int count() const { return static_cast<int>(entries_.size()); }
+    QStringList captions() const;  // oldest first
+    QString markedCaption() const;  // empty when none is marked
+    QMenu& menu() const { return menu_; }
+
+private:
+    QAction* entryWithCaption(const QString& caption) const;
+
+    QMenu& menu_;
+    std::function<void(const QString&, TCodecKind)> onClicked_;
+    QActionGroup* group_;
+    QAction* separator_ = nullptr;
+    QList<QAction*> entries_;  // oldest first
+};
+
+}  // namespace korvane::viewer

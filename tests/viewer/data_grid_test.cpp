@@ -1,0 +1,233 @@
+#include <string>
+#include <vector>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include "loading/memory_table.h"
+#include "viewer/mem_table_model.h"
+#include "viewer_fixture.h"
+
+namespace korvane::viewer::testing {
+namespace {
+
+std::vector<std::string> numberedNames(int count) {
+    std::vector<std::string> names;
+    names.reserve(static_cast<std::size_t>(count));
+    for (int i = 1; i <= count; ++i) names.push_back("N" + std::to_string(i));
+    return names;
+}
+
+class DataGridTest : public WindowTest {
+protected:
+    static QTableView& grid(T_frmPDX& window) { return *window.findChild<QTableView*>(QStringLiteral("pdxTV")); }
+    static QAbstractItemModel& model(T_frmPDX& window) { return *grid(window).model(); }
+
+    static void waitForLoad(T_frmPDX& window) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !window.loading(); }, 120000));
+        QCoreApplication::processEvents();
+    }
+
+    static void showPage(T_frmPDX& window, const char* page) {
+        auto* pages = window.findChild<QTabWidget*>(QStringLiteral("cxPC"));
+        pages->setCurrentWidget(pages->findChild<QWidget*>(QLatin1String(page)));
+    }
+
+    // Lists the tables folder, selects name and shows the data page: the table loads.
+    std::unique_ptr<T_frmPDX> windowShowing(const QString& name) const {
+        auto window = makeWindow();
+        enterDirectory(*window, tablesDir());
+        window->selectTable(name);
+        showPage(*window, "tb_data");
+        return window;
+    }
+
+    // Every row of the model, fetching them all first.
+    static int allRows(T_frmPDX& window) {
+        QAbstractItemModel& rows = model(window);
+        while (rows.canFetchMore({})) rows.fetchMore({});
+        return rows.rowCount();
+    }
+
+    static QString cell(T_frmPDX& window, int row, int column) {
+        return model(window).index(row, column).data().toString();
+    }
+};
+
+TEST_F(DataGridTest, DbaseTableShowsItsRecordsWithRecordNumberHidden) {
+    writeFile(tablePath(QStringLiteral("names.dbf")), dbaseTable({"Alpha", "Beta", "Gamma"}));
+    auto window = windowShowing(QStringLiteral("names.dbf"));
+    waitForLoad(*window);
+
+    ASSERT_EQ(allRows(*window), 3);
+    EXPECT_EQ(model(*window).columnCount(), 2);
+    EXPECT_EQ(model(*window).headerData(0, Qt::Horizontal).toString(), QStringLiteral("RecId"));
+    EXPECT_EQ(model(*window).headerData(1, Qt::Horizontal).toString(), QStringLiteral("NAME"));
+    EXPECT_TRUE(grid(*window).isColumnHidden(0));
+    EXPECT_FALSE(grid(*window).isColumnHidden(1));
+    EXPECT_EQ(cell(*window, 0, 1), QStringLiteral("Alpha"));
+    EXPECT_EQ(cell(*window, 2, 1), QStringLiteral("Gamma"));
+    EXPECT_EQ(cell(*window, 2, 0), QStringLiteral("3"));
+    EXPECT_EQ(window->loadedTablePath(), tablePath(QStringLiteral("names.dbf")));
+    EXPECT_FALSE(window->findChild<QProgressBar*>(QStringLiteral("cxProgressBar"))->isVisibleTo(window.get()));
+    EXPECT_FALSE(window->findChild<QToolButton*>(QStringLiteral("btn_Stop"))->isVisibleTo(window.get()));
+    EXPECT_TRUE(window->findChild<QLabel*>(QStringLiteral("lbl_tableName"))->isVisibleTo(window.get()));
+}
+
+// InitCond.DB holds 40 records of three fields; numbers are right-aligned like the exports.
+TEST_F(DataGridTest, ParadoxTableShowsEveryRecordAndField) {
+    writeFile(tablePath(QStringLiteral("InitCond.DB")), readFile(testDataPath("InitCond.DB")));
+    auto window = windowShowing(QStringLiteral("InitCond.DB"));
+    waitForLoad(*window);
+
+    EXPECT_EQ(allRows(*window), 40);
+    EXPECT_EQ(static_cast<int>(window->memoryTable().RecordCount()), 40);
+    EXPECT_EQ(model(*window).columnCount(), 4);
+    EXPECT_TRUE(grid(*window).isColumnHidden(0));
+    const auto alignment = model(*window).index(0, 2).data(Qt::TextAlignmentRole).value<Qt::Alignment>();
+    EXPECT_TRUE(alignment & Qt::AlignRight);
+    EXPECT_FALSE(cell(*window, 0, 1).isEmpty());
+}
+
+// The view grows its rows as it scrolls, so a large table is not laid out at once.
+TEST_F(DataGridTest, LargeTableRowsAreFetchedOnDemand) {
+    const int total = MemTableModel::kFetchRows * 2 + 10;
+    writeFile(tablePath(QStringLiteral("many.dbf")), dbaseTable(numberedNames(total)));
+    auto window = windowShowing(QStringLiteral("many.dbf"));
+    waitForLoad(*window);
+
+    EXPECT_EQ(model(*window).rowCount(), MemTableModel::kFetchRows);
+    EXPECT_TRUE(model(*window).canFetchMore({}));
+    EXPECT_EQ(allRows(*window), total);
+    EXPECT_EQ(cell(*window, total - 1, 1), QString::fromStdString("N" + std::to_string(total)));
+}
+
+TEST_F(DataGridTest, DataPageLoadsOnlyWhenAnotherTableIsSelected) {
+    writeFile(tablePath(QStringLiteral("a.dbf")), dbaseTable({"First"}));
+    writeFile(tablePath(QStringLiteral("b.dbf")), dbaseTable({"Second", "Third"}));
+    auto window = windowShowing(QStringLiteral("a.dbf"));
+    waitForLoad(*window);
+    const TMemoryTable* table = &window->memoryTable();
+    const QPersistentModelIndex firstCell = model(*window).index(0, 1);
+
+    showPage(*window, "tb_general");
+    showPage(*window, "tb_data");
+    EXPECT_FALSE(window->loading());
+    EXPECT_TRUE(firstCell.isValid()) << "the grid was not rebuilt";
+    EXPECT_EQ(&window->memoryTable(), table);
+
+    showPage(*window, "tb_general");
+    window->selectTable(QStringLiteral("b.dbf"));
+    showPage(*window, "tb_data");
+    waitForLoad(*window);
+    EXPECT_EQ(allRows(*window), 2);
+    EXPECT_EQ(cell(*window, 0, 1), QStringLiteral("Second"));
+}
+
+TEST_F(DataGridTest, ListingDetachesTheGrid) {
+    writeFile(tablePath(QStringLiteral("a.dbf")), dbaseTable({"First"}));
+    auto window = windowShowing(QStringLiteral("a.dbf"));
+    waitForLoad(*window);
+    showPage(*window, "tb_general");
+
+    enterDirectory(*window, tablesDir());
+    EXPECT_EQ(model(*window).columnCount(), 0);
+    EXPECT_EQ(model(*window).rowCount(), 0);
+}
+
+TEST_F(DataGridTest, StopShowsTheRecordsLoadedSoFar) {
+    const int total = 400000;
+    writeFile(tablePath(QStringLiteral("big.dbf")), dbaseTable(numberedNames(total)));
+    auto window = windowShowing(QStringLiteral("big.dbf"));
+    ASSERT_TRUE(window->loading());
+    EXPECT_TRUE(window->findChild<QToolButton*>(QStringLiteral("btn_Stop"))->isVisibleTo(window.get()));
+    EXPECT_FALSE(window->findChild<QLabel*>(QStringLiteral("lbl_tableName"))->isVisibleTo(window.get()));
+
+    QTest::mouseClick(window->findChild<QToolButton*>(QStringLiteral("btn_Stop")), Qt::LeftButton);
+    waitForLoad(*window);
+
+    const int shown = allRows(*window);
+    EXPECT_LT(shown, total);
+    EXPECT_EQ(static_cast<std::size_t>(shown), window->memoryTable().RecordCount());
+    if (shown > 0) {
+        EXPECT_EQ(cell(*window, shown - 1, 1), QString::fromStdString("N" + std::to_string(shown)));
+    }
+}
+
+// A new open while a load runs abandons the old load; only the new table reaches the grid.
+TEST_F(DataGridTest, NewOpenDuringLoadWinsOverTheRunningLoad) {
+    writeFile(tablePath(QStringLiteral("big.dbf")), dbaseTable(numberedNames(200000)));
+    writeFile(tablePath(QStringLiteral("small.dbf")), dbaseTable({"Only"}));
+    auto window = windowShowing(QStringLiteral("big.dbf"));
+    ASSERT_TRUE(window->loading());
+
+    showPage(*window, "tb_general");
+    window->selectTable(QStringLiteral("small.dbf"));
+    showPage(*window, "tb_data");
+    waitForLoad(*window);
+
+    EXPECT_EQ(window->loadedTablePath(), tablePath(QStringLiteral("small.dbf")));
+    EXPECT_EQ(allRows(*window), 1);
+    EXPECT_EQ(cell(*window, 0, 1), QStringLiteral("Only"));
+}
+
+// Runs action and answers a question box shown meanwhile with button; returns its text.
+QString answerQuestion(QMessageBox::StandardButton button, const std::function<void()>& action) {
+    QString text;
+    QTimer watcher;
+    watcher.setInterval(5);
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr) return;
+        text = box->text();
+        box->button(button)->click();
+    });
+    watcher.start();
+    action();
+    watcher.stop();
+    return text;
+}
+
+struct RefreshCase {
+    int records;
+    QMessageBox::StandardButton answer;
+    bool asked;
+    bool reloaded;
+};
+
+TEST_F(DataGridTest, RefreshAsksFirstFromFiveHundredRecords) {
+    const RefreshCase cases[] = {
+        {499, QMessageBox::No, false, true},
+        {500, QMessageBox::No, true, false},
+        {500, QMessageBox::Yes, true, true},
+    };
+    for (const RefreshCase& c : cases) {
+        SCOPED_TRACE(c.records);
+        writeFile(tablePath(QStringLiteral("t.dbf")), dbaseTable(numberedNames(c.records)));
+        auto window = windowShowing(QStringLiteral("t.dbf"));
+        waitForLoad(*window);
+        const QPersistentModelIndex before = model(*window).index(0, 1);
+
+        const QString asked = answerQuestion(c.answer, [&] { window->act_refresh_table(); });
+        waitForLoad(*window);
+
+        EXPECT_EQ(!asked.isEmpty(), c.asked);
+        if (c.asked) {
+            EXPECT_EQ(asked, QStringLiteral("Would you like to refresh the current table?"));
+        }
+        EXPECT_EQ(!before.isValid(), c.reloaded);  // a reload resets the model
+        EXPECT_EQ(allRows(*window), c.records);
+    }
+}
+
+}  // namespace
+}  // namespace korvane::viewer::testing
