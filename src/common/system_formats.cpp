@@ -3,7 +3,10 @@
 #include <langinfo.h>
 #include <locale.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cctype>
+#include <charconv>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -20,7 +23,15 @@ namespace korvane {
 namespace {
 
 std::mutex formatsMutex;
-std::unique_ptr<SystemFormats> currentFormats;
+std::atomic<const SystemFormats*> currentFormats{nullptr};
+// Replaced settings stay alive: a reader on another thread may still hold them.
+std::vector<std::unique_ptr<SystemFormats>> allFormats;
+
+const SystemFormats* installFormats(const SystemFormats& formats) {
+    allFormats.push_back(std::make_unique<SystemFormats>(formats));
+    currentFormats.store(allFormats.back().get(), std::memory_order_release);
+    return allFormats.back().get();
+}
 
 std::string timeLocaleName() {
     for (const char* variable : {"LC_ALL", "LC_TIME", "LANG"}) {
@@ -178,14 +189,15 @@ SystemFormats SystemFormats::fromLocale() {
 }
 
 const SystemFormats& SystemFormats::current() {
+    if (const SystemFormats* formats = currentFormats.load(std::memory_order_acquire)) return *formats;
     std::lock_guard lock(formatsMutex);
-    if (!currentFormats) currentFormats = std::make_unique<SystemFormats>(fromLocale());
-    return *currentFormats;
+    if (const SystemFormats* formats = currentFormats.load(std::memory_order_acquire)) return *formats;
+    return *installFormats(fromLocale());
 }
 
 void SystemFormats::setCurrent(const SystemFormats& formats) {
     std::lock_guard lock(formatsMutex);
-    currentFormats = std::make_unique<SystemFormats>(formats);
+    installFormats(formats);
 }
 
 std::string formatDate(TDateTime value, const SystemFormats& f) {
@@ -203,60 +215,87 @@ std::string formatDateTime(TDateTime value, const SystemFormats& f) {
     return text;
 }
 
-std::string formatFloatGeneral(double value, const SystemFormats& f) {
-    if (std::isnan(value)) return "NAN";
-    if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
-    if (value == 0) return "0";
+void appendFloatGeneral(std::string& out, double value, char decimalSeparator) {
+    if (std::isnan(value)) {
+        out += "NAN";
+        return;
+    }
+    if (std::isinf(value)) {
+        out += value < 0 ? "-INF" : "INF";
+        return;
+    }
+    if (value == 0) {
+        out += '0';
+        return;
+    }
+    // 15 correctly rounded significant digits, without going through printf.
     char buffer[40];
-    std::snprintf(buffer, sizeof buffer, "%.14e", value);  // d.dddddddddddddde+XX
-    const std::string scientific(buffer);
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 14);
+    const std::string_view scientific(buffer, static_cast<std::size_t>(result.ptr - buffer));
     const std::size_t e = scientific.find('e');
     const bool negative = scientific[0] == '-';
-    std::string digits;
+    char digits[20];
+    std::size_t count = 0;
     for (std::size_t i = negative ? 1 : 0; i < e; ++i)
-        if (std::isdigit(static_cast<unsigned char>(scientific[i]))) digits += scientific[i];
-    const int exponent = std::atoi(scientific.c_str() + e + 1);
-    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+        if (scientific[i] != '.') digits[count++] = scientific[i];
+    int exponent = 0;
+    std::from_chars(scientific.data() + e + (scientific[e + 1] == '+' ? 2 : 1),
+                    scientific.data() + scientific.size(), exponent);
+    while (count > 1 && digits[count - 1] == '0') --count;
+    const std::string_view significant(digits, count);
 
-    std::string out = negative ? "-" : "";
+    if (negative) out += '-';
     const int integerDigits = exponent + 1;
     if (integerDigits > 15 || integerDigits < -3) {
-        out += digits[0];
-        if (digits.size() > 1) {
-            out += f.decimalSeparator;
-            out.append(digits, 1, std::string::npos);
+        out += significant[0];
+        if (count > 1) {
+            out += decimalSeparator;
+            out += significant.substr(1);
         }
         out += 'E';
-        out += std::to_string(exponent);
-        return out;
+        char text[8];
+        const auto written = std::to_chars(text, text + sizeof text, exponent);
+        out.append(text, written.ptr);
+        return;
     }
     if (integerDigits <= 0) {
         out += '0';
-        out += f.decimalSeparator;
+        out += decimalSeparator;
         out.append(static_cast<std::size_t>(-integerDigits), '0');
-        out += digits;
-        return out;
+        out += significant;
+        return;
     }
     const auto whole = static_cast<std::size_t>(integerDigits);
-    if (digits.size() <= whole) {
-        out += digits;
-        out.append(whole - digits.size(), '0');
+    if (count <= whole) {
+        out += significant;
+        out.append(whole - count, '0');
     } else {
-        out.append(digits, 0, whole);
-        out += f.decimalSeparator;
-        out.append(digits, whole, std::string::npos);
+        out += significant.substr(0, whole);
+        out += decimalSeparator;
+        out += significant.substr(whole);
     }
-    return out;
+}
+
+void appendFloatFixed(std::string& out, double value, int decimals, char decimalSeparator) {
+    if (!std::isfinite(value)) {
+        appendFloatGeneral(out, value, decimalSeparator);
+        return;
+    }
+    char buffer[400];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed,
+                                      std::clamp(decimals, 0, 60));
+    for (char* p = buffer; p != result.ptr; ++p) out += *p == '.' ? decimalSeparator : *p;
+}
+
+std::string formatFloatGeneral(double value, const SystemFormats& f) {
+    std::string text;
+    appendFloatGeneral(text, value, f.decimalSeparator);
+    return text;
 }
 
 std::string formatFloatFixed(double value, int decimals, const SystemFormats& f) {
-    if (!std::isfinite(value)) return formatFloatGeneral(value, f);
-    char buffer[400];
-    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
-    std::string text(buffer);
-    if (f.decimalSeparator != '.')
-        for (char& c : text)
-            if (c == '.') c = f.decimalSeparator;
+    std::string text;
+    appendFloatFixed(text, value, decimals, f.decimalSeparator);
     return text;
 }
 

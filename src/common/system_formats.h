@@ -20,6 +20,7 @@ struct SystemFormats {
     // give the defaults above. Years are always shown with four digits.
     static SystemFormats fromLocale();
     // The process-wide settings, read once from the locale; tests may replace them.
+    // Reading them takes no lock: cells are formatted millions of times per export.
     static const SystemFormats& current();
     static void setCurrent(const SystemFormats& formats);
 };
@@ -33,6 +34,9 @@ std::string formatDateTime(TDateTime value, const SystemFormats& f = SystemForma
 std::string formatFloatGeneral(double value, const SystemFormats& f = SystemFormats::current());
 // Fixed number of decimals with the system separator, no thousands separator.
 std::string formatFloatFixed(double value, int decimals, const SystemFormats& f = SystemFormats::current());
+// The same two forms appended to a buffer, for writers that format millions of cells.
+void appendFloatGeneral(std::string& out, double value, char decimalSeparator);
+void appendFloatFixed(std::string& out, double value, int decimals, char decimalSeparator);
 
 // Text to value conversions; each throws EConvertError with the platform's message
 // ("'abc' is not a valid integer value", "... floating point value", "... date and time").

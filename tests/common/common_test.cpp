@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
 
 #include "common/byte_order.h"
 #include "common/date_time.h"
@@ -60,6 +65,49 @@ TEST(SystemFormats, NeutralFormatsAndGeneralFloats) {
     comma.decimalSeparator = ',';
     EXPECT_EQ(formatFloatGeneral(2.5, comma), "2,5");
     EXPECT_DOUBLE_EQ(strToFloat(" 2,5 ", comma), 2.5);
+}
+
+// Reference: 15 significant digits through printf, trailing zeros dropped, scientific
+// beyond 15 integer digits or below 0.0001.
+std::string printfGeneral(double value) {
+    if (value == 0) return "0";
+    char buffer[40];
+    std::snprintf(buffer, sizeof buffer, "%.14e", value);
+    std::string text(buffer);
+    const std::size_t e = text.find('e');
+    std::string digits;
+    for (std::size_t i = 0; i < e; ++i)
+        if (std::isdigit(static_cast<unsigned char>(text[i]))) digits += text[i];
+    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+    const int exponent = std::atoi(text.c_str() + e + 1);
+    std::string out = value < 0 ? "-" : "";
+    if (exponent + 1 > 15 || exponent + 1 < -3) {
+        out += digits.substr(0, 1) + (digits.size() > 1 ? "." + digits.substr(1) : "") + "E" +
+               std::to_string(exponent);
+    } else if (exponent < 0) {
+        out += "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
+    } else if (digits.size() <= static_cast<std::size_t>(exponent + 1)) {
+        out += digits + std::string(static_cast<std::size_t>(exponent + 1) - digits.size(), '0');
+    } else {
+        out += digits.substr(0, exponent + 1) + "." + digits.substr(exponent + 1);
+    }
+    return out;
+}
+
+TEST(SystemFormats, GeneralFloatsMatchPrintfRounding) {
+    std::vector<double> values = {0.1 + 0.2, 99999.999999999999, 123456789012345678.0, 2.5e-300,
+                                  1.7976931348623157e308, 0.000012345};
+    std::mt19937_64 random(42);
+    std::uniform_real_distribution<double> mantissa(-10, 10);
+    std::uniform_int_distribution<int> exponent(-20, 20);
+    for (int i = 0; i < 2000; ++i) values.push_back(mantissa(random) * std::pow(10.0, exponent(random)));
+    const SystemFormats neutral;
+    for (const double value : values) {
+        EXPECT_EQ(formatFloatGeneral(value, neutral), printfGeneral(value)) << value;
+        char fixed[400];
+        std::snprintf(fixed, sizeof fixed, "%.2f", value);
+        EXPECT_EQ(formatFloatFixed(value, 2, neutral), fixed) << value;
+    }
 }
 
 TEST(SystemFormats, LocalePicturesKeepFourDigitYears) {
