@@ -5,8 +5,8 @@
 
 namespace korvane {
 
-// Root of the program's own errors. The class name is what the exception log shows,
-// so each error class passes the name it is known by (EDbfError, EConvertError, ...).
+// Root of the program's own errors. Each error class passes the name it is known by
+// (EDbfError, EConvertError, ...), so callers that report an error can name its kind.
 class Exception : public std::runtime_error {
 public:
     explicit Exception(const std::string& message, const char* className = "Exception")
