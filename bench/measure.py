@@ -186,8 +186,8 @@ def ratio(a, b):
 
 def main_table(results, size):
     rows = ["| Tool | Table | Format | Records/s | MB/s of input | Peak memory (MB) | Memory / input | "
-            "Korvane vs fastest peer | vs fastest complete peer | Wall (s) | Runs | Status |",
-            "|---|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---|"]
+            "Korvane vs fastest peer | vs fastest complete peer | Wall (s) | Output (MB) | Runs | Status |",
+            "|---|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---|"]
     for kind in TABLES:
         peer = fastest(results, kind, size, False)
         full = fastest(results, kind, size, True)
@@ -201,7 +201,7 @@ def main_table(results, size):
             rows.append(f"| {name} | {kind}_{size} | {r.tool.fmt} | {fmt_num(r.rate())} | "
                         f"{fmt_num(r.mb_per_s(), 1)} | {fmt_num(r.peak_mb, 1)} | "
                         f"{fmt_num(mem_ratio, 2)} | {vs_peer} | {vs_full} | {fmt_num(r.wall, 3)} | "
-                        f"{len(r.walls)} | {r.status} |")
+                        f"{fmt_num(r.output_bytes / 1e6 if r.ok else None, 1)} | {len(r.walls)} | {r.status} |")
     return rows
 
 
