@@ -8,6 +8,7 @@ between the markers, keeping whatever else that file says."""
 
 import argparse
 import datetime
+import json
 import os
 import shutil
 import statistics
@@ -323,6 +324,7 @@ def main():
     p.add_argument("--sizes", default="10k,1m")
     p.add_argument("--only", default="", help="comma list of tool names to run")
     p.add_argument("--results", default=os.path.join(BENCH, "RESULTS.md"))
+    p.add_argument("--json", default="", help="also write the medians here, for bench/compare")
     args = p.parse_args()
 
     os.makedirs(args.scratch, exist_ok=True)
@@ -347,9 +349,15 @@ def main():
     load_after = open("/proc/loadavg").read().split()[0]
     lines = report(results, args, startup, load_before, load_after, seconds)
     print("\n".join(lines[1:-1]))
-    write_results(lines, args.results)
+    if args.results != "-":
+        write_results(lines, args.results)
+    if args.json:
+        with open(args.json, "w") as f:
+            json.dump([{"tool": r.tool.name, "format": r.tool.fmt, "table": f"{r.kind}_{r.size}",
+                        "wall": r.wall, "peak_mb": r.peak_mb, "status": r.status} for r in results], f)
     shutil.rmtree(home, ignore_errors=True)
-    print(f"\nWritten to {args.results}")
+    if args.results != "-":
+        print(f"\nWritten to {args.results}")
 
 
 if __name__ == "__main__":
