@@ -40,6 +40,22 @@ QString fromHostAnsi(std::string_view text) {
     return QString(reinterpret_cast<const QChar*>(unicode.data()), length);
 }
 
+std::string toHostAnsi(const QString& text) {
+    if (text.isEmpty()) return {};
+    ConverterPtr converter = openHostAnsiConverter();
+    if (!converter) return text.toLatin1().toStdString();
+    UErrorCode status = U_ZERO_ERROR;
+    ucnv_setSubstChars(converter.get(), "?", 1, &status);
+    status = U_ZERO_ERROR;
+    std::string bytes(static_cast<std::size_t>(text.size()) * 4 + 4, '\0');
+    const int32_t length = ucnv_fromUChars(converter.get(), bytes.data(), static_cast<int32_t>(bytes.size()),
+                                           reinterpret_cast<const UChar*>(text.utf16()),
+                                           static_cast<int32_t>(text.size()), &status);
+    if (U_FAILURE(status)) return text.toLatin1().toStdString();
+    bytes.resize(static_cast<std::size_t>(length));
+    return bytes;
+}
+
 QString fromFileSystem(std::string_view path) {
     return QFile::decodeName(QByteArray(path.data(), static_cast<qsizetype>(path.size())));
 }

@@ -99,6 +99,9 @@ void T_frmPDX::FormCreate(const QStringList& arguments) {
     setWindowTitle(QApplication::applicationName());
     cxPC_->setCurrentWidget(tb_general_);
     readWindowSettings();
+    act_create_style_menus();
+    createLookAndFeelMenu();
+    applyLookAndFeel(lookAndFeel_);
     act_create_codec_menus();
     act_openTable_->setEnabled(true);
 

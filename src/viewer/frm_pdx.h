@@ -7,13 +7,17 @@
 #include <QStringList>
 
 #include "encoding/codec_kind.h"
+#include "export/grid_export.h"
 #include "viewer/conversion_settings.h"
+#include "viewer/look_and_feel.h"
 
 class QAction;
 class QActionGroup;
 class QComboBox;
 class QLabel;
+class QLineEdit;
 class QMenu;
+class QPrinter;
 class QProgressBar;
 class QStackedWidget;
 class QTabWidget;
@@ -31,6 +35,7 @@ class TMemoryTable;
 namespace korvane::viewer {
 
 class CodecMenu;
+struct GridStyleSheet;
 class MemTableModel;
 class PropertyGrid;
 class TableInspector;
@@ -83,6 +88,11 @@ public:
     void applyEncodingDialog(bool sourceSide, const QStringList& captions, const ConversionSettings& settings);
     QStringList activeCodecCaptions(bool sourceSide) const;
     QString markedCodecCaption(bool sourceSide) const;
+
+    // ---- view options, styles, look and feel, printing
+    const LookAndFeel& lookAndFeel() const { return lookAndFeel_; }
+    // The title of the report printed or previewed last.
+    QString reportTitle() const { return reportTitle_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -138,6 +148,42 @@ private:
     void codecChosen(bool sourceSide, const QString& caption, TCodecKind kind);
     void restoreCodecList(bool sourceSide);
     CodecMenu& codecSide(bool sourceSide) const { return sourceSide ? *sourceCodecs_ : *destinationCodecs_; }
+
+    // Export and send-to actions
+    void createExportActions();
+    void createExportMenus();
+    QWidget* createDataToolbars();
+    void exportGrid(TExportFormat format, const char* extension, int filterPosition);
+    void exportInspector(TExportFormat format, const char* extension, int filterPosition);
+    void act_SendToClipboard();
+    void act_Fields2Clipboard();
+    void act_Fields2Txt();
+    void act_Fields2Ini();
+    // The save dialog with the name every file export proposes; empty when cancelled.
+    QString askExportFileName(const QString& extension, int filterPosition);
+    void exportButtonTakes(QAction* entry);
+    GridLook gridLook() const;
+
+    // View options, styles, preview, font, printing, look and feel
+    void createViewOptionActions();
+    QWidget* createOptionsBar();
+    void createGridPanels();
+    void act_create_style_menus();
+    void act_Style_Change(QAction* entry);
+    void applyGridStyle();
+    void fillPreviewMenu();
+    void act_make_previewExecute(QAction* entry);
+    void showPreviewText();
+    void act_field_chooser();
+    void act_grid_font();
+    void act_print_preview();
+    void act_Print();
+    void printGrid(QPrinter& printer);
+    void createLookAndFeelMenu();
+    void dxKindClick(QAction* entry);
+    void updateFooter();
+    void fitRowsInSight();
+    void applyFilter();
 
     // Window settings
     void readWindowSettings();
@@ -200,6 +246,57 @@ private:
     CodecMenu* destinationCodecs_ = nullptr;
     QActionGroup* sourceCodecTree_ = nullptr;
     const TCodecAlias* defaultCodec_ = nullptr;  // the tree entry of the system default codec
+
+    // Export
+    QAction* actSendToHTML_ = nullptr;
+    QAction* actSendToText_ = nullptr;
+    QAction* actSendToExcel_ = nullptr;
+    QAction* acSendToXML_ = nullptr;
+    QAction* actSendToClipboard_ = nullptr;
+    QAction* actSend2HTML_ = nullptr;
+    QAction* actSend2Text_ = nullptr;
+    QAction* actSend2Excel_ = nullptr;
+    QAction* actSend2XML_ = nullptr;
+    QAction* act_Fields2Txt_ = nullptr;
+    QAction* act_Fields2Ini_ = nullptr;
+    QAction* act_Fields2Clipboard_ = nullptr;
+    QMenu* PopupMenuGrid_ = nullptr;
+    QMenu* mi_GridStyle_ = nullptr;  // the grid popup's "&Style"
+    QMenu* PopupMenuInspector_ = nullptr;
+    QMenu* PopupMenuFields_ = nullptr;
+    QMenu* PopupMenuExport_ = nullptr;
+    QToolButton* btn_Export_ = nullptr;
+    QAction* exportButtonAction_ = nullptr;  // what a click on the export button runs
+
+    // View options and styles
+    QAction* actHeader_ = nullptr;
+    QAction* actFooter_ = nullptr;
+    QAction* actIndicator_ = nullptr;
+    QAction* actGroupBox_ = nullptr;
+    QAction* actPreview_ = nullptr;
+    QAction* actAutoheight_ = nullptr;
+    QAction* actAutowidth_ = nullptr;
+    QAction* actFilter_ = nullptr;
+    QAction* act_field_chooser_ = nullptr;
+    QAction* act_print_preview_ = nullptr;
+    QAction* act_Print_ = nullptr;
+    QAction* act_grid_font_ = nullptr;
+    QToolButton* btn_Style_ = nullptr;
+    QToolButton* btn_preview_ = nullptr;
+    QMenu* PopupMenuStyle_ = nullptr;
+    QMenu* PopupMenuPriview_ = nullptr;
+    QActionGroup* styleGroup_ = nullptr;
+    const GridStyleSheet* gridStyle_ = nullptr;
+    QLabel* groupByBox_ = nullptr;
+    QLabel* footer_ = nullptr;
+    QLabel* preview_ = nullptr;
+    QLineEdit* filterEdit_ = nullptr;
+    int previewColumn_ = -1;
+    bool gridFontChosen_ = false;
+    QString reportTitle_;
+    LookAndFeel lookAndFeel_;
+    QActionGroup* kindGroup_ = nullptr;
+    QAction* nativeKind_ = nullptr;
 
     std::unique_ptr<TableInspector> inspector_;
     QString currentTablePath_;

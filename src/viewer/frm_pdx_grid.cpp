@@ -71,6 +71,10 @@ QWidget* T_frmPDX::createDataPage() {
     // Fitting looks at the rows in sight only.
     pdxTV_->horizontalHeader()->setResizeContentsPrecision(0);
     layout->addWidget(pdxTV_);
+
+    createExportActions();
+    layout->insertWidget(0, createDataToolbars());
+    createExportMenus();
     return page;
 }
 
@@ -220,7 +224,11 @@ void T_frmPDX::act_prepare_Grid() {
                 if (pdxTV_->columnWidth(column) > limit) pdxTV_->setColumnWidth(column, limit);
             }
         }
-        if (model_->rowCount() > 0) pdxTV_->setCurrentIndex(model_->index(0, 1));
+        // The first row gets the focus without being selected: a selection limits the exports.
+        if (model_->rowCount() > 0) {
+            pdxTV_->selectionModel()->setCurrentIndex(model_->index(0, 1), QItemSelectionModel::NoUpdate);
+        }
+        fitRowsInSight();
         pdxTV_->scrollToTop();
     } catch (...) {
         globals().HandleCurrentException(ExceptionSender::of("QTableView", "pdxTV"));

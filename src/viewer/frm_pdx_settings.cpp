@@ -1,7 +1,10 @@
 // The window's settings: read when it is created, written when it closes.
 #include <algorithm>
 
+#include <QToolButton>
+
 #include "app/globals.h"
+
 #include "viewer/codec_menu.h"
 #include "viewer/frm_pdx.h"
 #include "viewer/window_settings.h"
@@ -13,6 +16,7 @@ namespace {
 constexpr const char* decodingSection = "Decoding Action On Invalid Character";
 constexpr const char* encodingSection = "Encoding Action On Invalid Character";
 constexpr const char* replaceKey = "Replace-char";
+constexpr const char* lookAndFeelSection = "Look And Feel Controller";
 
 }  // namespace
 
@@ -22,6 +26,8 @@ void T_frmPDX::readWindowSettings() {
     conversion_.encodingAction = errorActionFromSetting(IniReadString(encodingSection, ini, "DestCodecAction", "eaReplace"));
     conversion_.decodingReplacement = replacementFromSetting(IniReadString(decodingSection, ini, replaceKey, "?"));
     conversion_.encodingReplacement = replacementFromSetting(IniReadString(encodingSection, ini, replaceKey, "?"));
+    lookAndFeel_.kind = lookAndFeelKindFromSetting(IniReadString(lookAndFeelSection, ini, "Kind", "lfUltraFlat"));
+    lookAndFeel_.nativeStyle = nativeStyleFromSetting(IniReadString(lookAndFeelSection, ini, "NativeStyle", "0"));
 }
 
 void T_frmPDX::writeWindowSettings() {
@@ -34,10 +40,13 @@ void T_frmPDX::writeWindowSettings() {
         IniWriteList(section, ini, newestFirst, true);
         IniWriteString(section, ini, "active", codecSide(sourceSide).markedCaption().toStdString());
     }
+    IniWriteString("Style", ini, "active", btn_Style_->text().toStdString());
     IniWriteString(decodingSection, ini, "SourceCodecAction", std::string(codecErrorActionName(conversion_.decodingAction)));
     IniWriteString(encodingSection, ini, "DestCodecAction", std::string(codecErrorActionName(conversion_.encodingAction)));
     IniWriteString(decodingSection, ini, replaceKey, std::string(1, conversion_.decodingReplacement));
     IniWriteString(encodingSection, ini, replaceKey, std::string(1, conversion_.encodingReplacement));
+    IniWriteString(lookAndFeelSection, ini, "Kind", std::string(lookAndFeelKindName(lookAndFeel_.kind)));
+    IniWriteString(lookAndFeelSection, ini, "NativeStyle", nativeStyleSetting(lookAndFeel_.nativeStyle));
 }
 
 }  // namespace korvane::viewer

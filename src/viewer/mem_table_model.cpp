@@ -9,6 +9,7 @@
 #include "export/grid_view.h"
 #include "loading/memory_table.h"
 #include "viewer/ansi_text.h"
+#include "viewer/cell_display_text.h"
 
 namespace korvane::viewer {
 
@@ -17,22 +18,6 @@ namespace {
 bool isNumericStorage(TMemStorage storage) {
     return storage == TMemStorage::int32 || storage == TMemStorage::int64 || storage == TMemStorage::float64 ||
            storage == TMemStorage::recordNumber;
-}
-
-QString displayText(const Cell& cell) {
-    switch (cell.kind) {
-        case CellKind::Text: return fromHostAnsi(cell.text);
-        case CellKind::Integer:
-        case CellKind::Float: {
-            std::string text;
-            appendNumberText(text, cell);
-            return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-        }
-        case CellKind::Image: return QStringLiteral("(%1)").arg(QLatin1String(cell.image.extension.data(),
-                                                                            static_cast<qsizetype>(cell.image.extension.size())));
-        case CellKind::Empty: break;
-    }
-    return {};
 }
 
 }  // namespace

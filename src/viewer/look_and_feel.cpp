@@ -1,0 +1,96 @@
+#include "viewer/look_and_feel.h"
+
+#include <array>
+#include <cctype>
+#include <charconv>
+
+#include <QApplication>
+#include <QPalette>
+#include <QStyle>
+#include <QStyleFactory>
+
+namespace korvane::viewer {
+
+namespace {
+
+constexpr std::array<std::pair<TcxLookAndFeelKind, std::string_view>, 4> kKindNames{{
+    {TcxLookAndFeelKind::lfFlat, "lfFlat"},
+    {TcxLookAndFeelKind::lfStandard, "lfStandard"},
+    {TcxLookAndFeelKind::lfUltraFlat, "lfUltraFlat"},
+    {TcxLookAndFeelKind::lfOffice11, "lfOffice11"},
+}};
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+    }
+    return true;
+}
+
+// The style the application started with, before any look was applied.
+const QString& platformStyleName() {
+    static const QString name = QApplication::style() != nullptr ? QApplication::style()->name() : QStringLiteral("fusion");
+    return name;
+}
+
+QPalette paletteOf(TcxLookAndFeelKind kind, const QPalette& standard) {
+    QPalette palette = standard;
+    switch (kind) {
+        case TcxLookAndFeelKind::lfUltraFlat:
+            palette.setColor(QPalette::Window, QColor(0xF4, 0xF4, 0xF4));
+            palette.setColor(QPalette::Button, QColor(0xF8, 0xF8, 0xF8));
+            break;
+        case TcxLookAndFeelKind::lfOffice11:
+            palette.setColor(QPalette::Window, QColor(0xE3, 0xEF, 0xFF));
+            palette.setColor(QPalette::Button, QColor(0xC4, 0xDA, 0xFA));
+            palette.setColor(QPalette::Highlight, QColor(0xFF, 0xBD, 0x69));
+            palette.setColor(QPalette::HighlightedText, QColor(0, 0, 0));
+            break;
+        case TcxLookAndFeelKind::lfFlat:
+        case TcxLookAndFeelKind::lfStandard: break;
+    }
+    return palette;
+}
+
+}  // namespace
+
+std::string_view lookAndFeelKindName(TcxLookAndFeelKind kind) {
+    for (const auto& [k, name] : kKindNames) {
+        if (k == kind) return name;
+    }
+    return "lfUltraFlat";
+}
+
+TcxLookAndFeelKind lookAndFeelKindFromSetting(const std::string& name) {
+    for (const auto& [kind, kindName] : kKindNames) {
+        if (equalsIgnoringCase(name, kindName)) return kind;
+    }
+    return TcxLookAndFeelKind::lfUltraFlat;
+}
+
+bool nativeStyleFromSetting(const std::string& text) {
+    if (equalsIgnoringCase(text, "True")) return true;
+    long long number = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, number);
+    return error == std::errc() && stop == end && number != 0;
+}
+
+std::string nativeStyleSetting(bool native) { return native ? "-1" : "0"; }
+
+QString qtStyleNameOf(const LookAndFeel& look) {
+    if (look.nativeStyle) return platformStyleName();
+    return look.kind == TcxLookAndFeelKind::lfStandard ? QStringLiteral("windows") : QStringLiteral("fusion");
+}
+
+void applyLookAndFeel(const LookAndFeel& look) {
+    platformStyleName();  // remembered before the first change
+    QStyle* style = QStyleFactory::create(qtStyleNameOf(look));
+    if (style == nullptr) return;
+    QApplication::setStyle(style);
+    const QPalette standard = style->standardPalette();
+    QApplication::setPalette(look.nativeStyle ? standard : paletteOf(look.kind, standard));
+}
+
+}  // namespace korvane::viewer

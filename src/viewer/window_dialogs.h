@@ -1,0 +1,45 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+
+#include <QFont>
+#include <QString>
+
+class QPrinter;
+class QWidget;
+
+namespace korvane::viewer {
+
+// The modal dialogs the export, font and printing actions open. Each goes through a
+// replaceable chooser so that the actions can run without a user (the tests set them).
+
+// The save dialog "Save Results As": proposed file name, default suffix (without dot) and
+// the filter position, 1 to 6, of "Client Dataset File(*.cds)" ... "Ini Files (*.ini)".
+struct SaveRequest {
+    QString fileName;
+    QString defaultSuffix;
+    int filterPosition = 1;
+};
+
+struct WindowDialogs {
+    // The chosen file name, empty when cancelled.
+    std::function<QString(QWidget* parent, const SaveRequest& request)> saveFileName;
+    // The chosen font, nothing when cancelled.
+    std::function<std::optional<QFont>(QWidget* parent, const QFont& initial)> font;
+    // The print dialog over printer: true when confirmed.
+    std::function<bool(QWidget* parent, QPrinter& printer)> print;
+    // The print preview over printer; paint draws the pages onto the printer it is given.
+    std::function<void(QWidget* parent, QPrinter& printer, const std::function<void(QPrinter&)>& paint)> preview;
+
+    // The Qt dialogs.
+    static WindowDialogs standard();
+};
+
+// The dialogs in use; replaced by tests, restored with standard().
+WindowDialogs& windowDialogs();
+
+// The filter names of the save dialog, in their positions.
+QStringList saveDialogFilters();
+
+}  // namespace korvane::viewer

@@ -1,0 +1,211 @@
+#include <string>
+#include <vector>
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFileInfo>
+#include <QItemSelectionModel>
+#include <QMenu>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+
+#include "dialog_stub.h"
+#include "viewer_fixture.h"
+
+namespace korvane::viewer::testing {
+namespace {
+
+class ExportActionsTest : public WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        QGuiApplication::clipboard()->clear();
+        writeFile(tablePath(QStringLiteral("names.dbf")), dbaseTable({"Alpha", "Beta", "Gamma"}));
+    }
+
+    std::unique_ptr<T_frmPDX> windowWithGrid() const {
+        auto window = makeWindow();
+        enterDirectory(*window, tablesDir());
+        window->selectTable(QStringLiteral("names.dbf"));
+        auto* pages = window->findChild<QTabWidget*>(QStringLiteral("cxPC"));
+        pages->setCurrentWidget(pages->findChild<QWidget*>(QStringLiteral("tb_data")));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !window->loading(); }, 120000));
+        QCoreApplication::processEvents();
+        return window;
+    }
+
+    static void trigger(T_frmPDX& window, const char* action) {
+        auto* found = window.findChild<QAction*>(QLatin1String(action));
+        ASSERT_NE(found, nullptr) << action;
+        found->trigger();
+    }
+
+    static QTableView& grid(T_frmPDX& window) { return *window.findChild<QTableView*>(QStringLiteral("pdxTV")); }
+
+    QString outputPath(const QString& name) const { return tablePath(QStringLiteral("out/") + name); }
+
+    void SetUpOutput() const { QDir(tablesDir()).mkpath(QStringLiteral("out")); }
+
+    QString proposedFolder() const { return QFileInfo(settingsFile()).absolutePath(); }
+};
+
+struct GridExportCase {
+    const char* action;
+    QString extension;
+    int filterPosition;
+};
+
+TEST_F(ExportActionsTest, GridExportsProposeTheTableNameAndWriteEveryRecord) {
+    const std::vector<GridExportCase> cases = {
+        {"actSendToHTML", QStringLiteral("html"), 3},
+        {"actSendToExcel", QStringLiteral("xls"), 2},
+        {"actSendToText", QStringLiteral("txt"), 4},
+        {"acSendToXML", QStringLiteral("xml"), 5},
+    };
+    SetUpOutput();
+    auto window = windowWithGrid();
+    for (const GridExportCase& c : cases) {
+        SCOPED_TRACE(c.action);
+        DialogStub dialogs;
+        // The exporter puts its own extension on the chosen name.
+        dialogs.saveAnswer = outputPath(QStringLiteral("grid.chosen"));
+        trigger(*window, c.action);
+
+        ASSERT_EQ(dialogs.saveRequests.size(), 1u);
+        EXPECT_EQ(dialogs.saveRequests[0].fileName, proposedFolder() + QStringLiteral("/names.") + c.extension);
+        EXPECT_EQ(dialogs.saveRequests[0].defaultSuffix, c.extension);
+        EXPECT_EQ(dialogs.saveRequests[0].filterPosition, c.filterPosition);
+        const QByteArray written = readFile(outputPath(QStringLiteral("grid.") + c.extension));
+        for (const char* name : {"Alpha", "Beta", "Gamma"}) EXPECT_TRUE(written.contains(name)) << name;
+    }
+}
+
+TEST_F(ExportActionsTest, SelectedRowsAloneAreExportedAndCancelWritesNothing) {
+    SetUpOutput();
+    auto window = windowWithGrid();
+    QTableView& view = grid(*window);
+    view.selectionModel()->clearSelection();
+    for (int row : {0, 2}) {
+        view.selectionModel()->select(view.model()->index(row, 1),
+                                      QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+    DialogStub dialogs;
+    dialogs.saveAnswer = outputPath(QStringLiteral("picked.txt"));
+    trigger(*window, "actSendToText");
+    const QByteArray picked = readFile(outputPath(QStringLiteral("picked.txt")));
+    EXPECT_TRUE(picked.contains("|Alpha"));
+    EXPECT_TRUE(picked.contains("|Gamma"));
+    EXPECT_FALSE(picked.contains("Beta"));
+
+    dialogs.saveAnswer.clear();
+    trigger(*window, "actSendToHTML");
+    EXPECT_EQ(QDir(tablePath(QStringLiteral("out"))).entryList(QDir::Files), QStringList{QStringLiteral("picked.txt")});
+}
+
+TEST_F(ExportActionsTest, ExportButtonRepeatsTheEntryLastChosenFromItsMenu) {
+    auto window = windowWithGrid();
+    auto* button = window->findChild<QToolButton*>(QStringLiteral("btn_Export"));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->text(), QStringLiteral("HT&ML File..."));
+    QStringList entries;
+    for (QAction* entry : button->menu()->actions()) entries.push_back(entry->text());
+    EXPECT_EQ(entries, (QStringList{QStringLiteral("HT&ML File..."), QStringLiteral("&Text File..."),
+                                    QStringLiteral("&Excel File..."), QStringLiteral("&XML File..."),
+                                    QStringLiteral("&Clipboard...")}));
+
+    DialogStub dialogs;  // every dialog cancelled
+    button->menu()->actions().at(2)->trigger();
+    EXPECT_EQ(button->text(), QStringLiteral("&Excel File..."));
+    button->click();
+    ASSERT_EQ(dialogs.saveRequests.size(), 2u);
+    EXPECT_EQ(dialogs.saveRequests[1].filterPosition, 2);
+
+    // The grid popup's entries leave the button alone.
+    trigger(*window, "acSendToXML");
+    EXPECT_EQ(button->text(), QStringLiteral("&Excel File..."));
+}
+
+TEST_F(ExportActionsTest, ClipboardTakesSelectedRowsOrAll) {
+    auto window = windowWithGrid();
+    QTableView& view = grid(*window);
+    view.selectionModel()->clearSelection();
+    trigger(*window, "actSendToClipboard");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("NAME\r\nAlpha\r\nBeta\r\nGamma\r\n"));
+
+    view.selectionModel()->select(view.model()->index(1, 1), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    trigger(*window, "actSendToClipboard");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("NAME\r\nBeta\r\n"));
+}
+
+struct PanelCase {
+    const char* table;
+    QString category;   // the first category row
+    QString valueLine;  // a row caption, one blank, its value
+};
+
+TEST_F(ExportActionsTest, InformationPanelTextSeparatesCaptionAndValueWithOneBlank) {
+    SetUpOutput();
+    writeFile(tablePath(QStringLiteral("InitCond.DB")), readFile(testDataPath("InitCond.DB")));
+    const std::vector<PanelCase> cases = {
+        {"InitCond.DB", QStringLiteral("Paradox Files\r\n"), QStringLiteral("\r\nTable Protected False\r\n")},
+        {"names.dbf", QStringLiteral("dBase Files\r\n"), QStringLiteral("\r\nField Count 1\r\n")},
+    };
+    auto window = makeWindow();
+    enterDirectory(*window, tablesDir());
+    DialogStub dialogs;
+    for (const PanelCase& c : cases) {
+        SCOPED_TRACE(c.table);
+        window->selectTable(QLatin1String(c.table));
+        dialogs.saveAnswer = outputPath(QStringLiteral("panel.txt"));
+        trigger(*window, "actSend2Text");
+        EXPECT_EQ(dialogs.saveRequests.back().fileName,
+                  proposedFolder() + QLatin1Char('/') + QFileInfo(QLatin1String(c.table)).completeBaseName() +
+                      QStringLiteral(".txt"));
+        const QString text = QString::fromLatin1(readFile(outputPath(QStringLiteral("panel.txt"))));
+        EXPECT_TRUE(text.startsWith(c.category)) << text.toStdString();
+        EXPECT_TRUE(text.contains(c.valueLine)) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("Record Count / Page")) && c.category.startsWith(QLatin1Char('d')));
+
+        dialogs.saveAnswer = outputPath(QStringLiteral("panel.html"));
+        trigger(*window, "actSend2HTML");
+        EXPECT_TRUE(readFile(outputPath(QStringLiteral("panel.html"))).contains("Total Record Count"));
+    }
+}
+
+TEST_F(ExportActionsTest, FieldListGoesToClipboardTextFileAndIniLayout) {
+    SetUpOutput();
+    writeFile(tablePath(QStringLiteral("one.dbf")), dbaseTable({"x"}));
+    auto window = makeWindow();
+    enterDirectory(*window, tablesDir());
+    window->selectTable(QStringLiteral("one.dbf"));
+    const QString expected = QStringLiteral("Field Name\tType\tLength\r\nNAME\tString\t10");
+
+    trigger(*window, "act_Fields2Clipboard");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), expected);
+
+    QGuiApplication::clipboard()->clear();
+    DialogStub dialogs;
+    dialogs.saveAnswer = outputPath(QStringLiteral("fields.txt"));
+    writeFile(dialogs.saveAnswer, QByteArray("an older and much longer text"));
+    trigger(*window, "act_Fields2Txt");
+    EXPECT_EQ(dialogs.saveRequests.back().filterPosition, 4);
+    EXPECT_EQ(readFile(dialogs.saveAnswer), expected.toLatin1());
+
+    dialogs.saveAnswer = outputPath(QStringLiteral("fields.ini"));
+    writeFile(dialogs.saveAnswer, QByteArray("[stale]\r\nkey=1\r\n"));
+    trigger(*window, "act_Fields2Ini");
+    EXPECT_EQ(dialogs.saveRequests.back().filterPosition, 6);
+    const QByteArray ini = readFile(dialogs.saveAnswer);
+    EXPECT_FALSE(ini.contains("stale"));
+    for (const char* caption : {"Caption=Field Name", "Caption=Type", "Caption=Length", "ColumnCount=3"}) {
+        EXPECT_TRUE(ini.contains(caption)) << caption;
+    }
+}
+
+}  // namespace
+}  // namespace korvane::viewer::testing
