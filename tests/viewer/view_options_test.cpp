@@ -1,0 +1,216 @@
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QPageLayout>
+#include <QPrinter>
+#include <QStyle>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+
+#include "dialog_stub.h"
+#include "viewer_fixture.h"
+
+namespace korvane::viewer::testing {
+namespace {
+
+class ViewOptionsTest : public WindowTest {
+protected:
+    std::unique_ptr<T_frmPDX> windowWithGrid(const QString& table) const {
+        auto window = makeWindow();
+        enterDirectory(*window, tablesDir());
+        window->selectTable(table);
+        auto* pages = window->findChild<QTabWidget*>(QStringLiteral("cxPC"));
+        pages->setCurrentWidget(pages->findChild<QWidget*>(QStringLiteral("tb_data")));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !window->loading(); }, 120000));
+        QCoreApplication::processEvents();
+        return window;
+    }
+    static QAction& action(T_frmPDX& window, const char* name) {
+        auto* found = window.findChild<QAction*>(QLatin1String(name));
+        if (found == nullptr) throw std::logic_error(name);
+        return *found;
+    }
+    static QTableView& grid(T_frmPDX& window) { return *window.findChild<QTableView*>(QStringLiteral("pdxTV")); }
+    static QString styleButton(T_frmPDX& window) {
+        return window.findChild<QToolButton*>(QStringLiteral("btn_Style"))->text();
+    }
+    static QString markedGridStyle(T_frmPDX& window) {
+        for (QAction* entry : window.findChild<QMenu*>(QStringLiteral("mi_GridStyle"))->actions()) {
+            if (entry->isChecked()) return entry->text();
+        }
+        return {};
+    }
+    static int pdfPages(const QByteArray& pdf) { return static_cast<int>(pdf.count("/Type /Page\n") + pdf.count("/Type /Page ") + pdf.count("/Type /Page/")); }
+};
+
+TEST_F(ViewOptionsTest, OptionActionsFlipTheViewAndFollowItsState) {
+    writeFile(tablePath(QStringLiteral("names.dbf")), dbaseTable({"Alpha", "Beta", "Gamma"}));
+    auto window = windowWithGrid(QStringLiteral("names.dbf"));
+    QTableView& view = grid(*window);
+    window->show();
+
+    struct Option {
+        const char* action;
+        bool initially;
+        std::function<bool()> shown;
+    };
+    const std::vector<Option> options = {
+        {"actHeader", true, [&] { return !view.horizontalHeader()->isHidden(); }},
+        {"actIndicator", true, [&] { return !view.verticalHeader()->isHidden() && view.isCornerButtonEnabled(); }},
+        {"actFooter", false, [&] { return !window->findChild<QLabel*>(QStringLiteral("footer"))->isHidden(); }},
+        {"actGroupBox", false, [&] { return !window->findChild<QLabel*>(QStringLiteral("groupByBox"))->isHidden(); }},
+        {"actAutoheight", true, [&] { return view.wordWrap(); }},
+        {"actAutowidth", false, [&] { return view.horizontalHeader()->sectionResizeMode(1) == QHeaderView::Stretch; }},
+    };
+    for (const Option& option : options) {
+        SCOPED_TRACE(option.action);
+        QAction& toggle = action(*window, option.action);
+        EXPECT_EQ(toggle.isChecked(), option.initially);
+        EXPECT_EQ(option.shown(), option.initially);
+        toggle.trigger();
+        EXPECT_EQ(toggle.isChecked(), !option.initially);
+        EXPECT_EQ(option.shown(), !option.initially);
+        toggle.trigger();
+        EXPECT_EQ(option.shown(), option.initially);
+    }
+    EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("footer"))->text(), QStringLiteral("3"));
+    // A table without memo fields has nothing to preview.
+    EXPECT_FALSE(action(*window, "actPreview").isEnabled());
+}
+
+TEST_F(ViewOptionsTest, StyleStartsBlueAndTheChoiceSurvivesARestart) {
+    writeSettings(QStringLiteral("[Style]\r\nactive=Purple\r\n"));
+    {
+        auto window = makeWindow();
+        EXPECT_EQ(styleButton(*window), QStringLiteral("Blue"));
+        EXPECT_EQ(markedGridStyle(*window), QStringLiteral("Blue"));
+        QStringList captions;
+        for (QAction* entry : window->findChild<QMenu*>(QStringLiteral("PopupMenuStyle"))->actions()) {
+            captions.push_back(entry->text());
+        }
+        EXPECT_EQ(captions, (QStringList{QStringLiteral("Blue"), QStringLiteral("Maple"), QStringLiteral("Brown"),
+                                         QStringLiteral("Yellow"), QStringLiteral("Yellow/Maple"), QStringLiteral("Red"),
+                                         QStringLiteral("Green")}));
+        window->findChild<QMenu*>(QStringLiteral("PopupMenuStyle"))->actions().at(4)->trigger();
+        EXPECT_EQ(styleButton(*window), QStringLiteral("Yellow/Maple"));
+        EXPECT_TRUE(grid(*window).styleSheet().contains(QStringLiteral("#a48731")));
+        window->close();
+    }
+    EXPECT_TRUE(readSettings().contains(QStringLiteral("active=Yellow/Maple")));
+    auto restarted = makeWindow();
+    EXPECT_EQ(styleButton(*restarted), QStringLiteral("Yellow/Maple"));
+    EXPECT_EQ(markedGridStyle(*restarted), QStringLiteral("Yellow/Maple"));
+}
+
+TEST_F(ViewOptionsTest, LookAndFeelKindsReleaseNativeAndAreKept) {
+    {
+        auto window = makeWindow();
+        EXPECT_EQ(window->lookAndFeel().kind, TcxLookAndFeelKind::lfUltraFlat);
+        EXPECT_FALSE(window->lookAndFeel().nativeStyle);
+        QAction& native = action(*window, "mi_NativeKind");
+        native.trigger();
+        EXPECT_TRUE(window->lookAndFeel().nativeStyle);
+        QMenu* kinds = window->findChild<QMenu*>(QStringLiteral("mi_Kind"));
+        kinds->actions().at(3)->trigger();  // "Office"
+        EXPECT_EQ(window->lookAndFeel().kind, TcxLookAndFeelKind::lfOffice11);
+        EXPECT_FALSE(native.isChecked());
+        EXPECT_EQ(QApplication::style()->name(), QStringLiteral("fusion"));
+        native.trigger();
+        window->close();
+    }
+    const QString settings = readSettings();
+    EXPECT_TRUE(settings.contains(QStringLiteral("Kind=lfOffice11")));
+    EXPECT_TRUE(settings.contains(QStringLiteral("NativeStyle=-1")));
+    auto restarted = makeWindow();
+    EXPECT_TRUE(action(*restarted, "mi_NativeKind").isChecked());
+    EXPECT_EQ(restarted->lookAndFeel().kind, TcxLookAndFeelKind::lfOffice11);
+}
+
+TEST_F(ViewOptionsTest, StoredLookAndFeelTextsAreRead) {
+    struct Case {
+        const char* kind;
+        const char* native;
+        TcxLookAndFeelKind expectedKind;
+        bool expectedNative;
+    };
+    const Case cases[] = {
+        {"lfFlat", "True", TcxLookAndFeelKind::lfFlat, true},
+        {"lfStandard", "7", TcxLookAndFeelKind::lfStandard, true},
+        {"bogus", "yes", TcxLookAndFeelKind::lfUltraFlat, false},
+        {"lfOffice11", "0", TcxLookAndFeelKind::lfOffice11, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        writeSettings(QStringLiteral("[Look And Feel Controller]\r\nKind=%1\r\nNativeStyle=%2\r\n")
+                          .arg(QLatin1String(c.kind), QLatin1String(c.native)));
+        auto window = makeWindow();
+        EXPECT_EQ(window->lookAndFeel().kind, c.expectedKind);
+        EXPECT_EQ(window->lookAndFeel().nativeStyle, c.expectedNative);
+    }
+}
+
+TEST_F(ViewOptionsTest, GridFontComesFromTheFontDialog) {
+    auto window = makeWindow();
+    DialogStub dialogs;
+    QFont chosen(QStringLiteral("Serif"));
+    chosen.setPointSize(14);
+    dialogs.fontAnswer = chosen;
+    const QFont before = grid(*window).font();
+    EXPECT_EQ(before.pixelSize(), 11);
+    action(*window, "act_grid_font").trigger();
+    ASSERT_TRUE(dialogs.fontAsked.has_value());
+    EXPECT_EQ(*dialogs.fontAsked, before);
+    EXPECT_EQ(grid(*window).font().pointSize(), 14);
+
+    dialogs.fontAnswer.reset();  // cancelled
+    action(*window, "act_grid_font").trigger();
+    EXPECT_EQ(grid(*window).font().pointSize(), 14);
+}
+
+TEST_F(ViewOptionsTest, PrintingRendersTheGridOntoLetterPagesWithHalfInchMargins) {
+    std::vector<std::string> names;
+    for (int i = 0; i < 150; ++i) names.push_back("Row" + std::to_string(i));
+    writeFile(tablePath(QStringLiteral("long.dbf")), dbaseTable(names));
+    auto window = windowWithGrid(QStringLiteral("long.dbf"));
+    const QString pdf = tablePath(QStringLiteral("report.pdf"));
+
+    DialogStub dialogs;
+    QPageLayout layout;
+    windowDialogs().print = [&](QWidget*, QPrinter& printer) {
+        layout = printer.pageLayout();
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        return true;
+    };
+    action(*window, "act_Print").trigger();
+    EXPECT_EQ(window->reportTitle(), window->windowTitle());
+    EXPECT_EQ(layout.pageSize().id(), QPageSize::Letter);
+    EXPECT_EQ(layout.margins(QPageLayout::Inch), QMarginsF(0.5, 0.5, 0.5, 0.5));
+    const QByteArray printed = readFile(pdf);
+    ASSERT_TRUE(printed.startsWith("%PDF"));
+    EXPECT_GE(pdfPages(printed), 2);  // 150 rows do not fit one page
+
+    QFile::remove(pdf);
+    windowDialogs().preview = [&](QWidget*, QPrinter& printer, const std::function<void(QPrinter&)>& paint) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        paint(printer);
+    };
+    action(*window, "act_print_preview").trigger();
+    EXPECT_EQ(window->reportTitle(), window->windowTitle() + QLatin1Char('\n') + tablePath(QStringLiteral("long.dbf")));
+    EXPECT_TRUE(readFile(pdf).startsWith("%PDF"));
+
+    // A cancelled print dialog prints nothing.
+    QFile::remove(pdf);
+    windowDialogs().print = [](QWidget*, QPrinter&) { return false; };
+    action(*window, "act_Print").trigger();
+    EXPECT_FALSE(QFile::exists(pdf));
+}
+
+}  // namespace
+}  // namespace korvane::viewer::testing
