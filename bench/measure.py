@@ -70,12 +70,16 @@ class Result:
     def __init__(self, tool, kind, size, records, input_bytes):
         self.tool, self.kind, self.size = tool, kind, size
         self.records, self.input_bytes = records, input_bytes
-        self.walls, self.rss_kb, self.output_bytes = [], [], 0
+        self.walls, self.rss_kb, self.cpus, self.output_bytes = [], [], [], 0
         self.status = "ok"
 
     @property
     def wall(self):
         return statistics.median(self.walls) if self.walls else None
+
+    @property
+    def cpu(self):  # user + system seconds: steadier than wall time on a loaded machine
+        return statistics.median(self.cpus) if self.cpus else None
 
     @property
     def peak_mb(self):
@@ -94,7 +98,7 @@ class Result:
 
 def run_once(argv, stdout_path, cpu, timeout, env):
     with tempfile.NamedTemporaryFile("r", suffix=".time") as tf:
-        cmd = ["taskset", "-c", str(cpu), "/usr/bin/time", "-f", "%e %M", "-o", tf.name,
+        cmd = ["taskset", "-c", str(cpu), "/usr/bin/time", "-f", "%e %M %U %S", "-o", tf.name,
                "timeout", str(timeout)] + argv
         out = open(stdout_path, "wb") if stdout_path else subprocess.DEVNULL
         start = time.perf_counter()
@@ -106,8 +110,10 @@ def run_once(argv, stdout_path, cpu, timeout, env):
                 out.close()
         wall = time.perf_counter() - start
         text = tf.read().strip().splitlines()
-    rss = int(text[-1].split()[1]) if text else 0
-    return proc.returncode, wall, rss, proc.stderr.decode(errors="replace")
+    fields = text[-1].split() if text else []
+    rss = int(fields[1]) if len(fields) > 1 else 0
+    cpu_s = float(fields[2]) + float(fields[3]) if len(fields) > 3 else 0.0
+    return proc.returncode, wall, rss, cpu_s, proc.stderr.decode(errors="replace")
 
 
 def folder_bytes(folder):
@@ -139,7 +145,7 @@ def measure(tool, kind, size, args, env, log):
         outdir = tempfile.mkdtemp(prefix="out-", dir=args.scratch)
         try:
             argv, stdout_path = tool.command(table, companion, outdir)
-            rc, wall, rss, err = run_once(argv, stdout_path, args.cpu, args.timeout, env)
+            rc, wall, rss, cpu_s, err = run_once(argv, stdout_path, args.cpu, args.timeout, env)
             if rc == 124:
                 res.status = f"timeout after {args.timeout} s"
             elif rc != 0:
@@ -151,6 +157,7 @@ def measure(tool, kind, size, args, env, log):
                 break
             res.walls.append(wall)
             res.rss_kb.append(rss)
+            res.cpus.append(cpu_s)
             res.output_bytes = folder_bytes(outdir)
         finally:
             shutil.rmtree(outdir, ignore_errors=True)
@@ -187,8 +194,8 @@ def ratio(a, b):
 
 def main_table(results, size):
     rows = ["| Tool | Table | Format | Records/s | MB/s of input | Peak memory (MB) | Memory / input | "
-            "Korvane vs fastest peer | vs fastest complete peer | Wall (s) | Output (MB) | Runs | Status |",
-            "|---|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---|"]
+            "Korvane vs fastest peer | vs fastest complete peer | Wall (s) | CPU (s) | Output (MB) | Runs | Status |",
+            "|---|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---|"]
     for kind in TABLES:
         peer = fastest(results, kind, size, False)
         full = fastest(results, kind, size, True)
@@ -201,7 +208,7 @@ def main_table(results, size):
             name = r.tool.name + ("" if r.tool.complete else " *")
             rows.append(f"| {name} | {kind}_{size} | {r.tool.fmt} | {fmt_num(r.rate())} | "
                         f"{fmt_num(r.mb_per_s(), 1)} | {fmt_num(r.peak_mb, 1)} | "
-                        f"{fmt_num(mem_ratio, 2)} | {vs_peer} | {vs_full} | {fmt_num(r.wall, 3)} | "
+                        f"{fmt_num(mem_ratio, 2)} | {vs_peer} | {vs_full} | {fmt_num(r.wall, 3)} | {fmt_num(r.cpu, 2)} | "
                         f"{fmt_num(r.output_bytes / 1e6 if r.ok else None, 1)} | {len(r.walls)} | {r.status} |")
     return rows
 
@@ -333,7 +340,7 @@ def main():
     log = lambda s: print(s, flush=True)
     load_before = open("/proc/loadavg").read().split()[0]
     started = time.perf_counter()
-    _, startup, _, _ = run_once([args.korvane, "-c", "-e", "-q", "-v"], None, args.cpu, 60, env)
+    _, startup, _, _, _ = run_once([args.korvane, "-c", "-e", "-q", "-v"], None, args.cpu, 60, env)
 
     kinds, sizes = args.kinds.split(","), args.sizes.split(",")
     only = set(filter(None, args.only.split(",")))
@@ -354,7 +361,7 @@ def main():
     if args.json:
         with open(args.json, "w") as f:
             json.dump([{"tool": r.tool.name, "format": r.tool.fmt, "table": f"{r.kind}_{r.size}",
-                        "wall": r.wall, "peak_mb": r.peak_mb, "status": r.status} for r in results], f)
+                        "wall": r.wall, "cpu": r.cpu, "peak_mb": r.peak_mb, "status": r.status} for r in results], f)
     shutil.rmtree(home, ignore_errors=True)
     if args.results != "-":
         print(f"\nWritten to {args.results}")
