@@ -91,15 +91,22 @@ char firstSeparator(const std::string& picture, char fallback) {
     return fallback;
 }
 
+// Zero-padded decimal digits, written directly: dates are formatted millions of times.
 void appendNumber(std::string& out, int value, int width) {
-    char buffer[16];
-    std::snprintf(buffer, sizeof buffer, "%0*d", width, value);
-    out += buffer;
+    char digits[12];
+    int count = 0;
+    unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
+    do {
+        digits[count++] = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0 && count < 12);
+    if (value < 0) out += '-';
+    for (int pad = count; pad < width; ++pad) out += '0';
+    while (count > 0) out += digits[--count];
 }
 
-// Formats date and time parts with the picture letters; letters of one kind repeat.
-std::string applyPicture(const std::string& picture, const DateParts& date, const TimeParts& time) {
-    std::string out;
+// Appends date and time parts formatted with the picture letters; letters of one kind repeat.
+void applyPicture(std::string& out, const std::string& picture, const DateParts& date, const TimeParts& time) {
     const bool twelveHour = picture.find("AMPM") != std::string::npos;
     for (std::size_t i = 0; i < picture.size();) {
         const char c = picture[i];
@@ -130,7 +137,6 @@ std::string applyPicture(const std::string& picture, const DateParts& date, cons
         }
         i += run;
     }
-    return out;
 }
 
 std::string trimmed(std::string_view text) {
@@ -200,18 +206,38 @@ void SystemFormats::setCurrent(const SystemFormats& formats) {
     installFormats(formats);
 }
 
+void appendDate(std::string& out, TDateTime value, const SystemFormats& f) {
+    applyPicture(out, f.shortDateFormat, decodeDate(value), TimeParts{});
+}
+
+void appendTime(std::string& out, TDateTime value, const SystemFormats& f) {
+    applyPicture(out, f.longTimeFormat, DateParts{}, decodeTime(value));
+}
+
+void appendDateTime(std::string& out, TDateTime value, const SystemFormats& f) {
+    appendDate(out, value, f);
+    const TimeParts time = decodeTime(value);
+    if (time.hour || time.minute || time.second || time.millisecond) {
+        out += ' ';
+        applyPicture(out, f.longTimeFormat, DateParts{}, time);
+    }
+}
+
 std::string formatDate(TDateTime value, const SystemFormats& f) {
-    return applyPicture(f.shortDateFormat, decodeDate(value), TimeParts{});
+    std::string text;
+    appendDate(text, value, f);
+    return text;
 }
 
 std::string formatTime(TDateTime value, const SystemFormats& f) {
-    return applyPicture(f.longTimeFormat, DateParts{}, decodeTime(value));
+    std::string text;
+    appendTime(text, value, f);
+    return text;
 }
 
 std::string formatDateTime(TDateTime value, const SystemFormats& f) {
-    std::string text = formatDate(value, f);
-    const TimeParts time = decodeTime(value);
-    if (time.hour || time.minute || time.second || time.millisecond) text += ' ' + formatTime(value, f);
+    std::string text;
+    appendDateTime(text, value, f);
     return text;
 }
 
@@ -228,16 +254,26 @@ void appendFloatGeneral(std::string& out, double value, char decimalSeparator) {
         out += '0';
         return;
     }
-    // 15 correctly rounded significant digits, without going through printf.
+    // 15 correctly rounded significant digits, without going through printf. The shortest
+    // form that reads back is usually short; when it has at most 15 digits, rounding to 15
+    // digits gives the same digits, so the costlier fixed-precision conversion is skipped.
     char buffer[40];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 14);
-    const std::string_view scientific(buffer, static_cast<std::size_t>(result.ptr - buffer));
-    const std::size_t e = scientific.find('e');
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
+    std::string_view scientific(buffer, static_cast<std::size_t>(result.ptr - buffer));
+    std::size_t e = scientific.find('e');
     const bool negative = scientific[0] == '-';
-    char digits[20];
+    char digits[24];
     std::size_t count = 0;
     for (std::size_t i = negative ? 1 : 0; i < e; ++i)
         if (scientific[i] != '.') digits[count++] = scientific[i];
+    if (count > 15) {
+        result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 14);
+        scientific = std::string_view(buffer, static_cast<std::size_t>(result.ptr - buffer));
+        e = scientific.find('e');
+        count = 0;
+        for (std::size_t i = negative ? 1 : 0; i < e; ++i)
+            if (scientific[i] != '.') digits[count++] = scientific[i];
+    }
     int exponent = 0;
     std::from_chars(scientific.data() + e + (scientific[e + 1] == '+' ? 2 : 1),
                     scientific.data() + scientific.size(), exponent);

@@ -29,6 +29,10 @@ std::string formatDate(TDateTime value, const SystemFormats& f = SystemFormats::
 std::string formatTime(TDateTime value, const SystemFormats& f = SystemFormats::current());
 // Short date, a blank, long time; the time is left out at exactly midnight.
 std::string formatDateTime(TDateTime value, const SystemFormats& f = SystemFormats::current());
+// The same three texts appended to a buffer, for writers that format millions of cells.
+void appendDate(std::string& out, TDateTime value, const SystemFormats& f = SystemFormats::current());
+void appendTime(std::string& out, TDateTime value, const SystemFormats& f = SystemFormats::current());
+void appendDateTime(std::string& out, TDateTime value, const SystemFormats& f = SystemFormats::current());
 // Shortest form with up to 15 significant digits; scientific ("1.5E20", "1E-5") when the
 // value has more than 15 integer digits or is below 0.0001.
 std::string formatFloatGeneral(double value, const SystemFormats& f = SystemFormats::current());

@@ -138,9 +138,13 @@ std::string_view GridCellTable::dateText(const Column& column, TDateTime value, 
     const std::uint64_t bits = bytes::bitsFromDouble(value);
     auto& slot = scratch.dates[(bits ^ (bits >> 29) ^ (bits >> 47)) % ColumnScratch::kDateSlots];
     if (!slot.used || bytes::bitsFromDouble(slot.value) != bits) {
-        slot.text = column.dataType == ftDate   ? formatDate(value)
-                    : column.dataType == ftTime ? formatTime(value)
-                                                : formatDateTime(value);
+        slot.text.clear();
+        if (column.dataType == ftDate)
+            appendDate(slot.text, value);
+        else if (column.dataType == ftTime)
+            appendTime(slot.text, value);
+        else
+            appendDateTime(slot.text, value);
         slot.value = value;
         slot.used = true;
     }
