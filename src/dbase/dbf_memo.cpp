@@ -10,7 +10,7 @@ namespace korvane {
 namespace {
 
 constexpr std::uint8_t kEndOfText = 0x1A;
-// Terminator-form values are scanned in chunks of this many bytes.
+// Terminator-form values longer than a block are read on in chunks of at most this many bytes.
 constexpr std::int64_t kScanChunk = 64 * 1024;
 // Offsets in a memo file's header.
 constexpr std::size_t kDbaseBlockLengthOffset = 20;
@@ -38,55 +38,74 @@ void TMemoFile::ReadMemo(std::int64_t block, std::string& dest) {
     dest.clear();
     if (block <= 0 || blockLength_ <= 0 || !Active()) return;
     const std::int64_t start = block * blockLength_;
-    if (start >= CurrentFileLength()) return;
+    // The length taken at the open serves until a value seems to lie beyond it; only then is
+    // the file asked again, in case it has grown since.
+    if (start >= FileLength() && start >= CurrentFileLength()) return;
 
-    std::uint8_t head[kValueHeaderBytes] = {};
-    ReadRange(head, kValueHeaderBytes, start);
-    const std::int64_t length = StoredMemoLength(head);
+    // The value's first block comes with its 8-byte header in one read. Bytes past the file's
+    // end read as zero for the header.
+    const std::int64_t first = std::max(blockLength_, kValueHeaderBytes);
+    ensureScratch(first);
+    const std::int64_t got = ReadRange(scratch_.data(), first, start);
+    if (got < kValueHeaderBytes)
+        std::fill(scratch_.begin() + got, scratch_.begin() + kValueHeaderBytes, std::uint8_t{0});
+    const std::int64_t length = StoredMemoLength(scratch_.data());
     if (length == kNoLength) {
-        readTerminatorForm(start, dest);
+        readTerminatorForm(start, got, dest);
     } else if (length >= 0) {
         // Blocks are consecutive, so a value (and its 8-byte header) may span blocks of any
         // length, even blocks shorter than the header.
-        readLengthForm(start + kValueHeaderBytes, length, dest);
+        readLengthForm(start + kValueHeaderBytes, length, std::max<std::int64_t>(got - kValueHeaderBytes, 0), dest);
     }
 }
 
-void TMemoFile::readLengthForm(std::int64_t valueStart, std::int64_t length, std::string& dest) {
-    // A stored length beyond the file is cut where the file ends.
-    const std::int64_t available = std::max<std::int64_t>(CurrentFileLength() - valueStart, 0);
-    const std::int64_t wanted = std::min(length, available);
-    dest.resize(static_cast<std::size_t>(wanted));
-    const std::int64_t got = ReadRange(reinterpret_cast<std::uint8_t*>(dest.data()), wanted, valueStart);
-    dest.resize(static_cast<std::size_t>(got));
+void TMemoFile::ensureScratch(std::int64_t size) {
+    // Grown only, never shrunk, so the bytes are zero-filled once, not on every value.
+    if (static_cast<std::int64_t>(scratch_.size()) < size) scratch_.resize(static_cast<std::size_t>(size));
 }
 
-void TMemoFile::readTerminatorForm(std::int64_t valueStart, std::string& dest) {
+void TMemoFile::readLengthForm(std::int64_t valueStart, std::int64_t length, std::int64_t inScratch,
+                               std::string& dest) {
+    // The bytes already read with the first block are taken from there.
+    const std::int64_t head = std::min(length, inScratch);
+    dest.assign(reinterpret_cast<const char*>(scratch_.data()) + kValueHeaderBytes, static_cast<std::size_t>(head));
+    if (head == length) return;
+    // A stored length beyond the file is cut where the file ends.
+    std::int64_t available = std::max<std::int64_t>(FileLength() - valueStart, 0);
+    if (available < length) available = std::max<std::int64_t>(CurrentFileLength() - valueStart, 0);
+    const std::int64_t wanted = std::max(std::min(length, available), head);
+    dest.resize(static_cast<std::size_t>(wanted));
+    const std::int64_t got = ReadRange(reinterpret_cast<std::uint8_t*>(dest.data()) + head, wanted - head,
+                                       valueStart + head);
+    dest.resize(static_cast<std::size_t>(head + got));
+}
+
+void TMemoFile::readTerminatorForm(std::int64_t valueStart, std::int64_t inScratch, std::string& dest) {
     // The value ends at the first 0x1A followed by 0x1A or 0x00, wherever it lies (also
-    // across block boundaries), or at the end of the file.
-    const std::int64_t chunk = std::max(kScanChunk, blockLength_);
-    std::size_t scanFrom = 0;
-    std::int64_t position = valueStart;
+    // across block boundaries), or at the end of the file. Most values fit the first block,
+    // already read; longer ones are read on in chunks that double up to kScanChunk.
+    std::int64_t size = inScratch;
+    std::int64_t scanFrom = 0;
+    std::int64_t chunk = std::max(blockLength_, kValueHeaderBytes);
     for (;;) {
-        const std::size_t old = dest.size();
-        dest.resize(old + static_cast<std::size_t>(chunk));
-        const std::int64_t got =
-            ReadRange(reinterpret_cast<std::uint8_t*>(dest.data()) + old, chunk, position);
-        dest.resize(old + static_cast<std::size_t>(got));
-        position += got;
-        for (std::size_t p = scanFrom; p + 1 < dest.size(); ++p) {
-            if (static_cast<std::uint8_t>(dest[p]) != kEndOfText) continue;
-            const auto next = static_cast<std::uint8_t>(dest[p + 1]);
+        for (std::int64_t p = scanFrom; p + 1 < size; ++p) {
+            if (scratch_[static_cast<std::size_t>(p)] != kEndOfText) continue;
+            const std::uint8_t next = scratch_[static_cast<std::size_t>(p + 1)];
             if (next == kEndOfText || next == 0) {
-                dest.resize(p);
+                dest.assign(reinterpret_cast<const char*>(scratch_.data()), static_cast<std::size_t>(p));
                 return;
             }
         }
+        scanFrom = size > 0 ? size - 1 : 0;
+        chunk = std::min(chunk * 2, std::max(kScanChunk, blockLength_));
+        ensureScratch(size + chunk);
+        const std::int64_t got = ReadRange(scratch_.data() + size, chunk, valueStart + size);
         if (got == 0) break;
-        scanFrom = dest.empty() ? 0 : dest.size() - 1;
+        size += got;
     }
     // A 0x1A that is the file's last byte still ends the value (it reads as followed by 0).
-    if (!dest.empty() && static_cast<std::uint8_t>(dest.back()) == kEndOfText) dest.pop_back();
+    if (size > 0 && scratch_[static_cast<std::size_t>(size - 1)] == kEndOfText) --size;
+    dest.assign(reinterpret_cast<const char*>(scratch_.data()), static_cast<std::size_t>(size));
 }
 
 std::int64_t TDbaseMemoFile::DecideBlockLength() {

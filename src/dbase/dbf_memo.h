@@ -36,12 +36,16 @@ protected:
     virtual std::int64_t StoredMemoLength(const std::uint8_t* blockStart) const = 0;
 
 private:
-    void readLengthForm(std::int64_t valueStart, std::int64_t length, std::string& dest);
-    void readTerminatorForm(std::int64_t valueStart, std::string& dest);
+    // inScratch: bytes of the value's first block already in scratch_ (after the header
+    // for the length form, from the value's start for the terminator form).
+    void readLengthForm(std::int64_t valueStart, std::int64_t length, std::int64_t inScratch, std::string& dest);
+    void readTerminatorForm(std::int64_t valueStart, std::int64_t inScratch, std::string& dest);
+    void ensureScratch(std::int64_t size);
 
     TableVersion version_;
     std::int64_t blockLength_ = 0;
-    std::vector<std::uint8_t> chunk_;
+    // The value being read, kept across values so its bytes are not zero-filled each time.
+    std::vector<std::uint8_t> scratch_;
 };
 
 // dBase .dbt: block length at header offset 20 (always 512 for dBase III+ tables); values
