@@ -1,9 +1,10 @@
 #pragma once
 
 // Reads everything a dBase table offers through TDbf, the way the information panel and the
-// loader do: structure, index list, every live record, every value in every form and every
-// memo. Errors the program handles per field (a value asked in a form its type cannot give,
-// a blob stream of a non-blob field) are caught here; anything else escapes to the caller.
+// loader do: structure, index list, every live record, every value and every memo, and on
+// the first record (and every 64th) every form a value has. Errors the program handles per
+// field (a value asked in a form its type cannot give, a blob stream of a non-blob field)
+// are caught here; anything else escapes to the caller.
 
 #include <cstdint>
 #include <string>
@@ -31,6 +32,34 @@ void perFieldValue(Read read) {
     }
 }
 
+inline void readBlob(TDbf& dbf, int field, DbaseWalk& walk) {
+    try {
+        auto stream = dbf.CreateBlobStream(field);
+        char buffer[4096];
+        for (std::int64_t got; (got = stream->Read(buffer, sizeof buffer)) > 0;) walk.valueBytes += got;
+    } catch (const EInvalidCast&) {
+        // not a blob field
+    }
+}
+
+// What a load asks of a field: the value in its type's own form, memos as streams.
+inline void readAsTheLoaderDoes(TDbf& dbf, int field, DbaseWalk& walk) {
+    switch (dbf.FieldDefs()[static_cast<std::size_t>(field)].dataType) {
+        case ftMemo:
+        case ftBlob:
+        case ftDBaseOle:
+        case ftBytes: readBlob(dbf, field, walk); break;
+        case ftSmallint:
+        case ftInteger:
+        case ftWord: perFieldValue([&] { dbf.AsInteger(field); }); break;
+        case ftLargeint: perFieldValue([&] { dbf.AsLargeInt(field); }); break;
+        case ftFloat:
+        case ftCurrency: perFieldValue([&] { dbf.AsFloat(field); }); break;
+        default: perFieldValue([&] { dbf.AsVariant(field); }); break;
+    }
+}
+
+// Every form a value can be asked in, the ones that refuse the field's type included.
 inline void readEveryForm(TDbf& dbf, int field, DbaseWalk& walk) {
     dbf.IsNull(field);
     walk.valueBytes += static_cast<std::int64_t>(dbf.AsString(field).size());
@@ -44,13 +73,7 @@ inline void readEveryForm(TDbf& dbf, int field, DbaseWalk& walk) {
         perFieldValue([&] { dbf.AsFloat(field); });
         perFieldValue([&] { dbf.AsDateTime(field); });
     }
-    try {
-        auto stream = dbf.CreateBlobStream(field);
-        char buffer[4096];
-        for (std::int64_t got; (got = stream->Read(buffer, sizeof buffer)) > 0;) walk.valueBytes += got;
-    } catch (const EInvalidCast&) {
-        // not a blob field
-    }
+    readBlob(dbf, field, walk);
 }
 
 }  // namespace detail
@@ -68,9 +91,18 @@ inline DbaseWalk walkDbaseTable(const std::string& tablePath) {
     dbf.RecordLength();
     dbf.MemoFileName();
     for (const TDbfIndexDef& index : dbf.Indexes()) walk.valueBytes += static_cast<std::int64_t>(index.SortField.size());
+    // Every form on the first live record and on every 64th, the loader's reads on the
+    // others: the refusals cost a thrown error each and all look alike.
     for (dbf.First(); !dbf.Eof(); dbf.Next()) {
+        const bool everyForm = walk.liveRecords % 64 == 0;
         ++walk.liveRecords;
-        for (int f = 0; f < dbf.FieldCount(); ++f) detail::readEveryForm(dbf, f, walk);
+        for (int f = 0; f < dbf.FieldCount(); ++f) {
+            if (everyForm) {
+                detail::readEveryForm(dbf, f, walk);
+            } else {
+                detail::readAsTheLoaderDoes(dbf, f, walk);
+            }
+        }
     }
     return walk;
 }

@@ -2,7 +2,7 @@
 
 // Reads everything a Paradox table offers through TTabrix, the way the information panel
 // and the loader do: parameters, field definitions, every page, every record slot, every
-// value in every form and every blob. A failing value is a per-field error (the loader logs
+// value and every blob, and on each page's first record every form a value has. A failing value is a per-field error (the loader logs
 // it and goes on), so each read is caught on its own; a failing page ends the walk, as it
 // ends a load.
 
@@ -64,6 +64,25 @@ void perField(Read read) {
     }
 }
 
+// What a load asks of a field: its value copied by type, dates compared, blobs streamed.
+inline void readAsTheLoaderDoes(TTabrixField& field, ParadoxWalk& walk) {
+    const TFieldType type = field.Def().DataType();
+    if (type == ftDate || type == ftDateTime) perField([&] { field.AsDateTime(); });
+    if (isTabrixBlobType(type) || type == ftBytes) {
+        perField([&] {
+            TTabrixBlobStream stream(field);
+            std::uint8_t buffer[4096];
+            for (std::int64_t got; (got = stream.Read(buffer, sizeof buffer)) > 0;) walk.valueBytes += got;
+        });
+    }
+    perField([&] {
+        CountingDestination dest(isTabrixBlobType(type) || type == ftBytes);
+        field.AssignTo(dest);
+        walk.valueBytes += dest.bytes;
+    });
+}
+
+// Every accessor, the ones that refuse the field's type included.
 inline void readEveryForm(TTabrixField& field, ParadoxWalk& walk) {
     perField([&] { field.IsNull(); });
     perField([&] { walk.valueBytes += static_cast<std::int64_t>(field.AsString().size()); });
@@ -81,17 +100,7 @@ inline void readEveryForm(TTabrixField& field, ParadoxWalk& walk) {
             walk.valueBytes += size;
         }
     });
-    perField([&] {
-        TTabrixBlobStream stream(field);
-        std::uint8_t buffer[4096];
-        for (std::int64_t got; (got = stream.Read(buffer, sizeof buffer)) > 0;) walk.valueBytes += got;
-    });
-    perField([&] {
-        CountingDestination dest(isTabrixBlobType(field.Def().DataType()) ||
-                                 field.Def().DataType() == ftBytes);
-        field.AssignTo(dest);
-        walk.valueBytes += dest.bytes;
-    });
+    readAsTheLoaderDoes(field, walk);
     perField([&] {
         std::vector<std::string> lines;
         field.AssignTo(lines);
@@ -129,7 +138,15 @@ inline ParadoxWalk walkParadoxTable(const std::string& tablePath) {
         for (std::int32_t r = 0; r < table.RecordCount(); ++r) {
             ++walk.records;
             TTabrixRecord& record = table.Records(r);
-            for (std::int32_t f = 0; f < defs.Count(); ++f) detail::readEveryForm(record.Fields(f), walk);
+            // Every accessor on a page's first record, the loader's reads on the others:
+            // the refusals cost a thrown error each and all look alike.
+            for (std::int32_t f = 0; f < defs.Count(); ++f) {
+                if (r == 0) {
+                    detail::readEveryForm(record.Fields(f), walk);
+                } else {
+                    detail::readAsTheLoaderDoes(record.Fields(f), walk);
+                }
+            }
         }
     }
     table.SetPageIndex(-1);
