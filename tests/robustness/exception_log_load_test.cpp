@@ -1,0 +1,105 @@
+// The exception log under load: two processes (a window and a batch run started the same
+// day share the day's log), each with several threads, log thousands of entries at once,
+// some long, some with line breaks inside their messages. The log ends up with one header
+// and exactly one whole line per entry, each line carrying its message intact.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <map>
+#include <regex>
+#include <sstream>
+#include <thread>
+
+#include "../../fuzz/support/fuzz_input.h"
+#include "app/globals.h"
+
+namespace korvane {
+namespace {
+
+constexpr int kProcesses = 2;
+constexpr int kThreads = 6;
+constexpr int kEntriesPerThread = 1500;
+
+// Entry n of a thread: a name that identifies it, padded to a length that varies from a few
+// bytes to beyond a pipe buffer's size, with a line break in every seventh.
+std::string messageOf(int process, int thread, int n) {
+    std::string message = "p" + std::to_string(process) + "-t" + std::to_string(thread) + "-n" + std::to_string(n);
+    message += std::string(static_cast<std::size_t>((n * 7919) % (n % 50 == 0 ? 70000 : 600)), 'x');
+    if (n % 7 == 0) message += "\r\nafter a break";
+    return message;
+}
+
+// The message as a log line must show it: line breaks become blanks.
+std::string asLogged(std::string message) {
+    for (char& c : message) {
+        if (c == '\r' || c == '\n') c = ' ';
+    }
+    return message;
+}
+
+void logFromThreads(TGlobals& globals, int process) {
+    std::vector<std::jthread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&globals, process, t] {
+            for (int n = 0; n < kEntriesPerThread; ++n) {
+                globals.HandleException(ExceptionSender::of("TDBThread", "worker" + std::to_string(t)),
+                                        std::runtime_error(messageOf(process, t, n)));
+            }
+        });
+    }
+}
+
+TEST(ExceptionLogUnderLoad, ProcessesAndThreadsLeaveOneHeaderAndOnlyWholeLines) {
+    const fuzz::ScratchDir settings;
+    const std::time_t start = std::time(nullptr);
+    std::vector<pid_t> children;
+    for (int p = 1; p < kProcesses; ++p) {
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            TGlobals own(GlobalsLocation{settings.path(), settings.path(), start});
+            logFromThreads(own, p);
+            std::_Exit(0);
+        }
+        children.push_back(pid);
+    }
+    TGlobals own(GlobalsLocation{settings.path(), settings.path(), start});
+    logFromThreads(own, 0);
+    for (pid_t child : children) {
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+
+    std::istringstream log(fuzz::readWholeFile(own.ExceptionLog));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(log, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 6u + kProcesses * kThreads * kEntriesPerThread);
+    EXPECT_EQ(lines[0], std::string(40, '-') + "\r");
+    EXPECT_EQ(lines[1], "Halvery Application Exception Log\r");
+
+    // The time, the sender, then the message up to the CR: checked by hand, since messages
+    // run to tens of kilobytes.
+    static const std::regex head(R"(\d\d.\d\d.\d{4} \d\d.\d\d\tTDBThread\t\(worker(\d+)\) p(\d+)-t(\d+)-n(\d+))");
+    std::map<std::tuple<int, int, int>, int> seen;
+    for (std::size_t i = 6; i < lines.size(); ++i) {
+        const std::string& line = lines[i];
+        const std::size_t messageStart = line.find(") ") + 2;
+        const std::string start = line.substr(0, line.find_first_not_of("0123456789", line.find("-n", messageStart) + 2));
+        std::smatch m;
+        ASSERT_TRUE(std::regex_match(start, m, head)) << "line " << i << ": " << line.substr(0, 200);
+        const int process = std::stoi(m[2]), thread = std::stoi(m[3]), n = std::stoi(m[4]);
+        EXPECT_EQ(std::stoi(m[1]), thread);
+        ASSERT_EQ(line.back(), '\r') << "line " << i;
+        EXPECT_TRUE(line.compare(messageStart, line.size() - 1 - messageStart, asLogged(messageOf(process, thread, n))) == 0)
+            << "line " << i << ": " << line.substr(0, 200);
+        ++seen[{process, thread, n}];
+    }
+    EXPECT_EQ(seen.size(), static_cast<std::size_t>(kProcesses * kThreads * kEntriesPerThread));
+    for (const auto& [key, count] : seen) EXPECT_EQ(count, 1);
+}
+
+}  // namespace
+}  // namespace korvane
