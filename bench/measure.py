@@ -194,21 +194,24 @@ def ratio(a, b):
 
 def main_table(results, size):
     rows = ["| Tool | Table | Format | Records/s | MB/s of input | Peak memory (MB) | Memory / input | "
-            "Korvane vs fastest peer | vs fastest complete peer | Wall (s) | CPU (s) | Output (MB) | Runs | Status |",
-            "|---|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---|"]
+            "Korvane vs fastest peer | vs fastest complete peer | same by CPU time | Wall (s) | CPU (s) | Output (MB) | "
+            "Runs | Status |",
+            "|---|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---|"]
     for kind in TABLES:
         peer = fastest(results, kind, size, False)
         full = fastest(results, kind, size, True)
         for r in (x for x in results if x.kind == kind and x.size == size):
-            vs_peer = vs_full = "—"
+            vs_peer = vs_full = vs_cpu = "—"
             if r.tool.is_korvane:
                 vs_peer = fmt_num(ratio(r, peer), 2) + "x" if ratio(r, peer) else "—"
                 vs_full = fmt_num(ratio(r, full), 2) + "x" if ratio(r, full) else "—"
+                if peer and peer.ok and r.ok and r.cpu:
+                    vs_cpu = f"{peer.cpu / r.cpu:.2f}x"
             mem_ratio = r.peak_mb * 1024 * 1024 / r.input_bytes if r.ok else None
             name = r.tool.name + ("" if r.tool.complete else " *")
             rows.append(f"| {name} | {kind}_{size} | {r.tool.fmt} | {fmt_num(r.rate())} | "
                         f"{fmt_num(r.mb_per_s(), 1)} | {fmt_num(r.peak_mb, 1)} | "
-                        f"{fmt_num(mem_ratio, 2)} | {vs_peer} | {vs_full} | {fmt_num(r.wall, 3)} | {fmt_num(r.cpu, 2)} | "
+                        f"{fmt_num(mem_ratio, 2)} | {vs_peer} | {vs_full} | {vs_cpu} | {fmt_num(r.wall, 3)} | {fmt_num(r.cpu, 2)} | "
                         f"{fmt_num(r.output_bytes / 1e6 if r.ok else None, 1)} | {len(r.walls)} | {r.status} |")
     return rows
 
@@ -241,8 +244,9 @@ def targets(results):
             r = ratio(text, peer)
             verdict = "holds" if r >= 1 else "MISSED"
             goal = " (twice as fast: reached)" if r >= 2 else ""
+            by_cpu = f"; by CPU time {peer.cpu / text.cpu:.2f}x" if text.cpu and peer.cpu else ""
             lines.append(f"- {kind}_1m text export vs fastest peer ({peer.tool.name}): "
-                         f"{r:.2f}x — {verdict}{goal}")
+                         f"{r:.2f}x — {verdict}{goal} (target ≥ 1x, aim 2x{by_cpu})")
         else:
             lines.append(f"- {kind}_1m text export: not measured ({text.status if text else 'no run'})")
         for fmt in ("html", "excel", "xml"):
@@ -286,7 +290,8 @@ def report(results, args, startup, load_before, load_after, seconds):
            f"{load_before} / {load_after}; the whole measurement took {seconds / 60:.1f} min. "
            f"Korvane start-up alone (`korvane -c -e -q -v`): {startup * 1000:.0f} ms.", "",
            "Records/s and MB/s count the table plus its memo or blob file; peak memory is the "
-           "maximum resident set size; a ratio above 1 means Korvane is faster. `*` marks a peer "
+           "maximum resident set size; CPU is user + system seconds, steadier than wall time when "
+           "the machine is busy; a ratio above 1 means Korvane is faster. `*` marks a peer "
            "that skips part of the work (see notes), so the 'complete peer' column compares "
            "like with like.", "",
            "### 1,000,000 records", ""]
