@@ -68,8 +68,9 @@ DateParts decodeDate(TDateTime value) {
     DateParts parts;
     if (!std::isfinite(value)) return parts;
     const double whole = std::trunc(value);
-    long long days = static_cast<long long>(whole) + kDaysBefore1899_12_30;  // 1 = 0001-01-01
-    if (days <= 0 || days > 3652059) return parts;                          // outside 0001..9999
+    // Outside 0001-01-01..9999-12-31 there is no calendar date (and no integer to cast to).
+    if (whole < 1.0 - kDaysBefore1899_12_30 || whole > 3652059.0 - kDaysBefore1899_12_30) return parts;
+    const long long days = static_cast<long long>(whole) + kDaysBefore1899_12_30;  // 1 = 0001-01-01
     long long d = days - 1;
     const long long n400 = d / 146097;
     d %= 146097;

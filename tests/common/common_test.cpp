@@ -38,6 +38,12 @@ TEST(DateTime, EncodesAndDecodesAroundTheEpoch) {
             EXPECT_EQ(back.day, day);
         }
     }
+    // Values outside the calendar decode to no date rather than overflowing.
+    for (double outside : {-1e300, -693594.0, 2958466.0, 5e215}) {
+        const DateParts none = decodeDate(outside);
+        EXPECT_EQ(none.year, 0) << outside;
+    }
+    EXPECT_EQ(decodeDate(2958465.0).year, 9999);
     EXPECT_THROW(encodeDate(2023, 2, 29), EConvertError);
     EXPECT_THROW(encodeTime(24, 0, 0, 0), EConvertError);
 }
