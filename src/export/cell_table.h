@@ -109,6 +109,15 @@ public:
     // Visits every row from the first; may be called more than once.
     virtual void forEachRow(const RowVisitor& visit) const = 0;
 
+    // The length in bytes of each column's longest text as a text file writes it (numbers
+    // formatted, images and empty cells as no text; a cell spanning n columns counts its
+    // length divided by n in each), when the table can tell it more cheaply than by visiting
+    // every row. Returns false when it cannot, leaving widths as they were.
+    virtual bool longestTexts(std::vector<std::size_t>& widths) const {
+        (void)widths;
+        return false;
+    }
+
     int totalWidth() const;
 };
 

@@ -31,6 +31,8 @@ public:
     const std::vector<CellStyle>& styles() const override { return styles_; }
     bool showGridLines() const override { return view_.look.showGridLines; }
     void forEachRow(const RowVisitor& visit) const override;
+    // Column by column from the memory table: only floats and dates are formatted.
+    bool longestTexts(std::vector<std::size_t>& widths) const override;
 
     // Records made into rows (all, or the selection).
     std::size_t recordCount() const;
@@ -68,6 +70,7 @@ private:
                        std::vector<ColumnScratch>& scratch) const;
     void makeCell(const Column& column, std::size_t record, Cell& cell, ColumnScratch& scratch, int& lines) const;
     std::string_view dateText(const Column& column, TDateTime value, ColumnScratch& scratch) const;
+    std::size_t longestText(const Column& column) const;
 
     const GridView& view_;
     bool saveAll_;

@@ -28,6 +28,7 @@ std::string_view cellText(const Cell& cell, std::string& scratch) {
 // n to each of them.
 std::vector<std::size_t> measureColumns(const CellTable& table) {
     std::vector<std::size_t> widths(static_cast<std::size_t>(std::max(table.columnCount(), 0)), 0);
+    if (table.longestTexts(widths)) return widths;
     std::string scratch;
     table.forEachRow([&](std::int64_t, const CellRow& row) {
         for (const Cell& cell : row.cells) {

@@ -7,6 +7,7 @@
 #include "common/date_time.h"
 #include "common/system_formats.h"
 #include "export/export_messages.h"
+#include "export/cell_text.h"
 #include "export/export_test_support.h"
 #include "export/grid_cell_table.h"
 #include "export/grid_export.h"
@@ -136,6 +137,48 @@ TEST_F(GridExportTest, HiddenColumnsAndHeadersFollowTheView) {
     for (GridColumn& column : view.columns) column.visible = column.caption == "NAME" || column.caption == "RecId";
     const auto rows = rowsOf(GridCellTable(view, true));
     EXPECT_EQ(rows, (std::vector<std::vector<std::string>>{{"int:1", "Smith & Co"}, {"int:2", "second"}}));
+}
+
+// The widths a text file pads to are taken from the memory table without making the rows;
+// they must be those of the cells the rows show, whichever records and columns are shown.
+TEST_F(GridExportTest, LongestTextsAreThoseOfTheCellsTheRowsShow) {
+    table.Append();
+    table.setInteger(2, -1234567);
+    table.setFloat(3, -1.5e-7);
+    table.setFloat(4, -1234.5);
+    table.setBoolean(5, false);
+    table.setText(9, "a memo longer than the first one");
+    table.Post();
+    struct Case {
+        const char* name;
+        bool saveAll;
+        bool showHeader;
+        std::vector<std::size_t> selected;
+        bool showRecId;
+    };
+    for (const Case& c : std::vector<Case>{{"every record", true, true, {}, false},
+                                           {"selection without header", false, false, {1}, true},
+                                           {"record numbers", true, true, {}, true}}) {
+        GridView view(table);
+        view.showHeader = c.showHeader;
+        view.selectedRecords = c.selected;
+        for (GridColumn& column : view.columns)
+            if (column.caption == "RecId") column.visible = c.showRecId;
+        GridCellTable cells(view, c.saveAll);
+        std::vector<std::size_t> measured(static_cast<std::size_t>(cells.columnCount()), 0);
+        cells.forEachRow([&](std::int64_t, const CellRow& row) {
+            for (const Cell& cell : row.cells) {
+                std::string text;
+                if (cell.kind == CellKind::Text) text = std::string(cell.text);
+                appendNumberText(text, cell);
+                auto& width = measured[static_cast<std::size_t>(cell.column)];
+                width = std::max(width, text.size());
+            }
+        });
+        std::vector<std::size_t> known;
+        ASSERT_TRUE(cells.longestTexts(known)) << c.name;
+        EXPECT_EQ(known, measured) << c.name;
+    }
 }
 
 TEST_F(GridExportTest, TheExtensionArgumentReplacesTheTargetsExtension) {

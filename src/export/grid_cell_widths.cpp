@@ -1,0 +1,73 @@
+// The widths a text file pads the grid's columns to, taken column by column from the memory
+// table: only the texts that depend on the system formats are made; the other lengths are
+// known from the stored values. Must give what measuring the cells of every row gives.
+
+#include <algorithm>
+#include <charconv>
+
+#include "export/cell_text.h"
+#include "export/grid_cell_table.h"
+#include "loading/memory_table.h"
+
+namespace korvane {
+namespace {
+
+constexpr std::size_t kTrueLength = 4;   // "True"
+constexpr std::size_t kFalseLength = 5;  // "False"
+
+std::size_t decimalLength(std::int64_t value) {
+    char text[24];
+    return static_cast<std::size_t>(std::to_chars(text, text + sizeof text, value).ptr - text);
+}
+
+}  // namespace
+
+bool GridCellTable::longestTexts(std::vector<std::size_t>& widths) const {
+    widths.assign(columns_.size(), 0);
+    for (std::size_t i = 0; i < columns_.size(); ++i) {
+        const std::size_t caption = view_.showHeader ? columns_[i].caption.size() : 0;
+        widths[i] = std::max(caption, longestText(columns_[i]));
+    }
+    return true;
+}
+
+std::size_t GridCellTable::longestText(const Column& column) const {
+    const TMemoryTable& table = view_.table;
+    const std::size_t records = recordCount();
+    const bool memo = column.storage == TMemStorage::blob && column.dataType == ftMemo;
+    // Pictures and other binary contents show no text.
+    if (column.storage == TMemStorage::blob && !memo) return 0;
+    ColumnScratch scratch;
+    Cell cell;
+    std::size_t longest = 0;
+    for (std::size_t ordinal = 0; ordinal < records; ++ordinal) {
+        const std::size_t record = recordAt(ordinal);
+        if (record >= table.RecordCount() || table.isNull(record, column.field)) continue;
+        std::size_t length = 0;
+        switch (column.storage) {
+            case TMemStorage::recordNumber:
+            case TMemStorage::int32:
+            case TMemStorage::int64: length = decimalLength(table.asLargeInt(record, column.field)); break;
+            case TMemStorage::float64:
+                cell.kind = CellKind::Float;
+                cell.number = table.asFloat(record, column.field);
+                cell.decimals = column.dataType == ftCurrency ? 2 : -1;
+                scratch.text.clear();
+                appendNumberText(scratch.text, cell);
+                length = scratch.text.size();
+                break;
+            case TMemStorage::boolean:
+                length = table.asBoolean(record, column.field) ? kTrueLength : kFalseLength;
+                break;
+            case TMemStorage::dateTime:
+                length = dateText(column, table.asDateTime(record, column.field), scratch).size();
+                break;
+            case TMemStorage::text:
+            case TMemStorage::blob: length = table.asText(record, column.field).size(); break;
+        }
+        longest = std::max(longest, length);
+    }
+    return longest;
+}
+
+}  // namespace korvane
