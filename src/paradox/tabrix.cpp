@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <limits>
 
 #include "common/byte_order.h"
@@ -264,6 +265,18 @@ std::int64_t TTabrix::MbSeek(std::int64_t offset, TTabrixSeekOrigin origin) {
 
 void TTabrix::MbRead(void* buffer, std::int64_t count) {
     if (MbStream().read(buffer, count) < count) throw ETabrixError(paradox_messages::mbReadError());
+}
+
+std::span<const std::uint8_t> TTabrix::MbBlock(std::int64_t offset) {
+    if (offset != mbBlockOffset_) {
+        mbBlockOffset_ = -1;
+        MbSeek(offset, TTabrixSeekOrigin::Beginning);
+        mbBlock_.resize(static_cast<std::size_t>(paradox_layout::kBlobUnit));
+        const std::int64_t got = MbStream().read(mbBlock_.data(), paradox_layout::kBlobUnit);
+        mbBlock_.resize(static_cast<std::size_t>(std::max<std::int64_t>(got, 0)));
+        mbBlockOffset_ = offset;
+    }
+    return mbBlock_;
 }
 
 // ---- Pages and records ----------------------------------------------------------------------

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -83,6 +84,10 @@ public:
     TTabrixFile& MbStream();
     std::int64_t MbSeek(std::int64_t offset, TTabrixSeekOrigin origin);
     void MbRead(void* buffer, std::int64_t count);
+    // The blob-file block that starts at offset (shorter at the end of the file). The last
+    // block asked for is kept, so the values suballocated in one block cost one read; the
+    // files are opened denying writes, so a kept block cannot go stale.
+    std::span<const std::uint8_t> MbBlock(std::int64_t offset);
 
     // Pages of the table file after the header.
     std::int32_t PageCount();
@@ -114,6 +119,8 @@ private:
     std::uint16_t mode_;
     std::unique_ptr<TTabrixFile> dbStream_;
     std::unique_ptr<TTabrixFile> mbStream_;
+    std::int64_t mbBlockOffset_ = -1;  // of the kept blob-file block, -1 when none
+    std::vector<std::uint8_t> mbBlock_;
     std::uint16_t recordSize_ = 0;
     std::uint16_t headerSize_ = 0;
     std::uint16_t pageSize_ = 0;

@@ -93,24 +93,34 @@ const std::uint8_t* TTabrixField::readSuballocatedBlob(const BlobLeader& leader)
     TTabrix& t = table();
     const std::int64_t block = leader.blockWord & 0xFFFFFF00u;
     const std::int64_t index = leader.blockWord & 0xFF;
-    std::uint8_t stored[kSuballocatedEntrySize];
-    t.MbSeek(block, TTabrixSeekOrigin::Beginning);
-    t.MbRead(stored, 1);
+    // Up to 64 values share a block: it is read once and kept for the next value.
+    const std::span<const std::uint8_t> stored = t.MbBlock(block);
+    const auto require = [&](std::int64_t end) {
+        if (end > static_cast<std::int64_t>(stored.size())) throw ETabrixError(paradox_messages::mbReadError());
+    };
+    require(1);
     if (stored[0] != kSuballocatedBlockType) throw ETabrixError(paradox_messages::badBlobPageType(stored[0]));
-    t.MbRead(stored, 1);
-    if (stored[0] != 1) throw ETabrixError(paradox_messages::badBlobPageSize(std::int64_t{stored[0]} * kBlobUnit));
-    t.MbSeek(block + kSuballocatedEntriesOffset + kSuballocatedEntrySize * index, TTabrixSeekOrigin::Beginning);
-    t.MbRead(stored, kSuballocatedEntrySize);
-    const std::int64_t start = stored[0];
-    const std::int64_t units = stored[1];
-    const std::int64_t lastUnitBytes = stored[4];
+    require(2);
+    if (stored[1] != 1) throw ETabrixError(paradox_messages::badBlobPageSize(std::int64_t{stored[1]} * kBlobUnit));
+    const std::int64_t entryOffset = kSuballocatedEntriesOffset + kSuballocatedEntrySize * index;
+    require(entryOffset + kSuballocatedEntrySize);
+    const std::uint8_t* entry = stored.data() + entryOffset;
+    const std::int64_t start = entry[0];
+    const std::int64_t units = entry[1];
+    const std::int64_t lastUnitBytes = entry[4];
     const std::int64_t length = (units - 1) * kSuballocationUnit + lastUnitBytes;
     if (lastUnitBytes < 1 || lastUnitBytes > kSuballocationUnit || units == 0 || length != leader.length)
         throw ETabrixError(paradox_messages::badBlobDataSize(length));
-    checkModification(bytes::le16(stored + 2), leader);
-    t.MbSeek(block + start * kSuballocationUnit, TTabrixSeekOrigin::Beginning);
-    blob_.assign(static_cast<std::size_t>(length), 0);
-    t.MbRead(blob_.data(), length);
+    checkModification(bytes::le16(entry + 2), leader);
+    const std::int64_t contentsOffset = start * kSuballocationUnit;
+    if (contentsOffset + length <= static_cast<std::int64_t>(stored.size())) {
+        blob_.assign(stored.begin() + contentsOffset, stored.begin() + contentsOffset + length);
+    } else {
+        // Contents that run past the block are read from the file as they lie.
+        t.MbSeek(block + contentsOffset, TTabrixSeekOrigin::Beginning);
+        blob_.assign(static_cast<std::size_t>(length), 0);
+        t.MbRead(blob_.data(), length);
+    }
     blobLoaded_ = true;
     return blob_.data();
 }
