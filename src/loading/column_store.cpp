@@ -24,13 +24,16 @@ std::size_t SegmentedCells::segmentCells(std::size_t segment) {
     return std::size_t{1} << kLargeShift;
 }
 
-std::uint8_t* SegmentedCells::cellForWrite(std::size_t index) {
+std::uint8_t* SegmentedCells::cellForWriteInNewSegment(std::size_t index) {
     const Position at = positionOf(index);
     while (segments_.size() <= at.segment) {
         const std::size_t cells = segmentCells(segments_.size());
         segments_.push_back(std::make_unique<std::uint8_t[]>(cells * width_));  // zeroed
     }
-    return segments_[at.segment].get() + at.offset * width_;
+    writeFirst_ = index - at.offset;
+    writeCount_ = segmentCells(at.segment);
+    writeBase_ = segments_[at.segment].get();
+    return writeBase_ + at.offset * width_;
 }
 
 std::size_t SegmentedCells::bytes() const {

@@ -19,12 +19,22 @@ class SegmentedCells {
 public:
     explicit SegmentedCells(std::size_t cellWidth) : width_(cellWidth) {}
 
-    std::uint8_t* cellForWrite(std::size_t index);
+    std::uint8_t* cellForWrite(std::size_t index) {
+        // Records are appended in order, so nearly every write lands in the segment of the
+        // write before.
+        const std::size_t offset = index - writeFirst_;
+        if (offset < writeCount_) return writeBase_ + offset * width_;
+        return cellForWriteInNewSegment(index);
+    }
     const std::uint8_t* cell(std::size_t index) const {
         const Position at = positionOf(index);
         return segments_[at.segment].get() + at.offset * width_;
     }
-    void clear() { segments_.clear(); }
+    void clear() {
+        segments_.clear();
+        writeFirst_ = writeCount_ = 0;
+        writeBase_ = nullptr;
+    }
     std::size_t bytes() const;
 
 private:
@@ -38,9 +48,14 @@ private:
 
     static Position positionOf(std::size_t index);
     static std::size_t segmentCells(std::size_t segment);
+    std::uint8_t* cellForWriteInNewSegment(std::size_t index);
 
     std::size_t width_;
     std::vector<std::unique_ptr<std::uint8_t[]>> segments_;
+    // The segment written last: its first cell index, its cell count and its bytes.
+    std::size_t writeFirst_ = 0;
+    std::size_t writeCount_ = 0;
+    std::uint8_t* writeBase_ = nullptr;
 };
 
 // Bump allocator for text and blob bytes: blocks are never moved or freed before clear(),
