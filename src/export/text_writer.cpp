@@ -56,24 +56,22 @@ void WriteTextFile(const CellTable& table, const std::string& fileName,
     OutputFile out(fileName);
     const bool pad = settings.separator.empty();
     const std::vector<std::size_t> widths = pad ? measureColumns(table) : std::vector<std::size_t>();
-    std::string line;
     std::string scratch;
+    // Pieces go straight into the file's buffer: no line is assembled first.
     table.forEachRow([&](std::int64_t, const CellRow& row) {
-        line.clear();
         for (std::size_t i = 0; i < row.cells.size(); ++i) {
             const Cell& cell = row.cells[i];
             const std::string_view text = cellText(cell, scratch);
-            line += settings.before;
-            line += text;
-            line += settings.after;
-            if (i + 1 < row.cells.size()) line += settings.separator;
+            out.write(settings.before);
+            out.write(text);
+            out.write(settings.after);
+            if (i + 1 < row.cells.size()) out.write(settings.separator);
             if (pad) {
                 const std::size_t width = spannedWidth(widths, cell);
-                line.append(2 + (width > text.size() ? width - text.size() : 0), ' ');
+                out.put(2 + (width > text.size() ? width - text.size() : 0), ' ');
             }
         }
-        line += "\r\n";
-        out.write(line);
+        out.write(std::string_view("\r\n"));
     });
     out.close();
 }
