@@ -1,22 +1,11 @@
 #include "loading/column_store.h"
 
 #include <algorithm>
-#include <bit>
 #include <limits>
 
 namespace korvane {
 
 // ---- SegmentedCells ----
-
-SegmentedCells::Position SegmentedCells::positionOf(std::size_t index) {
-    if (index >> kLargeShift) {
-        return {kGeometricSegments + (index >> kLargeShift),
-                index & ((std::size_t{1} << kLargeShift) - 1)};
-    }
-    const std::size_t segment = static_cast<std::size_t>(std::bit_width(index >> kFirstShift));
-    const std::size_t start = segment == 0 ? 0 : (std::size_t{1} << (kFirstShift + segment - 1));
-    return {segment, index - start};
-}
 
 std::size_t SegmentedCells::segmentCells(std::size_t segment) {
     if (segment == 0) return std::size_t{1} << kFirstShift;

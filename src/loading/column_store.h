@@ -1,5 +1,6 @@
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -46,7 +47,13 @@ private:
     static constexpr std::size_t kLargeShift = 16;  // 65536 cells per large segment
     static constexpr std::size_t kGeometricSegments = kLargeShift - kFirstShift;
 
-    static Position positionOf(std::size_t index);
+    static Position positionOf(std::size_t index) {
+        if (index >> kLargeShift)
+            return {kGeometricSegments + (index >> kLargeShift), index & ((std::size_t{1} << kLargeShift) - 1)};
+        const auto segment = static_cast<std::size_t>(std::bit_width(index >> kFirstShift));
+        const std::size_t start = segment == 0 ? 0 : (std::size_t{1} << (kFirstShift + segment - 1));
+        return {segment, index - start};
+    }
     static std::size_t segmentCells(std::size_t segment);
     std::uint8_t* cellForWriteInNewSegment(std::size_t index);
 
