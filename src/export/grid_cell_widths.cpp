@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <unordered_map>
 
+#include "common/byte_order.h"
 #include "export/cell_text.h"
 #include "export/grid_cell_table.h"
 #include "loading/memory_table.h"
@@ -14,6 +16,9 @@ namespace {
 
 constexpr std::size_t kTrueLength = 4;   // "True"
 constexpr std::size_t kFalseLength = 5;  // "False"
+// Dates repeat a lot (a few thousand days cover decades), so the length of each date's text
+// is kept; a column of more distinct dates than this formats the rest one by one.
+constexpr std::size_t kKeptDateLengths = 65536;
 
 std::size_t decimalLength(std::int64_t value) {
     char text[24];
@@ -40,6 +45,7 @@ std::size_t GridCellTable::longestText(const Column& column) const {
     ColumnScratch scratch;
     Cell cell;
     std::size_t longest = 0;
+    std::unordered_map<std::uint64_t, std::size_t> dateLengths;
     for (std::size_t ordinal = 0; ordinal < records; ++ordinal) {
         const std::size_t record = recordAt(ordinal);
         if (record >= table.RecordCount() || table.isNull(record, column.field)) continue;
@@ -59,9 +65,22 @@ std::size_t GridCellTable::longestText(const Column& column) const {
             case TMemStorage::boolean:
                 length = table.asBoolean(record, column.field) ? kTrueLength : kFalseLength;
                 break;
-            case TMemStorage::dateTime:
-                length = dateText(column, table.asDateTime(record, column.field), scratch).size();
+            case TMemStorage::dateTime: {
+                const TDateTime value = table.asDateTime(record, column.field);
+                if (column.dataType != ftDate) {
+                    length = dateText(column, value, scratch).size();
+                    break;
+                }
+                const std::uint64_t bits = bytes::bitsFromDouble(value);
+                const auto kept = dateLengths.find(bits);
+                if (kept != dateLengths.end()) {
+                    length = kept->second;
+                } else {
+                    length = dateText(column, value, scratch).size();
+                    if (dateLengths.size() < kKeptDateLengths) dateLengths.emplace(bits, length);
+                }
                 break;
+            }
             case TMemStorage::text:
             case TMemStorage::blob: length = table.asText(record, column.field).size(); break;
         }

@@ -147,6 +147,7 @@ TEST_F(GridExportTest, LongestTextsAreThoseOfTheCellsTheRowsShow) {
     table.setFloat(3, -1.5e-7);
     table.setFloat(4, -1234.5);
     table.setBoolean(5, false);
+    table.setDateTime(6, encodeDate(2024, 2, 29));  // a date seen before
     table.setText(9, "a memo longer than the first one");
     table.Post();
     struct Case {
