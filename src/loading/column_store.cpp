@@ -86,10 +86,10 @@ ColumnStore::ColumnStore(TMemStorage storage, int textSize)
     : storage_(storage),
       inlineText_(storage == TMemStorage::text && textSize > 0 && textSize <= kInlineTextLimit),
       cells_(cellWidth(storage, inlineText_, textSize)),
-      nulls_(sizeof(std::uint64_t)) {}
+      present_(sizeof(std::uint64_t)) {}
 
 void ColumnStore::setNull(std::size_t index) {
-    std::uint8_t* cell = cells_.cellForWrite(index);
+    std::uint8_t* cell = cellForWrite(index);
     if (storage_ == TMemStorage::text || storage_ == TMemStorage::blob) {
         // An earlier value of the record being appended gives its arena bytes back.
         if (!inlineText_) {
@@ -102,14 +102,14 @@ void ColumnStore::setNull(std::size_t index) {
     } else {
         std::memset(cell, 0, cellWidth(storage_, inlineText_, 0));
     }
-    std::uint8_t* wordCell = nulls_.cellForWrite(index >> 6);
-    std::uint64_t word = loadWord(wordCell) | (std::uint64_t{1} << (index & 63));
+    std::uint8_t* wordCell = present_.cellForWrite(index >> 6);
+    const std::uint64_t word = loadWord(wordCell) & ~(std::uint64_t{1} << (index & 63));
     std::memcpy(wordCell, &word, sizeof word);
 }
 
-void ColumnStore::clearNullBit(std::size_t index) {
-    std::uint8_t* wordCell = nulls_.cellForWrite(index >> 6);
-    std::uint64_t word = loadWord(wordCell) & ~(std::uint64_t{1} << (index & 63));
+void ColumnStore::setPresentBit(std::size_t index) {
+    std::uint8_t* wordCell = present_.cellForWrite(index >> 6);
+    const std::uint64_t word = loadWord(wordCell) | (std::uint64_t{1} << (index & 63));
     std::memcpy(wordCell, &word, sizeof word);
 }
 
@@ -128,7 +128,7 @@ void ColumnStore::putArenaRef(std::uint8_t* cell, ArenaRef ref) {
 }
 
 void ColumnStore::putBytes(std::size_t index, std::string_view bytes) {
-    std::uint8_t* cell = cells_.cellForWrite(index);
+    std::uint8_t* cell = cellForWrite(index);
     if (inlineText_) {
         cell[0] = static_cast<std::uint8_t>(bytes.size());
         if (!bytes.empty()) std::memcpy(cell + 1, bytes.data(), bytes.size());
@@ -141,7 +141,7 @@ void ColumnStore::putBytes(std::size_t index, std::string_view bytes) {
         const char* data = arena_.store(bytes.substr(0, length));
         putArenaRef(cell, {data, static_cast<std::uint32_t>(length)});
     }
-    clearNullBit(index);
+    setPresentBit(index);
 }
 
 std::string_view ColumnStore::bytesAt(std::size_t index) const {
@@ -153,8 +153,9 @@ std::string_view ColumnStore::bytesAt(std::size_t index) const {
 
 void ColumnStore::clear() {
     cells_.clear();
-    nulls_.clear();
+    present_.clear();
     arena_.clear();
+    writtenEnd_ = 0;
 }
 
 }  // namespace korvane

@@ -97,10 +97,21 @@ public:
 
     TMemStorage storage() const { return storage_; }
 
+    // Makes index a record with no values. Cells never written are already that: they are
+    // zero and their bits clear, so only a record written before (one appended again after
+    // it was dropped) is reset; the others only need their storage to exist to be read.
+    void startRecord(std::size_t index) {
+        if (index < writtenEnd_) {
+            setNull(index);
+            return;
+        }
+        cells_.cellForWrite(index);
+        present_.cellForWrite(index >> 6);
+    }
     void setNull(std::size_t index);
     bool isNull(std::size_t index) const {
-        const std::uint64_t word = loadWord(nulls_.cell(index >> 6));
-        return (word >> (index & 63)) & 1u;
+        const std::uint64_t word = loadWord(present_.cell(index >> 6));
+        return ((word >> (index & 63)) & 1u) == 0;
     }
 
     void putInt32(std::size_t index, std::int32_t value) { putScalar(index, value); }
@@ -117,7 +128,7 @@ public:
     std::string_view bytesAt(std::size_t index) const;
 
     void clear();
-    std::size_t bytes() const { return cells_.bytes() + nulls_.bytes() + arena_.bytes(); }
+    std::size_t bytes() const { return cells_.bytes() + present_.bytes() + arena_.bytes(); }
 
 private:
     // Short strings live inside their cell behind a length byte; longer strings and blobs
@@ -135,12 +146,16 @@ private:
         std::memcpy(&word, p, sizeof word);
         return word;
     }
-    void clearNullBit(std::size_t index);
+    void setPresentBit(std::size_t index);
+    std::uint8_t* cellForWrite(std::size_t index) {
+        if (index >= writtenEnd_) writtenEnd_ = index + 1;
+        return cells_.cellForWrite(index);
+    }
 
     template <typename T>
     void putScalar(std::size_t index, T value) {
-        std::memcpy(cells_.cellForWrite(index), &value, sizeof value);
-        clearNullBit(index);
+        std::memcpy(cellForWrite(index), &value, sizeof value);
+        setPresentBit(index);
     }
     template <typename T>
     T scalarAt(std::size_t index) const {
@@ -156,7 +171,8 @@ private:
     TMemStorage storage_;
     bool inlineText_;
     SegmentedCells cells_;
-    SegmentedCells nulls_;  // one 64-bit word per 64 records
+    SegmentedCells present_;  // one 64-bit word per 64 records, a bit set for a value
+    std::size_t writtenEnd_ = 0;  // one past the highest cell index written
     ByteArena arena_;
 };
 

@@ -199,7 +199,7 @@ void TMemoryTable::Append() {
     if (!Active()) throw EMemoryTableError(msg::kDataSetClosed);
     if (state_ == TDataSetState::dsInsert) Post();
     for (auto& field : fields_) {
-        if (field->column_) field->column_->setNull(recordCount_);
+        if (field->column_) field->column_->startRecord(recordCount_);
     }
     state_ = TDataSetState::dsInsert;
     pendingTouched_ = false;
