@@ -161,7 +161,8 @@ std::vector<int> numbersIn(const std::string& text, bool& ok) {
         }
         long value = 0;
         while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) {
-            value = value * 10 + (text[i] - '0');
+            // Past the limit the text is bad anyway; stop before the number can overflow.
+            if (value <= 100000) value = value * 10 + (text[i] - '0');
             if (value > 100000) ok = false;
             ++i;
         }

@@ -144,6 +144,8 @@ TEST(SystemFormats, ConversionErrorsCarryThePlatformMessages) {
         EXPECT_STREQ(e.what(), "'1.2.3' is not a valid floating point value");
     }
     EXPECT_THROW(strToDateTime("2001-02-30"), EConvertError);
+    EXPECT_THROW(strToDateTime("5678901234567890123"), EConvertError);
+    EXPECT_THROW(strToDateTime("2001-02-99999999999999999999"), EConvertError);
 }
 
 TEST(HostCodePages, FollowTheLanguageAndTheOverride) {
