@@ -304,6 +304,8 @@ void TTabrix::SetPageIndex(std::int32_t index) {
     if (index == pageIndex_) return;
     if (index >= 0 && index >= PageCount()) throw ETabrixError(paradox_messages::pageIndexOutOfRange(index));
     releaseRecords();
+    // Blob contents are read as fresh as the page that points to them.
+    mbBlockOffset_ = -1;
     if (index < 0) {
         pageIndex_ = index;
         return;

@@ -85,8 +85,8 @@ public:
     std::int64_t MbSeek(std::int64_t offset, TTabrixSeekOrigin origin);
     void MbRead(void* buffer, std::int64_t count);
     // The blob-file block that starts at offset (shorter at the end of the file). The last
-    // block asked for is kept, so the values suballocated in one block cost one read; the
-    // files are opened denying writes, so a kept block cannot go stale.
+    // block asked for is kept until another page is loaded, so the values suballocated in
+    // one block cost one read per page.
     std::span<const std::uint8_t> MbBlock(std::int64_t offset);
 
     // Pages of the table file after the header.
