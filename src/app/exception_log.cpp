@@ -49,7 +49,10 @@ std::string ExceptionLogPath(const std::string& settingsDir, const std::string& 
     const std::tm parts = localTime(day);
     std::string path = settingsDir + "/" + base + "_" + std::to_string(parts.tm_year + 1900) + "_" +
                        twoDigits(parts.tm_mon + 1) + "_" + twoDigits(parts.tm_mday);
-    if (dot != std::string::npos) path += "." + name.substr(dot + 1);
+    if (dot != std::string::npos) {
+        path += '.';
+        path.append(name, dot + 1, std::string::npos);
+    }
     return path;
 }
 

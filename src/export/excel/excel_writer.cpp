@@ -136,7 +136,11 @@ private:
     void startSheets() {
         for (int part = 0; part < columnParts_; ++part) {
             const std::size_t number = sheets_.size() + active_.size() + 1;
-            const std::u16string suffix = number == 1 ? u"" : u"_" + utf8ToUtf16(std::to_string(number));
+            std::u16string suffix;
+            if (number > 1) {
+                suffix = u"_";
+                suffix.append(utf8ToUtf16(std::to_string(number)));
+            }
             const int firstColumn = part * limits_.columnsPerSheet;
             const int columns = std::min(limits_.columnsPerSheet, table_.columnCount() - firstColumn);
             active_.push_back(std::make_unique<WorksheetBuilder>(
