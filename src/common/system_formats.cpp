@@ -105,37 +105,87 @@ void appendNumber(std::string& out, int value, int width) {
     while (count > 0) out += digits[--count];
 }
 
-// Appends date and time parts formatted with the picture letters; letters of one kind repeat.
-void applyPicture(std::string& out, const std::string& picture, const DateParts& date, const TimeParts& time) {
-    const bool twelveHour = picture.find("AMPM") != std::string::npos;
+// A picture split once into its parts: a date or time part with its width, or literal text.
+struct PictureToken {
+    char part;  // d, m, y, h, n, s, z, 'A' for AM/PM, 0 for literal text
+    int width;
+    std::string literal;
+};
+
+struct CompiledPicture {
+    std::string source;
+    std::vector<PictureToken> tokens;
+    bool twelveHour = false;
+    bool valid = false;
+};
+
+CompiledPicture compilePicture(const std::string& picture) {
+    CompiledPicture compiled;
+    compiled.valid = true;
+    compiled.source = picture;
+    compiled.twelveHour = picture.find("AMPM") != std::string::npos;
     for (std::size_t i = 0; i < picture.size();) {
-        const char c = picture[i];
-        const char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         if (picture.compare(i, 4, "AMPM") == 0) {
-            out += time.hour < 12 ? "AM" : "PM";
+            compiled.tokens.push_back({'A', 0, {}});
             i += 4;
             continue;
         }
+        const char c = picture[i];
+        const char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         std::size_t run = 1;
         while (i + run < picture.size() &&
                std::tolower(static_cast<unsigned char>(picture[i + run])) == lower)
             ++run;
         switch (lower) {
-            case 'd': appendNumber(out, date.day, run >= 2 ? 2 : 1); break;
-            case 'm': appendNumber(out, date.month, run >= 2 ? 2 : 1); break;
-            case 'y': appendNumber(out, date.year, 4); break;
-            case 'h': {
-                int hour = time.hour;
-                if (twelveHour) hour = hour % 12 == 0 ? 12 : hour % 12;
-                appendNumber(out, hour, run >= 2 ? 2 : 1);
+            case 'd': case 'm': case 'h': case 'n': case 's':
+                compiled.tokens.push_back({lower, run >= 2 ? 2 : 1, {}});
                 break;
-            }
-            case 'n': appendNumber(out, time.minute, run >= 2 ? 2 : 1); break;
-            case 's': appendNumber(out, time.second, run >= 2 ? 2 : 1); break;
-            case 'z': appendNumber(out, time.millisecond, run >= 3 ? 3 : 1); break;
-            default: out.append(run, c); break;
+            case 'y': compiled.tokens.push_back({'y', 4, {}}); break;
+            case 'z': compiled.tokens.push_back({'z', run >= 3 ? 3 : 1, {}}); break;
+            default:
+                if (!compiled.tokens.empty() && compiled.tokens.back().part == 0)
+                    compiled.tokens.back().literal.append(run, c);
+                else
+                    compiled.tokens.push_back({0, 0, std::string(run, c)});
+                break;
         }
         i += run;
+    }
+    return compiled;
+}
+
+// Pictures change rarely; each thread keeps the last two it used in compiled form.
+const CompiledPicture& compiledPicture(const std::string& picture) {
+    thread_local CompiledPicture recent[2];
+    thread_local int next = 0;
+    for (const CompiledPicture& candidate : recent)
+        if (candidate.valid && candidate.source == picture) return candidate;
+    CompiledPicture& slot = recent[next];
+    next = 1 - next;
+    slot = compilePicture(picture);
+    return slot;
+}
+
+// Appends date and time parts formatted with the picture letters; letters of one kind repeat.
+void applyPicture(std::string& out, const std::string& picture, const DateParts& date, const TimeParts& time) {
+    const CompiledPicture& compiled = compiledPicture(picture);
+    for (const PictureToken& token : compiled.tokens) {
+        switch (token.part) {
+            case 0: out += token.literal; break;
+            case 'A': out += time.hour < 12 ? "AM" : "PM"; break;
+            case 'd': appendNumber(out, date.day, token.width); break;
+            case 'm': appendNumber(out, date.month, token.width); break;
+            case 'y': appendNumber(out, date.year, token.width); break;
+            case 'h': {
+                int hour = time.hour;
+                if (compiled.twelveHour) hour = hour % 12 == 0 ? 12 : hour % 12;
+                appendNumber(out, hour, token.width);
+                break;
+            }
+            case 'n': appendNumber(out, time.minute, token.width); break;
+            case 's': appendNumber(out, time.second, token.width); break;
+            case 'z': appendNumber(out, time.millisecond, token.width); break;
+        }
     }
 }
 
