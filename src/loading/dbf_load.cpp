@@ -64,12 +64,7 @@ void copyField(TDbf& dataset, int f, TMemoryTable& table, int d, TLoadCodecs& co
 
 void LoadDbfTable(const TLoadRequest& request, TLoadObserver& observer) {
     TMemoryTable& table = *request.memTable;
-    struct PostOnExit {
-        TMemoryTable& table;
-        ~PostOnExit() {
-            if (table.State() == TDataSetState::dsInsert) table.Post();
-        }
-    } postOnExit{table};
+    const PostPendingRecordOnExit postOnExit(table);
 
     TDbf dataset;
     dataset.SetTableLevel(4);

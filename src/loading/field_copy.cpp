@@ -18,4 +18,13 @@ bool isConvertedTextType(int dataType) {
     return dataType == ftString || dataType == ftMemo || dataType == ftWideString;
 }
 
+// A destructor must not throw: a failing Post is logged like any other load error.
+PostPendingRecordOnExit::~PostPendingRecordOnExit() {
+    try {
+        if (table_.State() == TDataSetState::dsInsert) table_.Post();
+    } catch (...) {
+        globals().HandleCurrentException(ExceptionSender::of("TMemoryTable"));
+    }
+}
+
 }  // namespace korvane

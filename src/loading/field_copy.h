@@ -15,4 +15,16 @@ void loadBlobContents(TMemoryTable& table, int d, std::span<const std::uint8_t> 
 // Text fields that the codecs convert when conversion is on.
 bool isConvertedTextType(int dataType);
 
+// Stores the record being appended when a load ends, however it ends.
+class PostPendingRecordOnExit {
+public:
+    explicit PostPendingRecordOnExit(TMemoryTable& table) : table_(table) {}
+    ~PostPendingRecordOnExit();
+    PostPendingRecordOnExit(const PostPendingRecordOnExit&) = delete;
+    PostPendingRecordOnExit& operator=(const PostPendingRecordOnExit&) = delete;
+
+private:
+    TMemoryTable& table_;
+};
+
 }  // namespace korvane

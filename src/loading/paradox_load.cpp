@@ -48,12 +48,7 @@ void copyField(TTabrixField& source, TMemoryTable& table, int d, TLoadCodecs& co
 
 void LoadParadoxTable(const TLoadRequest& request, TLoadObserver& observer) {
     TMemoryTable& table = *request.memTable;
-    struct PostOnExit {
-        TMemoryTable& table;
-        ~PostOnExit() {
-            if (table.State() == TDataSetState::dsInsert) table.Post();
-        }
-    } postOnExit{table};
+    const PostPendingRecordOnExit postOnExit(table);
 
     TTabrix reader(request.tablePath, TTabrix::kOpenReadShareDenyWrite, existingBlobPath(request.blobPath));
     TLoadCodecs codecs(request);
