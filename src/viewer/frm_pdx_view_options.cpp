@@ -390,10 +390,10 @@ void T_frmPDX::showPreviewText() {
 // ---------------------------------------------------------------- column chooser and font
 
 void T_frmPDX::act_field_chooser() {
-    auto* form = findChild<QDialog*>(QStringLiteral("cxGridCustomizationForm"));
+    auto* form = findChild<QDialog*>(QStringLiteral("columnCustomizationForm"));
     if (form == nullptr) {
         form = new QDialog(this);
-        form->setObjectName(QStringLiteral("cxGridCustomizationForm"));
+        form->setObjectName(QStringLiteral("columnCustomizationForm"));
         form->setWindowTitle(QStringLiteral("Customization"));
         auto* list = new QListWidget(form);
         list->setObjectName(QStringLiteral("columnList"));
