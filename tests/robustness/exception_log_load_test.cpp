@@ -1,12 +1,14 @@
 // The exception log under load: two processes (a window and a batch run started the same
 // day share the day's log), each with several threads, log thousands of entries at once,
 // some long, some with line breaks inside their messages. The log ends up with one header
-// and exactly one whole line per entry, each line carrying its message intact.
+// and exactly one whole line per entry, each line carrying its message intact; and when
+// processes log their first entries at the same moment, the header still comes first.
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <map>
 #include <regex>
 #include <sstream>
@@ -77,8 +79,14 @@ TEST(ExceptionLogUnderLoad, ProcessesAndThreadsLeaveOneHeaderAndOnlyWholeLines) 
     std::vector<std::string> lines;
     for (std::string line; std::getline(log, line);) lines.push_back(line);
     ASSERT_EQ(lines.size(), 6u + kProcesses * kThreads * kEntriesPerThread);
-    EXPECT_EQ(lines[0], std::string(40, '-') + "\r");
-    EXPECT_EQ(lines[1], "Halvery Application Exception Log\r");
+    // The header's place is the next test's subject; here it is taken out wherever it is.
+    const auto header = std::find(lines.begin(), lines.end(), "Halvery Application Exception Log\r");
+    ASSERT_NE(header, lines.end());
+    ASSERT_GE(header - lines.begin(), 1);
+    ASSERT_LE(lines.end() - header, static_cast<std::ptrdiff_t>(lines.size()) - 1);
+    lines.erase(header - 1, header + 5);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Halvery Application Exception Log\r"), 0);
+    lines.insert(lines.begin(), 6, std::string());
 
     // The time, the sender, then the message up to the CR: checked by hand, since messages
     // run to tens of kilobytes.
@@ -99,6 +107,42 @@ TEST(ExceptionLogUnderLoad, ProcessesAndThreadsLeaveOneHeaderAndOnlyWholeLines) 
     }
     EXPECT_EQ(seen.size(), static_cast<std::size_t>(kProcesses * kThreads * kEntriesPerThread));
     for (const auto& [key, count] : seen) EXPECT_EQ(count, 1);
+}
+
+// Several processes wait at a common start and log one entry each into a log that does not
+// exist yet, many times over: in every round the log begins with its header.
+TEST(ExceptionLogUnderLoad, ProcessesLoggingTheFirstEntriesAtOnceFindTheHeaderFirst) {
+    constexpr int kRounds = 200;
+    constexpr int kRacers = 6;
+    int headerNotFirst = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        const fuzz::ScratchDir settings;
+        const std::time_t start = std::time(nullptr);
+        int gate[2];
+        ASSERT_EQ(::pipe(gate), 0);
+        std::vector<pid_t> racers;
+        for (int r = 0; r < kRacers; ++r) {
+            const pid_t pid = ::fork();
+            ASSERT_GE(pid, 0);
+            if (pid == 0) {
+                ::close(gate[1]);
+                char go;
+                (void)!::read(gate[0], &go, 1);  // returns when the parent closes its end
+                TGlobals own(GlobalsLocation{settings.path(), settings.path(), start});
+                own.HandleException(ExceptionSender::of("TDBFThread", "racer"), std::string_view("first entry"));
+                std::_Exit(0);
+            }
+            racers.push_back(pid);
+        }
+        ::close(gate[0]);
+        ::close(gate[1]);
+        for (pid_t pid : racers) ::waitpid(pid, nullptr, 0);
+        const std::string log =
+            fuzz::readWholeFile(ExceptionLogPath(settings.path(), "zrExcept_PDX.log", start));
+        ASSERT_EQ(std::count(log.begin(), log.end(), '\n'), 6 + kRacers) << log;
+        headerNotFirst += log.rfind(std::string(40, '-') + "\r\nHalvery Application Exception Log\r\n", 0) != 0;
+    }
+    EXPECT_EQ(headerNotFirst, 0) << "rounds of " << kRounds << " whose log began with an entry";
 }
 
 }  // namespace
