@@ -1,6 +1,8 @@
 #include "app/globals.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -64,24 +66,23 @@ std::string configuredLogPath(const std::string& settingsDir, const std::string&
     return ExceptionLogPath(settingsDir, name, start);
 }
 
-// Opens the log for appending; tells whether this call created it, so the header is
-// written exactly once even when other processes log at the same time.
-int openLog(const std::string& path, bool& created) {
+// Opens the log for appending, creating it (and its folder) when missing.
+int openLog(const std::string& path) {
     for (int attempt = 0; attempt < 2; ++attempt) {
-        int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        if (fd >= 0) {
-            created = true;
-            return fd;
-        }
-        if (errno == EEXIST) {
-            created = false;
-            return ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
-        }
+        const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+        if (fd >= 0) return fd;
         if (errno != ENOENT || attempt > 0) return -1;
         std::error_code ec;
         fs::create_directories(fs::path(path).parent_path(), ec);
     }
     return -1;
+}
+
+// Whether the log is still empty. Asked under the file lock, so of several processes
+// logging their first entries at once exactly one writes the header, and it comes first.
+bool logIsEmpty(int fd) {
+    struct stat status {};
+    return ::fstat(fd, &status) == 0 && status.st_size == 0;
 }
 
 void writeAll(int fd, const std::string& text) {
@@ -120,12 +121,13 @@ void TGlobals::HandleException(const ExceptionSender& sender, std::string_view m
         const std::time_t now = std::time(nullptr);
         const std::string line = ExceptionLogLine(now, sender, message);
         std::lock_guard lock(logMutex_);
-        bool created = false;
-        const int fd = openLog(ExceptionLog, created);
+        const int fd = openLog(ExceptionLog);
         if (fd < 0) return;
-        // Header and entry go out in one append, so no other writer can come between them.
-        writeAll(fd, created ? ExceptionLogHeader(now) + line : line);
-        ::close(fd);
+        // Threads of this process meet at the mutex, other processes at the file lock.
+        while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+        }
+        writeAll(fd, logIsEmpty(fd) ? ExceptionLogHeader(now) + line : line);
+        ::close(fd);  // also releases the lock
     } catch (...) {
         // Logging must never become a second failure; the entry is lost.
     }
