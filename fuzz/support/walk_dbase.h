@@ -65,14 +65,10 @@ inline void readEveryForm(TDbf& dbf, int field, DbaseWalk& walk) {
     walk.valueBytes += static_cast<std::int64_t>(dbf.AsString(field).size());
     dbf.AsVariant(field);
     perFieldValue([&] { dbf.AsBoolean(field); });
-    // Text fields are read as text: their conversion into numbers and dates is the system
-    // formats' business, which nothing in the program asks of a dBase field.
-    if (dbf.FieldDefs()[static_cast<std::size_t>(field)].dataType != ftString) {
-        perFieldValue([&] { dbf.AsInteger(field); });
-        perFieldValue([&] { dbf.AsLargeInt(field); });
-        perFieldValue([&] { dbf.AsFloat(field); });
-        perFieldValue([&] { dbf.AsDateTime(field); });
-    }
+    perFieldValue([&] { dbf.AsInteger(field); });
+    perFieldValue([&] { dbf.AsLargeInt(field); });
+    perFieldValue([&] { dbf.AsFloat(field); });
+    perFieldValue([&] { dbf.AsDateTime(field); });
     readBlob(dbf, field, walk);
 }
 
