@@ -189,6 +189,31 @@ void applyPicture(std::string& out, const std::string& picture, const DateParts&
     }
 }
 
+// Whether every text of the picture has one length: the parts' values never need more digits
+// than the widest padding (year 0-9999, hour 0-23, millisecond 0-999, ...), so padded parts
+// always fill exactly their width.
+bool hasFixedLength(const CompiledPicture& compiled) {
+    for (const PictureToken& token : compiled.tokens) {
+        switch (token.part) {
+            case 'd': case 'm': case 'h': case 'n': case 's':
+                if (token.width != 2) return false;
+                break;
+            case 'z':
+                if (token.width != 3) return false;
+                break;
+            default: break;  // years always take four digits; AM/PM and literal text are fixed
+        }
+    }
+    return true;
+}
+
+std::optional<std::size_t> fixedPictureLength(const std::string& picture) {
+    if (!hasFixedLength(compiledPicture(picture))) return std::nullopt;
+    std::string sample;
+    applyPicture(sample, picture, DateParts{2000, 1, 1}, TimeParts{});
+    return sample.size();
+}
+
 std::string trimmed(std::string_view text) {
     std::size_t begin = 0, end = text.size();
     while (begin < end && std::isspace(static_cast<unsigned char>(text[begin]))) ++begin;
@@ -272,6 +297,14 @@ void appendDateTime(std::string& out, TDateTime value, const SystemFormats& f) {
         out += ' ';
         applyPicture(out, f.longTimeFormat, DateParts{}, time);
     }
+}
+
+std::optional<std::size_t> fixedDateLength(const SystemFormats& f) {
+    return fixedPictureLength(f.shortDateFormat);
+}
+
+std::optional<std::size_t> fixedTimeLength(const SystemFormats& f) {
+    return fixedPictureLength(f.longTimeFormat);
 }
 
 std::string formatDate(TDateTime value, const SystemFormats& f) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -33,6 +35,11 @@ std::string formatDateTime(TDateTime value, const SystemFormats& f = SystemForma
 void appendDate(std::string& out, TDateTime value, const SystemFormats& f = SystemFormats::current());
 void appendTime(std::string& out, TDateTime value, const SystemFormats& f = SystemFormats::current());
 void appendDateTime(std::string& out, TDateTime value, const SystemFormats& f = SystemFormats::current());
+// The length every text of appendDate (appendTime) has under these formats when it does not
+// depend on the value: each part of the picture zero-padded to its widest (dd, mm, yyyy, hh, nn,
+// ss, zzz; AMPM and literal text). Nothing when a part may be shorter or longer ("d", "h", "z").
+std::optional<std::size_t> fixedDateLength(const SystemFormats& f = SystemFormats::current());
+std::optional<std::size_t> fixedTimeLength(const SystemFormats& f = SystemFormats::current());
 // Shortest form with up to 15 significant digits; scientific ("1.5E20", "1E-5") when the
 // value has more than 15 integer digits or is below 0.0001.
 std::string formatFloatGeneral(double value, const SystemFormats& f = SystemFormats::current());

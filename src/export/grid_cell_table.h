@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <vector>
 
 #include "common/date_time.h"
@@ -71,6 +72,8 @@ private:
     void makeCell(const Column& column, std::size_t record, Cell& cell, ColumnScratch& scratch, int& lines) const;
     std::string_view dateText(const Column& column, TDateTime value, ColumnScratch& scratch) const;
     std::size_t longestText(const Column& column) const;
+    // A date or time column's longest text when the pictures give every text one length.
+    std::optional<std::size_t> longestFixedDateText(const Column& column) const;
 
     const GridView& view_;
     bool saveAll_;

@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <charconv>
+#include <optional>
 #include <unordered_map>
 
 #include "common/byte_order.h"
+#include "common/system_formats.h"
 #include "export/cell_text.h"
 #include "export/grid_cell_table.h"
 #include "loading/memory_table.h"
@@ -36,7 +38,33 @@ bool GridCellTable::longestTexts(std::vector<std::size_t>& widths) const {
     return true;
 }
 
+std::optional<std::size_t> GridCellTable::longestFixedDateText(const Column& column) const {
+    const TMemoryTable& table = view_.table;
+    const std::size_t records = recordCount();
+    const bool dateOnly = column.dataType == ftDate;
+    const bool timeOnly = column.dataType == ftTime;
+    const std::optional<std::size_t> date = timeOnly ? std::optional<std::size_t>(0) : fixedDateLength();
+    const std::optional<std::size_t> time = dateOnly ? std::optional<std::size_t>(0) : fixedTimeLength();
+    if (!date || !time) return std::nullopt;
+    // Dates and times alone have one length; a date-time is longer by a blank and the time
+    // when its time of day shows.
+    const std::size_t withoutTime = timeOnly ? *time : *date;
+    const std::size_t withTime = *date + 1 + *time;
+    std::size_t longest = 0;
+    for (std::size_t ordinal = 0; ordinal < records; ++ordinal) {
+        const std::size_t record = recordAt(ordinal);
+        if (record >= table.RecordCount() || table.isNull(record, column.field)) continue;
+        if (dateOnly || timeOnly) return withoutTime;
+        longest = withoutTime;
+        const TimeParts parts = decodeTime(table.asDateTime(record, column.field));
+        if (parts.hour || parts.minute || parts.second || parts.millisecond) return withTime;
+    }
+    return longest;
+}
+
 std::size_t GridCellTable::longestText(const Column& column) const {
+    if (column.storage == TMemStorage::dateTime)
+        if (const std::optional<std::size_t> fixed = longestFixedDateText(column)) return *fixed;
     const TMemoryTable& table = view_.table;
     const std::size_t records = recordCount();
     const bool memo = column.storage == TMemStorage::blob && column.dataType == ftMemo;

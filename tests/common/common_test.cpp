@@ -3,7 +3,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -124,6 +126,69 @@ TEST(SystemFormats, LocalePicturesKeepFourDigitYears) {
     EXPECT_EQ(formatDate(value, german), "04.07.1999");
     EXPECT_EQ(formatTime(value, german), "1:05:00 PM");
     EXPECT_DOUBLE_EQ(strToDateTime("04.07.1999 13:05", german), value);
+}
+
+// Text widths rely on these lengths instead of formatting every date: they must be those of
+// every text the pictures make, from the calendar's first day to its last, out-of-range values
+// and times that round up to the next millisecond included.
+TEST(SystemFormats, FixedPictureLengthsAreThoseOfEveryText) {
+    std::vector<TDateTime> values = {
+        0.0,
+        encodeDate(1, 1, 1),
+        combineDateTime(encodeDate(1, 1, 1), encodeTime(23, 59, 59, 999)),
+        combineDateTime(encodeDate(9999, 12, 31), encodeTime(23, 59, 59, 999)),
+        combineDateTime(encodeDate(1899, 12, 29), encodeTime(6, 0, 0, 0)),
+        combineDateTime(encodeDate(2024, 2, 29), encodeTime(12, 0, 0, 0)),
+        combineDateTime(encodeDate(2024, 10, 31), encodeTime(0, 5, 9, 7)),
+        combineDateTime(encodeDate(1987, 11, 22), encodeTime(13, 45, 10, 120)),
+        36526.99999999999,  // rounds past the day's last millisecond
+        -1e300, 1e300, std::nan(""), 3e6, -7e5};
+    std::mt19937_64 random(7);
+    std::uniform_real_distribution<double> anyDay(-693593.0, 2958466.0);
+    for (int i = 0; i < 500; ++i) values.push_back(anyDay(random));
+
+    const struct {
+        const char* date;
+        const char* time;
+        bool dateFixed;
+        bool timeFixed;
+    } cases[] = {
+        {"yyyy-mm-dd", "hh:nn:ss", true, true},
+        {"dd.mm.yy", "hh:nn:ss.zzz", true, true},
+        {"mm/dd/yyyy", "hh:nn AMPM", true, true},
+        {"'yyyy' dd mm", "hh.nn.ss o'clock", true, true},
+        {"d.m.yyyy", "h:nn:ss AMPM", false, false},
+        {"dd/m/yyyy", "hh:n:ss", false, false},
+        {"yyyy-mm-d", "hh:nn:ss.z", false, false},
+        {"yyyy-mm-dd", "hh:nn:s", true, false},
+    };
+    for (const auto& c : cases) {
+        SystemFormats formats;
+        formats.shortDateFormat = c.date;
+        formats.longTimeFormat = c.time;
+        const std::optional<std::size_t> date = fixedDateLength(formats);
+        const std::optional<std::size_t> time = fixedTimeLength(formats);
+        EXPECT_EQ(date.has_value(), c.dateFixed) << c.date;
+        EXPECT_EQ(time.has_value(), c.timeFixed) << c.time;
+        std::set<std::size_t> dateLengths, timeLengths;
+        for (const TDateTime value : values) {
+            dateLengths.insert(formatDate(value, formats).size());
+            timeLengths.insert(formatTime(value, formats).size());
+            if (date) {
+                EXPECT_EQ(formatDate(value, formats).size(), *date) << c.date << " " << value;
+            }
+            if (time) {
+                EXPECT_EQ(formatTime(value, formats).size(), *time) << c.time << " " << value;
+            }
+        }
+        // A picture called variable really makes texts of more than one length here.
+        if (!date) {
+            EXPECT_GT(dateLengths.size(), 1u) << c.date;
+        }
+        if (!time) {
+            EXPECT_GT(timeLengths.size(), 1u) << c.time;
+        }
+    }
 }
 
 TEST(SystemFormats, ConversionErrorsCarryThePlatformMessages) {

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <map>
+#include <optional>
 
 #include "app/globals.h"
 #include "common/date_time.h"
@@ -30,6 +32,21 @@ std::string paradoxBitmap() {
 
 std::span<const std::uint8_t> asBytes(const std::string& s) {
     return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
+}
+
+// The longest text of each column over the rows the table shows, as a text file measures them.
+std::vector<std::size_t> measuredTexts(const CellTable& cells) {
+    std::vector<std::size_t> measured(static_cast<std::size_t>(cells.columnCount()), 0);
+    cells.forEachRow([&](std::int64_t, const CellRow& row) {
+        for (const Cell& cell : row.cells) {
+            std::string text;
+            if (cell.kind == CellKind::Text) text = std::string(cell.text);
+            appendNumberText(text, cell);
+            auto& width = measured[static_cast<std::size_t>(cell.column)];
+            width = std::max(width, text.size());
+        }
+    });
+    return measured;
 }
 
 // One field of every kind the grid shows differently, and a second record of nulls.
@@ -166,20 +183,70 @@ TEST_F(GridExportTest, LongestTextsAreThoseOfTheCellsTheRowsShow) {
         for (GridColumn& column : view.columns)
             if (column.caption == "RecId") column.visible = c.showRecId;
         GridCellTable cells(view, c.saveAll);
-        std::vector<std::size_t> measured(static_cast<std::size_t>(cells.columnCount()), 0);
-        cells.forEachRow([&](std::int64_t, const CellRow& row) {
-            for (const Cell& cell : row.cells) {
-                std::string text;
-                if (cell.kind == CellKind::Text) text = std::string(cell.text);
-                appendNumberText(text, cell);
-                auto& width = measured[static_cast<std::size_t>(cell.column)];
-                width = std::max(width, text.size());
-            }
-        });
         std::vector<std::size_t> known;
         ASSERT_TRUE(cells.longestTexts(known)) << c.name;
-        EXPECT_EQ(known, measured) << c.name;
+        EXPECT_EQ(known, measuredTexts(cells)) << c.name;
     }
+}
+
+// Under zero-padded pictures the widths of date columns come from the pictures and from
+// whether a shown date-time has a time of day; under other pictures from the texts. Both must
+// match the rows, whichever records are shown.
+TEST(GridCellWidths, DateColumnsMatchTheirTextsUnderEveryPicture) {
+    const std::pair<const char*, const char*> pictures[] = {
+        {"yyyy-mm-dd", "hh:nn:ss"}, {"dd.mm.yyyy", "hh:nn:ss.zzz AMPM"}, {"d.m.yyyy", "h:nn:ss AMPM"},
+        {"mm/dd/yyyy", "hh:nn:ss.z"}, {"yyyy-m-dd", "hh:nn:ss"}};
+    const TDateTime day = encodeDate(2024, 2, 29);
+    const TDateTime late = combineDateTime(encodeDate(1899, 12, 1), encodeTime(21, 7, 3, 45));
+    const TDateTime early = combineDateTime(encodeDate(2031, 10, 12), encodeTime(3, 0, 0, 0));
+    const TDateTime tiny = day + 1e-10;  // a time of day that rounds to no millisecond
+    using Value = std::optional<TDateTime>;
+    // One record per entry: DAY, AT and STAMP.
+    struct Records {
+        const char* name;
+        std::vector<std::array<Value, 3>> records;
+    };
+    const Records sets[] = {
+        {"nulls only", {{std::nullopt, std::nullopt, std::nullopt}, {std::nullopt, std::nullopt, std::nullopt}}},
+        {"midnights", {{day, 0.0, day}, {std::nullopt, std::nullopt, encodeDate(1, 1, 1)}, {day, 0.0, tiny}}},
+        {"a time of day last", {{day, late, day}, {late, early, encodeDate(9999, 12, 31)}, {early, 0.0, late}}},
+        {"a time of day first", {{late, late, early}, {day, std::nullopt, day}, {std::nullopt, early, std::nullopt}}},
+    };
+    for (const auto& [datePicture, timePicture] : pictures) {
+        SystemFormats formats;
+        formats.shortDateFormat = datePicture;
+        formats.longTimeFormat = timePicture;
+        SystemFormats::setCurrent(formats);
+        for (const Records& set : sets) {
+            TMemoryTable table;
+            table.addField("DAY", ftDate, 0);
+            table.addField("AT", ftTime, 0);
+            table.addField("STAMP", ftDateTime, 0);
+            table.Open();
+            for (const auto& record : set.records) {
+                table.Append();
+                for (int field = 0; field < 3; ++field)
+                    if (record[static_cast<std::size_t>(field)])
+                        table.setDateTime(field + 1, *record[static_cast<std::size_t>(field)]);
+                table.Post();
+            }
+            // Every record, then each record alone (the selection decides which texts count).
+            std::vector<std::vector<std::size_t>> selections = {{}};
+            for (std::size_t r = 0; r < set.records.size(); ++r) selections.push_back({r});
+            for (const auto& selected : selections) {
+                GridView view(table);
+                view.showHeader = false;
+                view.selectedRecords = selected;
+                GridCellTable cells(view, selected.empty());
+                std::vector<std::size_t> known;
+                ASSERT_TRUE(cells.longestTexts(known));
+                EXPECT_EQ(known, measuredTexts(cells))
+                    << datePicture << " " << timePicture << ", " << set.name << ", "
+                    << (selected.empty() ? "all" : "record " + std::to_string(selected[0]));
+            }
+        }
+    }
+    SystemFormats::setCurrent(SystemFormats{});
 }
 
 TEST_F(GridExportTest, TheExtensionArgumentReplacesTheTargetsExtension) {
