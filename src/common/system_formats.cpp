@@ -325,6 +325,64 @@ std::string formatDateTime(TDateTime value, const SystemFormats& f) {
     return text;
 }
 
+namespace {
+
+// Amounts and prices mostly carry a few decimals. A value that is the double nearest to
+// k / 10000 for an integer k of at most 15 digits is read back from k's digits and from no
+// other text of at most 15 digits, so k's digits are its shortest form and print as they are.
+constexpr int kScaledDecimals = 4;
+constexpr double kScale = 10000.0;
+constexpr double kScaledLimit = 1e11;  // |k| below 10^15
+constexpr unsigned long long kPowersOfTen[] = {1, 10, 100, 1000, 10000};
+
+bool tenThousandths(double value, unsigned long long& magnitude) {
+    if (!(std::fabs(value) < kScaledLimit)) return false;
+    const double product = value * kScale;
+    const long long scaled = static_cast<long long>(product < 0 ? product - 0.5 : product + 0.5);
+    if (static_cast<double>(scaled) / kScale != value) return false;
+    magnitude = scaled < 0 ? 0ULL - static_cast<unsigned long long>(scaled) : static_cast<unsigned long long>(scaled);
+    return true;
+}
+
+// units / 10^decimals written out positionally.
+void appendDecimal(std::string& out, bool negative, unsigned long long units, int decimals,
+                   bool dropTrailingZeros, char decimalSeparator) {
+    const unsigned long long whole = units / kPowersOfTen[decimals];
+    unsigned long long fraction = units % kPowersOfTen[decimals];
+    if (negative) out += '-';
+    char text[24];
+    out.append(text, std::to_chars(text, text + sizeof text, whole).ptr);
+    int digits = decimals;
+    if (dropTrailingZeros)
+        while (digits > 0 && fraction % 10 == 0) {
+            fraction /= 10;
+            --digits;
+        }
+    if (digits == 0) return;
+    out += decimalSeparator;
+    for (int i = digits - 1; i >= 0; --i) {
+        text[i] = static_cast<char>('0' + fraction % 10);
+        fraction /= 10;
+    }
+    out.append(text, static_cast<std::size_t>(digits));
+}
+
+// The fixed form from k: the binary value lies within far less than 1/10000 of k / 10000, so
+// it rounds as k does, except on a decimal tie, where the binary value's side decides.
+bool appendFixedFromTenThousandths(std::string& out, double value, int decimals, char decimalSeparator) {
+    unsigned long long magnitude;
+    if (decimals < 0 || decimals > kScaledDecimals || !tenThousandths(value, magnitude)) return false;
+    const unsigned long long unit = kPowersOfTen[kScaledDecimals - decimals];
+    unsigned long long units = magnitude / unit;
+    const unsigned long long rest = magnitude % unit;
+    if (2 * rest == unit) return false;
+    if (2 * rest > unit) ++units;
+    appendDecimal(out, std::signbit(value), units, decimals, false, decimalSeparator);
+    return true;
+}
+
+}  // namespace
+
 void appendFloatGeneral(std::string& out, double value, char decimalSeparator) {
     if (std::isnan(value)) {
         out += "NAN";
@@ -336,6 +394,11 @@ void appendFloatGeneral(std::string& out, double value, char decimalSeparator) {
     }
     if (value == 0) {
         out += '0';
+        return;
+    }
+    unsigned long long magnitude;
+    if (tenThousandths(value, magnitude)) {
+        appendDecimal(out, value < 0, magnitude, kScaledDecimals, true, decimalSeparator);
         return;
     }
     // 15 correctly rounded significant digits, without going through printf. The shortest
@@ -401,6 +464,7 @@ void appendFloatFixed(std::string& out, double value, int decimals, char decimal
         appendFloatGeneral(out, value, decimalSeparator);
         return;
     }
+    if (appendFixedFromTenThousandths(out, value, decimals, decimalSeparator)) return;
     char buffer[400];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed,
                                       std::clamp(decimals, 0, 60));

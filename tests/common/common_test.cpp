@@ -118,6 +118,46 @@ TEST(SystemFormats, GeneralFloatsMatchPrintfRounding) {
     }
 }
 
+// Values with up to four decimals print from their scaled integer; the texts must be those of
+// printf: shortest 15-digit general form, and fixed decimals rounded from the binary value (so
+// 0.125 gives 0.12 and 1.005 gives 1.00, and small negatives keep their sign: -0.00).
+TEST(SystemFormats, NumbersWithFewDecimalsMatchPrintf) {
+    std::vector<double> values = {
+        0.0001, 0.0005, 0.00005, 0.005, 0.015, 0.125, 0.375, 1.005, 2.675, 1.5, 2.5, 0.5, 9.995,
+        4381188.26, 736.991, 1010906.4, 61443.75, 100, 1e10, 99999999999.9999, 99999999999.99995,
+        1e11, 100000000000.0001, 123456789012.34, 12345678901.2345, 0.1 + 0.2, 1.0 / 3, 5e-5,
+        922337203685.4775, 0.0, -0.0, 1e-300};
+    std::mt19937_64 random(11);
+    std::uniform_int_distribution<long long> digits(-999999999999999LL, 999999999999999LL);
+    std::uniform_int_distribution<int> scale(0, 4);
+    std::uniform_int_distribution<int> length(1, 15);
+    for (int i = 0; i < 3000; ++i) {
+        // k / 10^s with k of 1 to 15 digits: the values stored fixed-scale columns give.
+        long long k = digits(random);
+        for (int cut = length(random); cut < 15; ++cut) k /= 10;
+        values.push_back(static_cast<double>(k) / std::pow(10.0, scale(random)));
+    }
+    const std::size_t count = values.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        values.push_back(-values[i]);
+        if (values[i] != 0) values.push_back(std::nextafter(values[i], 1e300));  // just off a short decimal
+    }
+    const SystemFormats neutral;
+    for (const double value : values) {
+        EXPECT_EQ(formatFloatGeneral(value, neutral), value == 0 ? "0" : printfGeneral(value)) << value;
+        for (int decimals = 0; decimals <= 5; ++decimals) {
+            char fixed[400];
+            std::snprintf(fixed, sizeof fixed, "%.*f", decimals, value);
+            EXPECT_EQ(formatFloatFixed(value, decimals, neutral), fixed) << value << " " << decimals;
+        }
+    }
+    SystemFormats comma = neutral;
+    comma.decimalSeparator = ',';
+    EXPECT_EQ(formatFloatGeneral(-1234.5, comma), "-1234,5");
+    EXPECT_EQ(formatFloatFixed(-1234.5, 2, comma), "-1234,50");
+    EXPECT_EQ(formatFloatFixed(0.125, 2, comma), "0,12");
+}
+
 TEST(SystemFormats, LocalePicturesKeepFourDigitYears) {
     SystemFormats german;
     german.shortDateFormat = "dd.mm.yyyy";
