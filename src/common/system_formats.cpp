@@ -91,18 +91,20 @@ char firstSeparator(const std::string& picture, char fallback) {
     return fallback;
 }
 
-// Zero-padded decimal digits, written directly: dates are formatted millions of times.
+// Zero-padded decimal digits, written directly and appended at once: dates are formatted
+// millions of times.
 void appendNumber(std::string& out, int value, int width) {
-    char digits[12];
-    int count = 0;
+    char text[16];
+    char* const end = text + sizeof text;
+    char* p = end;
     unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
     do {
-        digits[count++] = static_cast<char>('0' + magnitude % 10);
+        *--p = static_cast<char>('0' + magnitude % 10);
         magnitude /= 10;
-    } while (magnitude != 0 && count < 12);
-    if (value < 0) out += '-';
-    for (int pad = count; pad < width; ++pad) out += '0';
-    while (count > 0) out += digits[--count];
+    } while (magnitude != 0);
+    while (end - p < width && p > text + 1) *--p = '0';
+    if (value < 0) *--p = '-';
+    out.append(p, static_cast<std::size_t>(end - p));
 }
 
 // A picture split once into its parts: a date or time part with its width, or literal text.
@@ -172,7 +174,7 @@ void applyPicture(std::string& out, const std::string& picture, const DateParts&
     for (const PictureToken& token : compiled.tokens) {
         switch (token.part) {
             case 0: out += token.literal; break;
-            case 'A': out += time.hour < 12 ? "AM" : "PM"; break;
+            case 'A': out.append(time.hour < 12 ? "AM" : "PM", 2); break;
             case 'd': appendNumber(out, date.day, token.width); break;
             case 'm': appendNumber(out, date.month, token.width); break;
             case 'y': appendNumber(out, date.year, token.width); break;
@@ -344,27 +346,30 @@ bool tenThousandths(double value, unsigned long long& magnitude) {
     return true;
 }
 
-// units / 10^decimals written out positionally.
+// units / 10^decimals written out positionally, appended at once.
 void appendDecimal(std::string& out, bool negative, unsigned long long units, int decimals,
                    bool dropTrailingZeros, char decimalSeparator) {
     const unsigned long long whole = units / kPowersOfTen[decimals];
     unsigned long long fraction = units % kPowersOfTen[decimals];
-    if (negative) out += '-';
-    char text[24];
-    out.append(text, std::to_chars(text, text + sizeof text, whole).ptr);
+    char text[48];
+    char* p = text;
+    if (negative) *p++ = '-';
+    p = std::to_chars(p, text + 24, whole).ptr;
     int digits = decimals;
     if (dropTrailingZeros)
         while (digits > 0 && fraction % 10 == 0) {
             fraction /= 10;
             --digits;
         }
-    if (digits == 0) return;
-    out += decimalSeparator;
-    for (int i = digits - 1; i >= 0; --i) {
-        text[i] = static_cast<char>('0' + fraction % 10);
-        fraction /= 10;
+    if (digits > 0) {
+        *p++ = decimalSeparator;
+        for (int i = digits - 1; i >= 0; --i) {
+            p[i] = static_cast<char>('0' + fraction % 10);
+            fraction /= 10;
+        }
+        p += digits;
     }
-    out.append(text, static_cast<std::size_t>(digits));
+    out.append(text, static_cast<std::size_t>(p - text));
 }
 
 // The fixed form from k: the binary value lies within far less than 1/10000 of k / 10000, so
