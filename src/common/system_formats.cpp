@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <mutex>
@@ -91,21 +92,72 @@ char firstSeparator(const std::string& picture, char fallback) {
     return fallback;
 }
 
-// Zero-padded decimal digits, written directly and appended at once: dates are formatted
+// "00" to "99", for the two-digit parts of dates.
+struct TwoDigitTable {
+    char text[200];
+    constexpr TwoDigitTable() : text() {
+        for (int i = 0; i < 100; ++i) {
+            text[2 * i] = static_cast<char>('0' + i / 10);
+            text[2 * i + 1] = static_cast<char>('0' + i % 10);
+        }
+    }
+};
+constexpr TwoDigitTable kTwoDigits;
+
+// A date's text is put together in a local buffer and appended at once: dates are formatted
 // millions of times.
-void appendNumber(std::string& out, int value, int width) {
-    char text[16];
-    char* const end = text + sizeof text;
-    char* p = end;
-    unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
-    do {
-        *--p = static_cast<char>('0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude != 0);
-    while (end - p < width && p > text + 1) *--p = '0';
-    if (value < 0) *--p = '-';
-    out.append(p, static_cast<std::size_t>(end - p));
-}
+class DateTextBuffer {
+public:
+    explicit DateTextBuffer(std::string& out) : out_(out) {}
+    ~DateTextBuffer() { flush(); }
+    DateTextBuffer(const DateTextBuffer&) = delete;
+    DateTextBuffer& operator=(const DateTextBuffer&) = delete;
+
+    void text(std::string_view text) {
+        if (text.size() > room()) flush();
+        if (text.size() > room()) {
+            out_.append(text);
+            return;
+        }
+        std::memcpy(end_, text.data(), text.size());
+        end_ += text.size();
+    }
+
+    // Zero-padded decimal digits.
+    void number(int value, int width) {
+        if (room() < kLongestNumber) flush();
+        if (width == 2 && value >= 0 && value < 100) {
+            std::memcpy(end_, kTwoDigits.text + 2 * value, 2);
+            end_ += 2;
+            return;
+        }
+        char digits[kLongestNumber];
+        char* const last = digits + sizeof digits;
+        char* p = last;
+        unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
+        do {
+            *--p = static_cast<char>('0' + magnitude % 10);
+            magnitude /= 10;
+        } while (magnitude != 0);
+        while (last - p < width && p > digits + 1) *--p = '0';
+        if (value < 0) *--p = '-';
+        std::memcpy(end_, p, static_cast<std::size_t>(last - p));
+        end_ += last - p;
+    }
+
+private:
+    static constexpr std::size_t kLongestNumber = 16;  // sign, ten digits, padding
+
+    std::size_t room() const { return static_cast<std::size_t>(buffer_ + sizeof buffer_ - end_); }
+    void flush() {
+        out_.append(buffer_, static_cast<std::size_t>(end_ - buffer_));
+        end_ = buffer_;
+    }
+
+    std::string& out_;
+    char buffer_[64];
+    char* end_ = buffer_;
+};
 
 // A picture split once into its parts: a date or time part with its width, or literal text.
 struct PictureToken {
@@ -171,22 +223,23 @@ const CompiledPicture& compiledPicture(const std::string& picture) {
 // Appends date and time parts formatted with the picture letters; letters of one kind repeat.
 void applyPicture(std::string& out, const std::string& picture, const DateParts& date, const TimeParts& time) {
     const CompiledPicture& compiled = compiledPicture(picture);
+    DateTextBuffer buffer(out);
     for (const PictureToken& token : compiled.tokens) {
         switch (token.part) {
-            case 0: out += token.literal; break;
-            case 'A': out.append(time.hour < 12 ? "AM" : "PM", 2); break;
-            case 'd': appendNumber(out, date.day, token.width); break;
-            case 'm': appendNumber(out, date.month, token.width); break;
-            case 'y': appendNumber(out, date.year, token.width); break;
+            case 0: buffer.text(token.literal); break;
+            case 'A': buffer.text(time.hour < 12 ? "AM" : "PM"); break;
+            case 'd': buffer.number(date.day, token.width); break;
+            case 'm': buffer.number(date.month, token.width); break;
+            case 'y': buffer.number(date.year, token.width); break;
             case 'h': {
                 int hour = time.hour;
                 if (compiled.twelveHour) hour = hour % 12 == 0 ? 12 : hour % 12;
-                appendNumber(out, hour, token.width);
+                buffer.number(hour, token.width);
                 break;
             }
-            case 'n': appendNumber(out, time.minute, token.width); break;
-            case 's': appendNumber(out, time.second, token.width); break;
-            case 'z': appendNumber(out, time.millisecond, token.width); break;
+            case 'n': buffer.number(time.minute, token.width); break;
+            case 's': buffer.number(time.second, token.width); break;
+            case 'z': buffer.number(time.millisecond, token.width); break;
         }
     }
 }

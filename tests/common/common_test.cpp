@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <random>
 #include <set>
@@ -166,6 +167,75 @@ TEST(SystemFormats, LocalePicturesKeepFourDigitYears) {
     EXPECT_EQ(formatDate(value, german), "04.07.1999");
     EXPECT_EQ(formatTime(value, german), "1:05:00 PM");
     EXPECT_DOUBLE_EQ(strToDateTime("04.07.1999 13:05", german), value);
+}
+
+template <typename... Args>
+std::string printed(const char* format, Args... args) {
+    char text[96];
+    std::snprintf(text, sizeof text, format, args...);
+    return text;
+}
+
+// Every picture letter against printf of the decoded parts, over the whole calendar, times of
+// day with and without milliseconds, and out-of-range values (which show as zeros).
+TEST(SystemFormats, DateTextsMatchPrintfOfTheirParts) {
+    std::vector<TDateTime> values = {
+        0.0, encodeDate(1, 1, 1), encodeDate(9999, 12, 31) + encodeTime(23, 59, 59, 999),
+        combineDateTime(encodeDate(1899, 12, 29), encodeTime(6, 0, 0, 0)),
+        combineDateTime(encodeDate(2024, 2, 29), encodeTime(12, 0, 0, 5)),
+        combineDateTime(encodeDate(2024, 10, 31), encodeTime(0, 5, 9, 70)),
+        36526.99999999999, -1e300, std::nan(""), 3e6};
+    std::mt19937_64 random(3);
+    std::uniform_real_distribution<double> anyDay(-693593.0, 2958466.0);
+    for (int i = 0; i < 500; ++i) values.push_back(anyDay(random));
+    values.push_back(encodeDate(776, 3, 4));  // a three-digit year
+
+    // hour: 12-hour when the time picture shows AM/PM.
+    using DateText = std::function<std::string(const DateParts&)>;
+    using TimeText = std::function<std::string(const TimeParts&, int hour, const char* half)>;
+    const struct {
+        const char* date;
+        const char* time;
+        DateText expectedDate;
+        TimeText expectedTime;
+    } cases[] = {
+        {"yyyy-mm-dd", "hh:nn:ss",
+         [](const DateParts& d) { return printed("%04d-%02d-%02d", d.year, d.month, d.day); },
+         [](const TimeParts& t, int hour, const char*) {
+             return printed("%02d:%02d:%02d", hour, t.minute, t.second);
+         }},
+        {"d.m.yy", "h:n:s.z", [](const DateParts& d) { return printed("%d.%d.%04d", d.day, d.month, d.year); },
+         [](const TimeParts& t, int hour, const char*) {
+             return printed("%d:%d:%d.%d", hour, t.minute, t.second, t.millisecond);
+         }},
+        {"mm/dd/yyyy", "hh:nn:ss.zzz AMPM",
+         [](const DateParts& d) { return printed("%02d/%02d/%04d", d.month, d.day, d.year); },
+         [](const TimeParts& t, int hour, const char* half) {
+             return printed("%02d:%02d:%02d.%03d %s", hour, t.minute, t.second, t.millisecond, half);
+         }},
+        {"'at' dd MM yyyy", "h:nn AMPM",
+         [](const DateParts& d) { return printed("'at' %02d %02d %04d", d.day, d.month, d.year); },
+         [](const TimeParts& t, int hour, const char* half) { return printed("%d:%02d %s", hour, t.minute, half); }},
+    };
+    for (const auto& c : cases) {
+        SystemFormats formats;
+        formats.shortDateFormat = c.date;
+        formats.longTimeFormat = c.time;
+        const bool twelveHour = std::string(c.time).find("AMPM") != std::string::npos;
+        for (const TDateTime value : values) {
+            const DateParts date = decodeDate(value);
+            const TimeParts time = decodeTime(value);
+            int hour = time.hour;
+            if (twelveHour) hour = hour % 12 == 0 ? 12 : hour % 12;
+            const std::string expectedDate = c.expectedDate(date);
+            const std::string expectedTime = c.expectedTime(time, hour, time.hour < 12 ? "AM" : "PM");
+            EXPECT_EQ(formatDate(value, formats), expectedDate) << c.date << " " << value;
+            EXPECT_EQ(formatTime(value, formats), expectedTime) << c.time << " " << value;
+            const bool timeOfDay = time.hour || time.minute || time.second || time.millisecond;
+            EXPECT_EQ(formatDateTime(value, formats), expectedDate + (timeOfDay ? " " + expectedTime : ""))
+                << value;
+        }
+    }
 }
 
 // Text widths rely on these lengths instead of formatting every date: they must be those of
