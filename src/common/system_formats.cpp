@@ -425,18 +425,24 @@ void appendDecimal(std::string& out, bool negative, unsigned long long units, in
     out.append(text, static_cast<std::size_t>(p - text));
 }
 
-// The fixed form from k: the binary value lies within far less than 1/10000 of k / 10000, so
-// it rounds as k does, except on a decimal tie, where the binary value's side decides.
-bool appendFixedFromTenThousandths(std::string& out, double value, int decimals, char decimalSeparator) {
+// The fixed form's units (1/10^decimals) from k: the binary value lies within far less than
+// 1/10000 of k / 10000, so it rounds as k does, except on a decimal tie, where the binary
+// value's side decides (and the general conversion is left to do it).
+bool fixedUnits(double value, int decimals, unsigned long long& units) {
     unsigned long long magnitude;
     if (decimals < 0 || decimals > kScaledDecimals || !tenThousandths(value, magnitude)) return false;
     const unsigned long long unit = kPowersOfTen[kScaledDecimals - decimals];
-    unsigned long long units = magnitude / unit;
+    units = magnitude / unit;
     const unsigned long long rest = magnitude % unit;
     if (2 * rest == unit) return false;
     if (2 * rest > unit) ++units;
-    appendDecimal(out, std::signbit(value), units, decimals, false, decimalSeparator);
     return true;
+}
+
+std::size_t decimalDigits(unsigned long long value) {
+    std::size_t digits = 1;
+    for (; value >= 10; value /= 10) ++digits;
+    return digits;
 }
 
 }  // namespace
@@ -522,11 +528,41 @@ void appendFloatFixed(std::string& out, double value, int decimals, char decimal
         appendFloatGeneral(out, value, decimalSeparator);
         return;
     }
-    if (appendFixedFromTenThousandths(out, value, decimals, decimalSeparator)) return;
+    unsigned long long units;
+    if (fixedUnits(value, decimals, units)) {
+        appendDecimal(out, std::signbit(value), units, decimals, false, decimalSeparator);
+        return;
+    }
     char buffer[400];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed,
                                       std::clamp(decimals, 0, 60));
     for (char* p = buffer; p != result.ptr; ++p) out += *p == '.' ? decimalSeparator : *p;
+}
+
+std::size_t floatGeneralLength(double value) {
+    unsigned long long magnitude;
+    if (tenThousandths(value, magnitude)) {
+        unsigned long long fraction = magnitude % kPowersOfTen[kScaledDecimals];
+        std::size_t decimals = fraction == 0 ? 0 : kScaledDecimals;
+        for (; decimals > 0 && fraction % 10 == 0; --decimals) fraction /= 10;
+        return (value < 0 ? 1 : 0) + decimalDigits(magnitude / kPowersOfTen[kScaledDecimals]) +
+               (decimals > 0 ? 1 + decimals : 0);
+    }
+    std::string text;
+    appendFloatGeneral(text, value, '.');
+    return text.size();
+}
+
+std::size_t floatFixedLength(double value, int decimals) {
+    unsigned long long units;
+    if (std::isfinite(value) && fixedUnits(value, decimals, units)) {
+        const auto places = static_cast<std::size_t>(decimals);
+        return (std::signbit(value) ? 1 : 0) + decimalDigits(units / kPowersOfTen[decimals]) +
+               (places > 0 ? 1 + places : 0);
+    }
+    std::string text;
+    appendFloatFixed(text, value, decimals, '.');
+    return text.size();
 }
 
 std::string formatFloatGeneral(double value, const SystemFormats& f) {

@@ -48,6 +48,9 @@ std::string formatFloatFixed(double value, int decimals, const SystemFormats& f 
 // The same two forms appended to a buffer, for writers that format millions of cells.
 void appendFloatGeneral(std::string& out, double value, char decimalSeparator);
 void appendFloatFixed(std::string& out, double value, int decimals, char decimalSeparator);
+// The lengths of those two texts; for values with up to four decimals without making them.
+std::size_t floatGeneralLength(double value);
+std::size_t floatFixedLength(double value, int decimals);
 
 // Text to value conversions; each throws EConvertError with the platform's message
 // ("'abc' is not a valid integer value", "... floating point value", "... date and time").

@@ -86,9 +86,7 @@ std::size_t GridCellTable::longestText(const Column& column) const {
                 cell.kind = CellKind::Float;
                 cell.number = table.asFloat(record, column.field);
                 cell.decimals = column.dataType == ftCurrency ? 2 : -1;
-                scratch.text.clear();
-                appendNumberText(scratch.text, cell);
-                length = scratch.text.size();
+                length = numberTextLength(cell);
                 break;
             case TMemStorage::boolean:
                 length = table.asBoolean(record, column.field) ? kTrueLength : kFalseLength;

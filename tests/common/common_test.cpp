@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <random>
@@ -146,11 +147,18 @@ TEST(SystemFormats, NumbersWithFewDecimalsMatchPrintf) {
     const SystemFormats neutral;
     for (const double value : values) {
         EXPECT_EQ(formatFloatGeneral(value, neutral), value == 0 ? "0" : printfGeneral(value)) << value;
+        EXPECT_EQ(floatGeneralLength(value), formatFloatGeneral(value, neutral).size()) << value;
         for (int decimals = 0; decimals <= 5; ++decimals) {
             char fixed[400];
             std::snprintf(fixed, sizeof fixed, "%.*f", decimals, value);
             EXPECT_EQ(formatFloatFixed(value, decimals, neutral), fixed) << value << " " << decimals;
+            EXPECT_EQ(floatFixedLength(value, decimals), std::strlen(fixed)) << value << " " << decimals;
         }
+    }
+    // Lengths of the texts that never come from a scaled integer.
+    for (const double value : {std::nan(""), HUGE_VAL, -HUGE_VAL, 1.5e20, -1.25e-7, 1e15, 2.5e-300}) {
+        EXPECT_EQ(floatGeneralLength(value), formatFloatGeneral(value, neutral).size()) << value;
+        EXPECT_EQ(floatFixedLength(value, 2), formatFloatFixed(value, 2, neutral).size()) << value;
     }
     SystemFormats comma = neutral;
     comma.decimalSeparator = ',';
