@@ -104,7 +104,7 @@ int GridCellTable::fitWidth(const Column& column) const {
     int width = text_metrics::textWidth(column.caption) + padding;
     if (column.picture) width = std::max(width, text_metrics::kPictureSize + padding);
     Cell cell;
-    ColumnScratch scratch;
+    ColumnScratch scratch = scratchFor(column);
     std::string text;
     int lines = 1;
     const std::size_t sample = std::min(recordCount(), kFitRecords);
@@ -133,6 +133,12 @@ std::size_t GridCellTable::recordAt(std::size_t ordinal) const {
     return saveAll_ ? ordinal : view_.selectedRecords[ordinal];
 }
 
+GridCellTable::ColumnScratch GridCellTable::scratchFor(const Column& column) const {
+    ColumnScratch scratch;
+    scratch.reader = ColumnReader(view_.table, column.field);
+    return scratch;
+}
+
 std::string_view GridCellTable::dateText(const Column& column, TDateTime value, ColumnScratch& scratch) const {
     if (scratch.dates.empty()) scratch.dates.resize(ColumnScratch::kDateSlots);
     const std::uint64_t bits = bytes::bitsFromDouble(value);
@@ -153,42 +159,42 @@ std::string_view GridCellTable::dateText(const Column& column, TDateTime value, 
 
 void GridCellTable::makeCell(const Column& column, std::size_t record, Cell& cell, ColumnScratch& scratch,
                              int& lines) const {
-    const TMemoryTable& table = view_.table;
+    const ColumnReader& reader = scratch.reader;
     cell.kind = CellKind::Empty;
     cell.decimals = -1;
-    if (record >= table.RecordCount() || table.isNull(record, column.field)) return;
+    if (record >= view_.table.RecordCount() || reader.isNull(record)) return;
     switch (column.storage) {
         case TMemStorage::recordNumber:
         case TMemStorage::int32:
         case TMemStorage::int64:
             cell.kind = CellKind::Integer;
-            cell.integer = table.asLargeInt(record, column.field);
+            cell.integer = reader.largeInt(record);
             return;
         case TMemStorage::float64:
             cell.kind = CellKind::Float;
-            cell.number = table.asFloat(record, column.field);
+            cell.number = reader.number(record);
             if (column.dataType == ftCurrency) cell.decimals = 2;
             return;
         case TMemStorage::boolean:
             cell.kind = CellKind::Text;
-            cell.text = table.asBoolean(record, column.field) ? kTrue : kFalse;
+            cell.text = reader.boolean(record) ? kTrue : kFalse;
             return;
         case TMemStorage::dateTime:
             cell.kind = CellKind::Text;
-            cell.text = dateText(column, table.asDateTime(record, column.field), scratch);
+            cell.text = dateText(column, reader.dateTime(record), scratch);
             return;
         case TMemStorage::text:
             cell.kind = CellKind::Text;
-            cell.text = table.asText(record, column.field);
+            cell.text = reader.text(record);
             lines = std::max(lines, textLineCount(cell.text));
             return;
         case TMemStorage::blob:
             if (column.dataType == ftMemo) {
                 cell.kind = CellKind::Text;
-                cell.text = table.asText(record, column.field);
+                cell.text = reader.text(record);
                 lines = std::max(lines, textLineCount(cell.text));
             } else if (column.picture) {
-                const auto bytes = table.asBytes(record, column.field);
+                const auto bytes = view_.table.asBytes(record, column.field);
                 const TGraphicKind kind = GraphicKindOf(bytes);
                 if (kind == TGraphicKind::None) return;
                 const std::size_t start = std::min(GraphicDataOffset(bytes), bytes.size());
@@ -238,7 +244,9 @@ void GridCellTable::forEachRow(const RowVisitor& visit) const {
         }
         visit(index++, header);
     }
-    std::vector<ColumnScratch> scratch(columns_.size());
+    std::vector<ColumnScratch> scratch;
+    scratch.reserve(columns_.size());
+    for (const Column& column : columns_) scratch.push_back(scratchFor(column));
     const std::size_t records = recordCount();
     for (std::size_t ordinal = 0; ordinal < records; ++ordinal) {
         makeRecordRow(recordAt(ordinal), ordinal, row, scratch);

@@ -7,6 +7,7 @@
 #include "common/date_time.h"
 #include "common/field_type.h"
 #include "export/cell_table.h"
+#include "export/column_reader.h"
 #include "export/grid_view.h"
 #include "loading/mem_storage.h"
 
@@ -51,8 +52,8 @@ private:
     // The styles of content cells: [even row][right aligned].
     using ContentStyles = int[2][2];
 
-    // What a row keeps per column while it is visited: the text of a formatted value, and the
-    // texts of recent date-time values (tables repeat their dates a lot).
+    // What a row keeps per column while it is visited: the column's reader, the text of a
+    // formatted value, and the texts of recent date-time values (tables repeat their dates a lot).
     struct ColumnScratch {
         struct DateText {
             double value = 0;
@@ -60,6 +61,7 @@ private:
             std::string text;
         };
         static constexpr std::size_t kDateSlots = 256;
+        ColumnReader reader;
         std::string text;
         std::vector<DateText> dates;
     };
@@ -67,6 +69,7 @@ private:
     void buildStyles();
     int fitWidth(const Column& column) const;
     std::size_t recordAt(std::size_t ordinal) const;
+    ColumnScratch scratchFor(const Column& column) const;
     void makeRecordRow(std::size_t record, std::size_t ordinal, CellRow& row,
                        std::vector<ColumnScratch>& scratch) const;
     void makeCell(const Column& column, std::size_t record, Cell& cell, ColumnScratch& scratch, int& lines) const;

@@ -50,13 +50,14 @@ std::optional<std::size_t> GridCellTable::longestFixedDateText(const Column& col
     // when its time of day shows.
     const std::size_t withoutTime = timeOnly ? *time : *date;
     const std::size_t withTime = *date + 1 + *time;
+    const ColumnReader reader(table, column.field);
     std::size_t longest = 0;
     for (std::size_t ordinal = 0; ordinal < records; ++ordinal) {
         const std::size_t record = recordAt(ordinal);
-        if (record >= table.RecordCount() || table.isNull(record, column.field)) continue;
+        if (record >= table.RecordCount() || reader.isNull(record)) continue;
         if (dateOnly || timeOnly) return withoutTime;
         longest = withoutTime;
-        const TimeParts parts = decodeTime(table.asDateTime(record, column.field));
+        const TimeParts parts = decodeTime(reader.dateTime(record));
         if (parts.hour || parts.minute || parts.second || parts.millisecond) return withTime;
     }
     return longest;
@@ -70,29 +71,30 @@ std::size_t GridCellTable::longestText(const Column& column) const {
     const bool memo = column.storage == TMemStorage::blob && column.dataType == ftMemo;
     // Pictures and other binary contents show no text.
     if (column.storage == TMemStorage::blob && !memo) return 0;
-    ColumnScratch scratch;
+    ColumnScratch scratch = scratchFor(column);
+    const ColumnReader& reader = scratch.reader;
     Cell cell;
     std::size_t longest = 0;
     std::unordered_map<std::uint64_t, std::size_t> dateLengths;
     for (std::size_t ordinal = 0; ordinal < records; ++ordinal) {
         const std::size_t record = recordAt(ordinal);
-        if (record >= table.RecordCount() || table.isNull(record, column.field)) continue;
+        if (record >= table.RecordCount() || reader.isNull(record)) continue;
         std::size_t length = 0;
         switch (column.storage) {
             case TMemStorage::recordNumber:
             case TMemStorage::int32:
-            case TMemStorage::int64: length = decimalLength(table.asLargeInt(record, column.field)); break;
+            case TMemStorage::int64: length = decimalLength(reader.largeInt(record)); break;
             case TMemStorage::float64:
                 cell.kind = CellKind::Float;
-                cell.number = table.asFloat(record, column.field);
+                cell.number = reader.number(record);
                 cell.decimals = column.dataType == ftCurrency ? 2 : -1;
                 length = numberTextLength(cell);
                 break;
             case TMemStorage::boolean:
-                length = table.asBoolean(record, column.field) ? kTrueLength : kFalseLength;
+                length = reader.boolean(record) ? kTrueLength : kFalseLength;
                 break;
             case TMemStorage::dateTime: {
-                const TDateTime value = table.asDateTime(record, column.field);
+                const TDateTime value = reader.dateTime(record);
                 if (column.dataType != ftDate) {
                     length = dateText(column, value, scratch).size();
                     break;
@@ -108,7 +110,7 @@ std::size_t GridCellTable::longestText(const Column& column) const {
                 break;
             }
             case TMemStorage::text:
-            case TMemStorage::blob: length = table.asText(record, column.field).size(); break;
+            case TMemStorage::blob: length = reader.text(record).size(); break;
         }
         longest = std::max(longest, length);
     }

@@ -153,6 +153,11 @@ public:
     // nothing for null.
     void appendAsString(std::string& out, std::size_t record, int field) const;
 
+    // The cells of a field, for readers that walk many records of one field without the
+    // checks of the calls above: records 0 .. RecordCount() - 1 only. Null for RecId.
+    // Valid while the table stays open.
+    const ColumnStore* columnCells(int field) const { return fields_[checkedFieldIndex(field)]->column_.get(); }
+
     // ---- cursor ----
     void First() { cursor_ = 0; }
     std::size_t RecNo() const { return cursor_; }  // 0-based current record
