@@ -131,6 +131,12 @@ public:
             end_ += 2;
             return;
         }
+        if (width == 4 && value >= 0 && value < 10000) {
+            std::memcpy(end_, kTwoDigits.text + 2 * (value / 100), 2);
+            std::memcpy(end_ + 2, kTwoDigits.text + 2 * (value % 100), 2);
+            end_ += 4;
+            return;
+        }
         char digits[kLongestNumber];
         char* const last = digits + sizeof digits;
         char* p = last;
