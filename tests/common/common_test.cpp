@@ -184,19 +184,36 @@ std::string printed(const char* format, Args... args) {
     return text;
 }
 
+// Date-time values over the whole calendar: its first and last day, times of day with and
+// without milliseconds, a three-digit year, values that round past the day's last millisecond,
+// out-of-range values (which show as zeros) and random days.
+std::vector<TDateTime> calendarSamples() {
+    std::vector<TDateTime> values = {
+        0.0,
+        encodeDate(1, 1, 1),
+        combineDateTime(encodeDate(1, 1, 1), encodeTime(23, 59, 59, 999)),
+        combineDateTime(encodeDate(9999, 12, 31), encodeTime(23, 59, 59, 999)),
+        combineDateTime(encodeDate(1899, 12, 29), encodeTime(6, 0, 0, 0)),
+        combineDateTime(encodeDate(2024, 2, 29), encodeTime(12, 0, 0, 0)),
+        combineDateTime(encodeDate(2024, 2, 29), encodeTime(12, 0, 0, 5)),
+        combineDateTime(encodeDate(2024, 10, 31), encodeTime(0, 5, 9, 7)),
+        combineDateTime(encodeDate(2024, 10, 31), encodeTime(0, 5, 9, 70)),
+        combineDateTime(encodeDate(1987, 11, 22), encodeTime(13, 45, 10, 120)),
+        encodeDate(776, 3, 4),
+        36526.99999999999,
+        -1e300, 1e300, std::nan(""), 3e6, -7e5};
+    for (const unsigned seed : {3u, 7u}) {
+        std::mt19937_64 random(seed);
+        std::uniform_real_distribution<double> anyDay(-693593.0, 2958466.0);
+        for (int i = 0; i < 500; ++i) values.push_back(anyDay(random));
+    }
+    return values;
+}
+
 // Every picture letter against printf of the decoded parts, over the whole calendar, times of
 // day with and without milliseconds, and out-of-range values (which show as zeros).
 TEST(SystemFormats, DateTextsMatchPrintfOfTheirParts) {
-    std::vector<TDateTime> values = {
-        0.0, encodeDate(1, 1, 1), encodeDate(9999, 12, 31) + encodeTime(23, 59, 59, 999),
-        combineDateTime(encodeDate(1899, 12, 29), encodeTime(6, 0, 0, 0)),
-        combineDateTime(encodeDate(2024, 2, 29), encodeTime(12, 0, 0, 5)),
-        combineDateTime(encodeDate(2024, 10, 31), encodeTime(0, 5, 9, 70)),
-        36526.99999999999, -1e300, std::nan(""), 3e6};
-    std::mt19937_64 random(3);
-    std::uniform_real_distribution<double> anyDay(-693593.0, 2958466.0);
-    for (int i = 0; i < 500; ++i) values.push_back(anyDay(random));
-    values.push_back(encodeDate(776, 3, 4));  // a three-digit year
+    const std::vector<TDateTime> values = calendarSamples();
 
     // hour: 12-hour when the time picture shows AM/PM.
     using DateText = std::function<std::string(const DateParts&)>;
@@ -250,20 +267,7 @@ TEST(SystemFormats, DateTextsMatchPrintfOfTheirParts) {
 // every text the pictures make, from the calendar's first day to its last, out-of-range values
 // and times that round up to the next millisecond included.
 TEST(SystemFormats, FixedPictureLengthsAreThoseOfEveryText) {
-    std::vector<TDateTime> values = {
-        0.0,
-        encodeDate(1, 1, 1),
-        combineDateTime(encodeDate(1, 1, 1), encodeTime(23, 59, 59, 999)),
-        combineDateTime(encodeDate(9999, 12, 31), encodeTime(23, 59, 59, 999)),
-        combineDateTime(encodeDate(1899, 12, 29), encodeTime(6, 0, 0, 0)),
-        combineDateTime(encodeDate(2024, 2, 29), encodeTime(12, 0, 0, 0)),
-        combineDateTime(encodeDate(2024, 10, 31), encodeTime(0, 5, 9, 7)),
-        combineDateTime(encodeDate(1987, 11, 22), encodeTime(13, 45, 10, 120)),
-        36526.99999999999,  // rounds past the day's last millisecond
-        -1e300, 1e300, std::nan(""), 3e6, -7e5};
-    std::mt19937_64 random(7);
-    std::uniform_real_distribution<double> anyDay(-693593.0, 2958466.0);
-    for (int i = 0; i < 500; ++i) values.push_back(anyDay(random));
+    const std::vector<TDateTime> values = calendarSamples();
 
     const struct {
         const char* date;
