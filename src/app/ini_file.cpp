@@ -4,7 +4,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/globals.h"
+#include "app/ini_file.h"
 
 namespace korvane {
 namespace fs = std::filesystem;

@@ -1,6 +1,6 @@
 #include "loading/load_codecs.h"
 
-#include "app/globals.h"
+#include "common/error_sink.h"
 
 namespace korvane {
 namespace {
@@ -12,7 +12,8 @@ ExceptionSender senderOf(const TCustomUnicodeCodec& codec) {
 }  // namespace
 
 TLoadCodecs::TLoadCodecs(const TLoadRequest& request)
-    : conversionOn_(request.sourceKind != TCodecKind::None && request.destinationKind != TCodecKind::None &&
+    : errors_(request.errorSink()),
+      conversionOn_(request.sourceKind != TCodecKind::None && request.destinationKind != TCodecKind::None &&
                     request.sourceKind != request.destinationKind) {
     if (request.sourceKind != TCodecKind::None) {
         source_ = createSourceCodec(request.sourceKind, request.decodingAction, request.decodingReplacement);
@@ -27,12 +28,12 @@ std::string_view TLoadCodecs::convert(std::string_view text) {
     try {
         source_->Decode(text, unicode_);
     } catch (const EUnicodeCodecException& e) {
-        globals().HandleException(senderOf(*source_), e);
+        errors_.report(senderOf(*source_), e);
     }
     try {
         destination_->Encode(unicode_, bytes_);
     } catch (const EUnicodeCodecException& e) {
-        globals().HandleException(senderOf(*destination_), e);
+        errors_.report(senderOf(*destination_), e);
     }
     return bytes_;
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "common/error_sink.h"
 #include "encoding/codec_kind.h"
 
 namespace korvane {
@@ -22,7 +23,17 @@ struct TLoadRequest {
     std::string tablePath;
     std::string blobPath;          // the Paradox ".mb" path; stored but unused for dBase
     TMemoryTable* memTable = nullptr;  // prepared and open; not owned
+    ErrorSink* errors = nullptr;       // where per-field errors go; null: ErrorSink::current()
+
+    ErrorSink& errorSink() const { return errors ? *errors : ErrorSink::current(); }
 };
+
+// The request as the loaders' constructors take it, for both forms.
+TLoadRequest makeLoadRequest(TCodecKind sourceKind, TCodecKind destinationKind,
+                             TCodecErrorAction decodingAction, TCodecErrorAction encodingAction,
+                             char decodingReplacement, char encodingReplacement, std::int32_t startCount,
+                             std::int32_t recordTotal, std::string tablePath, std::string blobPath,
+                             TMemoryTable& memTable);
 
 // How a load routine talks to the form running it.
 class TLoadObserver {

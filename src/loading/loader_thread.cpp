@@ -1,8 +1,8 @@
 #include "loading/loader_thread.h"
 
-#include "app/globals.h"
-#include "loading/console_loader.h"
+#include "common/error_sink.h"
 #include "loading/dbf_load.h"
+#include "loading/loading_messages.h"
 #include "loading/memory_table.h"
 #include "loading/paradox_load.h"
 
@@ -59,10 +59,10 @@ void TLoaderThread::run() {
         Execute();
     } catch (const std::exception& e) {
         fatalError_ = e.what();
-        globals().HandleException(ExceptionSender::of(className_), e);
+        request_.errorSink().report(ExceptionSender::of(className_), e);
     } catch (...) {
         fatalError_ = "unknown error";
-        globals().HandleCurrentException(ExceptionSender::of(className_));
+        request_.errorSink().reportCurrent(ExceptionSender::of(className_));
     }
     const std::int32_t final = finalPosition();
     progressValue_.store(final, std::memory_order_relaxed);
@@ -70,7 +70,7 @@ void TLoaderThread::run() {
         try {
             deliverProgress(final);
         } catch (...) {
-            globals().HandleCurrentException(ExceptionSender::of(className_));
+            request_.errorSink().reportCurrent(ExceptionSender::of(className_));
         }
     }
     finished_.store(true, std::memory_order_release);
@@ -78,11 +78,12 @@ void TLoaderThread::run() {
     // The completion event may destroy this object: take it out first, touch nothing after.
     const TNotifyEvent done = OnDone;
     const char* className = className_;
+    ErrorSink& errors = request_.errorSink();
     if (done) {
         try {
             done();
         } catch (...) {
-            globals().HandleCurrentException(ExceptionSender::of(className));
+            errors.reportCurrent(ExceptionSender::of(className));
         }
     }
 }
@@ -94,7 +95,7 @@ TDBThread::TDBThread(TCodecKind sourceKind, TCodecKind destinationKind, TCodecEr
     : TLoaderThread(makeLoadRequest(sourceKind, destinationKind, decodingAction, encodingAction,
                                     decodingReplacement, encodingReplacement, startCount, recordTotal,
                                     std::move(tablePath), std::move(blobPath), memTable),
-                    std::move(onProgress), "TDBThread") {}
+                    std::move(onProgress), loading_messages::kParadoxWorkerSender) {}
 
 // The worker must end before the members Execute uses go away.
 TDBThread::~TDBThread() {
@@ -111,7 +112,7 @@ TDBFThread::TDBFThread(TCodecKind sourceKind, TCodecKind destinationKind, TCodec
     : TLoaderThread(makeLoadRequest(sourceKind, destinationKind, decodingAction, encodingAction,
                                     decodingReplacement, encodingReplacement, startCount, recordTotal,
                                     std::move(tablePath), std::move(blobPath), memTable),
-                    std::move(onProgress), "TDBFThread") {}
+                    std::move(onProgress), loading_messages::kDbaseWorkerSender) {}
 
 TDBFThread::~TDBFThread() {
     Terminate();

@@ -1,3 +1,4 @@
+#include "app/process_context.h"
 #include "viewer/frm_pdx.h"
 
 #include <QAction>
@@ -23,7 +24,7 @@
 #include <QTreeWidget>
 #include <QUrl>
 
-#include "app/globals.h"
+#include "app/recent_list.h"
 #include "loading/loader_thread.h"
 #include "loading/memory_table.h"
 #include "viewer/combo_recent_list.h"

@@ -13,7 +13,8 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
-#include "app/globals.h"
+#include "app/process_context.h"
+#include "common/error_sink.h"
 #include "export/list_cell_table.h"
 #include "loading/memory_table.h"
 #include "viewer/ansi_text.h"

@@ -16,7 +16,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "app/globals.h"
+#include "app/process_context.h"
+#include "common/error_sink.h"
 #include "dbase/dbf.h"
 #include "loading/loader_thread.h"
 #include "loading/memory_table.h"

@@ -3,7 +3,8 @@
 
 #include <QToolButton>
 
-#include "app/globals.h"
+#include "app/process_context.h"
+#include "app/ini_file.h"
 
 #include "viewer/codec_menu.h"
 #include "viewer/frm_pdx.h"

@@ -19,7 +19,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/globals.h"
+#include "app/process_context.h"
+#include "app/ini_file.h"
 #include "common/host_codepage.h"
 #include "export/code_page_text.h"
 #include "export/grid_cell_table.h"

@@ -1,8 +1,9 @@
+#include "app/process_context.h"
 #include "viewer/korvane_application.h"
 
 #include <QString>
 
-#include "app/globals.h"
+#include "common/error_sink.h"
 
 namespace korvane::viewer {
 

@@ -1,10 +1,11 @@
+#include "app/process_context.h"
 #include "viewer/window_start.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 
-#include "app/globals.h"
+
 #include "viewer/korvane_application.h"
 #include "viewer/frm_pdx.h"
 #include "viewer/viewer_messages.h"

@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <sstream>
 
-#include "app/console.h"
+#include "batch/console_driver.h"
 #include "dbase/dbf.h"
-#include "loading/console_loader.h"
+#include "batch/console_loader.h"
 #include "loading/loader_test_support.h"
 #include "loading/loading_messages.h"
 #include "loading/prepare_fields.h"

@@ -4,12 +4,12 @@
 #include <sstream>
 #include <thread>
 
-#include "app/console.h"
+#include "batch/console_driver.h"
 #include "common/host_codepage.h"
 #include "common/system_formats.h"
 #include "dbase/dbf.h"
 #include "dbase/dbf_builder.h"
-#include "loading/console_loader.h"
+#include "batch/console_loader.h"
 #include "loading/dbf_load.h"
 #include "loading/loader_test_support.h"
 #include "loading/loader_thread.h"

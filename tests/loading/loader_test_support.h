@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/globals.h"
+#include "app/process_context.h"
+#include "support/scoped_globals.h"
 #include "loading/load_request.h"
 #include "loading/memory_table.h"
 #include "paradox/paradox_table_builder.h"

@@ -2,12 +2,13 @@
 
 #include <sstream>
 
-#include "app/console.h"
+#include "common/graphic_kind.h"
+#include "batch/console_driver.h"
 #include "common/byte_order.h"
 #include "common/date_time.h"
 #include "common/host_codepage.h"
 #include "common/system_formats.h"
-#include "loading/console_loader.h"
+#include "batch/console_loader.h"
 #include "loading/loader_test_support.h"
 #include "loading/loader_thread.h"
 #include "loading/paradox_load.h"

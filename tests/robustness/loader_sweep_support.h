@@ -14,12 +14,13 @@
 #include <string>
 #include <vector>
 
+#include "app/process_context.h"
 #include "../../fuzz/support/fuzz_input.h"
-#include "app/console.h"
-#include "app/globals.h"
+#include "batch/console_driver.h"
+
 #include "common/field_def.h"
 #include "dbase/dbf.h"
-#include "loading/console_loader.h"
+#include "batch/console_loader.h"
 #include "loading/memory_table.h"
 #include "loading/prepare_fields.h"
 #include "paradox/tabrix.h"

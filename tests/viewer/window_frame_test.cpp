@@ -8,6 +8,7 @@
 #include <QStackedWidget>
 #include <QTest>
 
+#include "app/process_context.h"
 #include "common/exception.h"
 #include "viewer/frm_about.h"
 #include "viewer/window_start.h"

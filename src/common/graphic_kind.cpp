@@ -1,4 +1,4 @@
-#include "app/globals.h"
+#include "common/graphic_kind.h"
 #include "common/byte_order.h"
 
 namespace korvane {

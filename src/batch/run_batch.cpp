@@ -1,18 +1,19 @@
-#include "app/batch/run_batch.h"
+#include "batch/run_batch.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <limits>
 #include <memory>
 
-#include "app/batch/batch_messages.h"
-#include "app/console.h"
-#include "app/globals.h"
+#include "batch/batch_messages.h"
+#include "batch/console_writer.h"
+#include "app/find_files.h"
+#include "app/process_context.h"
 #include "dbase/dbf.h"
 #include "encoding/codec_aliases.h"
 #include "export/export_paths.h"
 #include "export/grid_export.h"
-#include "loading/console_loader.h"
+#include "batch/console_loader.h"
 #include "loading/memory_table.h"
 #include "loading/prepare_fields.h"
 #include "paradox/tabrix.h"
@@ -117,8 +118,8 @@ std::vector<std::string> ListInputTables(const std::string& inputPath) {
         std::string directory = inputPath;
         if (directory.back() != '/') directory += '/';
         std::vector<TFoundFile> found;
-        TGlobals::FindFiles(found, directory + "*.dbf", faArchive);
-        TGlobals::FindFiles(found, directory + "*.db", faArchive);
+        FindFiles(found, directory + "*.dbf", faArchive);
+        FindFiles(found, directory + "*.db", faArchive);
         std::vector<std::string> tables;
         for (const TFoundFile& file : found) tables.push_back(file.path);
         return tables;

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
-#include "app/console.h"
-#include "loading/console_progress.h"
+#include "batch/console_driver.h"
+#include "batch/console_progress.h"
 #include "loading/load_request.h"
 
 namespace korvane {
@@ -65,12 +65,5 @@ private:
     void load() override;
     void progress(std::int32_t storedBefore) override { progress_.show(storedBefore + 1); }
 };
-
-// The request as the loaders' constructors take it, for both forms.
-TLoadRequest makeLoadRequest(TCodecKind sourceKind, TCodecKind destinationKind,
-                             TCodecErrorAction decodingAction, TCodecErrorAction encodingAction,
-                             char decodingReplacement, char encodingReplacement, std::int32_t startCount,
-                             std::int32_t recordTotal, std::string tablePath, std::string blobPath,
-                             TMemoryTable& memTable);
 
 }  // namespace korvane
