@@ -13,24 +13,16 @@ function(korvane_module name dir)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
 endfunction()
 
-# Tests of one layer: every .cpp under tests/<dir> becomes one GoogleTest executable.
+# Tests of one layer: every .cpp under tests/<dir> becomes one GoogleTest executable, linked
+# with what all the tests share (korvane_test_support, tests/CMakeLists.txt).
 function(korvane_tests name dir)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${dir}/*.cpp)
   if(NOT srcs)
     return()
   endif()
-  add_executable(${name} ${srcs} ${CMAKE_SOURCE_DIR}/tests/support/isolated_home.cpp)
-  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/src)
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
-  target_compile_definitions(${name} PRIVATE
-    KORVANE_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data"
-    KORVANE_SHARED_CORPUS="${CMAKE_SOURCE_DIR}/../shared/corpus"
-    KORVANE_BINARY="$<TARGET_FILE:korvane>"
-    KORVANE_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
-    KORVANE_VERSION="${PROJECT_VERSION}"
-    KORVANE_SHARE_DIR="${CMAKE_INSTALL_PREFIX}/share/korvane"
-    KORVANE_TEST_HOME="${CMAKE_BINARY_DIR}/test-home")
+  add_executable(${name} ${srcs})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} korvane_test_support GTest::gtest GTest::gtest_main GTest::gmock)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()

@@ -1,16 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 
-#include "batch/console_writer.h"
 #include "batch/console_run.h"
+#include "batch/console_writer.h"
+#include "support/files.h"
 #include "support/scoped_globals.h"
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 
-namespace korvane {
+namespace korvane::test {
 namespace {
-
-using testing::TempDir;
 
 struct RunResult {
     int exitCode;
@@ -38,7 +38,7 @@ TEST(RunConsole, AnEscapingExceptionIsLoggedPrintedWithUsageAndGivesExitCodeTwo)
     EXPECT_EQ(result.exitCode, kExitException);
     EXPECT_NE(result.output.find("\nDisk on fire\n\nUsage: korvane"), std::string::npos) << result.output;
     EXPECT_NE(result.output.find("Please support us by linking "), std::string::npos);
-    EXPECT_NE(testing::readFile(scoped.get().ExceptionLog).find("\tTApplication\t() Disk on fire\r\n"),
+    EXPECT_NE(readFile(scoped.get().ExceptionLog).find("\tTApplication\t() Disk on fire\r\n"),
               std::string::npos);
 }
 
@@ -47,7 +47,7 @@ TEST(RunConsole, HandsTheBatchItsArgumentsWithTheFormatFallback) {
     ScopedGlobals scoped(home.path());
     RunOptions options;
     options.InputPath = "in";
-    options.OutputPath = home / "made/by/run";
+    options.OutputPath = home.file("made/by/run");
     options.OutputFormat = "pdf";
     options.Quiet = true;
     std::string seen;
@@ -59,16 +59,16 @@ TEST(RunConsole, HandsTheBatchItsArgumentsWithTheFormatFallback) {
     });
     EXPECT_EQ(result.exitCode, kExitOk);
     EXPECT_EQ(result.output, "");  // quiet: nothing at all
-    EXPECT_EQ(seen, "in|" + (home / "made/by/run") + "|text|quiet|quiet");
-    EXPECT_TRUE(std::filesystem::is_directory(home / "made/by/run"));
+    EXPECT_EQ(seen, "in|" + home.file("made/by/run") + "|text|quiet|quiet");
+    EXPECT_TRUE(std::filesystem::is_directory(home.file("made/by/run")));
 }
 
 TEST(RunConsole, OutputThatCannotBeCreatedStopsBeforeTheBatch) {
     TempDir home;
     ScopedGlobals scoped(home.path());
-    testing::writeFile(home / "file", "x");
+    writeFile(home.file("file"), "x");
     RunOptions options;
-    options.OutputPath = home / "file/sub";
+    options.OutputPath = home.file("file/sub");
     bool batchRan = false;
     const RunResult result = run(options, [&](auto&&...) { return batchRan = true; });
     EXPECT_EQ(result.exitCode, kExitNoInputOrOutput);
@@ -77,4 +77,4 @@ TEST(RunConsole, OutputThatCannotBeCreatedStopsBeforeTheBatch) {
 }
 
 }  // namespace
-}  // namespace korvane
+}  // namespace korvane::test

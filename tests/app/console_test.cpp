@@ -4,7 +4,7 @@
 
 #include "batch/console_writer.h"
 
-namespace korvane {
+namespace korvane::test {
 namespace {
 
 constexpr const char* kUsageText =
@@ -172,4 +172,4 @@ TEST(ProgressLine, WritesOnlyTheFinalTextWhenNotATerminal) {
 }
 
 }  // namespace
-}  // namespace korvane
+}  // namespace korvane::test

@@ -2,20 +2,20 @@
 
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <set>
 #include <sstream>
 #include <thread>
 
 #include "app/exception_log.h"
 #include "app/process_context.h"
-#include "support/scoped_globals.h"
 #include "common/system_formats.h"
-#include "temp_dir.h"
+#include "support/files.h"
+#include "support/scoped_globals.h"
+#include "support/temp_dir.h"
 
-namespace korvane {
+namespace korvane::test {
 namespace {
-
-using testing::TempDir;
 
 std::time_t localNoon(int year, int month, int day) {
     std::tm t{};
@@ -75,7 +75,7 @@ TEST(ExceptionLogLayout, HeaderAndLineAsTheLogShowsThem) {
 
 std::vector<std::string> logLines(const std::string& path) {
     std::vector<std::string> lines;
-    std::istringstream in(testing::readFile(path));
+    std::istringstream in(readFile(path));
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     return lines;
 }
@@ -85,7 +85,7 @@ TEST(HandleException, CreatesTheDayLogWithOneHeaderThenAppendsLines) {
     ScopedGlobals scoped(home.path());
     TGlobals& g = globals();
     ASSERT_EQ(&g, &scoped.get());
-    EXPECT_EQ(g.IniFile, home / "zrPDX.ini");
+    EXPECT_EQ(g.IniFile, home.file("zrPDX.ini"));
     EXPECT_FALSE(std::filesystem::exists(g.ExceptionLog));  // nothing before the first entry
 
     g.HandleException(ExceptionSender::none(), std::runtime_error("first"));
@@ -99,10 +99,10 @@ TEST(HandleException, CreatesTheDayLogWithOneHeaderThenAppendsLines) {
 
 TEST(HandleException, ConfiguredSubdirectoryIsCreatedOnFirstUse) {
     TempDir home;
-    testing::writeFile(home / "zrPDX.ini", "[general]\r\nexceptionfile = logs/exc.log\r\n");
+    writeFile(home.file("zrPDX.ini"), "[general]\r\nexceptionfile = logs/exc.log\r\n");
     ScopedGlobals scoped(home.path(), localNoon(2010, 1, 10));
-    EXPECT_EQ(scoped.get().ExceptionLog, home / "logs/exc_2010_01_10.log");
-    EXPECT_FALSE(std::filesystem::exists(home / "logs"));
+    EXPECT_EQ(scoped.get().ExceptionLog, home.file("logs/exc_2010_01_10.log"));
+    EXPECT_FALSE(std::filesystem::exists(home.file("logs")));
     scoped.get().HandleException(ExceptionSender::none(), std::string_view("x"));
     EXPECT_EQ(logLines(scoped.get().ExceptionLog).size(), 7u);
 }
@@ -121,8 +121,8 @@ TEST(HandleException, LogsWhateverIsBeingHandledAndNeverThrows) {
     EXPECT_NE(lines[6].find("() Unknown exception"), std::string::npos);
 
     // A log that cannot be created loses the entry quietly.
-    testing::writeFile(home / "blocker", "a file where a folder would have to be");
-    TGlobals blocked(GlobalsLocation{home.path(), home / "blocker", std::time(nullptr)});
+    writeFile(home.file("blocker"), "a file where a folder would have to be");
+    TGlobals blocked(GlobalsLocation{home.path(), home.file("blocker"), std::time(nullptr)});
     EXPECT_NO_THROW(blocked.HandleException(ExceptionSender::none(), std::string_view("lost")));
 }
 
@@ -171,4 +171,4 @@ TEST(Globals, SettingsFolderFollowsKorvaneHome) {
 }
 
 }  // namespace
-}  // namespace korvane
+}  // namespace korvane::test

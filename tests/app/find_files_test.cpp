@@ -1,15 +1,15 @@
 #include <gtest/gtest.h>
 
-#include "batch/run_batch.h"
+#include <filesystem>
+
 #include "app/find_files.h"
 #include "app/process_context.h"
-#include "temp_dir.h"
+#include "batch/run_batch.h"
+#include "support/files.h"
+#include "support/temp_dir.h"
 
-namespace korvane {
+namespace korvane::test {
 namespace {
-
-using testing::TempDir;
-using testing::writeFile;
 
 struct MaskCase {
     const char* name;
@@ -34,22 +34,22 @@ INSTANTIATE_TEST_SUITE_P(Masks, MaskMatch,
 
 TEST(FindFiles, KeepsMatchesWhoseAttributesShareABitSortedByName) {
     TempDir dir;
-    writeFile(dir / "b.dbf", "");
-    writeFile(dir / "A.DBF", "");
-    writeFile(dir / "c.db", "");
-    std::filesystem::create_directory(dir / "folder.dbf");
+    writeFile(dir.file("b.dbf"), "");
+    writeFile(dir.file("A.DBF"), "");
+    writeFile(dir.file("c.db"), "");
+    std::filesystem::create_directory(dir.file("folder.dbf"));
 
     std::vector<TFoundFile> found;
     FindFiles(found, dir.path() + "/*.dbf", faArchive);
     ASSERT_EQ(found.size(), 2u);
-    EXPECT_EQ(found[0].path, dir / "A.DBF");
-    EXPECT_EQ(found[1].path, dir / "b.dbf");
+    EXPECT_EQ(found[0].path, dir.file("A.DBF"));
+    EXPECT_EQ(found[1].path, dir.file("b.dbf"));
     EXPECT_GT(found[0].modified, 0);
 
     found.clear();
     FindFiles(found, dir.path() + "/*.dbf", faDirectory);
     ASSERT_EQ(found.size(), 1u);
-    EXPECT_EQ(found[0].path, dir / "folder.dbf");
+    EXPECT_EQ(found[0].path, dir.file("folder.dbf"));
 
     found.clear();
     FindFiles(found, dir.path() + "/missing/*", faAnyFile);
@@ -58,23 +58,23 @@ TEST(FindFiles, KeepsMatchesWhoseAttributesShareABitSortedByName) {
 
 TEST(ListInputTables, DirectoryGivesDbaseTablesThenParadoxTables) {
     TempDir dir;
-    for (const char* name : {"b.db", "c.DBF", "a.dbf", "notes.txt", "d.dbt"}) writeFile(dir / name, "");
-    std::filesystem::create_directory(dir / "sub.db");
-    writeFile(dir / "sub.db/inner.db", "");
+    for (const char* name : {"b.db", "c.DBF", "a.dbf", "notes.txt", "d.dbt"}) writeFile(dir.file(name), "");
+    std::filesystem::create_directory(dir.file("sub.db"));
+    writeFile(dir.file("sub.db/inner.db"), "");
     EXPECT_EQ(ListInputTables(dir.path()),
-              (std::vector<std::string>{dir / "a.dbf", dir / "c.DBF", dir / "b.db"}));
+              (std::vector<std::string>{dir.file("a.dbf"), dir.file("c.DBF"), dir.file("b.db")}));
     EXPECT_EQ(ListInputTables(dir.path() + "/"),
-              (std::vector<std::string>{dir / "a.dbf", dir / "c.DBF", dir / "b.db"}));
+              (std::vector<std::string>{dir.file("a.dbf"), dir.file("c.DBF"), dir.file("b.db")}));
 }
 
 TEST(ListInputTables, FileIsTakenWhateverItsExtensionAndAnythingElseGivesNothing) {
     TempDir dir;
-    writeFile(dir / "notes.txt", "");
-    EXPECT_EQ(ListInputTables(dir / "notes.txt"), std::vector<std::string>{dir / "notes.txt"});
-    EXPECT_TRUE(ListInputTables(dir / "missing.dbf").empty());
+    writeFile(dir.file("notes.txt"), "");
+    EXPECT_EQ(ListInputTables(dir.file("notes.txt")), std::vector<std::string>{dir.file("notes.txt")});
+    EXPECT_TRUE(ListInputTables(dir.file("missing.dbf")).empty());
     EXPECT_TRUE(ListInputTables("").empty());
     EXPECT_TRUE(ListInputTables(dir.path()).empty());
 }
 
 }  // namespace
-}  // namespace korvane
+}  // namespace korvane::test

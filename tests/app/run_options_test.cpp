@@ -2,7 +2,7 @@
 
 #include "app/run_options.h"
 
-namespace korvane {
+namespace korvane::test {
 namespace {
 
 struct ParseCase {
@@ -71,4 +71,4 @@ TEST(ParseRunOptionsArgv, ArgumentZeroIsNeverASwitch) {
 }
 
 }  // namespace
-}  // namespace korvane
+}  // namespace korvane::test

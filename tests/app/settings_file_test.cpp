@@ -1,18 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "app/ini_file.h"
 #include "app/recent_list.h"
 #include "app/special_folder.h"
 #include "app/startup.h"
 #include "common/host_codepage.h"
-#include "temp_dir.h"
+#include "support/files.h"
+#include "support/temp_dir.h"
 
-namespace korvane {
+namespace korvane::test {
 namespace {
-
-using testing::readFile;
-using testing::TempDir;
-using testing::writeFile;
 
 const char* kSample =
     "; kept comment\r\n"
@@ -25,7 +24,7 @@ const char* kSample =
 
 TEST(IniFile, ReadsSectionsAndKeysWhateverTheirCase) {
     TempDir dir;
-    const std::string ini = dir / "zrPDX.ini";
+    const std::string ini = dir.file("zrPDX.ini");
     writeFile(ini, kSample);
     EXPECT_EQ(IniReadString("general", ini, "EXCEPTIONFILE", "d"), "exc.log");
     EXPECT_EQ(IniReadString("STYLE", ini, "name", "d"), "Blue");
@@ -35,15 +34,15 @@ TEST(IniFile, ReadsSectionsAndKeysWhateverTheirCase) {
 
 TEST(IniFile, ReadingNeverCreatesTheFile) {
     TempDir dir;
-    const std::string ini = dir / "sub/zrPDX.ini";
+    const std::string ini = dir.file("sub/zrPDX.ini");
     EXPECT_EQ(IniReadString("General", ini, "Key", "fallback"), "fallback");
     EXPECT_EQ(IniReadSection("General", ini), std::nullopt);
-    EXPECT_FALSE(std::filesystem::exists(dir / "sub"));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("sub")));
 }
 
 TEST(IniFile, WritingKeepsTheLinesItDoesNotTouch) {
     TempDir dir;
-    const std::string ini = dir / "zrPDX.ini";
+    const std::string ini = dir.file("zrPDX.ini");
     writeFile(ini, kSample);
     EXPECT_TRUE(IniWriteString("GENERAL", ini, "other", "2"));  // replaces in place
     EXPECT_TRUE(IniWriteString("general", ini, "New", "v"));    // after the section's last entry
@@ -63,7 +62,7 @@ TEST(IniFile, WritingKeepsTheLinesItDoesNotTouch) {
 
 TEST(IniFile, WritingCreatesFileAndFolderAndKeepsValuesOnOneLine) {
     TempDir dir;
-    const std::string ini = dir / "new/zrPDX.ini";
+    const std::string ini = dir.file("new/zrPDX.ini");
     EXPECT_TRUE(IniWriteString("General", ini, "Key", "a\nb"));
     EXPECT_EQ(readFile(ini), "[General]\nKey=a b\n");
     EXPECT_EQ(IniReadString("General", ini, "Key", ""), "a b");
@@ -71,14 +70,14 @@ TEST(IniFile, WritingCreatesFileAndFolderAndKeepsValuesOnOneLine) {
 
 TEST(IniFile, WriteFailsWhenTheFolderCannotExist) {
     TempDir dir;
-    writeFile(dir / "file", "x");
-    EXPECT_FALSE(IniWriteString("General", dir / "file/zrPDX.ini", "Key", "v"));
-    EXPECT_FALSE(IniWriteList("General", dir / "file/zrPDX.ini", {"a"}, true));
+    writeFile(dir.file("file"), "x");
+    EXPECT_FALSE(IniWriteString("General", dir.file("file/zrPDX.ini"), "Key", "v"));
+    EXPECT_FALSE(IniWriteList("General", dir.file("file/zrPDX.ini"), {"a"}, true));
 }
 
 TEST(IniFile, ReadSectionGivesKeyValueLinesOrNoneForAnEmptySection) {
     TempDir dir;
-    const std::string ini = dir / "zrPDX.ini";
+    const std::string ini = dir.file("zrPDX.ini");
     writeFile(ini, "[Empty]\n; only a comment\n\n[List]\n 0 = a \n1=b\n[Other]\nx=y\n");
     EXPECT_EQ(IniReadSection("Empty", ini), std::nullopt);
     EXPECT_EQ(IniReadSection("Missing", ini), std::nullopt);
@@ -87,7 +86,7 @@ TEST(IniFile, ReadSectionGivesKeyValueLinesOrNoneForAnEmptySection) {
 
 TEST(IniFile, WriteListNumbersItsItemsAndErasesFirstWhenAsked) {
     TempDir dir;
-    const std::string ini = dir / "zrPDX.ini";
+    const std::string ini = dir.file("zrPDX.ini");
     writeFile(ini, "[Dirs]\nstale=1\n0=old\n[Keep]\nk=v\n");
     EXPECT_TRUE(IniWriteList("Dirs", ini, {"x", "y"}, false));
     EXPECT_EQ(IniReadSection("Dirs", ini), (std::vector<std::string>{"stale=1", "0=x", "1=y"}));
@@ -97,7 +96,7 @@ TEST(IniFile, WriteListNumbersItsItemsAndErasesFirstWhenAsked) {
 
 TEST(HostCodePages, SettingsOverrideTheLocaleChoice) {
     TempDir dir;
-    const std::string ini = dir / "zrPDX.ini";
+    const std::string ini = dir.file("zrPDX.ini");
     writeFile(ini, "[General]\nAnsiCodePage=1250\nOemCodePage=bad\n");
     setHostCodePages(0, 0);
     const int localeOem = hostOemCodePage();
@@ -130,7 +129,7 @@ private:
 
 TEST(RecentList, LoadsEntriesAndTheCurrentValue) {
     TempDir dir;
-    const std::string ini = dir / "zrPDX.ini";
+    const std::string ini = dir.file("zrPDX.ini");
     writeFile(ini, "[Open Directory]\n0=/b\n1=/a\nOpen Directory=/c\n");
     FakeRecentBox box(true);
     EXPECT_EQ(LoadRecentList(box, "Open Directory", ini), 3);
@@ -141,13 +140,13 @@ TEST(RecentList, LoadsEntriesAndTheCurrentValue) {
 TEST(RecentList, EmptySectionGivesTheDocumentsFolder) {
     TempDir dir;
     FakeRecentBox box(true);
-    EXPECT_EQ(LoadRecentList(box, "Open Directory", dir / "zrPDX.ini"), 0);
+    EXPECT_EQ(LoadRecentList(box, "Open Directory", dir.file("zrPDX.ini")), 0);
     EXPECT_EQ(box.current, GetSpecialFolder(CSIDL_PERSONAL));
 }
 
 TEST(RecentList, SaveThenLoadGivesTheSameBox) {
     TempDir dir;
-    const std::string ini = dir / "zrPDX.ini";
+    const std::string ini = dir.file("zrPDX.ini");
     FakeRecentBox saved(true);
     saved.items = {"/x", "/y"};
     saved.current = "/y";
@@ -168,4 +167,4 @@ TEST(RecentList, SaveThenLoadGivesTheSameBox) {
 }
 
 }  // namespace
-}  // namespace korvane
+}  // namespace korvane::test

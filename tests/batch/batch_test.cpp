@@ -1,55 +1,20 @@
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <sys/wait.h>
 
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
-#include "batch/run_batch.h"
 #include "batch/console_writer.h"
+#include "batch/run_batch.h"
 #include "common/byte_order.h"
 #include "dbase/dbf.h"
 #include "loading/memory_table.h"
+#include "support/files.h"
+#include "support/program_run.h"
+#include "support/temp_dir.h"
 
-namespace korvane {
+namespace korvane::test {
 namespace {
 namespace fs = std::filesystem;
-
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "korvane-batch-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    const std::string& path() const { return path_; }
-    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
-};
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void writeFile(const std::string& path, const std::string& content) {
-    fs::create_directories(fs::path(path).parent_path());
-    std::ofstream(path, std::ios::binary) << content;
-}
-
-std::string testData(const std::string& name) { return std::string(KORVANE_TEST_DATA) + "/" + name; }
-
-void copyTable(const std::string& from, const std::string& to) {
-    fs::create_directories(fs::path(to).parent_path());
-    fs::copy_file(testData(from), to, fs::copy_options::overwrite_existing);
-}
 
 std::size_t countOf(const std::string& text, const std::string& piece) {
     std::size_t count = 0;
@@ -98,11 +63,11 @@ void expectInOrder(const std::string& text, const std::vector<std::string>& piec
 class BatchDirectory : public ::testing::Test {
 protected:
     void SetUp() override {
-        copyTable("dbase/dbase_31.dbf", in / "a.dbf");
-        copyTable("paradox/CUSTOMER.DB", in / "b.db");
-        copyTable("paradox/CUSTOMER.MB", in / "b.mb");
-        copyTable("dbase/cp1251.dbf", in / "c.DBF");
-        writeFile(in / "d.dbf", std::string(300, '\x7F'));
+        copyTestData("dbase/dbase_31.dbf", in.file("a.dbf"));
+        copyTestData("paradox/CUSTOMER.DB", in.file("b.db"));
+        copyTestData("paradox/CUSTOMER.MB", in.file("b.mb"));
+        copyTestData("dbase/cp1251.dbf", in.file("c.DBF"));
+        writeFile(in.file("d.dbf"), std::string(300, '\x7F'));
         fs::create_directories(out.path());
     }
     TempDir in;
@@ -114,19 +79,19 @@ TEST_F(BatchDirectory, DbaseTablesComeFirstAndADamagedTableIsReportedAndSkipped)
     ASSERT_TRUE(run.found);
     expectInOrder(run.out, {
                                "Export Format: html\n",
-                               in / "a.dbf" + "\n", "loading done\n", out / "a.html" + "\n", "export done\n\n",
-                               in / "c.DBF" + "\n", "loading done\n", out / "c.html" + "\n", "export done\n\n",
-                               in / "d.dbf" + "\n" + in / "d.dbf" + " Unsupported database file.\n",
-                               in / "b.db" + "\n", "loading done\n", out / "b.html" + "\n", "export done\n\n",
+                               in.file("a.dbf") + "\n", "loading done\n", out.file("a.html") + "\n", "export done\n\n",
+                               in.file("c.DBF") + "\n", "loading done\n", out.file("c.html") + "\n", "export done\n\n",
+                               in.file("d.dbf") + "\n" + in.file("d.dbf") + " Unsupported database file.\n",
+                               in.file("b.db") + "\n", "loading done\n", out.file("b.html") + "\n", "export done\n\n",
                                "Please support us by linking ",
                            });
     EXPECT_EQ(countOf(run.out, "loading done"), 3u);
     EXPECT_EQ(countOf(run.out, "Export Error."), 0u);
     // Header row, sizing row and one row per live record.
-    EXPECT_EQ(countOf(readFile(out / "a.html"), "<TR>"), dbaseRecords(in / "a.dbf") + 2);
-    EXPECT_EQ(countOf(readFile(out / "c.html"), "<TR>"), dbaseRecords(in / "c.DBF") + 2);
-    EXPECT_GT(countOf(readFile(out / "b.html"), "<TR>"), 2u);
-    EXPECT_FALSE(fs::exists(out / "d.html"));
+    EXPECT_EQ(countOf(readFile(out.file("a.html")), "<TR>"), dbaseRecords(in.file("a.dbf")) + 2);
+    EXPECT_EQ(countOf(readFile(out.file("c.html")), "<TR>"), dbaseRecords(in.file("c.DBF")) + 2);
+    EXPECT_GT(countOf(readFile(out.file("b.html")), "<TR>"), 2u);
+    EXPECT_FALSE(fs::exists(out.file("d.html")));
 }
 
 TEST_F(BatchDirectory, EveryFormatWritesItsOwnExtension) {
@@ -135,108 +100,103 @@ TEST_F(BatchDirectory, EveryFormatWritesItsOwnExtension) {
         TempDir target;
         runBatch(in.path(), target.path(), format);
         for (const char* table : {"a", "b", "c"})
-            EXPECT_TRUE(fs::exists(target / (table + extension))) << format << " " << table;
+            EXPECT_TRUE(fs::exists(target.file(table + extension))) << format << " " << table;
         if (format == "xml") {
-            EXPECT_TRUE(fs::exists(target / "b.xsl"));
+            EXPECT_TRUE(fs::exists(target.file("b.xsl")));
         }
     }
 }
 
 TEST_F(BatchDirectory, AnExistingOutputFileTakesEveryTableUnderTheFormatsExtension) {
-    const std::string target = out / "out.dat";
+    const std::string target = out.file("out.dat");
     writeFile(target, "old");
-    const BatchRun run = runBatch(in / "b.db", target, "xml");
-    expectInOrder(run.out, {in / "b.db" + "\n", "loading done\n", target + "\n", "export done\n"});
+    const BatchRun run = runBatch(in.file("b.db"), target, "xml");
+    expectInOrder(run.out, {in.file("b.db") + "\n", "loading done\n", target + "\n", "export done\n"});
     EXPECT_EQ(readFile(target), "old");
-    EXPECT_NE(readFile(out / "out.xml").find("<CACHE>"), std::string::npos);
-    EXPECT_TRUE(fs::exists(out / "out.xsl"));
+    EXPECT_NE(readFile(out.file("out.xml")).find("<CACHE>"), std::string::npos);
+    EXPECT_TRUE(fs::exists(out.file("out.xsl")));
 }
 
 TEST_F(BatchDirectory, AFailedExportIsReportedAndTheRunGoesOn) {
-    fs::create_directories(out / "a.txt");  // the target exists as a directory
+    fs::create_directories(out.file("a.txt"));  // the target exists as a directory
     const BatchRun run = runBatch(in.path(), out.path(), "text");
-    expectInOrder(run.out, {in / "a.dbf" + "\n", "loading done\n", out / "a.txt" + "\n",
-                            in / "a.dbf" + " Export Error.\n", "export done\n\n", in / "c.DBF" + "\n",
-                            out / "c.txt" + "\n", "export done\n"});
-    EXPECT_TRUE(fs::exists(out / "c.txt"));
+    expectInOrder(run.out, {in.file("a.dbf") + "\n", "loading done\n", out.file("a.txt") + "\n",
+                            in.file("a.dbf") + " Export Error.\n", "export done\n\n", in.file("c.DBF") + "\n",
+                            out.file("c.txt") + "\n", "export done\n"});
+    EXPECT_TRUE(fs::exists(out.file("c.txt")));
 }
 
 TEST(Batch, ATableWithoutPagesGivesAnExportWithTheHeaderOnly) {
     TempDir dir;
     // A Paradox table cut back to its header: no data pages at all.
-    const std::string table = readFile(testData("paradox/CUSTOMER.DB"));
+    const std::string table = readFile(testDataPath("paradox/CUSTOMER.DB"));
     const std::size_t headerSize = bytes::le16(reinterpret_cast<const std::uint8_t*>(table.data()) + 2);
-    writeFile(dir / "in/empty.db", table.substr(0, headerSize));
-    const BatchRun run = runBatch(dir / "in/empty.db", dir.path(), "html");
-    expectInOrder(run.out, {"loading done\n", dir / "empty.html" + "\n", "export done\n"});
-    const std::string html = readFile(dir / "empty.html");
+    writeFile(dir.file("in/empty.db"), table.substr(0, headerSize));
+    const BatchRun run = runBatch(dir.file("in/empty.db"), dir.path(), "html");
+    expectInOrder(run.out, {"loading done\n", dir.file("empty.html") + "\n", "export done\n"});
+    const std::string html = readFile(dir.file("empty.html"));
     EXPECT_EQ(countOf(html, "<TR>"), 2u);
     EXPECT_NE(html.find("CLASS=Style0"), std::string::npos);
 }
 
 TEST(Batch, AFileOfAnotherKindIsNamedAndSkipped) {
     TempDir dir;
-    writeFile(dir / "notes.txt", "not a table");
-    const BatchRun run = runBatch(dir / "notes.txt", dir / "out", "html");
+    writeFile(dir.file("notes.txt"), "not a table");
+    const BatchRun run = runBatch(dir.file("notes.txt"), dir.file("out"), "html");
     EXPECT_TRUE(run.found);
-    expectInOrder(run.out, {"Export Format: html\n", dir / "notes.txt" + "\n", "Please support us"});
+    expectInOrder(run.out, {"Export Format: html\n", dir.file("notes.txt") + "\n", "Please support us"});
     EXPECT_EQ(run.out.find("loading done"), std::string::npos);
     EXPECT_EQ(run.out.find("Unsupported"), std::string::npos);
 }
 
 TEST(Batch, NoTableFoundPrintsNothing) {
     TempDir dir;
-    const BatchRun run = runBatch(dir / "missing", dir.path(), "html");
+    const BatchRun run = runBatch(dir.file("missing"), dir.path(), "html");
     EXPECT_FALSE(run.found);
     EXPECT_EQ(run.out, "");
 }
 
 TEST(ExportTargetName, DirectoryFileAndOtherPaths) {
     TempDir dir;
-    fs::create_directories(dir / "out");
-    writeFile(dir / "file.dat", "");
-    EXPECT_EQ(ExportTargetName("excel", "/data/orders.db", dir / "out"), dir / "out/orders.xls");
-    EXPECT_EQ(ExportTargetName("excel", "/data/orders.db", dir / "out/"), dir / "out/orders.xls");
-    EXPECT_EQ(ExportTargetName("text", "ORDERS.DBF", dir / "out"), dir / "out/ORDERS.txt");
-    EXPECT_EQ(ExportTargetName("xml", "/data/orders.db", dir / "file.dat"), dir / "file.dat");
-    EXPECT_EQ(ExportTargetName("html", "/data/orders.db", dir / "nothing/x.htm"), dir / "nothing/x.htm");
+    fs::create_directories(dir.file("out"));
+    writeFile(dir.file("file.dat"), "");
+    EXPECT_EQ(ExportTargetName("excel", "/data/orders.db", dir.file("out")), dir.file("out/orders.xls"));
+    EXPECT_EQ(ExportTargetName("excel", "/data/orders.db", dir.file("out/")), dir.file("out/orders.xls"));
+    EXPECT_EQ(ExportTargetName("text", "ORDERS.DBF", dir.file("out")), dir.file("out/ORDERS.txt"));
+    EXPECT_EQ(ExportTargetName("xml", "/data/orders.db", dir.file("file.dat")), dir.file("file.dat"));
+    EXPECT_EQ(ExportTargetName("html", "/data/orders.db", dir.file("nothing/x.htm")), dir.file("nothing/x.htm"));
 }
 
-// The built program, from the command line to the files and the exit code.
-struct ProgramRun {
-    int exitCode = -1;
-    std::string out;
-};
-
-ProgramRun runProgram(const std::string& directory, const std::string& arguments, const std::string& home) {
-    const std::string command = "cd '" + directory + "' && KORVANE_HOME='" + home + "' NO_COLOR=1 '" +
-                                KORVANE_BINARY + "' " + arguments + " </dev/null 2>&1";
-    ProgramRun run;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return run;
-    char buffer[4096];
-    std::size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, got);
-    const int status = ::pclose(pipe);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+// The built program, from the command line to the files and the exit code: started in
+// directory, its settings in home, no colours, both output streams caught together.
+ProgramRun runIn(const std::string& directory, const std::vector<std::string>& args, const std::string& home) {
+    ProgramLaunch launch;
+    launch.args = args;
+    launch.workingDir = directory;
+    launch.environment = {{"KORVANE_HOME", home}, {"NO_COLOR", "1"}};
+    launch.errorIntoOutput = true;
+    launch.capturedDir = home;
+    fs::create_directories(home);
+    const ProgramRun run = runProgram(launch);
+    if (!run.started) ADD_FAILURE() << run.err;
     return run;
 }
 
 TEST_F(BatchDirectory, TheProgramTakesRelativePathsFromTheCurrentDirectoryAndEndsWithZero) {
     TempDir work;
-    fs::copy(in.path(), work / "tables");
-    const ProgramRun run = runProgram(work.path(), "-c -e -i tables -o out -f excel", work / "home");
+    fs::copy(in.path(), work.file("tables"));
+    const ProgramRun run = runIn(work.path(), {"-c", "-e", "-i", "tables", "-o", "out", "-f", "excel"}, work.file("home"));
     EXPECT_EQ(run.exitCode, 0) << run.out;
-    for (const char* file : {"out/a.xls", "out/b.xls", "out/c.xls"}) EXPECT_TRUE(fs::exists(work / file)) << file;
+    for (const char* file : {"out/a.xls", "out/b.xls", "out/c.xls"}) EXPECT_TRUE(fs::exists(work.file(file))) << file;
     EXPECT_NE(run.out.find("tables/d.dbf Unsupported database file."), std::string::npos) << run.out;
 }
 
 TEST_F(BatchDirectory, AnUnknownFormatIsExportedAsText) {
-    const ProgramRun run = runProgram(in.path(), "-c -e -i . -o '" + out.path() + "' -f PDF", out / "home");
+    const ProgramRun run = runIn(in.path(), {"-c", "-e", "-i", ".", "-o", out.path(), "-f", "PDF"}, out.file("home"));
     EXPECT_EQ(run.exitCode, 0) << run.out;
     EXPECT_NE(run.out.find("Export Format: text\n"), std::string::npos) << run.out;
-    EXPECT_TRUE(fs::exists(out / "b.txt"));
+    EXPECT_TRUE(fs::exists(out.file("b.txt")));
 }
 
 }  // namespace
-}  // namespace korvane
+}  // namespace korvane::test

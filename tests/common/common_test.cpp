@@ -17,7 +17,7 @@
 #include "common/host_codepage.h"
 #include "common/system_formats.h"
 
-namespace korvane {
+namespace korvane::test {
 namespace {
 
 TEST(DateTime, EncodesAndDecodesAroundTheEpoch) {
@@ -370,4 +370,4 @@ TEST(ByteOrder, ReadsBothOrdersWithoutAlignment) {
 }
 
 }  // namespace
-}  // namespace korvane
+}  // namespace korvane::test

@@ -2,7 +2,7 @@
 
 #include "common/graphic_kind.h"
 
-namespace korvane {
+namespace korvane::test {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -73,4 +73,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace korvane
+}  // namespace korvane::test

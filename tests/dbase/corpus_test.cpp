@@ -7,8 +7,9 @@
 #include "common/host_codepage.h"
 #include "dbase/dbf.h"
 #include "dbase/dbf_memo.h"
+#include "support/files.h"
 
-namespace korvane {
+namespace korvane::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -46,7 +47,7 @@ class CopiedTables : public ::testing::TestWithParam<TableCase> {};
 TEST_P(CopiedTables, OpenListAndWalkEveryRecordWithItsMemos) {
     const TableCase c = GetParam();
     TDbf dbf;
-    dbf.SetTableName(std::string(KORVANE_TEST_DATA) + "/dbase/" + c.file);
+    dbf.SetTableName(testDataPath("dbase/") + c.file);
     dbf.Open();
     EXPECT_EQ(dbf.Version(), c.version);
     EXPECT_EQ(dbf.FieldCount(), c.fields);
@@ -78,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST(CopiedTableValues, Level7NumbersTimestampsAndIndexExpressions) {
-    const std::string data = std::string(KORVANE_TEST_DATA) + "/dbase/";
+    const std::string data = testDataPath("dbase/");
     TDbf ints;
     ints.SetTableName(data + "dBaseVII_int.dbf");
     ints.Open();
@@ -109,7 +110,7 @@ TEST(CopiedTableValues, Level7NumbersTimestampsAndIndexExpressions) {
 TEST(CopiedTableValues, CyrillicTableOnARussianHostIsNotConverted) {
     setHostCodePages(1251, 866);
     TDbf dbf;
-    dbf.SetTableName(std::string(KORVANE_TEST_DATA) + "/dbase/cp1251.dbf");
+    dbf.SetTableName(testDataPath("dbase/cp1251.dbf"));
     dbf.Open();
     EXPECT_EQ(dbf.TextConversionMode(), cmNotNeeded);
     // "амбулаторно" in 1251.
@@ -118,18 +119,14 @@ TEST(CopiedTableValues, CyrillicTableOnARussianHostIsNotConverted) {
 }
 
 TEST(SharedCorpus, EveryTableOpensOrFailsWithTheReadersErrorAndReadsCompletely) {
-    const fs::path root(KORVANE_SHARED_CORPUS);
-    std::error_code error;
-    if (!fs::is_directory(root, error)) GTEST_SKIP() << "shared corpus absent";
+    const std::string root = sharedCorpusPath();
+    if (!fs::is_directory(root)) GTEST_SKIP() << "shared corpus absent";
     int opened = 0;
     int refused = 0;
-    for (const auto& entry : fs::recursive_directory_iterator(root, error)) {
-        std::string extension = entry.path().extension().string();
-        for (char& ch : extension) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-        if (!entry.is_regular_file() || extension != ".dbf") continue;
-        SCOPED_TRACE(entry.path().string());
+    for (const std::string& path : filesBelow(root, ".dbf")) {
+        SCOPED_TRACE(path);
         TDbf dbf;
-        dbf.SetTableName(entry.path().string());
+        dbf.SetTableName(path);
         try {
             dbf.Open();
         } catch (const Exception&) {
@@ -144,4 +141,4 @@ TEST(SharedCorpus, EveryTableOpensOrFailsWithTheReadersErrorAndReadsCompletely) 
 }
 
 }  // namespace
-}  // namespace korvane
+}  // namespace korvane::test

@@ -7,16 +7,20 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <regex>
 
+#include "../../fuzz/support/fuzz_input.h"
 #include "../../fuzz/support/walk_dbase.h"
-#include "robustness/allocation_meter_operators.h"
-#include "robustness/sweep_support.h"
+#include "support/allocation_meter_operators.h"
+#include "support/files.h"
+#include "support/table_sweep.h"
+#include "support/temp_dir.h"
 
-namespace korvane {
+namespace korvane::test {
 namespace {
 
-using namespace robustness;
+namespace fs = std::filesystem;
 
 // The refusals an open may end with: the table file's errors and the silent abort.
 bool isReaderRefusal(const Exception& e) {
@@ -54,7 +58,7 @@ void walkCase(const std::string& tablePath, const std::string& label, std::int64
 }
 
 SweepCounts sweep(const std::vector<TableOnDisk>& tables) {
-    const fuzz::ScratchDir dir;
+    const TempDir dir;
     Watchdog watchdog(kCaseTimeLimit);
     SweepCounts counts;
     for (const TableOnDisk& table : tables) {
@@ -72,11 +76,11 @@ SweepCounts sweep(const std::vector<TableOnDisk>& tables) {
 }
 
 TEST(DamagedDbaseTables, FixturesOpenAndWalkOrAreRefusedWithTheReadersMessages) {
-    std::vector<TableOnDisk> tables = findTables(std::string(KORVANE_TEST_DATA) + "/dbase", true, 1 << 20);
-    for (TableOnDisk& t : findTables(std::string(KORVANE_TEST_DATA) + "/viewer", true, 1 << 20)) tables.push_back(t);
+    std::vector<TableOnDisk> tables = findTables(testDataPath("dbase"), true, 1 << 20);
+    for (TableOnDisk& t : findTables(testDataPath("viewer"), true, 1 << 20)) tables.push_back(t);
     ASSERT_GE(tables.size(), 9u);
     for (const TableOnDisk& table : tables) {
-        const fuzz::ScratchDir dir;
+        const TempDir dir;
         EXPECT_NO_THROW(fuzz::walkDbaseTable(writeCopy(dir, table, readFiles(table), nullptr))) << table.label;
     }
     const SweepCounts counts = sweep(tables);
@@ -86,7 +90,7 @@ TEST(DamagedDbaseTables, FixturesOpenAndWalkOrAreRefusedWithTheReadersMessages) 
 }
 
 TEST(DamagedDbaseTables, SharedCorpusTablesOpenAndWalkOrAreRefusedWithTheReadersMessages) {
-    const std::string corpus = KORVANE_SHARED_CORPUS;
+    const std::string corpus = sharedCorpusPath();
     if (!fs::is_directory(corpus)) GTEST_SKIP() << "no shared corpus at " << corpus;
     const std::vector<TableOnDisk> tables = findTables(corpus, true, 64 * 1024);
     ASSERT_FALSE(tables.empty());
@@ -96,19 +100,19 @@ TEST(DamagedDbaseTables, SharedCorpusTablesOpenAndWalkOrAreRefusedWithTheReaders
 
 // Inputs the fuzzer found, kept once the fault was fixed: table, memo and index in one file.
 TEST(DamagedDbaseTables, KeptFuzzInputsOpenAndWalkOrAreRefused) {
-    const fs::path kept = fs::path(KORVANE_SOURCE_DIR) / "fuzz" / "regressions" / "dbase";
+    const fs::path kept = sourcePath("fuzz/regressions/dbase");
     ASSERT_TRUE(fs::is_directory(kept));
-    const fuzz::ScratchDir dir;
+    const TempDir dir;
     Watchdog watchdog(kCaseTimeLimit);
     SweepCounts counts;
     int inputs = 0;
     for (const auto& entry : fs::directory_iterator(kept)) {
-        const std::string input = fuzz::readWholeFile(entry.path().string());
+        const std::string input = readFile(entry.path().string());
         const auto parts = fuzz::splitParts(input, 3);
-        dir.put("t.dbf", parts[0]);
-        dir.put("t.dbt", parts[1]);
-        dir.put("t.fpt", parts[1]);
-        dir.put("t.mdx", parts[2]);
+        placePart(dir.file("t.dbf"), parts[0]);
+        placePart(dir.file("t.dbt"), parts[1]);
+        placePart(dir.file("t.fpt"), parts[1]);
+        placePart(dir.file("t.mdx"), parts[2]);
         watchdog.arm(entry.path().filename().string());
         walkCase(dir.file("t.dbf"), entry.path().filename().string(), static_cast<std::int64_t>(input.size()) * 2, counts);
         ++inputs;
@@ -117,4 +121,4 @@ TEST(DamagedDbaseTables, KeptFuzzInputsOpenAndWalkOrAreRefused) {
 }
 
 }  // namespace
-}  // namespace korvane
+}  // namespace korvane::test

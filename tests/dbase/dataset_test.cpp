@@ -8,14 +8,12 @@
 #include "common/date_time.h"
 #include "common/system_formats.h"
 #include "dbase/dbf.h"
-#include "dbase/dbf_builder.h"
 #include "dbase/dbf_dbffile.h"
+#include "support/dbf_builder.h"
+#include "support/temp_dir.h"
 
-namespace korvane {
+namespace korvane::test {
 namespace {
-
-using test::DbfBuilder;
-using test::TempDir;
 
 std::vector<std::int64_t> walk(TDbf& dbf) {
     std::vector<std::int64_t> visited;
@@ -199,9 +197,9 @@ TEST(Dataset, CurrencyAndBytesFieldsOfFoxProTables) {
     TempDir dir;
     DbfBuilder(0x30)
         .field("PRICE", 'Y', 8)
-        .field(test::FieldSpec{"NOTE", 'C', 3, 0, 0x02})
-        .field(test::FieldSpec{"_NullFlags", '0', 1, 0, 0x05})
-        .record({test::le64(12345), "abc", "\x01"})
+        .field(FieldSpec{"NOTE", 'C', 3, 0, 0x02})
+        .field(FieldSpec{"_NullFlags", '0', 1, 0, 0x05})
+        .record({le64(12345), "abc", "\x01"})
         .write(dir.file("t.dbf"));
     TDbf dbf;
     dbf.SetTableName(dir.file("t.dbf"));
@@ -216,7 +214,7 @@ TEST(Dataset, CurrencyAndBytesFieldsOfFoxProTables) {
 TEST(Dataset, NamesCannotChangeWhileOpenAndClosingForgetsTheIndexes) {
     TempDir dir;
     DbfBuilder(0x8B).languageId(0x57).productionIndex().field("A", 'C', 1).write(dir.file("t.dbf"));
-    test::MdxBuilder().tag({"A", "A"}).write(dir.file("t.mdx"));
+    MdxBuilder().tag({"A", "A"}).write(dir.file("t.mdx"));
     TDbf dbf;
     dbf.SetTableName(dir.file("t.dbf"));
     dbf.Open();
@@ -238,11 +236,11 @@ TEST(Dataset, OpenErrorsCarryTheReadersMessages) {
     } catch (const Exception& e) {
         EXPECT_STREQ(e.what(), ("Open: file not found: \"" + dir.file("none.dbf") + "\".").c_str());
     }
-    test::writeFile(dir.file("bad.dbf"), std::string(40, '\x07'));
+    writeFile(dir.file("bad.dbf"), std::string(40, '\x07'));
     dbf.SetTableName(dir.file("bad.dbf"));
     EXPECT_THROW(dbf.Open(), EDbfError);
     EXPECT_FALSE(dbf.Active());
 }
 
 }  // namespace
-}  // namespace korvane
+}  // namespace korvane::test

@@ -1,16 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "dbase/dbf.h"
-#include "dbase/dbf_builder.h"
 #include "dbase/dbf_dbffile.h"
 #include "dbase/dbf_memo.h"
+#include "support/dbf_builder.h"
+#include "support/temp_dir.h"
 
-namespace korvane {
+namespace korvane::test {
 namespace {
-
-using test::DbfBuilder;
-using test::FieldSpec;
-using test::TempDir;
 
 struct VersionCase {
     std::uint8_t versionByte;
@@ -245,7 +242,7 @@ TEST(Companions, MissingMemoFileGivesEmptyMemosAndKeepsItsName) {
 TEST(Companions, AreFoundWhateverTheCaseOfTheirNames) {
     TempDir dir;
     DbfBuilder(0x83).field("NOTE", 'M', 10).record({"         1"}).write(dir.file("ORDERS.DBF"));
-    test::MemoBuilder::dbase(512).block(1, "hello\x1A\x1A").write(dir.file("ORDERS.DBT"));
+    MemoBuilder::dbase(512).block(1, "hello\x1A\x1A").write(dir.file("ORDERS.DBT"));
     TDbf dbf;
     dbf.SetTableName(dir.file("ORDERS.DBF"));
     dbf.Open();
@@ -259,10 +256,10 @@ TEST(FieldDescriptors, FieldThatDoesNotFitTheRecordReadsAsEmpty) {
     builder.field("A", 'C', 3).field("B", 'C', 10).recordLength(6);
     builder.write(dir.file("t.dbf"));
     // One record of the stored length 6: deletion byte, A, and 2 bytes of B.
-    std::string bytes = test::readFile(dir.file("t.dbf"));
+    std::string bytes = readFile(dir.file("t.dbf"));
     bytes.pop_back();
     bytes += " abcde\x1A";
-    test::writeFile(dir.file("t.dbf"), bytes);
+    writeFile(dir.file("t.dbf"), bytes);
     TDbf dbf;
     dbf.SetTableName(dir.file("t.dbf"));
     dbf.Open();
@@ -273,4 +270,4 @@ TEST(FieldDescriptors, FieldThatDoesNotFitTheRecordReadsAsEmpty) {
 }
 
 }  // namespace
-}  // namespace korvane
+}  // namespace korvane::test

@@ -1,15 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "dbase/dbf.h"
-#include "dbase/dbf_builder.h"
+#include "support/dbf_builder.h"
+#include "support/temp_dir.h"
 
-namespace korvane {
+namespace korvane::test {
 namespace {
-
-using test::DbfBuilder;
-using test::MdxBuilder;
-using test::TagSpec;
-using test::TempDir;
 
 // Writes a dBase IV table flagged with a production index and, when given, its .mdx.
 TDbfIndexDefs indexesOf(const MdxBuilder* mdx, std::uint8_t version = 0x8B, std::uint8_t languageId = 0x57,
@@ -90,4 +86,4 @@ TEST(ProductionIndex, Level7LayoutHasLongTagNames) {
 }
 
 }  // namespace
-}  // namespace korvane
+}  // namespace korvane::test

@@ -2,14 +2,12 @@
 
 #include "common/host_codepage.h"
 #include "dbase/dbf.h"
-#include "dbase/dbf_builder.h"
 #include "dbase/dbf_lang.h"
+#include "support/dbf_builder.h"
+#include "support/temp_dir.h"
 
-namespace korvane {
+namespace korvane::test {
 namespace {
-
-using test::DbfBuilder;
-using test::TempDir;
 
 // Sets the host's ANSI and OEM code pages for one test.
 class HostCodePages {
@@ -156,4 +154,4 @@ TEST(FieldNames, AreUpperCasedByTheAnsiCodePage) {
 }
 
 }  // namespace
-}  // namespace korvane
+}  // namespace korvane::test

@@ -1,14 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "dbase/dbf.h"
-#include "dbase/dbf_builder.h"
 #include "dbase/dbf_memo.h"
+#include "support/dbf_builder.h"
+#include "support/temp_dir.h"
 
-namespace korvane {
+namespace korvane::test {
 namespace {
-
-using test::MemoBuilder;
-using test::TempDir;
 
 std::string readMemo(TMemoFile& memo, const std::string& path, std::int64_t block) {
     memo.SetFileName(path);
@@ -54,7 +52,7 @@ TEST(DbaseMemo, UnterminatedValueRunsToTheEndOfTheFileOnly) {
 
 TEST(DbaseMemo, LengthFormCountsItsEightHeaderBytes) {
     TempDir dir;
-    MemoBuilder::dbase(64).block(2, std::string("\xFF\xFF\x08\x00", 4) + test::le32(20) + "0123456789ABCDEFGHIJ")
+    MemoBuilder::dbase(64).block(2, std::string("\xFF\xFF\x08\x00", 4) + le32(20) + "0123456789ABCDEFGHIJ")
         .write(dir.file("t.dbt"));
     TDbaseMemoFile memo(verDBase4);
     EXPECT_EQ(readMemo(memo, dir.file("t.dbt"), 2), "0123456789AB");
@@ -69,7 +67,7 @@ TEST(DbaseMemo, StoredLengthsBelowTheHeaderGiveEmptyValuesAndTinyBlocksStillRead
     for (const auto& c : cases) {
         TempDir dir;
         MemoBuilder::dbase(c.blockLength)
-            .block(200, std::string("\xFF\xFF\x08\x00", 4) + test::le32(c.storedLength) + "abcdefghijklmnop")
+            .block(200, std::string("\xFF\xFF\x08\x00", 4) + le32(c.storedLength) + "abcdefghijklmnop")
             .write(dir.file("t.dbt"));
         TDbaseMemoFile memo(verDBase4);
         EXPECT_EQ(readMemo(memo, dir.file("t.dbt"), 200), c.expected) << c.storedLength;
@@ -83,7 +81,7 @@ TEST(DbaseMemo, BlockLengthZeroReadsAs512) {
         TempDir dir;
         std::string bytes = MemoBuilder::dbase(512).block(1, "text\x1A\x1A").bytes();
         bytes[20] = bytes[21] = 0;
-        test::writeFile(dir.file("t.dbt"), bytes);
+        writeFile(dir.file("t.dbt"), bytes);
         TDbaseMemoFile memo(version);
         EXPECT_EQ(readMemo(memo, dir.file("t.dbt"), 1), "text");
         EXPECT_EQ(memo.BlockLength(), 512);
@@ -103,7 +101,7 @@ TEST(FoxProMemo, LengthFormRunsThroughFollowingBlocks) {
 TEST(FoxProMemo, BlockLengthZeroReadsAs512AndLongValuesAreCutAtTheFileEnd) {
     TempDir dir;
     MemoBuilder m = MemoBuilder::foxPro(0);
-    m.block(1, test::be32(1) + test::be32(0x7FFFFFF0u) + "only this");
+    m.block(1, be32(1) + be32(0x7FFFFFF0u) + "only this");
     m.truncateTo(512 + 8 + 9);
     m.write(dir.file("t.fpt"));
     TFoxProMemoFile memo(verFoxPro);
@@ -124,13 +122,13 @@ TEST(FoxProMemo, BlocksPastTheEndAndBlockZeroAreEmpty) {
 class BlobStreams : public ::testing::Test {
 protected:
     void SetUp() override {
-        test::DbfBuilder(0x30)
+        DbfBuilder(0x30)
             .field("NAME", 'C', 3)
             .field("NOTE", 'M', 4)
             .field("PIC", 'G', 4)
-            .record({"r1", test::le32(8), test::le32(9)})
-            .record({"r2", test::le32(8), std::string(4, '\0')})
-            .record({"r3", std::string(4, '\0'), test::le32(9)})
+            .record({"r1", le32(8), le32(9)})
+            .record({"r2", le32(8), std::string(4, '\0')})
+            .record({"r3", std::string(4, '\0'), le32(9)})
             .write(dir.file("t.dbf"));
         MemoBuilder::foxPro(64).foxProValue(8, "memo text").foxProValue(9, std::string("\x89PNG\0\x01", 6), 0)
             .write(dir.file("t.fpt"));
@@ -173,4 +171,4 @@ TEST_F(BlobStreams, OnlyBlobFieldsGiveStreams) {
 }
 
 }  // namespace
-}  // namespace korvane
+}  // namespace korvane::test

@@ -3,14 +3,12 @@
 #include <fstream>
 
 #include "common/exception.h"
-#include "dbase/dbf_builder.h"
 #include "dbase/dbf_pgfile.h"
+#include "support/dbf_builder.h"
+#include "support/temp_dir.h"
 
-namespace korvane {
+namespace korvane::test {
 namespace {
-
-using test::TempDir;
-using test::writeFile;
 
 TEST(PagedFile, MissingFileFailsWithItsFullName) {
     TempDir dir;
@@ -116,4 +114,4 @@ TEST(PagedFile, ReadsPagesAndRangesShortAtTheEnd) {
 }
 
 }  // namespace
-}  // namespace korvane
+}  // namespace korvane::test

@@ -8,7 +8,7 @@
 #include "dbase/dbf_fields.h"
 #include "dbase/dbf_values.h"
 
-namespace korvane {
+namespace korvane::test {
 namespace {
 
 // A one-field record: deletion byte, then the field's bytes.
@@ -269,4 +269,4 @@ TEST(NullFlags, NullQueryReadsOnlyTheBitWhileDecodingReadsTheBytes) {
 }
 
 }  // namespace
-}  // namespace korvane
+}  // namespace korvane::test

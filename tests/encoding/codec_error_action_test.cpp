@@ -5,7 +5,7 @@
 #include "common/host_codepage.h"
 #include "encoding/unicode_codec.h"
 
-namespace korvane {
+namespace korvane::test {
 namespace {
 
 struct ActionCase {
@@ -122,4 +122,4 @@ TEST(CodecErrorActions, LoaderInstancesTakeTheirSideOfTheSettings) {
 }
 
 }  // namespace
-}  // namespace korvane
+}  // namespace korvane::test

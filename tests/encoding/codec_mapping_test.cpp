@@ -11,7 +11,7 @@
 #include "encoding/single_byte_table.h"
 #include "encoding/unicode_codec.h"
 
-namespace korvane {
+namespace korvane::test {
 namespace {
 
 // The library's converter with errors reported instead of substituted.
@@ -167,4 +167,4 @@ TEST(UnicodeCodecs, AgreeWithTheLibraryOnEveryPlane) {
 }
 
 }  // namespace
-}  // namespace korvane
+}  // namespace korvane::test

@@ -7,7 +7,7 @@
 #include "encoding/codec_aliases.h"
 #include "encoding/codec_kind.h"
 
-namespace korvane {
+namespace korvane::test {
 namespace {
 
 TEST(CodecTable, HoldsEveryKindOnceInMenuOrder) {
@@ -72,4 +72,4 @@ TEST(CodecTable, SystemDefaultFollowsTheAnsiCodePage) {
 }
 
 }  // namespace
-}  // namespace korvane
+}  // namespace korvane::test

@@ -3,7 +3,7 @@
 #include "common/system_formats.h"
 #include "export/cell_text.h"
 
-namespace korvane {
+namespace korvane::test {
 namespace {
 
 std::string numberText(double value, int decimals) {
@@ -65,4 +65,4 @@ TEST(CellText, IntegersAndLineCounts) {
 }
 
 }  // namespace
-}  // namespace korvane
+}  // namespace korvane::test

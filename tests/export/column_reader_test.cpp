@@ -8,7 +8,7 @@
 #include "export/column_reader.h"
 #include "loading/memory_table.h"
 
-namespace korvane {
+namespace korvane::test {
 namespace {
 
 // The reader takes values straight from the cells; it must give what the table's accessors
@@ -76,4 +76,4 @@ TEST(ColumnReader, GivesWhatTheTableGivesForEveryStorage) {
 }
 
 }  // namespace
-}  // namespace korvane
+}  // namespace korvane::test

@@ -6,21 +6,19 @@
 #include "export/excel/excel_writer.h"
 #include "export/export_test_support.h"
 
-namespace korvane {
+namespace korvane::test {
 namespace {
 
-using testing::ExportDir;
-
 std::string readWithXlrd(const std::string& fileName, bool brief = false) {
-    const auto result = testing::runCommand(testing::python() + " " +
-                                            testing::quoted(testing::helperScript("read_xls.py")) + " " +
-                                            testing::quoted(fileName) + (brief ? " --brief" : "") + " 2>&1");
+    const auto result = runCommand(python() + " " +
+                                            quoted(helperScript("read_xls.py")) + " " +
+                                            quoted(fileName) + (brief ? " --brief" : "") + " 2>&1");
     EXPECT_EQ(result.exitCode, 0) << result.output;
     return result.output;
 }
 
 bool xlrdAvailable() {
-    return testing::runCommand(testing::python() + " -c 'import xlrd' 2>/dev/null").exitCode == 0;
+    return runCommand(python() + " -c 'import xlrd' 2>/dev/null").exitCode == 0;
 }
 
 #define REQUIRE_XLRD() \
@@ -33,9 +31,9 @@ void expectLines(const std::string& output, const std::vector<std::string>& line
 
 TEST(ExcelWriter, XlrdFindsTheSheetCellsFormatsWidthsAndHeights) {
     REQUIRE_XLRD();
-    ExportDir dir;
-    const std::string target = dir / "orders.xls";
-    WriteExcelFile(testing::sampleTable(), target, {});
+    TempDir dir;
+    const std::string target = dir.file("orders.xls");
+    WriteExcelFile(sampleTable(), target, {});
     expectLines(readWithXlrd(target),
                 {
                     "SHEET 0 \"orders\" 4 3",
@@ -56,17 +54,17 @@ TEST(ExcelWriter, XlrdFindsTheSheetCellsFormatsWidthsAndHeights) {
 }
 
 TEST(ExcelWriter, MatchesTheGoldenWorkbookByteForByte) {
-    ExportDir dir;
-    const std::string target = dir / "orders.xls";
-    WriteExcelFile(testing::sampleTable(), target, {});
-    EXPECT_EQ(testing::readFile(target), testing::readFile(testing::goldenFile("sample.xls")));
+    TempDir dir;
+    const std::string target = dir.file("orders.xls");
+    WriteExcelFile(sampleTable(), target, {});
+    EXPECT_EQ(readFile(target), readFile(goldenFile("sample.xls")));
 }
 
 TEST(ExcelWriter, TextsOfTheFontCodePageAndColoursOutsideThePaletteSurvive) {
     REQUIRE_XLRD();
-    ExportDir dir;
+    TempDir dir;
     ListCellTable table({64}, 0);
-    CellStyle style = testing::sampleStyle(TAlignment::Left, false, rgbColor(0x12, 0x34, 0x56));
+    CellStyle style = sampleStyle(TAlignment::Left, false, rgbColor(0x12, 0x34, 0x56));
     style.font.charset = 238;  // East European: code page 1250
     style.font.color = rgbColor(0xAB, 0xCD, 0xEF);
     const int s = table.addStyle(style);
@@ -76,17 +74,17 @@ TEST(ExcelWriter, TextsOfTheFontCodePageAndColoursOutsideThePaletteSurvive) {
     cell.kind = CellKind::Text;
     cell.text = "\x8A" "koda \xE8" "e\x9Atina";  // "Škoda čeština" in 1250
     table.addCell(cell);
-    WriteExcelFile(table, dir / "cz.xls", {});
-    expectLines(readWithXlrd(dir / "cz.xls"),
+    WriteExcelFile(table, dir.file("cz.xls"), {});
+    expectLines(readWithXlrd(dir.file("cz.xls")),
                 {"CELL 0 0 0 text \"\\u0160koda \\u010de\\u0161tina\" font=MS Sans Serif/8/#ABCDEF "
                  "fill=#123456 align=left format=\"General\""});
 }
 
 TEST(ExcelWriter, SpannedCellsBecomeMergedRanges) {
     REQUIRE_XLRD();
-    ExportDir dir;
+    TempDir dir;
     ListCellTable table({20, 20, 20}, 0);
-    const int s = table.addStyle(testing::sampleStyle(TAlignment::Left, false, 0xFFFFFF));
+    const int s = table.addStyle(sampleStyle(TAlignment::Left, false, 0xFFFFFF));
     for (int r = 0; r < 1100; ++r) {
         table.addRow(17);
         Cell wide;
@@ -102,8 +100,8 @@ TEST(ExcelWriter, SpannedCellsBecomeMergedRanges) {
     tall.rowSpan = 3;
     tall.style = s;
     table.addCell(tall);
-    WriteExcelFile(table, dir / "merged.xls", {});
-    const std::string out = readWithXlrd(dir / "merged.xls", true);
+    WriteExcelFile(table, dir.file("merged.xls"), {});
+    const std::string out = readWithXlrd(dir.file("merged.xls"), true);
     // 1100 ranges take two records; the range running past the last row is kept whole.
     expectLines(out, {"MERGE 0 0 0 0 1", "MERGE 0 1023 1023 0 1", "MERGE 0 1024 1024 0 1",
                       "MERGE 0 1099 1099 0 1", "MERGE 0 1100 1102 2 2"});
@@ -112,7 +110,7 @@ TEST(ExcelWriter, SpannedCellsBecomeMergedRanges) {
 ListCellTable numberedRows(int columns, int dataRows) {
     std::vector<int> widths(static_cast<std::size_t>(columns), 30);
     ListCellTable table(widths, 1);
-    const int s = table.addStyle(testing::sampleStyle(TAlignment::Right, false, 0xFFFFFF));
+    const int s = table.addStyle(sampleStyle(TAlignment::Right, false, 0xFFFFFF));
     table.addRow(17);
     for (int c = 0; c < columns; ++c) {
         Cell caption;
@@ -139,12 +137,12 @@ ListCellTable numberedRows(int columns, int dataRows) {
 
 TEST(ExcelWriter, RowsAndColumnsBeyondASheetGoOnInFurtherSheets) {
     REQUIRE_XLRD();
-    ExportDir dir;
+    TempDir dir;
     ExcelLimits limits;
     limits.rowsPerSheet = 4;  // header + 3 records per sheet
     limits.columnsPerSheet = 2;
-    WriteExcelFile(numberedRows(3, 7), dir / "big.xls", {}, limits);
-    const std::string out = readWithXlrd(dir / "big.xls");
+    WriteExcelFile(numberedRows(3, 7), dir.file("big.xls"), {}, limits);
+    const std::string out = readWithXlrd(dir.file("big.xls"));
     expectLines(out, {
                          "SHEET 0 \"big\" 4 2", "SHEET 1 \"big_2\" 4 1", "SHEET 2 \"big_3\" 4 2",
                          "SHEET 3 \"big_4\" 4 1", "SHEET 4 \"big_5\" 2 2", "SHEET 5 \"big_6\" 2 1",
@@ -165,9 +163,9 @@ TEST(ExcelWriter, RowsAndColumnsBeyondASheetGoOnInFurtherSheets) {
 
 TEST(ExcelWriter, LongTextsAreCutToTheCellLimitAndReported) {
     REQUIRE_XLRD();
-    ExportDir dir;
+    TempDir dir;
     ListCellTable table({30}, 0);
-    const int s = table.addStyle(testing::sampleStyle(TAlignment::Left, false, 0xFFFFFF));
+    const int s = table.addStyle(sampleStyle(TAlignment::Left, false, 0xFFFFFF));
     const std::string longText(40000, 'x');
     table.addRow(17);
     Cell cell;
@@ -176,10 +174,10 @@ TEST(ExcelWriter, LongTextsAreCutToTheCellLimitAndReported) {
     cell.text = longText;
     table.addCell(cell);
     std::vector<std::string> warnings;
-    WriteExcelFile(table, dir / "long.xls", [&](const std::string& m) { warnings.push_back(m); });
+    WriteExcelFile(table, dir.file("long.xls"), [&](const std::string& m) { warnings.push_back(m); });
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_EQ(warnings[0], "Text of 40000 characters cut to 32767 in worksheet \"long\", row 1, column 1");
-    expectLines(readWithXlrd(dir / "long.xls"), {"CELL 0 0 0 text \"" + std::string(32767, 'x') + "\" "
+    expectLines(readWithXlrd(dir.file("long.xls")), {"CELL 0 0 0 text \"" + std::string(32767, 'x') + "\" "
                                                  "font=MS Sans Serif/8/#000000 fill=#FFFFFF align=left format=\"General\""});
 }
 
@@ -187,9 +185,9 @@ TEST(ExcelWriter, LongTextsAreCutToTheCellLimitAndReported) {
 // records and a file large enough for the allocation table's extension sectors.
 TEST(ExcelWriter, ALargeTableOpensWithItsRowsOnTwoSheets) {
     REQUIRE_XLRD();
-    ExportDir dir;
+    TempDir dir;
     ListCellTable table({100}, 1);
-    const int s = table.addStyle(testing::sampleStyle(TAlignment::Left, false, 0xFFFFFF));
+    const int s = table.addStyle(sampleStyle(TAlignment::Left, false, 0xFFFFFF));
     table.addRow(17);
     Cell caption;
     caption.style = s;
@@ -205,38 +203,38 @@ TEST(ExcelWriter, ALargeTableOpensWithItsRowsOnTwoSheets) {
         cell.text = text;
         table.addCell(cell);
     }
-    const std::string target = dir / "large.xls";
+    const std::string target = dir.file("large.xls");
     WriteExcelFile(table, target, {});
     ASSERT_GT(std::filesystem::file_size(target), 7u * 1024 * 1024);
-    const auto result = testing::runCommand(
-        testing::python() + " -c \"import sys, xlrd; b = xlrd.open_workbook(sys.argv[1]); "
+    const auto result = runCommand(
+        python() + " -c \"import sys, xlrd; b = xlrd.open_workbook(sys.argv[1]); "
                             "[print(s.name, s.nrows, s.cell_value(0, 0), s.cell_value(s.nrows - 1, 0)[:12]) "
                             "for s in b.sheets()]\" " +
-        testing::quoted(target));
+        quoted(target));
     ASSERT_EQ(result.exitCode, 0) << result.output;
     EXPECT_EQ(result.output, "large 65536 TEXT record 65534\nlarge_2 4466 TEXT record 69999\n");
 }
 
 TEST(ExcelWriter, AnExistingFileIsReplacedWhole) {
     REQUIRE_XLRD();
-    ExportDir dir;
-    const std::string target = dir / "old.xls";
-    testing::writeFile(target, std::string(1 << 20, 'z'));
-    WriteExcelFile(testing::sampleTable(), target, {});
+    TempDir dir;
+    const std::string target = dir.file("old.xls");
+    writeFile(target, std::string(1 << 20, 'z'));
+    WriteExcelFile(sampleTable(), target, {});
     EXPECT_LT(std::filesystem::file_size(target), 1u << 20);
     expectLines(readWithXlrd(target, true), {"SHEET 0 \"old\" 4 3"});
 }
 
 TEST(ExcelWriter, SheetNamesKeepToTheirLengthAndCharacters) {
     REQUIRE_XLRD();
-    ExportDir dir;
+    TempDir dir;
     ExcelLimits limits;
     limits.rowsPerSheet = 2;
-    const std::string target = dir / "a very long table name [with] brackets.xls";
+    const std::string target = dir.file("a very long table name [with] brackets.xls");
     WriteExcelFile(numberedRows(1, 2), target, {}, limits);
     expectLines(readWithXlrd(target, true),
                 {"SHEET 0 \"a very long table name _with_ b\" 2 1", "SHEET 1 \"a very long table name _with__2\" 2 1"});
 }
 
 }  // namespace
-}  // namespace korvane
+}  // namespace korvane::test

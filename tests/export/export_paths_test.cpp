@@ -4,7 +4,7 @@
 
 #include "export/export_paths.h"
 
-namespace korvane {
+namespace korvane::test {
 namespace {
 
 struct PathCase {
@@ -41,4 +41,4 @@ TEST(ExportPaths, ExpandFileNameStartsFromTheCurrentDirectory) {
 }
 
 }  // namespace
-}  // namespace korvane
+}  // namespace korvane::test

@@ -1,67 +1,15 @@
 #pragma once
 
-#include <stdio.h>
-#include <stdlib.h>
-#include <sys/wait.h>
-
 #include <filesystem>
-#include <fstream>
-#include <stdexcept>
 #include <string>
 
 #include "export/cell_table.h"
 #include "export/list_cell_table.h"
+#include "support/files.h"
+#include "support/program_run.h"
+#include "support/temp_dir.h"
 
-namespace korvane::testing {
-
-// A fresh directory under the system's temporary folder, removed with everything in it.
-class ExportDir {
-public:
-    ExportDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "korvane-export-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~ExportDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    ExportDir(const ExportDir&) = delete;
-    ExportDir& operator=(const ExportDir&) = delete;
-
-    const std::string& path() const { return path_; }
-    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
-};
-
-inline std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot read " + path);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-inline void writeFile(const std::string& path, const std::string& content) {
-    std::ofstream(path, std::ios::binary) << content;
-}
-
-struct CommandResult {
-    int exitCode = -1;
-    std::string output;  // standard output
-};
-
-inline CommandResult runCommand(const std::string& command) {
-    CommandResult result;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return result;
-    char buffer[4096];
-    std::size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) result.output.append(buffer, got);
-    const int status = ::pclose(pipe);
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
-}
+namespace korvane::test {
 
 // The system's Python, which carries the distribution's xlrd.
 inline std::string python() {
@@ -70,13 +18,9 @@ inline std::string python() {
 
 inline std::string quoted(const std::string& text) { return "'" + text + "'"; }
 
-inline std::string helperScript(const std::string& name) {
-    return std::string(KORVANE_SOURCE_DIR) + "/tests/export/" + name;
-}
+inline std::string helperScript(const std::string& name) { return sourcePath("tests/export/" + name); }
 
-inline std::string goldenFile(const std::string& name) {
-    return std::string(KORVANE_TEST_DATA) + "/export/" + name;
-}
+inline std::string goldenFile(const std::string& name) { return testDataPath("export/" + name); }
 
 // The styles of a small grid: a bold grey header and left / right aligned content.
 struct SampleStyles {
@@ -147,4 +91,4 @@ inline ListCellTable sampleTable() {
     return table;
 }
 
-}  // namespace korvane::testing
+}  // namespace korvane::test

@@ -5,21 +5,19 @@
 #include <map>
 #include <optional>
 
-#include "common/graphic_kind.h"
-#include "support/scoped_globals.h"
 #include "common/date_time.h"
+#include "common/graphic_kind.h"
 #include "common/system_formats.h"
-#include "export/export_messages.h"
 #include "export/cell_text.h"
+#include "export/export_messages.h"
 #include "export/export_test_support.h"
 #include "export/grid_cell_table.h"
 #include "export/grid_export.h"
 #include "loading/memory_table.h"
+#include "support/scoped_globals.h"
 
-namespace korvane {
+namespace korvane::test {
 namespace {
-
-using testing::ExportDir;
 
 // A GIF's first bytes, and a bitmap behind the 8-byte header of Paradox graphic blobs.
 const std::string kGif("GIF89a\x01\x00\x01\x00", 10);
@@ -251,20 +249,20 @@ TEST(GridCellWidths, DateColumnsMatchTheirTextsUnderEveryPicture) {
 }
 
 TEST_F(GridExportTest, TheExtensionArgumentReplacesTheTargetsExtension) {
-    ExportDir dir;
+    TempDir dir;
     GridView view(table);
     GridExportSettings settings;
     settings.extension = "xml";
-    EXPECT_EQ(ExportGrid(TExportFormat::Xml, dir / "data.html", &view, settings), dir / "data.xml");
-    EXPECT_TRUE(std::filesystem::exists(dir / "data.xml"));
-    EXPECT_TRUE(std::filesystem::exists(dir / "data.xsl"));
-    EXPECT_FALSE(std::filesystem::exists(dir / "data.html"));
-    EXPECT_TRUE(std::filesystem::exists(dir / "data.images/data_1.gif"));
-    EXPECT_EQ(testing::readFile(dir / "data.images/data_2.bmp"), paradoxBitmap().substr(8));
+    EXPECT_EQ(ExportGrid(TExportFormat::Xml, dir.file("data.html"), &view, settings), dir.file("data.xml"));
+    EXPECT_TRUE(std::filesystem::exists(dir.file("data.xml")));
+    EXPECT_TRUE(std::filesystem::exists(dir.file("data.xsl")));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("data.html")));
+    EXPECT_TRUE(std::filesystem::exists(dir.file("data.images/data_1.gif")));
+    EXPECT_EQ(readFile(dir.file("data.images/data_2.bmp")), paradoxBitmap().substr(8));
 }
 
 TEST_F(GridExportTest, EveryFormatWritesTheRecords) {
-    ExportDir dir;
+    TempDir dir;
     GridView view(table);
     struct Expect {
         TExportFormat format;
@@ -275,8 +273,8 @@ TEST_F(GridExportTest, EveryFormatWritesTheRecords) {
                             Expect{TExportFormat::Text, "t.txt", "Smith & Co"},
                             Expect{TExportFormat::Xml, "t.xml", ">second</CELL>"},
                             Expect{TExportFormat::Excel, "t.xls", "Workbook"}}) {
-        ExportGrid(e.format, dir / e.file, &view, {});
-        const std::string written = testing::readFile(dir / e.file);
+        ExportGrid(e.format, dir.file(e.file), &view, {});
+        const std::string written = readFile(dir.file(e.file));
         if (e.format == TExportFormat::Excel) {
             // The stream name is stored as UTF-16 in the compound document's directory.
             EXPECT_NE(written.find(std::string("W\0o\0r\0k\0b\0o\0o\0k", 15)), std::string::npos);
@@ -287,7 +285,7 @@ TEST_F(GridExportTest, EveryFormatWritesTheRecords) {
 }
 
 TEST_F(GridExportTest, MissingViewAndUncreatableTargetRaiseTheirMessages) {
-    ExportDir dir;
+    TempDir dir;
     auto messageOf = [](auto&& call) -> std::string {
         try {
             call();
@@ -296,17 +294,17 @@ TEST_F(GridExportTest, MissingViewAndUncreatableTargetRaiseTheirMessages) {
         }
         return "no error";
     };
-    EXPECT_EQ(messageOf([&] { ExportGrid(TExportFormat::Html, dir / "x.html", nullptr, {}); }),
+    EXPECT_EQ(messageOf([&] { ExportGrid(TExportFormat::Html, dir.file("x.html"), nullptr, {}); }),
               "Grid view does not exist");
     GridView view(table);
     for (const TExportFormat format : {TExportFormat::Html, TExportFormat::Xml, TExportFormat::Text, TExportFormat::Excel})
-        EXPECT_EQ(messageOf([&] { ExportGrid(format, dir / "no/such/dir/x", &view, {}); }),
+        EXPECT_EQ(messageOf([&] { ExportGrid(format, dir.file("no/such/dir/x"), &view, {}); }),
                   "Can't create the export output file");
 }
 
 TEST_F(GridExportTest, AnExcelTextCutIsLoggedThroughTheExceptionHandler) {
-    ExportDir dir;
-    ScopedGlobals scoped(dir / "settings");
+    TempDir dir;
+    ScopedGlobals scoped(dir.file("settings"));
     TMemoryTable memo;
     memo.addField("BODY", ftMemo, 0);
     memo.Open();
@@ -314,8 +312,8 @@ TEST_F(GridExportTest, AnExcelTextCutIsLoggedThroughTheExceptionHandler) {
     memo.setText(1, std::string(33000, 'm'));
     memo.Post();
     GridView view(memo);
-    ExportGrid(TExportFormat::Excel, dir / "memo.xls", &view, {});
-    const std::string log = testing::readFile(scoped.get().ExceptionLog);
+    ExportGrid(TExportFormat::Excel, dir.file("memo.xls"), &view, {});
+    const std::string log = readFile(scoped.get().ExceptionLog);
     EXPECT_NE(log.find("TGridView\t(SomeViewName) Text of 33000 characters cut to 32767 in worksheet "
                        "\"memo\", row 2, column 1"),
               std::string::npos)
@@ -336,4 +334,4 @@ TEST(ExportFormats, TheFourBatchFormatsMapToTheirExtensions) {
 }
 
 }  // namespace
-}  // namespace korvane
+}  // namespace korvane::test

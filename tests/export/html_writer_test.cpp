@@ -6,10 +6,8 @@
 #include "export/export_test_support.h"
 #include "export/html_writer.h"
 
-namespace korvane {
+namespace korvane::test {
 namespace {
-
-using testing::ExportDir;
 
 std::string withPlaceholder(std::string text, const std::string& target) {
     for (std::size_t at; (at = text.find(target)) != std::string::npos;) text.replace(at, target.size(), "@TARGET@");
@@ -17,25 +15,25 @@ std::string withPlaceholder(std::string text, const std::string& target) {
 }
 
 std::string parseHtml(const std::string& fileName, const std::string& attributes) {
-    const auto result = testing::runCommand(testing::python() + " " +
-                                            testing::quoted(testing::helperScript("parse_html.py")) + " " +
-                                            testing::quoted(fileName) + " cp1252 " + attributes);
+    const auto result = runCommand(python() + " " +
+                                            quoted(helperScript("parse_html.py")) + " " +
+                                            quoted(fileName) + " cp1252 " + attributes);
     EXPECT_EQ(result.exitCode, 0);
     return result.output;
 }
 
 TEST(HtmlWriter, MatchesTheGoldenLayoutByteForByte) {
-    ExportDir dir;
-    const std::string target = dir / "orders.html";
-    WriteHtmlFile(testing::sampleTable(), target);
-    EXPECT_EQ(withPlaceholder(testing::readFile(target), target),
-              testing::readFile(testing::goldenFile("sample.html")));
+    TempDir dir;
+    const std::string target = dir.file("orders.html");
+    WriteHtmlFile(sampleTable(), target);
+    EXPECT_EQ(withPlaceholder(readFile(target), target),
+              readFile(goldenFile("sample.html")));
 }
 
 TEST(HtmlWriter, AnHtmlParserReadsBackEveryCell) {
-    ExportDir dir;
-    const std::string target = dir / "orders.html";
-    WriteHtmlFile(testing::sampleTable(), target);
+    TempDir dir;
+    const std::string target = dir.file("orders.html");
+    WriteHtmlFile(sampleTable(), target);
     const std::string page = parseHtml(target, "align,class,height,width");
     EXPECT_NE(page.find("TITLE \"" + target + "\""), std::string::npos);
     EXPECT_NE(page.find("WIDTH 192\n"), std::string::npos);
@@ -54,9 +52,9 @@ TEST(HtmlWriter, AnHtmlParserReadsBackEveryCell) {
 }
 
 TEST(HtmlWriter, AnEmptyTableGivesTheHeaderRowAndTheFullWidth) {
-    ExportDir dir;
+    TempDir dir;
     ListCellTable table({70, 30}, 1);
-    const int style = table.addStyle(testing::sampleStyle(TAlignment::Left, true, 0xC8D0D4));
+    const int style = table.addStyle(sampleStyle(TAlignment::Left, true, 0xC8D0D4));
     table.addRow(19);
     for (int c = 0; c < 2; ++c) {
         Cell cell;
@@ -66,9 +64,9 @@ TEST(HtmlWriter, AnEmptyTableGivesTheHeaderRowAndTheFullWidth) {
         cell.text = c == 0 ? "ID" : "NAME";
         table.addCell(cell);
     }
-    const std::string target = dir / "empty.html";
+    const std::string target = dir.file("empty.html");
     WriteHtmlFile(table, target);
-    const std::string html = testing::readFile(target);
+    const std::string html = readFile(target);
     EXPECT_NE(html.find("<TABLE BORDER=0 CELLSPACING=0 WIDTH=100>\r\n"), std::string::npos);
     EXPECT_EQ(html.substr(html.find("</TR>\r\n<TR>")),
               "</TR>\r\n<TR>\r\n"
@@ -78,9 +76,9 @@ TEST(HtmlWriter, AnEmptyTableGivesTheHeaderRowAndTheFullWidth) {
 }
 
 TEST(HtmlWriter, WritesPicturesToTheImagesDirectoryAndSpansAsAttributes) {
-    ExportDir dir;
+    TempDir dir;
     ListCellTable table({40, 40}, 0);
-    const int style = table.addStyle(testing::sampleStyle(TAlignment::Center, false, 0xFFFFFF));
+    const int style = table.addStyle(sampleStyle(TAlignment::Center, false, 0xFFFFFF));
     table.addRow(40);
     Cell picture;
     picture.style = style;
@@ -91,20 +89,20 @@ TEST(HtmlWriter, WritesPicturesToTheImagesDirectoryAndSpansAsAttributes) {
     picture.image = {"GIF89a-bytes", "gif"};
     table.addCell(picture);
     table.addRow(40);
-    const std::string target = dir / "pics.html";
+    const std::string target = dir.file("pics.html");
     WriteHtmlFile(table, target);
 
-    EXPECT_EQ(testing::readFile(dir / "pics.images/pics_1.gif"), "GIF89a-bytes");
-    EXPECT_NE(testing::readFile(target).find(
+    EXPECT_EQ(readFile(dir.file("pics.images/pics_1.gif")), "GIF89a-bytes");
+    EXPECT_NE(readFile(target).find(
                   "<TD COLSPAN=2 ROWSPAN=2 NOWRAP ALIGN=CENTER CLASS=Style0 HEIGHT=40px>"
                   "<img src=\"pics.images/pics_1.gif\"></img></TD>\r\n"),
               std::string::npos);
 }
 
 TEST(HtmlWriter, StyleRulesFollowTheFontAndBorders) {
-    ExportDir dir;
+    TempDir dir;
     ListCellTable table({10}, 0);
-    CellStyle style = testing::sampleStyle(TAlignment::Left, true, rgbColor(1, 2, 3));
+    CellStyle style = sampleStyle(TAlignment::Left, true, rgbColor(1, 2, 3));
     style.font.size = 1;
     style.font.italic = true;
     style.font.strikeOut = true;
@@ -112,9 +110,9 @@ TEST(HtmlWriter, StyleRulesFollowTheFontAndBorders) {
     style.font.color = rgbColor(255, 0, 128);
     style.borders[bsTop] = {false, 2, rgbColor(10, 20, 30)};
     table.addStyle(style);
-    const std::string target = dir / "style.html";
+    const std::string target = dir.file("style.html");
     WriteHtmlFile(table, target);
-    EXPECT_NE(testing::readFile(target).find(
+    EXPECT_NE(readFile(target).find(
                   ".Style0 { border-style: solid;padding:0px; border-left-width: 0; border-top-width: 2;"
                   " border-right-width: 0; border-bottom-width: 0; border-left-color: rgb(0,0,0);"
                   " border-top-color: rgb(10,20,30); border-right-color: rgb(0,0,0);"
@@ -125,9 +123,9 @@ TEST(HtmlWriter, StyleRulesFollowTheFontAndBorders) {
 }
 
 TEST(HtmlWriter, AnUncreatableTargetRaisesTheExportMessage) {
-    ExportDir dir;
+    TempDir dir;
     try {
-        WriteHtmlFile(testing::sampleTable(), dir / "missing/dir/x.html");
+        WriteHtmlFile(sampleTable(), dir.file("missing/dir/x.html"));
         FAIL() << "no exception";
     } catch (const EExportError& e) {
         EXPECT_STREQ(e.what(), "Can't create the export output file");
@@ -135,4 +133,4 @@ TEST(HtmlWriter, AnUncreatableTargetRaisesTheExportMessage) {
 }
 
 }  // namespace
-}  // namespace korvane
+}  // namespace korvane::test

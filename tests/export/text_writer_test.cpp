@@ -3,14 +3,12 @@
 #include "export/export_test_support.h"
 #include "export/text_writer.h"
 
-namespace korvane {
+namespace korvane::test {
 namespace {
-
-using testing::ExportDir;
 
 ListCellTable twoColumns(const std::vector<std::pair<std::string, std::string>>& rows) {
     ListCellTable table({50, 50}, 0);
-    const int style = table.addStyle(testing::sampleStyle(TAlignment::Left, false, 0xFFFFFF));
+    const int style = table.addStyle(sampleStyle(TAlignment::Left, false, 0xFFFFFF));
     for (const auto& [left, right] : rows) {
         table.addRow(17);
         for (int c = 0; c < 2; ++c) {
@@ -34,10 +32,10 @@ struct TextCase {
 class TextWriterLayout : public ::testing::TestWithParam<TextCase> {};
 
 TEST_P(TextWriterLayout, LinesFollowSeparatorStringsAndPadding) {
-    ExportDir dir;
-    const std::string target = dir / "t.txt";
+    TempDir dir;
+    const std::string target = dir.file("t.txt");
     WriteTextFile(twoColumns({{"ab", "x"}, {"abcde", ""}}), target, GetParam().settings);
-    EXPECT_EQ(testing::readFile(target), GetParam().expected);
+    EXPECT_EQ(readFile(target), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -51,16 +49,16 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TextWriter, MatchesTheGoldenLayoutByteForByte) {
-    ExportDir dir;
-    const std::string target = dir / "orders.txt";
-    WriteTextFile(testing::sampleTable(), target, {});
-    EXPECT_EQ(testing::readFile(target), testing::readFile(testing::goldenFile("sample.txt")));
+    TempDir dir;
+    const std::string target = dir.file("orders.txt");
+    WriteTextFile(sampleTable(), target, {});
+    EXPECT_EQ(readFile(target), readFile(goldenFile("sample.txt")));
 }
 
 TEST(TextWriter, ASpanningCellSharesItsLengthAmongItsColumns) {
-    ExportDir dir;
+    TempDir dir;
     ListCellTable table({10, 10}, 0);
-    const int style = table.addStyle(testing::sampleStyle(TAlignment::Left, false, 0xFFFFFF));
+    const int style = table.addStyle(sampleStyle(TAlignment::Left, false, 0xFFFFFF));
     table.addRow(17);
     Cell wide;
     wide.colSpan = 2;
@@ -77,11 +75,11 @@ TEST(TextWriter, ASpanningCellSharesItsLengthAmongItsColumns) {
         cell.text = "a";
         table.addCell(cell);
     }
-    const std::string target = dir / "span.txt";
+    const std::string target = dir.file("span.txt");
     WriteTextFile(table, target, {});
     // Each column is 3 wide (6 / 2); the spanning cell pads up to both of them.
-    EXPECT_EQ(testing::readFile(target), "123456  \r\na    a    \r\n");
+    EXPECT_EQ(readFile(target), "123456  \r\na    a    \r\n");
 }
 
 }  // namespace
-}  // namespace korvane
+}  // namespace korvane::test

@@ -5,10 +5,8 @@
 #include "export/html_writer.h"
 #include "export/xml_writer.h"
 
-namespace korvane {
+namespace korvane::test {
 namespace {
-
-using testing::ExportDir;
 
 std::string withPlaceholder(std::string text, const std::string& target) {
     for (std::size_t at; (at = text.find(target)) != std::string::npos;) text.replace(at, target.size(), "@TARGET@");
@@ -16,12 +14,12 @@ std::string withPlaceholder(std::string text, const std::string& target) {
 }
 
 TEST(XmlWriter, MatchesTheGoldenLayoutByteForByte) {
-    ExportDir dir;
-    const std::string target = dir / "orders.xml";
-    WriteXmlFile(testing::sampleTable(), target);
-    EXPECT_EQ(withPlaceholder(testing::readFile(target), dir.path()),
-              testing::readFile(testing::goldenFile("sample.xml")));
-    EXPECT_EQ(testing::readFile(dir / "orders.xsl"), XmlExportStyleSheet());
+    TempDir dir;
+    const std::string target = dir.file("orders.xml");
+    WriteXmlFile(sampleTable(), target);
+    EXPECT_EQ(withPlaceholder(readFile(target), dir.path()),
+              readFile(goldenFile("sample.xml")));
+    EXPECT_EQ(readFile(dir.file("orders.xsl")), XmlExportStyleSheet());
 }
 
 struct CellTextCase {
@@ -57,9 +55,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(XmlWriter, CellLinesCarryWidthAlignSpansAndStyle) {
-    ExportDir dir;
+    TempDir dir;
     ListCellTable table({30, 20}, 0);
-    const int style = table.addStyle(testing::sampleStyle(TAlignment::Right, false, 0xFFFFFF));
+    const int style = table.addStyle(sampleStyle(TAlignment::Right, false, 0xFFFFFF));
     table.addRow(17);
     Cell spanned;
     spanned.colSpan = 2;
@@ -67,9 +65,9 @@ TEST(XmlWriter, CellLinesCarryWidthAlignSpansAndStyle) {
     spanned.style = style;
     spanned.alignment = TAlignment::Center;
     table.addCell(spanned);
-    const std::string target = dir / "span.xml";
+    const std::string target = dir.file("span.xml");
     WriteXmlFile(table, target);
-    const std::string xml = testing::readFile(target);
+    const std::string xml = readFile(target);
     EXPECT_NE(xml.find("<LINES ColCount=\"2\" RowCount=\"1\">\r\n<LINE>\r\n"
                        "<CELL Width=\"30\" Height=\"0\">\r\n</CELL>\r\n"
                        "<CELL Width=\"20\" Height=\"0\">\r\n</CELL>\r\n</LINE>\r\n"
@@ -80,21 +78,21 @@ TEST(XmlWriter, CellLinesCarryWidthAlignSpansAndStyle) {
 }
 
 TEST(XmlWriter, TheExtensionSetsTheStyleSheetNameAndItsFullPath) {
-    ExportDir dir;
-    const std::string target = dir / "data.xml";
-    WriteXmlFile(testing::sampleTable(), target);
-    const std::string xml = testing::readFile(target);
+    TempDir dir;
+    const std::string target = dir.file("data.xml");
+    WriteXmlFile(sampleTable(), target);
+    const std::string xml = readFile(target);
     EXPECT_EQ(xml.substr(0, xml.find("<STYLES>")),
-              "<?xml version=\"1.0\"?>\r\n<?xml-stylesheet type=\"text/xsl\" href=\"" + (dir / "data.xsl") +
+              "<?xml version=\"1.0\"?>\r\n<?xml-stylesheet type=\"text/xsl\" href=\"" + dir.file("data.xsl") +
                   "\"?>\r\n<CACHE>\r\n<TITLE>data</TITLE>\r\n");
 }
 
 // The style sheet applied by an independent XSLT processor gives the page the HTML writer
 // writes: the same style rules, and every cell with the same text, alignment, class and spans.
 TEST(XmlWriter, XsltprocTurnsTheXmlIntoTheHtmlWritersPage) {
-    if (testing::runCommand("command -v xsltproc >/dev/null").exitCode != 0) GTEST_SKIP() << "no xsltproc";
-    ExportDir dir;
-    ListCellTable table = testing::sampleTable();
+    if (runCommand("command -v xsltproc >/dev/null").exitCode != 0) GTEST_SKIP() << "no xsltproc";
+    TempDir dir;
+    ListCellTable table = sampleTable();
     table.addRow(17);
     Cell wide;
     wide.colSpan = 3;
@@ -102,17 +100,17 @@ TEST(XmlWriter, XsltprocTurnsTheXmlIntoTheHtmlWritersPage) {
     wide.kind = CellKind::Text;
     wide.text = "x\ny \xE9 ?";
     table.addCell(wide);
-    WriteXmlFile(table, dir / "t.xml");
-    WriteHtmlFile(table, dir / "t.html");
-    ASSERT_EQ(testing::runCommand("xsltproc -o " + testing::quoted(dir / "xslt.html") + " " +
-                                  testing::quoted(dir / "t.xsl") + " " + testing::quoted(dir / "t.xml"))
+    WriteXmlFile(table, dir.file("t.xml"));
+    WriteHtmlFile(table, dir.file("t.html"));
+    ASSERT_EQ(runCommand("xsltproc -o " + quoted(dir.file("xslt.html")) + " " +
+                                  quoted(dir.file("t.xsl")) + " " + quoted(dir.file("t.xml")))
                   .exitCode,
               0);
 
-    const std::string parser = testing::python() + " " + testing::quoted(testing::helperScript("parse_html.py"));
+    const std::string parser = python() + " " + quoted(helperScript("parse_html.py"));
     const std::string attributes = " align,class,colspan,rowspan";
-    const auto fromHtml = testing::runCommand(parser + " " + testing::quoted(dir / "t.html") + " cp1252" + attributes);
-    const auto fromXslt = testing::runCommand(parser + " " + testing::quoted(dir / "xslt.html") + " utf-8" + attributes);
+    const auto fromHtml = runCommand(parser + " " + quoted(dir.file("t.html")) + " cp1252" + attributes);
+    const auto fromXslt = runCommand(parser + " " + quoted(dir.file("xslt.html")) + " utf-8" + attributes);
     ASSERT_EQ(fromHtml.exitCode, 0);
     ASSERT_EQ(fromXslt.exitCode, 0);
     // Everything after the title: the title is the full path in HTML and the name in XML.
@@ -122,4 +120,4 @@ TEST(XmlWriter, XsltprocTurnsTheXmlIntoTheHtmlWritersPage) {
 }
 
 }  // namespace
-}  // namespace korvane
+}  // namespace korvane::test

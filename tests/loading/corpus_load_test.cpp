@@ -2,36 +2,23 @@
 // loads all its records, whatever errors single fields raise.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <sstream>
 
 #include "batch/console_driver.h"
-#include "dbase/dbf.h"
 #include "batch/console_loader.h"
+#include "dbase/dbf.h"
 #include "loading/loader_test_support.h"
 #include "loading/loading_messages.h"
 #include "loading/prepare_fields.h"
 #include "paradox/tabrix.h"
+#include "support/captured_log.h"
+#include "support/files.h"
 
-namespace korvane {
+namespace korvane::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::vector<std::string> corpusTables(const std::string& extension) {
-    std::vector<std::string> paths;
-    std::error_code ignored;
-    for (auto it = fs::recursive_directory_iterator(KORVANE_SHARED_CORPUS, ignored);
-         it != fs::recursive_directory_iterator(); it.increment(ignored)) {
-        if (!it->is_regular_file(ignored)) continue;
-        std::string ext = it->path().extension().string();
-        std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
-        if (ext == extension) paths.push_back(it->path().string());
-    }
-    std::sort(paths.begin(), paths.end());
-    return paths;
-}
 
 // Live records and field definitions as the reader sees them; false when it cannot open.
 bool readDbf(const std::string& path, TFieldDefList& defs, std::size_t& live, std::int32_t& total) {
@@ -66,12 +53,12 @@ bool readParadox(const std::string& path, TFieldDefList& defs, std::size_t& slot
 }
 
 TEST(CorpusLoad, EveryReadableTableLoadsAllItsRecords) {
-    if (!fs::is_directory(KORVANE_SHARED_CORPUS)) GTEST_SKIP() << "no shared corpus";
-    testing::CapturedLog log;
+    if (!fs::is_directory(sharedCorpusPath())) GTEST_SKIP() << "no shared corpus";
+    CapturedLog log;
     std::ostringstream out;
     ConsoleDriver driver(out, false, false);
     int loaded = 0;
-    for (const std::string& path : corpusTables(".dbf")) {
+    for (const std::string& path : filesBelow(sharedCorpusPath(), ".dbf")) {
         SCOPED_TRACE(path);
         TFieldDefList defs;
         std::size_t live = 0;
@@ -89,7 +76,7 @@ TEST(CorpusLoad, EveryReadableTableLoadsAllItsRecords) {
         EXPECT_EQ(table.RecordCount(), live);
         ++loaded;
     }
-    for (const std::string& path : corpusTables(".db")) {
+    for (const std::string& path : filesBelow(sharedCorpusPath(), ".db")) {
         SCOPED_TRACE(path);
         TFieldDefList defs;
         std::size_t slots = 0;
@@ -114,4 +101,4 @@ TEST(CorpusLoad, EveryReadableTableLoadsAllItsRecords) {
 }
 
 }  // namespace
-}  // namespace korvane
+}  // namespace korvane::test

@@ -5,27 +5,24 @@
 #include <thread>
 
 #include "batch/console_driver.h"
+#include "batch/console_loader.h"
 #include "common/host_codepage.h"
 #include "common/system_formats.h"
 #include "dbase/dbf.h"
-#include "dbase/dbf_builder.h"
-#include "batch/console_loader.h"
 #include "loading/dbf_load.h"
 #include "loading/loader_test_support.h"
 #include "loading/loader_thread.h"
 #include "loading/prepare_fields.h"
+#include "support/captured_log.h"
+#include "support/dbf_builder.h"
+#include "support/temp_dir.h"
 
-namespace korvane {
+namespace korvane::test {
 namespace {
 
-using testing::CapturedLog;
-using testing::RecordingObserver;
-using testing::shown;
-using testing::shownRecord;
-
 // Five records of which the second and fourth are deleted; the memo text lives in block 1.
-void writeOrders(const test::TempDir& dir) {
-    test::DbfBuilder(0x83)
+void writeOrders(const TempDir& dir) {
+    DbfBuilder(0x83)
         .languageId(0x57)  // Windows-1252, the host's code page in these tests
         .field("NAME", 'C', 10)
         .field("QTY", 'N', 4)
@@ -40,7 +37,7 @@ void writeOrders(const test::TempDir& dir) {
         .record({"gone too"}, true)
         .record({"a\xD2" "b", "  -7", "", "abc", "F", "20240229", "         2"})
         .write(dir.file("ORDERS.DBF"));
-    test::MemoBuilder::dbase(512)
+    MemoBuilder::dbase(512)
         .block(1, "first memo\x1A\x1A")
         .block(2, "m\xD2\x1A\x1A")
         .write(dir.file("ORDERS.DBT"));
@@ -65,7 +62,7 @@ protected:
         return makeLoadRequest(source, destination, action, action, '?', '?', 0, total_, path_, "", table_);
     }
 
-    test::TempDir dir_;
+    TempDir dir_;
     CapturedLog log_;
     std::string path_;
     std::int32_t total_ = 0;
@@ -183,4 +180,4 @@ TEST_F(DbfLoader, NewLoadCanWaitForTheRunningOne) {
 }
 
 }  // namespace
-}  // namespace korvane
+}  // namespace korvane::test

@@ -1,40 +1,16 @@
 #pragma once
 
+// What the loader tests share: an observer that records the progress, and memory-table values
+// shown as text.
+
 #include <cstdint>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "app/process_context.h"
-#include "support/scoped_globals.h"
 #include "loading/load_request.h"
 #include "loading/memory_table.h"
-#include "paradox/paradox_table_builder.h"
 
-namespace korvane::testing {
-
-// An exception log of the test's own: a TGlobals over a temporary folder, installed for the
-// test's life; entries() gives "class\t(name) message" of each line written so far.
-class CapturedLog {
-public:
-    CapturedLog() : globals_(dir_.path()) {}
-    std::vector<std::string> entries() const {
-        std::ifstream in(globals_.get().ExceptionLog, std::ios::binary);
-        std::vector<std::string> lines;
-        std::string line;
-        while (std::getline(in, line)) {
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            const auto tab = line.find('\t');
-            if (tab != std::string::npos) lines.push_back(line.substr(tab + 1));
-        }
-        return lines;
-    }
-
-private:
-    TempDir dir_;
-    mutable ScopedGlobals globals_;
-};
+namespace korvane::test {
 
 // A load observer that records the positions and asks to stop after a number of polls.
 class RecordingObserver : public TLoadObserver {
@@ -66,4 +42,4 @@ inline std::vector<std::string> shownRecord(const TMemoryTable& table, std::size
     return values;
 }
 
-}  // namespace korvane::testing
+}  // namespace korvane::test

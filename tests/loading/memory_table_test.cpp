@@ -11,7 +11,7 @@
 #include "common/system_formats.h"
 #include "loading/loading_messages.h"
 
-namespace korvane {
+namespace korvane::test {
 namespace {
 
 std::span<const std::uint8_t> bytesOf(std::string_view text) {
@@ -353,4 +353,4 @@ TEST(MemoryTableCursor, FirstAndNextWalkTheStoredRecords) {
 }
 
 }  // namespace
-}  // namespace korvane
+}  // namespace korvane::test

@@ -2,32 +2,24 @@
 
 #include <sstream>
 
-#include "common/graphic_kind.h"
 #include "batch/console_driver.h"
+#include "batch/console_loader.h"
 #include "common/byte_order.h"
 #include "common/date_time.h"
+#include "common/graphic_kind.h"
 #include "common/host_codepage.h"
 #include "common/system_formats.h"
-#include "batch/console_loader.h"
 #include "loading/loader_test_support.h"
 #include "loading/loader_thread.h"
 #include "loading/paradox_load.h"
 #include "loading/prepare_fields.h"
 #include "paradox/tabrix.h"
+#include "support/captured_log.h"
+#include "support/paradox_table_builder.h"
+#include "support/temp_dir.h"
 
-namespace korvane {
+namespace korvane::test {
 namespace {
-
-using testing::blobField;
-using testing::Bytes;
-using testing::CapturedLog;
-using testing::hex;
-using testing::ParadoxTableBuilder;
-using testing::RecordingObserver;
-using testing::shown;
-using testing::shownRecord;
-using testing::TempDir;
-using testing::text;
 
 Bytes longValue(std::int32_t v) {
     Bytes out(4);
@@ -69,17 +61,17 @@ const Bytes kBitmap = [] {
 // Name, Qty, Code, Price, Paid, Born, At, Amount, Notes, Pic, Raw.
 ParadoxTableBuilder fullTable() {
     ParadoxTableBuilder b;
-    b.field(testing::kAlpha, 10, "Name")
-        .field(testing::kShort, 2, "Qty")
-        .field(testing::kLong, 4, "Code")
-        .field(testing::kNumber, 8, "Price")
-        .field(testing::kLogical, 1, "Paid")
-        .field(testing::kDate, 4, "Born")
-        .field(testing::kTime, 4, "At")
-        .field(testing::kBcd, 2, "Amount")
-        .field(testing::kMemo, 30, "Notes")
-        .field(testing::kGraphic, 30, "Pic")
-        .field(testing::kBytesField, 4, "Raw");
+    b.field(kAlpha, 10, "Name")
+        .field(kShort, 2, "Qty")
+        .field(kLong, 4, "Code")
+        .field(kNumber, 8, "Price")
+        .field(kLogical, 1, "Paid")
+        .field(kDate, 4, "Born")
+        .field(kTime, 4, "At")
+        .field(kBcd, 2, "Amount")
+        .field(kMemo, 30, "Notes")
+        .field(kGraphic, 30, "Pic")
+        .field(kBytesField, 4, "Raw");
     b.page({
         {text("Ann"), shortValue(5), longValue(70000), numberValue(2.5), hex("81"), dateValue(2001, 2, 3),
          timeValue(13, 45), bcdValue(0x82, "00 00 00 00 00 00 00 00 00 00 00 00 00 01 23 45"),
@@ -161,7 +153,7 @@ TEST_F(ParadoxLoader, CopiesEveryRecordWithItsTypesAndEmptyValues) {
 
 TEST_F(ParadoxLoader, ConversionFollowsTheErrorActions) {
     ParadoxTableBuilder b;
-    b.field(testing::kAlpha, 10, "Name").field(testing::kMemo, 30, "Notes").field(testing::kBytesField, 3, "Raw");
+    b.field(kAlpha, 10, "Name").field(kMemo, 30, "Notes").field(kBytesField, 3, "Raw");
     b.page({{text("a\xD2" "b\xE9"), shortBlob(text("m\xD2\xE9")), text("\xD2\xE9\x01")}});
     const std::string path = prepare(b);
 
@@ -203,7 +195,7 @@ TEST_F(ParadoxLoader, ConversionFollowsTheErrorActions) {
 
 TEST_F(ParadoxLoader, RecordsWhoseFieldsAllStayEmptyAreStillStored) {
     ParadoxTableBuilder b;
-    b.field(testing::kDate, 4, "Born").field(testing::kBcd, 2, "Amount");
+    b.field(kDate, 4, "Born").field(kBcd, 2, "Amount");
     b.page({{{}, bcdValue(0x80, "00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 0A")},  // blank date, bad BCD
             {dateValue(1850, 3, 15), {}},
             {dateValue(1999, 12, 31), {}}});
@@ -335,4 +327,4 @@ TEST_F(ParadoxLoader, WorkerFailureIsLoggedAndStillCompletes) {
 }
 
 }  // namespace
-}  // namespace korvane
+}  // namespace korvane::test

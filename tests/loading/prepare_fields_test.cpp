@@ -5,7 +5,7 @@
 #include "loading/loading_messages.h"
 #include "loading/memory_table.h"
 
-namespace korvane {
+namespace korvane::test {
 namespace {
 
 TEST(PrepareFields, RebuildsTheFieldsFromTheReadersDefinitions) {
@@ -56,4 +56,4 @@ TEST(PrepareFields, TypeWithoutFieldClassFailsThePreparation) {
 }
 
 }  // namespace
-}  // namespace korvane
+}  // namespace korvane::test

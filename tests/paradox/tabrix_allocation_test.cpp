@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <new>
 
-#include "paradox/paradox_table_builder.h"
 #include "paradox/tabrix.h"
 #include "paradox/tabrix_test_support.h"
+#include "support/paradox_table_builder.h"
 
 namespace {
 std::atomic<long> allocations{0};
@@ -23,11 +23,8 @@ void* operator new(std::size_t size) {
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
-namespace korvane {
+namespace korvane::test {
 namespace {
-
-using testing::hex;
-using testing::ParadoxTableBuilder;
 
 class CountingDestination : public TTabrixFieldDestination {
 public:
@@ -44,13 +41,13 @@ public:
 
 TEST(TabrixAllocations, WalkingPagesAllocatesNothingPerRecordOrField) {
     ParadoxTableBuilder b;
-    b.field(testing::kAlpha, 8, "Name").field(testing::kLong, 4, "Count").field(testing::kNumber, 8, "Amount");
-    b.field(testing::kDate, 4, "Day").field(testing::kLogical, 1, "Flag").field(testing::kShort, 2, "Blank");
-    const std::vector<testing::Bytes> row = {testing::text("name"), hex("80 00 00 05"),
+    b.field(kAlpha, 8, "Name").field(kLong, 4, "Count").field(kNumber, 8, "Amount");
+    b.field(kDate, 4, "Day").field(kLogical, 1, "Flag").field(kShort, 2, "Blank");
+    const std::vector<Bytes> row = {text("name"), hex("80 00 00 05"),
                                              hex("C0 04 00 00 00 00 00 00"), hex("80 0B 24 08"), hex("81"), {}};
-    std::vector<std::vector<testing::Bytes>> full(50, row);
+    std::vector<std::vector<Bytes>> full(50, row);
     for (int p = 0; p < 6; ++p) b.page(full);
-    testing::OpenTable t(b);
+    OpenTable t(b);
     TTabrix& table = t.table();
 
     CountingDestination dest;
@@ -67,4 +64,4 @@ TEST(TabrixAllocations, WalkingPagesAllocatesNothingPerRecordOrField) {
 }
 
 }  // namespace
-}  // namespace korvane
+}  // namespace korvane::test

@@ -2,23 +2,12 @@
 
 #include <functional>
 
-#include "paradox/paradox_table_builder.h"
 #include "paradox/tabrix.h"
 #include "paradox/tabrix_test_support.h"
+#include "support/paradox_table_builder.h"
 
-namespace korvane {
+namespace korvane::test {
 namespace {
-
-using testing::blobField;
-using testing::Bytes;
-using testing::hex;
-using testing::OpenTable;
-using testing::ParadoxBlobFileBuilder;
-using testing::ParadoxTableBuilder;
-using testing::SingleBlob;
-using testing::SubBlob;
-using testing::tabrixMessageOf;
-using testing::text;
 
 constexpr std::uint16_t kDefaults = TTabrix::kDefaultOptions;
 constexpr std::uint16_t kIgnoreBlobVersion = static_cast<std::uint16_t>(TTabrixOption::IgnoreBlobVersion);
@@ -33,7 +22,7 @@ Bytes pattern(std::size_t size, std::uint8_t seed = 1) {
 }
 
 // A table with one memo field of head size 20 whose records hold these blob fields.
-ParadoxTableBuilder memoTable(const std::vector<Bytes>& blobFields, std::uint8_t typeCode = testing::kMemo) {
+ParadoxTableBuilder memoTable(const std::vector<Bytes>& blobFields, std::uint8_t typeCode = kMemo) {
     ParadoxTableBuilder b;
     b.field(typeCode, 30, "Notes");
     std::vector<std::vector<Bytes>> records;
@@ -252,7 +241,7 @@ TEST(TabrixBlobs, OptionsDecideWhereContentsComeFrom) {
 
 TEST(TabrixBlobs, BytesFieldContents) {
     ParadoxTableBuilder b;
-    b.field(testing::kBytesField, 6, "Raw").page({{hex("00 00 00 00 00 00")}, {hex("00 00 05 00 00 00")}});
+    b.field(kBytesField, 6, "Raw").page({{hex("00 00 00 00 00 00")}, {hex("00 00 05 00 00 00")}});
     OpenTable t(b);
     EXPECT_TRUE(t.field(0, 0).IsNull());
     EXPECT_EQ(t.field(0, 0).BlobSize(), 0);
@@ -279,7 +268,7 @@ TEST(TabrixBlobStreams, ReadSeekAndTheReadOnlyRule) {
 
 TEST(TabrixBlobStreams, PageChangeInvalidatesTheStream) {
     ParadoxTableBuilder b;
-    b.field(testing::kMemo, 30, "Notes");
+    b.field(kMemo, 30, "Notes");
     b.page({{blobField(20, text("first page"), 0, 10, 1)}}).page({{blobField(20, text("other page"), 0, 10, 1)}});
     OpenTable t(b);
     TTabrixBlobStream stream(t.field(0, 0));
@@ -311,10 +300,10 @@ private:
 
 TEST(TabrixAssign, EachTypeReachesItsSetter) {
     ParadoxTableBuilder b;
-    b.field(testing::kAlpha, 6, "A").field(testing::kShort, 2, "S").field(testing::kAutoInc, 4, "I");
-    b.field(testing::kLogical, 1, "L").field(testing::kMoney, 8, "M").field(testing::kDate, 4, "D");
-    b.field(testing::kTime, 4, "T").field(testing::kMemo, 15, "Memo").field(testing::kBytesField, 2, "Y");
-    b.field(testing::kShort, 2, "Blank").field(0x07, 2, "Odd");
+    b.field(kAlpha, 6, "A").field(kShort, 2, "S").field(kAutoInc, 4, "I");
+    b.field(kLogical, 1, "L").field(kMoney, 8, "M").field(kDate, 4, "D");
+    b.field(kTime, 4, "T").field(kMemo, 15, "Memo").field(kBytesField, 2, "Y");
+    b.field(kShort, 2, "Blank").field(0x07, 2, "Odd");
     b.page({{text("abc"), hex("7F FF"), hex("80 00 00 2A"), hex("81"), hex("C0 04 00 00 00 00 00 00"),
              hex("80 0B 24 08"), hex("80 36 EE 80"), blobField(5, text("memo"), 0, 4, 1), hex("01 02"), {},
              hex("01 01")}});
@@ -359,7 +348,7 @@ TEST(TabrixAssign, PictureSkipsTheGraphicHeaderOnlyWhenItMatches) {
     const auto size = static_cast<std::int32_t>(withHeader.size());
     OpenTable t(memoTable({blobField(20, withHeader, 0, size, 1), blobField(20, wrongLength, 0, size, 1),
                            blobField(20, text("tiny"), 0, 4, 1)},
-                          testing::kGraphic));
+                          kGraphic));
     const Bytes expected[] = {image, wrongLength, text("tiny")};
     for (std::int32_t r = 0; r < 3; ++r) {
         SCOPED_TRACE(r);
@@ -370,4 +359,4 @@ TEST(TabrixAssign, PictureSkipsTheGraphicHeaderOnlyWhenItMatches) {
 }
 
 }  // namespace
-}  // namespace korvane
+}  // namespace korvane::test

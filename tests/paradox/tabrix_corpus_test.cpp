@@ -4,16 +4,15 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <map>
 
 #include "common/date_time.h"
 #include "common/system_formats.h"
 #include "paradox/tabrix.h"
+#include "support/files.h"
 
-namespace korvane {
+namespace korvane::test {
 namespace {
 
 struct WalkResult {
@@ -51,7 +50,7 @@ WalkResult walk(TTabrix& table) {
     return result;
 }
 
-std::string bundled(const std::string& name) { return std::string(KORVANE_TEST_DATA) + "/paradox/" + name; }
+std::string bundled(const std::string& name) { return testDataPath("paradox/" + name); }
 
 class TabrixBundledTables : public ::testing::Test {
 protected:
@@ -150,16 +149,13 @@ const std::map<std::string, std::string> kExpectedFieldErrors = {
 };
 
 TEST(TabrixSharedCorpus, EveryTableOpensOrFailsWithTheReadersOwnMessage) {
-    const std::filesystem::path root(KORVANE_SHARED_CORPUS);
+    const std::string root = sharedCorpusPath();
     if (!std::filesystem::is_directory(root)) GTEST_SKIP() << "shared corpus not present";
     int opened = 0;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
-        std::string extension = entry.path().extension().string();
-        std::transform(extension.begin(), extension.end(), extension.begin(), ::tolower);
-        if (!entry.is_regular_file() || extension != ".db") continue;
-        const std::string name = entry.path().filename().string();
-        SCOPED_TRACE(entry.path().string());
-        TTabrix table(entry.path().string());
+    for (const std::string& path : filesBelow(root, ".db")) {
+        const std::string name = std::filesystem::path(path).filename().string();
+        SCOPED_TRACE(path);
+        TTabrix table(path);
         WalkResult result;
         try {
             result = walk(table);
@@ -182,4 +178,4 @@ TEST(TabrixSharedCorpus, EveryTableOpensOrFailsWithTheReadersOwnMessage) {
 }
 
 }  // namespace
-}  // namespace korvane
+}  // namespace korvane::test

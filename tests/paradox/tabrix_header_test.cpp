@@ -2,28 +2,18 @@
 
 #include <functional>
 
-#include "paradox/paradox_table_builder.h"
 #include "paradox/tabrix.h"
+#include "paradox/tabrix_test_support.h"
+#include "support/paradox_table_builder.h"
+#include "support/temp_dir.h"
 
-namespace korvane {
+namespace korvane::test {
 namespace {
-
-using testing::ParadoxTableBuilder;
-using testing::TempDir;
 
 ParadoxTableBuilder oneFieldTable() {
     ParadoxTableBuilder b;
-    b.field(testing::kAlpha, 10, "Name");
+    b.field(kAlpha, 10, "Name");
     return b;
-}
-
-std::string messageOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const ETabrixError& e) {
-        return e.what();
-    }
-    return "(no error)";
 }
 
 struct HeaderCase {
@@ -45,7 +35,7 @@ TEST_P(TabrixHeaderChecks, OpeningGivesTheExactMessage) {
     if (expected.empty()) {
         EXPECT_NO_THROW(table.DbStream());
     } else {
-        EXPECT_EQ(messageOf([&] { table.DbStream(); }), expected);
+        EXPECT_EQ(tabrixMessageOf([&] { table.DbStream(); }), expected);
     }
 }
 
@@ -91,7 +81,7 @@ TEST(TabrixHeader, VersionByteGivesTableLevelAndFieldTablePlace) {
     for (const auto& [version, level] : versions) {
         SCOPED_TRACE(static_cast<int>(version));
         ParadoxTableBuilder b;
-        b.fileVersion(version).field(testing::kAlpha, 5, "First").field(testing::kShort, 2, "Second");
+        b.fileVersion(version).field(kAlpha, 5, "First").field(kShort, 2, "Second");
         TTabrix table(b.write(dir.file("v.db")));
         EXPECT_EQ(table.TableLevel(), level);
         // Names are found after the table name of 79 or (level 5) 261 bytes.
@@ -106,7 +96,7 @@ TEST(TabrixHeader, ParametersAndProtectionWordsComeFromTheHeader) {
     TempDir dir;
     ParadoxTableBuilder b;
     b.headerSize(4096).pageSizeByte(4).protection(0xFF00FF00u, 0x12345678u);
-    b.field(testing::kAlpha, 20, "A").field(testing::kLong, 4, "B");
+    b.field(kAlpha, 20, "A").field(kLong, 4, "B");
     TTabrix table(b.write(dir.file("p.db")));
     EXPECT_EQ(table.Mode(), 32);
     EXPECT_EQ(table.RecordSize(), 24);
@@ -176,7 +166,7 @@ TEST(TabrixHeader, WithoutHeaderParamsNothingIsReadOrChecked) {
     table.SetOption(TTabrixOption::ReadHeaderParams, false);
     EXPECT_EQ(table.RecordSize(), 0);
     EXPECT_EQ(table.TableLevel(), 0);
-    EXPECT_EQ(messageOf([&] { table.FieldDefs(); }),
+    EXPECT_EQ(tabrixMessageOf([&] { table.FieldDefs(); }),
               "Cannot locate field definition table entry point; try supplying them manually.");
 }
 
@@ -185,7 +175,7 @@ TEST(TabrixHeader, FieldCountZeroIsRejected) {
     ParadoxTableBuilder b = oneFieldTable();
     b.fieldCountByte(0);
     TTabrix table(b.write(dir.file("z.db")));
-    EXPECT_EQ(messageOf([&] { table.FieldDefs(); }),
+    EXPECT_EQ(tabrixMessageOf([&] { table.FieldDefs(); }),
               "Table has no fields; make sure this is a valid Paradox table (.db) file, or try supplying manual "
               "field definitions.");
 }
@@ -193,9 +183,9 @@ TEST(TabrixHeader, FieldCountZeroIsRejected) {
 TEST(TabrixHeader, EmptyFieldNameIsRejectedWithItsIndex) {
     TempDir dir;
     ParadoxTableBuilder b;
-    b.field(testing::kAlpha, 4, "").field(testing::kAlpha, 4, "B");
+    b.field(kAlpha, 4, "").field(kAlpha, 4, "B");
     TTabrix table(b.write(dir.file("e.db")));
-    EXPECT_EQ(messageOf([&] { table.FieldDefs(); }),
+    EXPECT_EQ(tabrixMessageOf([&] { table.FieldDefs(); }),
               "Field 0 has no name; this may indicate problems with the field definition table or the whole "
               "header. If the header is good, you may be able to access fields by index, but not by name; for "
               "this to work, try ignoring field names.");
@@ -207,7 +197,7 @@ TEST(TabrixHeader, NamesArePackedAndA25CharacterNameIsReadWhole) {
     TempDir dir;
     const std::string longName(25, 'N');
     ParadoxTableBuilder b;
-    b.field(testing::kAlpha, 4, "x").field(testing::kAlpha, 4, longName).field(testing::kAlpha, 4, "Last one");
+    b.field(kAlpha, 4, "x").field(kAlpha, 4, longName).field(kAlpha, 4, "Last one");
     TTabrix table(b.write(dir.file("names.db")));
     EXPECT_EQ(table.FieldDefs().Items(0).Name(), "x");
     EXPECT_EQ(table.FieldDefs().Items(1).Name(), longName);
@@ -217,7 +207,7 @@ TEST(TabrixHeader, NamesArePackedAndA25CharacterNameIsReadWhole) {
 TEST(TabrixHeader, WithoutFieldNamesTheDefinitionsHaveEmptyNames) {
     TempDir dir;
     ParadoxTableBuilder b;
-    b.field(testing::kAlpha, 4, "").field(testing::kShort, 2, "");
+    b.field(kAlpha, 4, "").field(kShort, 2, "");
     TTabrix table(b.write(dir.file("nn.db")));
     table.SetOption(TTabrixOption::ReadFieldNames, false);
     ASSERT_EQ(table.FieldDefs().Count(), 2);
@@ -267,13 +257,13 @@ TEST(TabrixFieldDefs, ManualDefinitionsIndexChecksAndOwnership) {
     defs.Delete(1);
     EXPECT_EQ(defs.Items(1).Name(), "C");
     EXPECT_EQ(defs.Items(1).Offset(), 10);
-    EXPECT_EQ(messageOf([&] { defs.Items(2); }), "Field index out of range: 2.");
-    EXPECT_EQ(messageOf([&] { defs.Items(-1); }), "Field index out of range: -1.");
-    EXPECT_EQ(messageOf([&] { defs.Delete(5); }), "Field index out of range: 5.");
+    EXPECT_EQ(tabrixMessageOf([&] { defs.Items(2); }), "Field index out of range: 2.");
+    EXPECT_EQ(tabrixMessageOf([&] { defs.Items(-1); }), "Field index out of range: -1.");
+    EXPECT_EQ(tabrixMessageOf([&] { defs.Delete(5); }), "Field index out of range: 5.");
 
     TTabrixFieldDefs other;
     other.Add("X", ftInteger, 4);
-    EXPECT_EQ(messageOf([&] { defs.OffsetOf(other.Items(0)); }),
+    EXPECT_EQ(tabrixMessageOf([&] { defs.OffsetOf(other.Items(0)); }),
               "Field definition entry does not belong to thisobject.");
     defs.Clear();
     EXPECT_EQ(defs.Count(), 0);
@@ -313,7 +303,7 @@ TEST(TabrixFiles, BlobFileNameIsDerivedFromTheTablePath) {
 
 TEST(TabrixFiles, DerivedBlobFileIsFoundWhateverItsLetterCase) {
     TempDir dir;
-    testing::writeFile(dir.file("ORDERS.MB"), {0});
+    writeFile(dir.file("ORDERS.MB"), Bytes{0});
     EXPECT_EQ(TTabrix(dir.file("ORDERS.DB")).BlobFileName(), dir.file("ORDERS.MB"));
 }
 
@@ -334,11 +324,11 @@ TEST(TabrixFiles, SeekAndReadChecks) {
     TTabrix table(oneFieldTable().write(dir.file("s.db")));
     EXPECT_EQ(table.DbSeek(100, TTabrixSeekOrigin::Beginning), 100);
     EXPECT_EQ(table.DbSeek(-40, TTabrixSeekOrigin::Current), 60);
-    EXPECT_EQ(messageOf([&] { table.DbSeek(-61, TTabrixSeekOrigin::Current); }), ".db file seek error.");
+    EXPECT_EQ(tabrixMessageOf([&] { table.DbSeek(-61, TTabrixSeekOrigin::Current); }), ".db file seek error.");
     std::uint8_t buffer[16];
     table.DbSeek(-8, TTabrixSeekOrigin::End);
-    EXPECT_EQ(messageOf([&] { table.DbRead(buffer, 9); }), ".db file read error.");
+    EXPECT_EQ(tabrixMessageOf([&] { table.DbRead(buffer, 9); }), ".db file read error.");
 }
 
 }  // namespace
-}  // namespace korvane
+}  // namespace korvane::test

@@ -3,36 +3,22 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <functional>
-
-#include "paradox/paradox_table_builder.h"
 #include "paradox/tabrix.h"
+#include "paradox/tabrix_test_support.h"
+#include "support/paradox_table_builder.h"
+#include "support/temp_dir.h"
 
-namespace korvane {
+namespace korvane::test {
 namespace {
-
-using testing::Bytes;
-using testing::ParadoxTableBuilder;
-using testing::TempDir;
-using testing::text;
-
-std::string messageOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const ETabrixError& e) {
-        return e.what();
-    }
-    return "(no error)";
-}
 
 // Records of 12 bytes: a 10-character name and a short integer; 2 KiB pages hold 170.
 ParadoxTableBuilder namesTable() {
     ParadoxTableBuilder b;
-    b.field(testing::kAlpha, 10, "Name").field(testing::kShort, 2, "Number");
+    b.field(kAlpha, 10, "Name").field(kShort, 2, "Number");
     return b;
 }
 
-std::vector<Bytes> row(const std::string& name) { return {text(name), testing::hex("80 01")}; }
+std::vector<Bytes> row(const std::string& name) { return {text(name), hex("80 01")}; }
 
 TEST(TabrixPages, WalkReadsEveryRecordOfEveryPageInFileOrder) {
     TempDir dir;
@@ -123,12 +109,12 @@ TEST(TabrixPages, PageIndexOutOfRange) {
     TempDir dir;
     TTabrix empty(namesTable().write(dir.file("empty.db")));
     EXPECT_EQ(empty.PageCount(), 0);
-    EXPECT_EQ(messageOf([&] { empty.SetPageIndex(0); }), "Page index out of range: 0.");
+    EXPECT_EQ(tabrixMessageOf([&] { empty.SetPageIndex(0); }), "Page index out of range: 0.");
 
     ParadoxTableBuilder b = namesTable();
     b.page({row("x")});
     TTabrix table(b.write(dir.file("one.db")));
-    EXPECT_EQ(messageOf([&] { table.SetPageIndex(1); }), "Page index out of range: 1.");
+    EXPECT_EQ(tabrixMessageOf([&] { table.SetPageIndex(1); }), "Page index out of range: 1.");
     EXPECT_NO_THROW(table.SetPageIndex(-5));
     EXPECT_EQ(table.PageIndex(), -5);
 }
@@ -138,18 +124,18 @@ TEST(TabrixPages, RecordAccessNeedsALoadedPageAndAValidSlot) {
     ParadoxTableBuilder b = namesTable();
     b.page({row("a"), row("b")});
     TTabrix table(b.write(dir.file("slots.db")));
-    EXPECT_EQ(messageOf([&] { table.RecordCount(); }), "No page is currently loaded.");
+    EXPECT_EQ(tabrixMessageOf([&] { table.RecordCount(); }), "No page is currently loaded.");
     table.SetPageIndex(0);
-    EXPECT_EQ(messageOf([&] { table.RecordData(-1); }), "Record index out of range: -1.");
-    EXPECT_EQ(messageOf([&] { table.RecordData(2); }), "Record index out of range: 2.");
-    EXPECT_EQ(messageOf([&] { table.Records(2); }), "Record index out of range: 2.");
-    EXPECT_EQ(messageOf([&] { table.Records(0).Fields(2); }), "Field index out of range: 2.");
-    EXPECT_EQ(messageOf([&] { table.Records(0).Fields(-1); }), "Field index out of range: -1.");
+    EXPECT_EQ(tabrixMessageOf([&] { table.RecordData(-1); }), "Record index out of range: -1.");
+    EXPECT_EQ(tabrixMessageOf([&] { table.RecordData(2); }), "Record index out of range: 2.");
+    EXPECT_EQ(tabrixMessageOf([&] { table.Records(2); }), "Record index out of range: 2.");
+    EXPECT_EQ(tabrixMessageOf([&] { table.Records(0).Fields(2); }), "Field index out of range: 2.");
+    EXPECT_EQ(tabrixMessageOf([&] { table.Records(0).Fields(-1); }), "Field index out of range: -1.");
     EXPECT_EQ(table.Records(1).Index(), 1);
     EXPECT_EQ(table.Records(1).Data(), table.RecordData(1));
     EXPECT_EQ(table.Records(1).FieldCount(), 2);
     table.SetPageIndex(-1);
-    EXPECT_EQ(messageOf([&] { table.RecordCount(); }), "No page is currently loaded.");
+    EXPECT_EQ(tabrixMessageOf([&] { table.RecordCount(); }), "No page is currently loaded.");
 }
 
 TEST(TabrixPages, RecordObjectsLiveUntilThePageChanges) {
@@ -174,15 +160,15 @@ TEST(TabrixPages, RecordObjectsLiveUntilThePageChanges) {
 TEST(TabrixPages, FieldsBeyondTheRecordFailInsteadOfReadingPastIt) {
     TempDir dir;
     ParadoxTableBuilder b;
-    b.field(testing::kAlpha, 10, "Name").field(testing::kLong, 4, "Beyond").recordSize(12);
-    b.page({{text("inside"), testing::hex("80 00 00 01")}});
+    b.field(kAlpha, 10, "Name").field(kLong, 4, "Beyond").recordSize(12);
+    b.page({{text("inside"), hex("80 00 00 01")}});
     TTabrix table(b.write(dir.file("short.db")));
     table.SetPageIndex(0);
     TTabrixRecord& record = table.Records(0);
     EXPECT_EQ(record.Fields(0).AsString(), "inside");
-    EXPECT_EQ(messageOf([&] { record.Fields(1).AsInteger(); }),
+    EXPECT_EQ(tabrixMessageOf([&] { record.Fields(1).AsInteger(); }),
               "Field 'Beyond' lies outside the record (offset 10, 4 bytes; record size 12 bytes).");
-    EXPECT_EQ(messageOf([&] { record.Fields(1).IsNull(); }),
+    EXPECT_EQ(tabrixMessageOf([&] { record.Fields(1).IsNull(); }),
               "Field 'Beyond' lies outside the record (offset 10, 4 bytes; record size 12 bytes).");
 }
 
@@ -202,7 +188,7 @@ TEST(TabrixPages, ChangesWhileAPageIsLoadedKeepItsLayout) {
     // A definition added later lies past the loaded records.
     table.FieldDefs().Add("Extra", ftInteger, 4);
     EXPECT_EQ(last.FieldCount(), 3);
-    EXPECT_EQ(messageOf([&] { last.Fields(2).AsInteger(); }),
+    EXPECT_EQ(tabrixMessageOf([&] { last.Fields(2).AsInteger(); }),
               "Field 'Extra' lies outside the record (offset 12, 4 bytes; record size 12 bytes).");
 }
 
@@ -214,18 +200,18 @@ TEST(TabrixPages, ParametersThatWouldDivideByZeroFailWithTheirMessages) {
 
     TTabrix noHeader(path);
     noHeader.SetOption(TTabrixOption::ReadHeaderParams, false);
-    EXPECT_EQ(messageOf([&] { noHeader.PageCount(); }), "Bad page size (0 bytes); try supplying manual parameters.");
+    EXPECT_EQ(tabrixMessageOf([&] { noHeader.PageCount(); }), "Bad page size (0 bytes); try supplying manual parameters.");
     noHeader.SetPageSize(2048);
     noHeader.SetHeaderSize(2048);
     EXPECT_EQ(noHeader.MaxRecordsPerPage(), 0);
-    EXPECT_EQ(messageOf([&] { noHeader.SetPageIndex(0); }),
+    EXPECT_EQ(tabrixMessageOf([&] { noHeader.SetPageIndex(0); }),
               "Null record size; make sure this is a valid Paradox table (.db) file, or try supplying manual "
               "parameters.");
 
     TTabrix tinyPages(path);
     tinyPages.SetPageSize(6);
     tinyPages.SetOption(TTabrixOption::IgnoreFileSize, true);
-    EXPECT_EQ(messageOf([&] { tinyPages.SetPageIndex(0); }), "Bad page size (6 bytes); try supplying manual parameters.");
+    EXPECT_EQ(tabrixMessageOf([&] { tinyPages.SetPageIndex(0); }), "Bad page size (6 bytes); try supplying manual parameters.");
 }
 
 TEST(TabrixPages, PageLoadFailureLeavesNoRecordsAndTheNextLoadStartsClean) {
@@ -237,7 +223,7 @@ TEST(TabrixPages, PageLoadFailureLeavesNoRecordsAndTheNextLoadStartsClean) {
     ASSERT_EQ(table.PageCount(), 2);
     // The file loses half of its last page while the reader has it open.
     ASSERT_EQ(::truncate(path.c_str(), 2048 + 2048 + 1024), 0);
-    EXPECT_EQ(messageOf([&] { table.SetPageIndex(1); }), ".db file read error.");
+    EXPECT_EQ(tabrixMessageOf([&] { table.SetPageIndex(1); }), ".db file read error.");
     EXPECT_EQ(table.PageIndex(), 1);
     EXPECT_EQ(table.RecordCount(), 0);
     table.SetPageIndex(0);
@@ -278,4 +264,4 @@ TEST(TabrixPages, PagesBeyondFourGibibytesAreRead) {
 }
 
 }  // namespace
-}  // namespace korvane
+}  // namespace korvane::test

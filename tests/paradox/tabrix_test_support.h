@@ -4,10 +4,11 @@
 #include <memory>
 #include <string>
 
-#include "paradox/paradox_table_builder.h"
 #include "paradox/tabrix.h"
+#include "support/paradox_table_builder.h"
+#include "support/temp_dir.h"
 
-namespace korvane::testing {
+namespace korvane::test {
 
 // A table written to a temporary directory, opened, with its first page loaded.
 class OpenTable {
@@ -39,4 +40,4 @@ inline std::string tabrixMessageOf(const std::function<void()>& action) {
     return "(no error)";
 }
 
-}  // namespace korvane::testing
+}  // namespace korvane::test

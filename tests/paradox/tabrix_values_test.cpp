@@ -4,19 +4,12 @@
 
 #include "common/byte_order.h"
 #include "common/system_formats.h"
-#include "paradox/paradox_table_builder.h"
 #include "paradox/tabrix.h"
 #include "paradox/tabrix_test_support.h"
+#include "support/paradox_table_builder.h"
 
-namespace korvane {
+namespace korvane::test {
 namespace {
-
-using testing::Bytes;
-using testing::hex;
-using testing::OpenTable;
-using testing::ParadoxTableBuilder;
-using testing::tabrixMessageOf;
-using testing::text;
 
 class TabrixValues : public ::testing::Test {
 protected:
@@ -54,34 +47,34 @@ TEST_F(TabrixValues, WorkedEncodingsDecode) {
         std::string shown;
     };
     const Case cases[] = {
-        {"short 5", testing::kShort, 2, hex("80 05"), 5, "5"},
-        {"short -1", testing::kShort, 2, hex("7F FF"), -1, "-1"},
-        {"short 0 is not blank", testing::kShort, 2, hex("80 00"), 0, "0"},
-        {"long 1", testing::kLong, 4, hex("80 00 00 01"), 1, "1"},
-        {"long -2", testing::kLong, 4, hex("7F FF FF FE"), -2, "-2"},
-        {"autoinc 7", testing::kAutoInc, 4, hex("80 00 00 07"), 7, "7"},
-        {"number 1.0", testing::kNumber, 8, hex("BF F0 00 00 00 00 00 00"), 1.0, "1"},
-        {"number -1.0", testing::kNumber, 8, hex("40 0F FF FF FF FF FF FF"), -1.0, "-1"},
-        {"number 2.5", testing::kNumber, 8, hex("C0 04 00 00 00 00 00 00"), 2.5, "2.5"},
-        {"money 2.5", testing::kMoney, 8, hex("C0 04 00 00 00 00 00 00"), 2.5, "2.5"},
-        {"date 2000-01-01", testing::kDate, 4, hex("80 0B 24 08"), 36526, "2000-01-01"},
-        {"time 13:45:30.250", testing::kTime, 4, hex("82 F3 C5 8A"), encodeTime(13, 45, 30, 250), "13:45:30"},
-        {"timestamp 2000-01-01 12:00", testing::kTimestamp, 8, hex("C2 CC AF C2 5B 07 00 00"), 36526.5,
+        {"short 5", kShort, 2, hex("80 05"), 5, "5"},
+        {"short -1", kShort, 2, hex("7F FF"), -1, "-1"},
+        {"short 0 is not blank", kShort, 2, hex("80 00"), 0, "0"},
+        {"long 1", kLong, 4, hex("80 00 00 01"), 1, "1"},
+        {"long -2", kLong, 4, hex("7F FF FF FE"), -2, "-2"},
+        {"autoinc 7", kAutoInc, 4, hex("80 00 00 07"), 7, "7"},
+        {"number 1.0", kNumber, 8, hex("BF F0 00 00 00 00 00 00"), 1.0, "1"},
+        {"number -1.0", kNumber, 8, hex("40 0F FF FF FF FF FF FF"), -1.0, "-1"},
+        {"number 2.5", kNumber, 8, hex("C0 04 00 00 00 00 00 00"), 2.5, "2.5"},
+        {"money 2.5", kMoney, 8, hex("C0 04 00 00 00 00 00 00"), 2.5, "2.5"},
+        {"date 2000-01-01", kDate, 4, hex("80 0B 24 08"), 36526, "2000-01-01"},
+        {"time 13:45:30.250", kTime, 4, hex("82 F3 C5 8A"), encodeTime(13, 45, 30, 250), "13:45:30"},
+        {"timestamp 2000-01-01 12:00", kTimestamp, 8, hex("C2 CC AF C2 5B 07 00 00"), 36526.5,
          "2000-01-01 12:00:00"},
-        {"timestamp at midnight", testing::kTimestamp, 8, storedTimestamp(730120.0 * 86400000.0), 36526.0,
+        {"timestamp at midnight", kTimestamp, 8, storedTimestamp(730120.0 * 86400000.0), 36526.0,
          "2000-01-01"},
-        {"timestamp 1899-12-29 18:00", testing::kTimestamp, 8, storedTimestamp(693593.75 * 86400000.0), -1.75, ""},
-        {"timestamp 1899-12-29 06:00", testing::kTimestamp, 8, storedTimestamp(693593.25 * 86400000.0), -1.25, ""},
-        {"logical true", testing::kLogical, 1, hex("81"), 0, "True"},
-        {"logical false", testing::kLogical, 1, hex("80"), 0, "False"},
-        {"logical 0x01 is false", testing::kLogical, 1, hex("01"), 0, "False"},
+        {"timestamp 1899-12-29 18:00", kTimestamp, 8, storedTimestamp(693593.75 * 86400000.0), -1.75, ""},
+        {"timestamp 1899-12-29 06:00", kTimestamp, 8, storedTimestamp(693593.25 * 86400000.0), -1.25, ""},
+        {"logical true", kLogical, 1, hex("81"), 0, "True"},
+        {"logical false", kLogical, 1, hex("80"), 0, "False"},
+        {"logical 0x01 is false", kLogical, 1, hex("01"), 0, "False"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         OpenTable t = oneValue(c.code, c.size, c.stored);
         TTabrixField& f = t.field(0, 0);
         EXPECT_FALSE(f.IsNull());
-        if (c.code != testing::kLogical) {
+        if (c.code != kLogical) {
             EXPECT_DOUBLE_EQ(f.AsFloat(), c.value);
         }
         if (!c.shown.empty()) {
@@ -94,10 +87,10 @@ TEST_F(TabrixValues, BlankFieldsGiveNeutralValuesWithoutConversion) {
     struct Case {
         std::uint8_t code, size;
     };
-    const Case cases[] = {{testing::kAlpha, 10}, {testing::kShort, 2},     {testing::kLong, 4},
-                          {testing::kDate, 4},   {testing::kTime, 4},      {testing::kNumber, 8},
-                          {testing::kMoney, 8},  {testing::kTimestamp, 8}, {testing::kLogical, 1},
-                          {testing::kBcd, 2},    {testing::kAutoInc, 4}};
+    const Case cases[] = {{kAlpha, 10}, {kShort, 2},     {kLong, 4},
+                          {kDate, 4},   {kTime, 4},      {kNumber, 8},
+                          {kMoney, 8},  {kTimestamp, 8}, {kLogical, 1},
+                          {kBcd, 2},    {kAutoInc, 4}};
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.code));
         OpenTable t = oneValue(c.code, c.size, {});
@@ -114,9 +107,9 @@ TEST_F(TabrixValues, BlankFieldsGiveNeutralValuesWithoutConversion) {
 }
 
 TEST_F(TabrixValues, AlphanumericText) {
-    OpenTable abc = oneValue(testing::kAlpha, 10, text("ABC"));
+    OpenTable abc = oneValue(kAlpha, 10, text("ABC"));
     EXPECT_EQ(abc.field(0, 0).AsString(), "ABC");
-    OpenTable full = oneValue(testing::kAlpha, 10, text("0123456789"));
+    OpenTable full = oneValue(kAlpha, 10, text("0123456789"));
     EXPECT_EQ(full.field(0, 0).AsString(), "0123456789");
     EXPECT_EQ(full.field(0, 0).AsString().size(), 10u);
 }
@@ -128,37 +121,37 @@ TEST_F(TabrixValues, AlphanumericConversions) {
     };
     for (const Case& c : {Case{"T", true}, Case{"true", true}, Case{"Yes", true}, Case{"y", true},
                           Case{"N", false}, Case{"False", false}, Case{"1", false}}) {
-        OpenTable t = oneValue(testing::kAlpha, 8, text(c.stored));
+        OpenTable t = oneValue(kAlpha, 8, text(c.stored));
         EXPECT_EQ(t.field(0, 0).AsBoolean(), c.boolean) << c.stored;
     }
-    OpenTable number = oneValue(testing::kAlpha, 8, text("-123"));
+    OpenTable number = oneValue(kAlpha, 8, text("-123"));
     EXPECT_EQ(number.field(0, 0).AsInteger(), -123);
-    OpenTable real = oneValue(testing::kAlpha, 8, text("2.5"));
+    OpenTable real = oneValue(kAlpha, 8, text("2.5"));
     EXPECT_DOUBLE_EQ(real.field(0, 0).AsFloat(), 2.5);
-    OpenTable date = oneValue(testing::kAlpha, 12, text("2000-01-01"));
+    OpenTable date = oneValue(kAlpha, 12, text("2000-01-01"));
     EXPECT_DOUBLE_EQ(date.field(0, 0).AsDateTime(), 36526.0);
-    OpenTable bad = oneValue(testing::kAlpha, 8, text("abc"));
+    OpenTable bad = oneValue(kAlpha, 8, text("abc"));
     EXPECT_THROW(bad.field(0, 0).AsInteger(), EConvertError);
     EXPECT_THROW(bad.field(0, 0).AsFloat(), EConvertError);
 }
 
 TEST_F(TabrixValues, NumbersTruncateTowardZeroAsIntegers) {
-    OpenTable negative = oneValue(testing::kNumber, 8, hex("3F FB FF FF FF FF FF FF"));  // -2.5
+    OpenTable negative = oneValue(kNumber, 8, hex("3F FB FF FF FF FF FF FF"));  // -2.5
     EXPECT_DOUBLE_EQ(negative.field(0, 0).AsFloat(), -2.5);
     EXPECT_EQ(negative.field(0, 0).AsInteger(), -2);
-    OpenTable date = oneValue(testing::kDate, 4, hex("80 0B 24 08"));
+    OpenTable date = oneValue(kDate, 4, hex("80 0B 24 08"));
     EXPECT_EQ(date.field(0, 0).AsInteger(), 36526);
     Bytes huge(8);
     bytes::putBe64(huge.data(), bytes::bitsFromDouble(1e20) | (std::uint64_t{1} << 63));
-    OpenTable big = oneValue(testing::kNumber, 8, huge, "Big");
+    OpenTable big = oneValue(kNumber, 8, huge, "Big");
     EXPECT_EQ(tabrixMessageOf([&] { big.field(0, 0).AsInteger(); }),
               "Value of field 'Big' is outside the integer range.");
 }
 
 TEST_F(TabrixValues, TimeOfADayOrMoreIsAConversionError) {
-    OpenTable t = oneValue(testing::kTime, 4, hex("85 26 5C 00"));  // 86400000 ms
+    OpenTable t = oneValue(kTime, 4, hex("85 26 5C 00"));  // 86400000 ms
     EXPECT_THROW(t.field(0, 0).AsDateTime(), EConvertError);
-    OpenTable negative = oneValue(testing::kTime, 4, hex("7F FF FF FF"));  // -1 ms
+    OpenTable negative = oneValue(kTime, 4, hex("7F FF FF FF"));  // -1 ms
     EXPECT_THROW(negative.field(0, 0).AsDateTime(), EConvertError);
 }
 
@@ -170,27 +163,27 @@ TEST_F(TabrixValues, TypesThatAnAccessorDoesNotAcceptFail) {
         std::string expected;
     };
     const Case cases[] = {
-        {testing::kTime, 4, hex("82 F3 C5 8A"), [](TTabrixField& f) { f.AsInteger(); },
+        {kTime, 4, hex("82 F3 C5 8A"), [](TTabrixField& f) { f.AsInteger(); },
          "Cannot access field 'F' (type Time) as an integer value."},
-        {testing::kMoney, 8, hex("C0 04 00 00 00 00 00 00"), [](TTabrixField& f) { f.AsDateTime(); },
+        {kMoney, 8, hex("C0 04 00 00 00 00 00 00"), [](TTabrixField& f) { f.AsDateTime(); },
          "Cannot access field 'F' (type Currency) as a date/time value."},
-        {testing::kLogical, 1, hex("81"), [](TTabrixField& f) { f.AsFloat(); },
+        {kLogical, 1, hex("81"), [](TTabrixField& f) { f.AsFloat(); },
          "Cannot access field 'F' (type Boolean) as an integer value."},
-        {testing::kLogical, 1, hex("81"), [](TTabrixField& f) { f.AsInteger(); },
+        {kLogical, 1, hex("81"), [](TTabrixField& f) { f.AsInteger(); },
          "Cannot access field 'F' (type Boolean) as an integer value."},
-        {testing::kShort, 2, hex("80 05"), [](TTabrixField& f) { f.AsBoolean(); },
+        {kShort, 2, hex("80 05"), [](TTabrixField& f) { f.AsBoolean(); },
          "Cannot access field 'F' (type SmallInt) as a boolean value."},
-        {testing::kShort, 2, hex("80 05"), [](TTabrixField& f) { f.AsDateTime(); },
+        {kShort, 2, hex("80 05"), [](TTabrixField& f) { f.AsDateTime(); },
          "Cannot access field 'F' (type SmallInt) as a date/time value."},
-        {testing::kBytesField, 3, hex("01 02 03"), [](TTabrixField& f) { f.AsString(); },
+        {kBytesField, 3, hex("01 02 03"), [](TTabrixField& f) { f.AsString(); },
          "Cannot access field 'F' (type Bytes) as a string value."},
-        {testing::kBytesField, 3, hex("01 02 03"), [](TTabrixField& f) { f.AsFloat(); },
+        {kBytesField, 3, hex("01 02 03"), [](TTabrixField& f) { f.AsFloat(); },
          "Cannot access field 'F' (type Bytes) as a floating point value."},
-        {testing::kLong, 4, hex("80 00 00 01"), [](TTabrixField& f) { f.BlobData(); },
+        {kLong, 4, hex("80 00 00 01"), [](TTabrixField& f) { f.BlobData(); },
          "Cannot access field 'F' (type Integer) as a blob value."},
-        {testing::kGraphic, 15, testing::blobField(5, text("abc"), 0, 3, 1), [](TTabrixField& f) { f.AsString(); },
+        {kGraphic, 15, blobField(5, text("abc"), 0, 3, 1), [](TTabrixField& f) { f.AsString(); },
          "Cannot access field 'F' (type Graphic) as a string value."},
-        {testing::kBinary, 15, testing::blobField(5, text("abc"), 0, 3, 1), [](TTabrixField& f) { f.AsInteger(); },
+        {kBinary, 15, blobField(5, text("abc"), 0, 3, 1), [](TTabrixField& f) { f.AsInteger(); },
          "Cannot access field 'F' (type VarBytes) as an integer value."},
         {0x07, 4, hex("01 02 03 04"), [](TTabrixField& f) { f.IsNull(); }, "Unknown field type: 'F'."},
         {0x07, 4, hex("01 02 03 04"), [](TTabrixField& f) { f.AsString(); }, "Unknown field type: 'F'."},
@@ -201,7 +194,7 @@ TEST_F(TabrixValues, TypesThatAnAccessorDoesNotAcceptFail) {
         EXPECT_EQ(tabrixMessageOf([&] { c.access(t.field(0, 0)); }), c.expected);
     }
     // A number is accepted as a date-time value, money is not.
-    OpenTable number = oneValue(testing::kNumber, 8, hex("C0 04 00 00 00 00 00 00"));
+    OpenTable number = oneValue(kNumber, 8, hex("C0 04 00 00 00 00 00 00"));
     EXPECT_DOUBLE_EQ(number.field(0, 0).AsDateTime(), 2.5);
 }
 
@@ -235,7 +228,7 @@ TEST_F(TabrixValues, BcdDecoding) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        OpenTable t = oneValue(testing::kBcd, 2, c.stored);
+        OpenTable t = oneValue(kBcd, 2, c.stored);
         TTabrixField& f = t.field(0, 0);
         if (c.error.empty()) {
             EXPECT_DOUBLE_EQ(f.AsFloat(), c.value);
@@ -243,13 +236,13 @@ TEST_F(TabrixValues, BcdDecoding) {
             EXPECT_EQ(tabrixMessageOf([&] { f.AsFloat(); }), "Bad BCD value: '" + c.error + "'.");
         }
     }
-    OpenTable shown = oneValue(testing::kBcd, 2, stored(0x82, digits12345));
+    OpenTable shown = oneValue(kBcd, 2, stored(0x82, digits12345));
     EXPECT_EQ(shown.field(0, 0).AsString(), "123.45");
     EXPECT_EQ(shown.field(0, 0).AsInteger(), 123);
 }
 
 TEST_F(TabrixValues, ReadsStayInsideTheFieldBuffer) {
-    OpenTable t = oneValue(testing::kLong, 4, hex("80 00 00 01"));
+    OpenTable t = oneValue(kLong, 4, hex("80 00 00 01"));
     TTabrixField& f = t.field(0, 0);
     std::uint8_t out[4] = {};
     f.ReadReversed(out, 4, 0);
@@ -265,10 +258,10 @@ TEST_F(TabrixValues, ReadsStayInsideTheFieldBuffer) {
 }
 
 TEST_F(TabrixValues, DeclaredSizeNarrowerThanTheTypeFailsInsideTheField) {
-    OpenTable t = oneValue(testing::kLong, 2, hex("80 01"));
+    OpenTable t = oneValue(kLong, 2, hex("80 01"));
     EXPECT_EQ(tabrixMessageOf([&] { t.field(0, 0).AsInteger(); }),
               "Attempt to read data outside field buffer (Offset=0; field buffer size=2 bytes).");
 }
 
 }  // namespace
-}  // namespace korvane
+}  // namespace korvane::test

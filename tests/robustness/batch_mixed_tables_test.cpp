@@ -8,13 +8,13 @@
 #include <filesystem>
 #include <regex>
 
-#include "robustness/program_run.h"
-#include "robustness/table_copies.h"
+#include "robustness/program_sandbox.h"
+#include "support/damage_plan.h"
+#include "support/files.h"
 
-namespace korvane {
+namespace korvane::test {
 namespace {
 
-using namespace robustness;
 namespace fs = std::filesystem;
 
 struct Damaged {
@@ -50,9 +50,9 @@ TEST(BatchOverMixedTables, DamagedTablesAreNamedUnsupportedAndTheOthersExported)
     const ProgramSandbox box;
     const std::string tables = box.path("tables");
     for (const Damaged& d : kDamagedTables) {
-        std::string bytes = fixtureBytes(d.fixture);
+        std::string bytes = readFile(testDataPath(d.fixture));
         for (const Damage& damage : d.damages) bytes = applyDamage(bytes, damage);
-        writeBytes(tables + "/" + d.name, bytes);
+        writeFile(tables + "/" + d.name, bytes);
     }
     const std::vector<Good> good = {
         {"cars", ".dbf", {{"dbase/cars.DBF", ".dbf"}, {"dbase/cars.DBT", ".dbt"}}},
@@ -62,14 +62,12 @@ TEST(BatchOverMixedTables, DamagedTablesAreNamedUnsupportedAndTheOthersExported)
         {"hercules", ".db", {{"paradox/HERCULES.DB", ".db"}, {"paradox/HERCULES.MB", ".mb"}}},
     };
     for (const Good& g : good) {
-        for (const auto& [fixture, extension] : g.files) copyFixture(fixture, tables + "/" + g.stem + extension);
+        for (const auto& [fixture, extension] : g.files) copyTestData(fixture, tables + "/" + g.stem + extension);
     }
-    copyFixture("paradox/HERCULES.DB", tables + "/blobhead.db");
-    const Damage blobHeader = setByte(0, 1);
-    copyFixture("paradox/HERCULES.MB", tables + "/blobhead.mb", &blobHeader);
-    copyFixture("dbase/cars.DBF", tables + "/cutmemo.dbf");
-    const Damage memoCut = cutTo(600);
-    copyFixture("dbase/cars.DBT", tables + "/cutmemo.dbt", &memoCut);
+    copyTestData("paradox/HERCULES.DB", tables + "/blobhead.db");
+    copyDamagedTestData("paradox/HERCULES.MB", tables + "/blobhead.mb", setByte(0, 1));
+    copyTestData("dbase/cars.DBF", tables + "/cutmemo.dbf");
+    copyDamagedTestData("dbase/cars.DBT", tables + "/cutmemo.dbt", cutTo(600));
 
     const ProgramRun run = box.run({"-c", "-e", "-i", tables, "-o", box.path("out"), "-f", "html"});
     EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
@@ -98,17 +96,17 @@ TEST(BatchOverMixedTables, DamagedTablesAreNamedUnsupportedAndTheOthersExported)
         const std::string steps = run.out.substr(start, run.out.find("export done\n", start) - start);
         EXPECT_NE(steps.find("loading done\n" + html + "\n"), std::string::npos) << steps;
         EXPECT_EQ(steps.find("Unsupported"), std::string::npos) << steps;
-        const std::string page = fuzz::readWholeFile(html);
+        const std::string page = readFile(html);
         EXPECT_GT(std::count(page.begin(), page.end(), '\n'), 10) << table;
     }
 
     // The blob fields that needed the damaged blob file are logged, the export went ahead.
     std::string log;
     for (const auto& entry : fs::directory_iterator(box.path("settings"))) {
-        if (entry.path().filename().string().rfind("zrExcept_PDX_", 0) == 0) log += fuzz::readWholeFile(entry.path().string());
+        if (entry.path().filename().string().rfind("zrExcept_PDX_", 0) == 0) log += readFile(entry.path().string());
     }
     EXPECT_NE(log.find("Bad page type in blob header (0x01)"), std::string::npos) << log;
 }
 
 }  // namespace
-}  // namespace korvane
+}  // namespace korvane::test

@@ -7,17 +7,21 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <regex>
 
-#include "support/scoped_globals.h"
-#include "robustness/allocation_meter_operators.h"
+#include "../../fuzz/support/fuzz_input.h"
 #include "robustness/loader_sweep_support.h"
-#include "robustness/sweep_support.h"
+#include "support/allocation_meter_operators.h"
+#include "support/files.h"
+#include "support/scoped_globals.h"
+#include "support/table_sweep.h"
+#include "support/temp_dir.h"
 
-namespace korvane {
+namespace korvane::test {
 namespace {
 
-using namespace robustness;
+namespace fs = std::filesystem;
 
 std::vector<std::regex> patterns(std::initializer_list<const char*> texts) {
     std::vector<std::regex> list;
@@ -143,7 +147,7 @@ protected:
     }
 
     void sweep(const std::vector<TableOnDisk>& tables, bool dbase) {
-        const fuzz::ScratchDir dir;
+        const TempDir dir;
         Watchdog watchdog(kCaseTimeLimit);
         for (const TableOnDisk& table : tables) {
             const TableFiles files = readFiles(table);
@@ -156,15 +160,15 @@ protected:
         }
     }
 
-    const fuzz::ScratchDir home_;
+    const TempDir home_;
     ScopedGlobals globals_{home_.path()};
     std::size_t logSeen_ = 0;
     SweepCounts counts_;
 };
 
 TEST_F(DamagedTableLoads, ParadoxFixturesLoadWithLoggedFieldsOrAreRefused) {
-    std::vector<TableOnDisk> tables = findTables(std::string(KORVANE_TEST_DATA) + "/paradox", false, 1 << 20);
-    for (TableOnDisk& t : findTables(std::string(KORVANE_TEST_DATA) + "/viewer", false, 1 << 20)) tables.push_back(t);
+    std::vector<TableOnDisk> tables = findTables(testDataPath("paradox"), false, 1 << 20);
+    for (TableOnDisk& t : findTables(testDataPath("viewer"), false, 1 << 20)) tables.push_back(t);
     ASSERT_GE(tables.size(), 7u);
     sweep(tables, false);
     EXPECT_GT(counts_.loaded, 100);
@@ -173,7 +177,7 @@ TEST_F(DamagedTableLoads, ParadoxFixturesLoadWithLoggedFieldsOrAreRefused) {
 }
 
 TEST_F(DamagedTableLoads, ParadoxCorpusTablesLoadWithLoggedFieldsOrAreRefused) {
-    const std::string corpus = KORVANE_SHARED_CORPUS;
+    const std::string corpus = sharedCorpusPath();
     if (!fs::is_directory(corpus)) GTEST_SKIP() << "no shared corpus at " << corpus;
     const std::vector<TableOnDisk> tables = findTables(corpus, false, 64 * 1024);
     ASSERT_FALSE(tables.empty());
@@ -182,8 +186,8 @@ TEST_F(DamagedTableLoads, ParadoxCorpusTablesLoadWithLoggedFieldsOrAreRefused) {
 }
 
 TEST_F(DamagedTableLoads, DbaseFixturesLoadWithLoggedFieldsOrAreRefused) {
-    std::vector<TableOnDisk> tables = findTables(std::string(KORVANE_TEST_DATA) + "/dbase", true, 1 << 20);
-    for (TableOnDisk& t : findTables(std::string(KORVANE_TEST_DATA) + "/viewer", true, 1 << 20)) tables.push_back(t);
+    std::vector<TableOnDisk> tables = findTables(testDataPath("dbase"), true, 1 << 20);
+    for (TableOnDisk& t : findTables(testDataPath("viewer"), true, 1 << 20)) tables.push_back(t);
     ASSERT_GE(tables.size(), 9u);
     sweep(tables, true);
     EXPECT_GT(counts_.loaded, 100);
@@ -191,7 +195,7 @@ TEST_F(DamagedTableLoads, DbaseFixturesLoadWithLoggedFieldsOrAreRefused) {
 }
 
 TEST_F(DamagedTableLoads, DbaseCorpusTablesLoadWithLoggedFieldsOrAreRefused) {
-    const std::string corpus = KORVANE_SHARED_CORPUS;
+    const std::string corpus = sharedCorpusPath();
     if (!fs::is_directory(corpus)) GTEST_SKIP() << "no shared corpus at " << corpus;
     const std::vector<TableOnDisk> tables = findTables(corpus, true, 64 * 1024);
     ASSERT_FALSE(tables.empty());
@@ -201,19 +205,19 @@ TEST_F(DamagedTableLoads, DbaseCorpusTablesLoadWithLoggedFieldsOrAreRefused) {
 
 // Inputs the fuzzer found in the Paradox reader, kept once the fault was fixed.
 TEST_F(DamagedTableLoads, KeptParadoxFuzzInputsLoadOrAreRefused) {
-    const fs::path kept = fs::path(KORVANE_SOURCE_DIR) / "fuzz" / "regressions" / "paradox";
+    const fs::path kept = sourcePath("fuzz/regressions/paradox");
     if (!fs::is_directory(kept)) GTEST_SKIP() << "no kept Paradox inputs";
-    const fuzz::ScratchDir dir;
+    const TempDir dir;
     Watchdog watchdog(kCaseTimeLimit);
     for (const auto& entry : fs::directory_iterator(kept)) {
-        const std::string input = fuzz::readWholeFile(entry.path().string());
+        const std::string input = readFile(entry.path().string());
         const auto parts = fuzz::splitParts(input, 2);
-        dir.put("t.db", parts[0]);
-        dir.put("t.mb", parts[1]);
+        placePart(dir.file("t.db"), parts[0]);
+        placePart(dir.file("t.mb"), parts[1]);
         watchdog.arm(entry.path().filename().string());
         loadCase(dir.file("t.db"), entry.path().filename().string(), static_cast<std::int64_t>(input.size()) * 2, false);
     }
 }
 
 }  // namespace
-}  // namespace korvane
+}  // namespace korvane::test

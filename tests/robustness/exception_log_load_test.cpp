@@ -14,11 +14,12 @@
 #include <sstream>
 #include <thread>
 
-#include "../../fuzz/support/fuzz_input.h"
 #include "app/exception_log.h"
 #include "app/process_context.h"
+#include "support/files.h"
+#include "support/temp_dir.h"
 
-namespace korvane {
+namespace korvane::test {
 namespace {
 
 constexpr int kProcesses = 2;
@@ -55,7 +56,7 @@ void logFromThreads(TGlobals& globals, int process) {
 }
 
 TEST(ExceptionLogUnderLoad, ProcessesAndThreadsLeaveOneHeaderAndOnlyWholeLines) {
-    const fuzz::ScratchDir settings;
+    const TempDir settings;
     const std::time_t start = std::time(nullptr);
     std::vector<pid_t> children;
     for (int p = 1; p < kProcesses; ++p) {
@@ -76,7 +77,7 @@ TEST(ExceptionLogUnderLoad, ProcessesAndThreadsLeaveOneHeaderAndOnlyWholeLines) 
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     }
 
-    std::istringstream log(fuzz::readWholeFile(own.ExceptionLog));
+    std::istringstream log(readFile(own.ExceptionLog));
     std::vector<std::string> lines;
     for (std::string line; std::getline(log, line);) lines.push_back(line);
     ASSERT_EQ(lines.size(), 6u + kProcesses * kThreads * kEntriesPerThread);
@@ -117,7 +118,7 @@ TEST(ExceptionLogUnderLoad, ProcessesLoggingTheFirstEntriesAtOnceFindTheHeaderFi
     constexpr int kRacers = 6;
     int headerNotFirst = 0;
     for (int round = 0; round < kRounds; ++round) {
-        const fuzz::ScratchDir settings;
+        const TempDir settings;
         const std::time_t start = std::time(nullptr);
         int gate[2];
         ASSERT_EQ(::pipe(gate), 0);
@@ -139,7 +140,7 @@ TEST(ExceptionLogUnderLoad, ProcessesLoggingTheFirstEntriesAtOnceFindTheHeaderFi
         ::close(gate[1]);
         for (pid_t pid : racers) ::waitpid(pid, nullptr, 0);
         const std::string log =
-            fuzz::readWholeFile(ExceptionLogPath(settings.path(), "zrExcept_PDX.log", start));
+            readFile(ExceptionLogPath(settings.path(), "zrExcept_PDX.log", start));
         ASSERT_EQ(std::count(log.begin(), log.end(), '\n'), 6 + kRacers) << log;
         headerNotFirst += log.rfind(std::string(40, '-') + "\r\nHalvery Application Exception Log\r\n", 0) != 0;
     }
@@ -147,4 +148,4 @@ TEST(ExceptionLogUnderLoad, ProcessesLoggingTheFirstEntriesAtOnceFindTheHeaderFi
 }
 
 }  // namespace
-}  // namespace korvane
+}  // namespace korvane::test

@@ -15,17 +15,16 @@
 #include <vector>
 
 #include "app/process_context.h"
-#include "../../fuzz/support/fuzz_input.h"
 #include "batch/console_driver.h"
 
+#include "batch/console_loader.h"
 #include "common/field_def.h"
 #include "dbase/dbf.h"
-#include "batch/console_loader.h"
 #include "loading/memory_table.h"
 #include "loading/prepare_fields.h"
 #include "paradox/tabrix.h"
 
-namespace korvane::robustness {
+namespace korvane::test {
 
 struct LoadOutcome {
     bool loaded = false;
@@ -119,4 +118,4 @@ inline bool matchesAny(const std::string& text, const std::vector<std::regex>& p
     return false;
 }
 
-}  // namespace korvane::robustness
+}  // namespace korvane::test

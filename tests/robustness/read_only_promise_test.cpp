@@ -10,13 +10,13 @@
 #include <map>
 #include <regex>
 
-#include "robustness/program_run.h"
-#include "robustness/table_copies.h"
+#include "robustness/program_sandbox.h"
+#include "support/damage_plan.h"
+#include "support/files.h"
 
-namespace korvane {
+namespace korvane::test {
 namespace {
 
-using namespace robustness;
 namespace fs = std::filesystem;
 
 struct Entry {
@@ -43,7 +43,7 @@ std::map<std::string, Entry> snapshot(const fs::path& root, const fs::path& skip
         e.mode = info.st_mode;
         e.modifiedNs = info.st_mtim.tv_sec * 1'000'000'000LL + info.st_mtim.tv_nsec;
         e.changedNs = info.st_ctim.tv_sec * 1'000'000'000LL + info.st_ctim.tv_nsec;
-        if (!e.directory) e.bytes = fuzz::readWholeFile(item.path().string());
+        if (!e.directory) e.bytes = readFile(item.path().string());
         entries[fs::relative(item.path(), root).string()] = std::move(e);
     }
     return entries;
@@ -65,12 +65,10 @@ TEST(ReadOnlyPromise, LoadingAndExportingChangeNoTableFileAndWriteOnlyExportsSet
              {"dbase/vfp9_memo_bs1.fpt", "fox.fpt"}, {"paradox/CUSTOMER.DB", "orders.db"},
              {"paradox/CUSTOMER.MB", "orders.mb"}, {"paradox/HERCULES.DB", "hercules.db"},
              {"paradox/HERCULES.MB", "hercules.mb"}, {"paradox/HERCULES.DB", "blobhead.db"}}) {
-        copyFixture(fixture, tables + "/" + name);
+        copyTestData(fixture, tables + "/" + name);
     }
-    const Damage blobHeader = setByte(0, 1);
-    copyFixture("paradox/HERCULES.MB", tables + "/blobhead.mb", &blobHeader);
-    const Damage noFields = setByte(33, 0);
-    copyFixture("paradox/CUSTOMER.DB", tables + "/nofields.db", &noFields);
+    copyDamagedTestData("paradox/HERCULES.MB", tables + "/blobhead.mb", setByte(0, 1));
+    copyDamagedTestData("paradox/CUSTOMER.DB", tables + "/nofields.db", setByte(33, 0));
     for (const auto& entry : fs::directory_iterator(tables)) {
         fs::permissions(entry.path(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     }
@@ -111,4 +109,4 @@ TEST(ReadOnlyPromise, LoadingAndExportingChangeNoTableFileAndWriteOnlyExportsSet
 }
 
 }  // namespace
-}  // namespace korvane
+}  // namespace korvane::test

@@ -5,16 +5,14 @@
 
 #include "app/process_context.h"
 
-namespace korvane {
+namespace korvane::test {
 
 // Installs a TGlobals over a given settings folder for a test's lifetime, then restores
 // the previous instance (and with it the previous error sink).
 class ScopedGlobals {
 public:
-    explicit ScopedGlobals(const std::string& settingsDir, std::time_t startTime = std::time(nullptr))
-        : globals_(GlobalsLocation{GlobalsLocation::fromEnvironment().appDir, settingsDir, startTime}),
-          previous_(installGlobals(&globals_)) {}
-    ~ScopedGlobals() { installGlobals(previous_); }
+    explicit ScopedGlobals(const std::string& settingsDir, std::time_t startTime = std::time(nullptr));
+    ~ScopedGlobals();
     ScopedGlobals(const ScopedGlobals&) = delete;
     ScopedGlobals& operator=(const ScopedGlobals&) = delete;
     TGlobals& get() { return globals_; }
@@ -24,4 +22,4 @@ private:
     TGlobals* previous_;
 };
 
-}  // namespace korvane
+}  // namespace korvane::test

@@ -12,7 +12,7 @@
 #include "viewer/frm_character_encoding.h"
 #include "viewer_fixture.h"
 
-namespace korvane::viewer::testing {
+namespace korvane::test {
 namespace {
 
 const QString kWestern1252 = QStringLiteral("Western (Windows-1252)");
@@ -184,4 +184,4 @@ TEST_F(CodecSettingsTest, StoredValuesAreReadWithTheirDefaults) {
 }
 
 }  // namespace
-}  // namespace korvane::viewer::testing
+}  // namespace korvane::test

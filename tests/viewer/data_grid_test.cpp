@@ -17,7 +17,7 @@
 #include "viewer/mem_table_model.h"
 #include "viewer_fixture.h"
 
-namespace korvane::viewer::testing {
+namespace korvane::test {
 namespace {
 
 std::vector<std::string> numberedNames(int count) {
@@ -230,4 +230,4 @@ TEST_F(DataGridTest, RefreshAsksFirstFromFiveHundredRecords) {
 }
 
 }  // namespace
-}  // namespace korvane::viewer::testing
+}  // namespace korvane::test

@@ -8,7 +8,10 @@
 
 #include "viewer/window_dialogs.h"
 
-namespace korvane::viewer::testing {
+namespace korvane::test {
+
+// The window tests read as if written inside the viewer.
+using namespace viewer;
 
 // Answers the window's dialogs for a test's lifetime and records what they were asked.
 class DialogStub {
@@ -48,4 +51,4 @@ private:
     WindowDialogs saved_;
 };
 
-}  // namespace korvane::viewer::testing
+}  // namespace korvane::test

@@ -8,7 +8,7 @@
 #include "app/ini_file.h"
 #include "viewer_fixture.h"
 
-namespace korvane::viewer::testing {
+namespace korvane::test {
 namespace {
 
 class DirectoryListingTest : public WindowTest {
@@ -166,4 +166,4 @@ TEST_F(DirectoryListingTest, DropOpensTheFirstTableAmongTheDroppedFiles) {
 }
 
 }  // namespace
-}  // namespace korvane::viewer::testing
+}  // namespace korvane::test

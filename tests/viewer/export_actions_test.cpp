@@ -17,7 +17,7 @@
 #include "dialog_stub.h"
 #include "viewer_fixture.h"
 
-namespace korvane::viewer::testing {
+namespace korvane::test {
 namespace {
 
 class ExportActionsTest : public WindowTest {
@@ -208,4 +208,4 @@ TEST_F(ExportActionsTest, FieldListGoesToClipboardTextFileAndIniLayout) {
 }
 
 }  // namespace
-}  // namespace korvane::viewer::testing
+}  // namespace korvane::test

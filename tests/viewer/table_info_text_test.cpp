@@ -3,8 +3,10 @@
 #include "viewer/table_info_text.h"
 #include "viewer/viewer_messages.h"
 
-namespace korvane::viewer {
+namespace korvane::test {
 namespace {
+
+using namespace viewer;
 
 TEST(FieldTypeCaption, UsesTheFieldListNames) {
     const std::pair<TFieldType, const char*> cases[] = {
@@ -65,4 +67,4 @@ TEST(ViewerMessages, UnsupportedTableAndCount) {
 }
 
 }  // namespace
-}  // namespace korvane::viewer
+}  // namespace korvane::test

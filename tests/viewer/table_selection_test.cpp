@@ -5,7 +5,7 @@
 #include "viewer/property_grid.h"
 #include "viewer_fixture.h"
 
-namespace korvane::viewer::testing {
+namespace korvane::test {
 namespace {
 
 struct Row {
@@ -205,4 +205,4 @@ TEST_F(TableSelectionTest, ClickingAnUnreadableTableReportsItAndRemovesIt) {
 }
 
 }  // namespace
-}  // namespace korvane::viewer::testing
+}  // namespace korvane::test

@@ -15,7 +15,7 @@
 #include "dialog_stub.h"
 #include "viewer_fixture.h"
 
-namespace korvane::viewer::testing {
+namespace korvane::test {
 namespace {
 
 class ViewOptionsTest : public WindowTest {
@@ -213,4 +213,4 @@ TEST_F(ViewOptionsTest, PrintingRendersTheGridOntoLetterPagesWithHalfInchMargins
 }
 
 }  // namespace
-}  // namespace korvane::viewer::testing
+}  // namespace korvane::test

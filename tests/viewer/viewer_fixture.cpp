@@ -15,7 +15,7 @@
 
 #include "viewer/property_grid.h"
 
-namespace korvane::viewer::testing {
+namespace korvane::test {
 
 QString testDataPath(const char* name) {
     return QStringLiteral(KORVANE_TEST_DATA "/viewer/") + QLatin1String(name);
@@ -170,4 +170,4 @@ void WindowTest::enterDirectory(T_frmPDX& window, const QString& directory) {
     QTest::keyClick(edit, Qt::Key_Return);
 }
 
-}  // namespace korvane::viewer::testing
+}  // namespace korvane::test

@@ -28,7 +28,10 @@ class PropertyGrid;
 // Readable QString values in assertion messages.
 inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
-namespace korvane::viewer::testing {
+namespace korvane::test {
+
+// The window tests read as if written inside the viewer.
+using namespace viewer;
 
 // Tables shipped with the tests (see tests/data/README.md).
 QString testDataPath(const char* name);
@@ -85,4 +88,4 @@ private:
     std::unique_ptr<ScopedGlobals> settings_;
 };
 
-}  // namespace korvane::viewer::testing
+}  // namespace korvane::test

@@ -14,7 +14,7 @@
 #include "viewer/window_start.h"
 #include "viewer_fixture.h"
 
-namespace korvane::viewer::testing {
+namespace korvane::test {
 namespace {
 
 class WindowFrameTest : public WindowTest {};
@@ -125,4 +125,4 @@ TEST(WindowStart, WithoutADisplayReturnsTwoAndSaysWhy) {
 }
 
 }  // namespace
-}  // namespace korvane::viewer::testing
+}  // namespace korvane::test

@@ -1,42 +1,12 @@
-#pragma once
-
-// Damaged copies of real tables: for each file of a table (the table itself, its memo or
-// blob file, its index) a list of truncations at many lengths and single-byte changes at the
-// places a reader trusts: headers, field descriptors, page headers, blob leaders, memo
-// blocks. The plans know where those places lie from the formats' own layouts, written here
-// independently of the readers.
+#include "support/damage_plan.h"
 
 #include <algorithm>
-#include <cstdint>
-#include <map>
-#include <string>
-#include <vector>
 
-namespace korvane::robustness {
+#include "support/files.h"
 
-// One change to one file of a table.
-struct Damage {
-    enum class Kind { Truncate, Xor, Set };
-    std::string file;  // the role of the file: "table", "memo", "index", "blob"
-    Kind kind = Kind::Truncate;
-    std::int64_t at = 0;       // truncation length, or offset of the byte changed
-    std::uint8_t value = 0;    // xor mask or new value
-    std::string what;          // what the byte is, for the failure message
+namespace korvane::test {
 
-    std::string describe() const {
-        switch (kind) {
-            case Kind::Truncate: return file + " cut to " + std::to_string(at) + " bytes";
-            case Kind::Xor: return file + " byte " + std::to_string(at) + " (" + what + ") xor " + std::to_string(value);
-            case Kind::Set: return file + " byte " + std::to_string(at) + " (" + what + ") set to " + std::to_string(value);
-        }
-        return {};
-    }
-};
-
-// The files of one table by role, as bytes.
-using TableFiles = std::map<std::string, std::string>;
-
-inline std::string applyDamage(std::string bytes, const Damage& d) {
+std::string applyDamage(std::string bytes, const Damage& d) {
     const auto size = static_cast<std::int64_t>(bytes.size());
     if (d.kind == Damage::Kind::Truncate) {
         bytes.resize(static_cast<std::size_t>(std::min(d.at, size)));
@@ -47,6 +17,16 @@ inline std::string applyDamage(std::string bytes, const Damage& d) {
     return bytes;
 }
 
+Damage setByte(std::int64_t at, std::uint8_t value) { return {"", Damage::Kind::Set, at, value, {}}; }
+Damage cutTo(std::int64_t length) { return {"", Damage::Kind::Truncate, length, 0, {}}; }
+
+void copyDamagedTestData(const std::string& relative, const std::string& target, const Damage& damage) {
+    writeFile(target, applyDamage(readFile(testDataPath(relative)), damage));
+}
+
+namespace {
+
+// A plan of damages for the files of one table, kept to the bytes each file has.
 class DamagePlan {
 public:
     // Truncations at every landmark, one byte either side of it, and at evenly spread lengths.
@@ -84,20 +64,21 @@ private:
     std::vector<Damage> damages_;
 };
 
-inline std::uint32_t le16At(const std::string& b, std::size_t at) {
+std::uint32_t le16At(const std::string& b, std::size_t at) {
     if (at + 2 > b.size()) return 0;
     return static_cast<std::uint8_t>(b[at]) | static_cast<std::uint8_t>(b[at + 1]) << 8;
 }
-inline std::uint32_t be16At(const std::string& b, std::size_t at) {
+std::uint32_t be16At(const std::string& b, std::size_t at) {
     if (at + 2 > b.size()) return 0;
     return static_cast<std::uint8_t>(b[at]) << 8 | static_cast<std::uint8_t>(b[at + 1]);
 }
-inline std::uint32_t le32At(const std::string& b, std::size_t at) {
+std::uint32_t le32At(const std::string& b, std::size_t at) {
     return le16At(b, at) | le16At(b, at + 2) << 16;
 }
 
-// dBase: roles "table" (.dbf), "memo" (.dbt/.fpt), "index" (.mdx).
-inline std::vector<Damage> dbaseDamages(const TableFiles& files) {
+}  // namespace
+
+std::vector<Damage> dbaseDamages(const TableFiles& files) {
     DamagePlan plan;
     const std::string& dbf = files.at("table");
     const auto size = static_cast<std::int64_t>(dbf.size());
@@ -185,8 +166,7 @@ inline std::vector<Damage> dbaseDamages(const TableFiles& files) {
     return plan.within(files);
 }
 
-// Paradox: roles "table" (.db) and "blob" (.mb).
-inline std::vector<Damage> paradoxDamages(const TableFiles& files) {
+std::vector<Damage> paradoxDamages(const TableFiles& files) {
     DamagePlan plan;
     const std::string& db = files.at("table");
     const auto size = static_cast<std::int64_t>(db.size());
@@ -284,4 +264,4 @@ inline std::vector<Damage> paradoxDamages(const TableFiles& files) {
     return plan.within(files);
 }
 
-}  // namespace korvane::robustness
+}  // namespace korvane::test

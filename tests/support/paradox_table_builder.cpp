@@ -1,15 +1,12 @@
-#include "paradox/paradox_table_builder.h"
+#include "support/paradox_table_builder.h"
 
-#include <stdlib.h>
-
+#include <algorithm>
 #include <cctype>
-#include <filesystem>
-#include <fstream>
 #include <stdexcept>
 
 #include "common/byte_order.h"
 
-namespace korvane::testing {
+namespace korvane::test {
 
 Bytes hex(const std::string& value) {
     Bytes out;
@@ -192,23 +189,4 @@ std::string ParadoxBlobFileBuilder::write(const std::string& path) const {
     return path;
 }
 
-// ---- Files -------------------------------------------------------------------------------
-
-void writeFile(const std::string& path, const Bytes& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!out) throw std::runtime_error("cannot write " + path);
-}
-
-TempDir::TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "korvane-paradox-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot create a temporary directory");
-    path_ = pattern;
-}
-
-TempDir::~TempDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-}
-
-}  // namespace korvane::testing
+}  // namespace korvane::test

@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace korvane::robustness {
+namespace korvane::test {
 
 struct AllocationCounters {
     std::atomic<std::int64_t> live{0};
@@ -50,4 +50,4 @@ private:
     std::int64_t base_;
 };
 
-}  // namespace korvane::robustness
+}  // namespace korvane::test

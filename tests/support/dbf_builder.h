@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "support/files.h"
+
 namespace korvane::test {
 
 std::string le16(std::uint16_t v);
@@ -15,23 +17,6 @@ std::string be16(std::uint16_t v);
 std::string be32(std::uint32_t v);
 std::string be64(std::uint64_t v);
 std::string le64(std::uint64_t v);
-
-void writeFile(const std::string& path, const std::string& bytes);
-std::string readFile(const std::string& path);
-
-// A fresh directory under the system's temporary directory, removed with its contents.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::string& path() const { return path_; }
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
-};
 
 struct FieldSpec {
     std::string name;

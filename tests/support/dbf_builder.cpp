@@ -1,13 +1,6 @@
-#include "dbase/dbf_builder.h"
-
-#include <unistd.h>
+#include "support/dbf_builder.h"
 
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <stdexcept>
 
 namespace korvane::test {
 
@@ -35,30 +28,6 @@ std::string le64(std::uint64_t v) { return bytesOf(v, 8, false); }
 std::string be16(std::uint16_t v) { return bytesOf(v, 2, true); }
 std::string be32(std::uint32_t v) { return bytesOf(v, 4, true); }
 std::string be64(std::uint64_t v) { return bytesOf(v, 8, true); }
-
-void writeFile(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out) throw std::runtime_error("cannot write " + path);
-}
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-TempDir::TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "korvane-dbf-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-}
-
-TempDir::~TempDir() {
-    std::error_code error;
-    std::filesystem::remove_all(path_, error);
-}
 
 // --- table file ---------------------------------------------------------------------------
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-namespace korvane::testing {
+#include "support/files.h"
 
-using Bytes = std::vector<std::uint8_t>;
+namespace korvane::test {
 
 // "80 0B 24 08" -> {0x80, 0x0B, 0x24, 0x08}
 Bytes hex(const std::string& text);
@@ -132,20 +132,4 @@ private:
     std::size_t trailing_ = 0;
 };
 
-// A fresh directory under the system's temporary directory, removed with the object.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::string& path() const { return path_; }
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
-};
-
-void writeFile(const std::string& path, const Bytes& bytes);
-
-}  // namespace korvane::testing
+}  // namespace korvane::test

@@ -1,16 +1,18 @@
 #pragma once
 
 // The replaceable allocation functions of a test executable, counting through
-// allocation_meter.h. Include this in exactly one source file of the executable.
+// allocation_meter.h. Include this in exactly one source file of the executable. It stays a
+// header, out of the support library's objects: linked from there, it would replace the
+// allocator of every test executable.
 
 #include <malloc.h>
 
 #include <cstdlib>
 #include <new>
 
-#include "robustness/allocation_meter.h"
+#include "support/allocation_meter.h"
 
-namespace korvane::robustness::detail {
+namespace korvane::test::detail {
 
 inline void* countedAllocation(std::size_t size, std::size_t alignment, bool nothrow) {
     if (size == 0) size = 1;
@@ -30,10 +32,10 @@ inline void countedRelease(void* p) noexcept {
     std::free(p);
 }
 
-}  // namespace korvane::robustness::detail
+}  // namespace korvane::test::detail
 
-using korvane::robustness::detail::countedAllocation;
-using korvane::robustness::detail::countedRelease;
+using korvane::test::detail::countedAllocation;
+using korvane::test::detail::countedRelease;
 
 void* operator new(std::size_t size) { return countedAllocation(size, 0, false); }
 void* operator new[](std::size_t size) { return countedAllocation(size, 0, false); }

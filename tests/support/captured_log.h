@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "support/scoped_globals.h"
+#include "support/temp_dir.h"
+
+namespace korvane::test {
+
+// An exception log of the test's own: a TGlobals over a temporary folder, installed for the
+// test's life.
+class CapturedLog {
+public:
+    CapturedLog() : globals_(dir_.path()) {}
+    // "class\t(name) message" of each line written so far; none before the first entry.
+    std::vector<std::string> entries() const;
+
+private:
+    TempDir dir_;
+    mutable ScopedGlobals globals_;
+};
+
+}  // namespace korvane::test
