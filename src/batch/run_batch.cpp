@@ -5,6 +5,8 @@
 #include <limits>
 #include <memory>
 
+#include "common/ascii.h"
+#include "common/file_names.h"
 #include "batch/batch_messages.h"
 #include "batch/console_writer.h"
 #include "app/find_files.h"
@@ -32,12 +34,6 @@ const ExportFormatInfo& formatInfo(const std::string& outputFormat) {
     return info ? *info : *FindExportFormat("text");
 }
 
-std::string lowerCase(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); });
-    return text;
-}
-
 // The table path without its last three characters, followed by ".mb".
 std::string blobPathOf(const std::string& tablePath) {
     return tablePath.substr(0, tablePath.size() >= 3 ? tablePath.size() - 3 : 0) + ".mb";
@@ -53,9 +49,9 @@ std::unique_ptr<TMemoryTable> loadDbase(T_console& console, const std::string& t
     std::int32_t recordCount = 0;
     {
         TDbf dbf;
-        const std::string directory = ExtractFileDir(tablePath);
+        const std::string directory = extractFileDir(tablePath);
         dbf.SetFilePath(directory.empty() ? "./" : directory + "/");
-        dbf.SetTableName(ExtractFileName(tablePath));
+        dbf.SetTableName(extractFileName(tablePath));
         dbf.Open();
         PrepareMemoryTable(*memTable, dbf.FieldDefs());
         recordCount = clampedCount(dbf.RecordCount());
@@ -92,7 +88,7 @@ std::unique_ptr<TMemoryTable> loadParadox(T_console& console, const std::string&
 // One table: load it, export it, report. Everything made for it is released on return.
 void convertTable(T_console& console, const std::string& tablePath, const std::string& outputPath,
                   const std::string& outputFormat, bool quiet) {
-    const std::string extension = lowerCase(ExtractFileExt(tablePath));
+    const std::string extension = asciiLowerCase(extractFileExt(tablePath));
     const bool dbase = extension == ".dbf";
     if (!dbase && extension != ".db") return;
     std::unique_ptr<TMemoryTable> memTable;
@@ -134,7 +130,7 @@ std::string ExportTargetName(const std::string& outputFormat, const std::string&
     if (!fs::is_directory(outputPath, ec)) return outputPath;
     std::string target = outputPath;
     if (target.back() != '/') target += '/';
-    return target + ChangeFileExt(ExtractFileName(tablePath), formatInfo(outputFormat).fileExtension);
+    return target + changeFileExt(extractFileName(tablePath), formatInfo(outputFormat).fileExtension);
 }
 
 void ExportTable(T_console& console, const TMemoryTable& memTable, const std::string& outputFormat,
@@ -160,7 +156,7 @@ bool RunBatch(T_console& console, const std::string& inputPath, const std::strin
     const std::vector<std::string> tables = ListInputTables(inputPath);
     if (tables.empty()) return false;
     // Without an output path the tables are written beside the first one.
-    const std::string output = outputPath.empty() ? ExtractFileDir(tables.front()) : outputPath;
+    const std::string output = outputPath.empty() ? extractFileDir(tables.front()) : outputPath;
     console.Msg(std::string(batch_messages::kExportFormatPrefix) + outputFormat, "nocategory", true, colour::yellow);
     for (const std::string& table : tables) {
         console.Msg(table, "info", true);
