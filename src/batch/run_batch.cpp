@@ -2,23 +2,20 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <limits>
 #include <memory>
+#include <optional>
 
-#include "common/ascii.h"
-#include "common/file_names.h"
-#include "batch/batch_messages.h"
-#include "batch/console_writer.h"
 #include "app/find_files.h"
 #include "app/process_context.h"
-#include "dbase/dbf.h"
+#include "batch/batch_messages.h"
+#include "batch/console_load.h"
+#include "batch/console_writer.h"
+#include "common/file_names.h"
 #include "encoding/codec_aliases.h"
 #include "export/export_paths.h"
 #include "export/grid_export.h"
-#include "batch/console_loader.h"
 #include "loading/memory_table.h"
-#include "loading/prepare_fields.h"
-#include "paradox/tabrix.h"
+#include "loading/table_load.h"
 
 namespace korvane {
 namespace fs = std::filesystem;
@@ -34,66 +31,25 @@ const ExportFormatInfo& formatInfo(const std::string& outputFormat) {
     return info ? *info : *FindExportFormat("text");
 }
 
-// The table path without its last three characters, followed by ".mb".
-std::string blobPathOf(const std::string& tablePath) {
-    return tablePath.substr(0, tablePath.size() >= 3 ? tablePath.size() - 3 : 0) + ".mb";
-}
-
-std::int32_t clampedCount(std::int64_t count) {
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(count, 0, std::numeric_limits<std::int32_t>::max()));
-}
-
-// Loads a dBase table; throws whatever the reader or the preparation raises.
-std::unique_ptr<TMemoryTable> loadDbase(T_console& console, const std::string& tablePath, bool quiet) {
+// Loads a table with the console load; throws whatever the reader or the preparation raises.
+std::unique_ptr<TMemoryTable> loadTable(T_console& console, TableKind kind, const std::string& tablePath,
+                                        bool quiet) {
     auto memTable = std::make_unique<TMemoryTable>();
-    std::int32_t recordCount = 0;
-    {
-        TDbf dbf;
-        const std::string directory = extractFileDir(tablePath);
-        dbf.SetFilePath(directory.empty() ? "./" : directory + "/");
-        dbf.SetTableName(extractFileName(tablePath));
-        dbf.Open();
-        PrepareMemoryTable(*memTable, dbf.FieldDefs());
-        recordCount = clampedCount(dbf.RecordCount());
-    }
+    TLoadRequest request = prepareLoad(kind, tablePath, *memTable);
     const TCodecKind codec = systemDefaultCodecKind();
-    TDBFCRT loader(codec, codec, kBatchErrorAction, kBatchErrorAction, kBatchReplacement, kBatchReplacement, 0,
-                   recordCount, tablePath, blobPathOf(tablePath), *memTable, quiet, console.driver());
-    loader.Run();
-    return memTable;
-}
-
-// Loads a Paradox table; the record total is an estimate (page 0's records times the pages).
-std::unique_ptr<TMemoryTable> loadParadox(T_console& console, const std::string& tablePath, bool quiet) {
-    auto memTable = std::make_unique<TMemoryTable>();
-    std::int32_t recordCount = 0;
-    {
-        TTabrix tabrix(tablePath, TTabrix::kOpenReadShareDenyWrite);
-        const std::int32_t pages = tabrix.PageCount();
-        if (pages > 0) {
-            tabrix.SetPageIndex(0);
-            recordCount = clampedCount(std::int64_t{tabrix.RecordCount()} * pages);
-        }
-        TFieldDefList fieldDefs;
-        tabrix.FieldDefs().AssignTo(fieldDefs);
-        PrepareMemoryTable(*memTable, fieldDefs);
-    }
-    const TCodecKind codec = systemDefaultCodecKind();
-    TDBCRT loader(codec, codec, kBatchErrorAction, kBatchErrorAction, kBatchReplacement, kBatchReplacement, 0,
-                  recordCount, tablePath, blobPathOf(tablePath), *memTable, quiet, console.driver());
-    loader.Run();
+    request.conversion = {codec, codec, kBatchErrorAction, kBatchErrorAction, kBatchReplacement, kBatchReplacement};
+    ConsoleLoad(std::move(request), quiet, console.driver()).run();
     return memTable;
 }
 
 // One table: load it, export it, report. Everything made for it is released on return.
 void convertTable(T_console& console, const std::string& tablePath, const std::string& outputPath,
                   const std::string& outputFormat, bool quiet) {
-    const std::string extension = asciiLowerCase(extractFileExt(tablePath));
-    const bool dbase = extension == ".dbf";
-    if (!dbase && extension != ".db") return;
+    const std::optional<TableKind> kind = tableKindOf(tablePath);
+    if (!kind) return;
     std::unique_ptr<TMemoryTable> memTable;
     try {
-        memTable = dbase ? loadDbase(console, tablePath, quiet) : loadParadox(console, tablePath, quiet);
+        memTable = loadTable(console, *kind, tablePath, quiet);
     } catch (...) {
         console.Msg(tablePath + std::string(batch_messages::kUnsupportedDatabaseFile), "error", true);
         return;
@@ -146,7 +102,8 @@ void ExportTable(T_console& console, const TMemoryTable& memTable, const std::st
         ExportGrid(format.format, target, &view, settings);
     } catch (...) {
         // The console shows the table; the log keeps the reason.
-        globals().HandleCurrentException(ExceptionSender::of("T_console", "ExportTable"));
+        globals().HandleCurrentException(
+            ExceptionSender::of(batch_messages::kConsoleSender, batch_messages::kExportTableSenderName));
         console.Msg(tablePath + std::string(batch_messages::kExportError), "error", true);
     }
 }
