@@ -3,13 +3,12 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "common/ascii.h"
 #include "app/find_files.h"
 
 namespace korvane {
 namespace fs = std::filesystem;
 namespace {
-
-char asciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 unsigned attributesOf(const std::string& name, const struct stat& info) {
     unsigned attributes = 0;

@@ -48,6 +48,10 @@ inline constexpr std::string_view kLicenseMissing =
 inline constexpr std::string_view kLicenseFileName = "license.txt";
 
 
+// The exception log's sender for an export that failed in a batch.
+inline constexpr const char* kConsoleSender = "T_console";
+inline constexpr const char* kExportTableSenderName = "ExportTable";
+
 // Progress line of a table being loaded.
 inline constexpr const char* kProgressOfRecords = " of %d records, ";
 inline constexpr const char* kProgressPercent = "%d%% ";

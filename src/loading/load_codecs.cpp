@@ -9,18 +9,23 @@ ExceptionSender senderOf(const TCustomUnicodeCodec& codec) {
     return ExceptionSender::of(std::string(codec.ClassName()));
 }
 
+bool converts(const TextConversion& conversion) {
+    return conversion.sourceKind != TCodecKind::None && conversion.destinationKind != TCodecKind::None &&
+           conversion.sourceKind != conversion.destinationKind;
+}
+
 }  // namespace
 
 TLoadCodecs::TLoadCodecs(const TLoadRequest& request)
     : errors_(request.errorSink()),
-      conversionOn_(request.sourceKind != TCodecKind::None && request.destinationKind != TCodecKind::None &&
-                    request.sourceKind != request.destinationKind) {
-    if (request.sourceKind != TCodecKind::None) {
-        source_ = createSourceCodec(request.sourceKind, request.decodingAction, request.decodingReplacement);
+      conversionOn_(converts(request.conversion)) {
+    const TextConversion& conversion = request.conversion;
+    if (conversion.sourceKind != TCodecKind::None) {
+        source_ = createSourceCodec(conversion.sourceKind, conversion.decodingAction, conversion.decodingReplacement);
     }
-    if (request.destinationKind != TCodecKind::None) {
-        destination_ =
-            createDestinationCodec(request.destinationKind, request.encodingAction, request.encodingReplacement);
+    if (conversion.destinationKind != TCodecKind::None) {
+        destination_ = createDestinationCodec(conversion.destinationKind, conversion.encodingAction,
+                                              conversion.encodingReplacement);
     }
 }
 

@@ -25,7 +25,7 @@
 #include <QUrl>
 
 #include "app/recent_list.h"
-#include "loading/loader_thread.h"
+#include "loading/background_load.h"
 #include "loading/memory_table.h"
 #include "viewer/combo_recent_list.h"
 #include "viewer/frm_about.h"

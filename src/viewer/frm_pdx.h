@@ -28,7 +28,7 @@ class QWidget;
 
 namespace korvane {
 struct TCodecAlias;
-class TLoaderThread;
+class BackgroundLoad;
 class TMemoryTable;
 }  // namespace korvane
 
@@ -134,7 +134,7 @@ private:
     QWidget* createDataPage();
     void dataPageShown();
     void detachGrid();
-    void startLoader(std::unique_ptr<TLoaderThread> loader);
+    void startLoader(std::unique_ptr<BackgroundLoad> loader);
     void stopLoader();
     void showLoadProgress(bool loading);
     void loaderProgress(quint64 generation, int position);
@@ -233,7 +233,7 @@ private:
     QTableView* pdxTV_ = nullptr;
     MemTableModel* model_ = nullptr;
     std::unique_ptr<TMemoryTable> cDS_;
-    std::unique_ptr<TLoaderThread> loader_;
+    std::unique_ptr<BackgroundLoad> loader_;
     quint64 loadGeneration_ = 0;
     QString loadedTablePath_;
     QString loadingTablePath_;  // the table the running loader reads

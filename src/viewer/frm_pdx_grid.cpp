@@ -18,11 +18,9 @@
 
 #include "app/process_context.h"
 #include "common/error_sink.h"
-#include "dbase/dbf.h"
-#include "loading/loader_thread.h"
+#include "loading/background_load.h"
 #include "loading/memory_table.h"
-#include "loading/prepare_fields.h"
-#include "paradox/tabrix.h"
+#include "loading/table_load.h"
 #include "viewer/frm_pdx.h"
 #include "viewer/mem_table_model.h"
 #include "viewer/viewer_messages.h"
@@ -39,13 +37,6 @@ constexpr int kMemoColumnMaxWidth = 180;
 constexpr int kFittedColumnMaxWidth = 400;
 
 std::string fileSystemPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
-
-// The Paradox blob file: the table path less its last three characters, followed by ".mb".
-QString blobPathOf(const QString& tablePath) { return tablePath.left(std::max<qsizetype>(0, tablePath.size() - 3)) + QStringLiteral(".mb"); }
-
-std::int32_t clampedCount(std::int64_t count) {
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(count, 0, std::numeric_limits<std::int32_t>::max()));
-}
 
 }  // namespace
 
@@ -107,8 +98,8 @@ void T_frmPDX::stopLoader() {
     // again before it is prepared anew: the loader looks for the stop request before every
     // field, so the wait is short.
     ++loadGeneration_;
-    loader_->Terminate();
-    loader_->WaitFor();
+    loader_->terminate();
+    loader_->waitFor();
     loader_.reset();
 }
 
@@ -128,38 +119,17 @@ void T_frmPDX::act_openTable() {
     loadingTablePath_ = tablePath;
 
     try {
-        std::int32_t recordTotal = 0;
-        std::unique_ptr<TLoaderThread> loader;
-        if (details == tb_paradox_) {
-            const QString blobPath = blobPathOf(tablePath);
-            const std::string existingBlob = QFileInfo::exists(blobPath) ? fileSystemPath(blobPath) : std::string();
-            TTabrix tabrix(fileSystemPath(tablePath), TTabrix::kOpenReadShareDenyWrite, existingBlob);
-            lbl_tableName_->setText(tablePath);
-            TFieldDefList fieldDefs;
-            tabrix.FieldDefs().AssignTo(fieldDefs);
-            PrepareMemoryTable(*cDS_, fieldDefs);
-            const std::int32_t pages = tabrix.PageCount();
-            if (pages > 0) {
-                tabrix.SetPageIndex(0);
-                recordTotal = clampedCount(std::int64_t{tabrix.RecordCount()} * pages);
-            }
-            loader = std::make_unique<TDBThread>(
-                sourceKind_, destinationKind_, conversion_.decodingAction, conversion_.encodingAction,
-                conversion_.decodingReplacement, conversion_.encodingReplacement, nullptr, 0, recordTotal,
-                fileSystemPath(tablePath), fileSystemPath(blobPath), *cDS_);
-        } else {
-            TDbf dbf;
-            dbf.SetFilePath(fileSystemPath(directoryWithDelimiter()));
-            dbf.SetTableName(fileSystemPath(QFileInfo(tablePath).fileName()));
-            dbf.Open();
-            lbl_tableName_->setText(tablePath);
-            PrepareMemoryTable(*cDS_, dbf.FieldDefs());
-            recordTotal = clampedCount(dbf.RecordCount());
-            loader = std::make_unique<TDBFThread>(
-                sourceKind_, destinationKind_, conversion_.decodingAction, conversion_.encodingAction,
-                conversion_.decodingReplacement, conversion_.encodingReplacement, nullptr, 0, recordTotal,
-                fileSystemPath(tablePath), std::string(), *cDS_);
-        }
+        TLoadRequest request = prepareLoad(details == tb_paradox_ ? TableKind::Paradox : TableKind::Dbase,
+                                           fileSystemPath(tablePath), *cDS_);
+        lbl_tableName_->setText(tablePath);
+        request.conversion = {sourceKind_,
+                              destinationKind_,
+                              conversion_.decodingAction,
+                              conversion_.encodingAction,
+                              conversion_.decodingReplacement,
+                              conversion_.encodingReplacement};
+        const std::int32_t recordTotal = request.recordTotal;
+        auto loader = std::make_unique<BackgroundLoad>(std::move(request));
         cxProgressBar_->setRange(0, std::max(recordTotal, 1));
         cxProgressBar_->setValue(0);
         showLoadProgress(true);
@@ -172,17 +142,17 @@ void T_frmPDX::act_openTable() {
 
 // The loader reports on its own thread; both events are queued into the window's thread and
 // dropped there when they belong to a load the window has given up.
-void T_frmPDX::startLoader(std::unique_ptr<TLoaderThread> loader) {
+void T_frmPDX::startLoader(std::unique_ptr<BackgroundLoad> loader) {
     const quint64 generation = ++loadGeneration_;
-    loader->OnProgress = [this, generation](std::int32_t position) {
+    loader->onProgress = [this, generation](std::int32_t position) {
         QMetaObject::invokeMethod(this, [this, generation, position] { loaderProgress(generation, position); },
                                   Qt::QueuedConnection);
     };
-    loader->OnDone = [this, generation] {
+    loader->onDone = [this, generation] {
         QMetaObject::invokeMethod(this, [this, generation] { act_ThreadDone(generation); }, Qt::QueuedConnection);
     };
     loader_ = std::move(loader);
-    loader_->Start();
+    loader_->start();
 }
 
 void T_frmPDX::loaderProgress(quint64 generation, int position) {
@@ -192,14 +162,14 @@ void T_frmPDX::loaderProgress(quint64 generation, int position) {
 
 void T_frmPDX::act_ThreadDone(quint64 generation) {
     if (generation != loadGeneration_ || !loader_) return;
-    loader_->WaitFor();
+    loader_->waitFor();
     loader_.reset();
     loadedTablePath_ = loadingTablePath_;
     act_prepare_Grid();
 }
 
 void T_frmPDX::act_Stop_ProgressBar() {
-    if (loader_) loader_->Terminate();
+    if (loader_) loader_->terminate();
 }
 
 void T_frmPDX::showLoadProgress(bool loading) {

@@ -1,10 +1,11 @@
 #pragma once
 
-// What the loader tests share: an observer that records the progress, and memory-table values
-// shown as text.
+// What the loader tests share: an observer that records the progress, a load request as the
+// tests build it, and memory-table values shown as text.
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "loading/load_request.h"
@@ -27,6 +28,20 @@ private:
     long stopAfter_;
     mutable long polls_ = 0;
 };
+
+// A request for loading tablePath into table, as the tests run it.
+inline TLoadRequest loadRequest(TableKind kind, std::string tablePath, TMemoryTable& table,
+                                std::int32_t recordTotal = 0, TextConversion conversion = {},
+                                std::string blobPath = {}) {
+    TLoadRequest request;
+    request.kind = kind;
+    request.tablePath = std::move(tablePath);
+    request.blobPath = std::move(blobPath);
+    request.conversion = conversion;
+    request.recordTotal = recordTotal;
+    request.memTable = &table;
+    return request;
+}
 
 // One memory-table value shown as text ("<null>" for null), to compare whole records.
 inline std::string shown(const TMemoryTable& table, std::size_t record, int field) {

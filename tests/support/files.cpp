@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "common/ascii.h"
+
 namespace korvane::test {
 
 namespace fs = std::filesystem;
@@ -44,20 +46,13 @@ void copyFile(const std::string& from, const std::string& to) {
     fs::copy_file(from, to, fs::copy_options::overwrite_existing);
 }
 
-std::string lowerCase(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); });
-    return text;
-}
-
 std::vector<std::string> filesBelow(const std::string& root, const std::string& extension) {
     std::vector<std::string> paths;
     std::error_code error;
     if (!fs::is_directory(root, error)) return paths;
-    const std::string wanted = lowerCase(extension);
     for (auto it = fs::recursive_directory_iterator(root, error); it != fs::recursive_directory_iterator();
          it.increment(error)) {
-        if (it->is_regular_file(error) && lowerCase(it->path().extension().string()) == wanted)
+        if (it->is_regular_file(error) && equalsIgnoringAsciiCase(it->path().extension().string(), extension))
             paths.push_back(it->path().string());
     }
     std::sort(paths.begin(), paths.end());

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "common/ascii.h"
 #include "support/files.h"
 
 namespace korvane::test {
@@ -18,10 +19,10 @@ namespace {
 
 // The file beside table whose name is the table's stem with extension, in any letter case.
 std::optional<fs::path> companionOf(const fs::path& table, const std::string& extension) {
-    const std::string wanted = lowerCase(table.stem().string() + extension);
+    const std::string wanted = table.stem().string() + extension;
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(table.parent_path(), ec)) {
-        if (entry.is_regular_file() && lowerCase(entry.path().filename().string()) == wanted) return entry.path();
+        if (entry.is_regular_file() && equalsIgnoringAsciiCase(entry.path().filename().string(), wanted)) return entry.path();
     }
     return std::nullopt;
 }
