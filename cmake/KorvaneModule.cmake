@@ -1,11 +1,7 @@
 # One static library per source directory, so a layer builds and tests on its own.
 function(korvane_module name dir)
-  cmake_parse_arguments(ARG "EXCLUDE_SUBDIRS" "" "DEPS" ${ARGN})
-  if(ARG_EXCLUDE_SUBDIRS)
-    file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
-  else()
-    file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
-  endif()
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
   if(NOT srcs)
     set(srcs ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
   endif()

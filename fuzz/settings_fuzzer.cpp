@@ -8,7 +8,10 @@
 #include <string>
 #include <string_view>
 
-#include "app/globals.h"
+#include "app/exception_log.h"
+#include "app/ini_file.h"
+#include "app/process_context.h"
+#include "app/recent_list.h"
 #include "encoding/codec_kind.h"
 #include "support/fuzz_input.h"
 

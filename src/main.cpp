@@ -3,10 +3,10 @@
 #include <memory>
 
 #include "app/app_messages.h"
-#include "app/batch/run_batch.h"
-#include "app/console.h"
-#include "app/console_run.h"
-#include "app/globals.h"
+#include "batch/run_batch.h"
+#include "batch/console_driver.h"
+#include "batch/console_run.h"
+#include "app/process_context.h"
 #include "app/run_options.h"
 #include "app/startup.h"
 

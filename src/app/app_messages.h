@@ -2,52 +2,11 @@
 
 #include <string_view>
 
-// Every text the program entry, the console writer and the exception log print.
+// Every text the program entry, the settings and the exception log use.
 namespace korvane::messages {
 
-// Banner: "\t\t\t   Korvane " + version, then "\t\t\t" + the rights notice.
-inline constexpr std::string_view kBannerTitlePrefix = "\t\t\t   Korvane ";
-inline constexpr std::string_view kBannerRightsPrefix = "\t\t\t";
-inline constexpr std::string_view kRightsNotice =
-    "Copyright (c) 2026 The Korvane developers. Free software under the MIT License.";
-
-// Version lines.
-inline constexpr std::string_view kVersionApplicationPrefix = " Current Application Version: ";
-inline constexpr std::string_view kVersionTabrix = " Tabrix: 1.04, 2004-11-24 ";
-inline constexpr std::string_view kVersionTDbf = " TDbf: 6.9.1, 2007-03-04";
+// Version text when the build names none.
 inline constexpr std::string_view kVersionNotDefined = "Not defined";
-
-// Usage text: seven lines with their colours.
-struct UsageLine {
-    std::string_view text;
-    int colourNumber;
-};
-inline constexpr UsageLine kUsage[] = {
-    {"Usage: korvane [-VL] [-q] [-o file/directory] [-i file/directory] [-f html,text,excel,xml]", 7},
-    {"Commands:", 14},
-    {"  -V    display version number             -L    display software license", 7},
-    {"Options:", 14},
-    {"  -q    be quiet                           -e    exit on finishing", 7},
-    {"  -i    input directory/file               -o    output directory/file", 7},
-    {"  -f    output format; html=default", 7},
-};
-
-// Closing lines.
-inline constexpr std::string_view kFooterSupport = "Please support us by linking ";
-inline constexpr std::string_view kFooterOr = " or ";
-inline constexpr std::string_view kMakerSite = "https://github.com/korvane/korvane";
-inline constexpr std::string_view kDevelopmentPage = "https://github.com/korvane/korvane/issues";
-
-// Console run errors.
-inline constexpr std::string_view kNoOutput =
-    "No OUTPUT has been specified, or the output directory cannot be created";
-inline constexpr std::string_view kNoFormat =
-    " No OUTPUT format has been specified. Default output format: text";
-inline constexpr std::string_view kNoInput = "No INPUT has been specified";
-inline constexpr std::string_view kLicenseMissing =
-    "The licence text license.txt was not found next to the program or in its share directory";
-inline constexpr std::string_view kLicenseFileName = "license.txt";
-inline constexpr std::string_view kUnknownException = "Unknown exception";
 
 // Entry.
 inline constexpr std::string_view kNoViewer =

@@ -2,7 +2,7 @@
 #include <string>
 
 #include "app/app_messages.h"
-#include "app/globals.h"
+#include "app/exception_log.h"
 #include "common/system_formats.h"
 
 namespace korvane {

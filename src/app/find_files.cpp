@@ -1,16 +1,14 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 
-#include "app/globals.h"
+#include "common/ascii.h"
+#include "app/find_files.h"
 
 namespace korvane {
 namespace fs = std::filesystem;
 namespace {
-
-char asciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 unsigned attributesOf(const std::string& name, const struct stat& info) {
     unsigned attributes = 0;
@@ -47,7 +45,7 @@ bool MatchesMask(std::string_view name, std::string_view pattern) {
     return p == pattern.size();
 }
 
-void TGlobals::FindFiles(std::vector<TFoundFile>& list, const std::string& mask, unsigned attrMask) {
+void FindFiles(std::vector<TFoundFile>& list, const std::string& mask, unsigned attrMask) {
     const std::size_t slash = mask.rfind('/');
     const std::string directoryPart = slash == std::string::npos ? std::string() : mask.substr(0, slash + 1);
     const std::string pattern = mask.substr(directoryPart.size());
@@ -68,15 +66,6 @@ void TGlobals::FindFiles(std::vector<TFoundFile>& list, const std::string& mask,
         if ((attributesOf(name, info) & attrMask) == 0) continue;
         list.push_back({path, static_cast<std::int64_t>(info.st_mtime)});
     }
-}
-
-std::string GetSpecialFolder(int folderId) {
-    if (folderId != CSIDL_PERSONAL) return {};
-    const char* home = std::getenv("HOME");
-    if (home == nullptr || *home == '\0') return {};
-    const std::string documents = std::string(home) + "/Documents";
-    std::error_code ec;
-    return fs::is_directory(documents, ec) ? documents : std::string(home);
 }
 
 }  // namespace korvane

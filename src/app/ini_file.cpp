@@ -4,7 +4,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/globals.h"
+#include "common/ascii.h"
+#include "app/ini_file.h"
 
 namespace korvane {
 namespace fs = std::filesystem;
@@ -15,17 +16,6 @@ std::string_view trimmed(std::string_view text) {
     if (first == std::string_view::npos) return {};
     const std::size_t last = text.find_last_not_of(" \t");
     return text.substr(first, last - first + 1);
-}
-
-bool sameIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-        if (x != y) return false;
-    }
-    return true;
 }
 
 // A value on one line: line breaks inside it would split the entry and corrupt the file.
@@ -81,7 +71,7 @@ public:
     Range section(std::string_view name) const {
         for (std::size_t i = 0; i < lines_.size(); ++i) {
             std::string header;
-            if (!sectionHeader(lines_[i], header) || !sameIgnoringCase(header, name)) continue;
+            if (!sectionHeader(lines_[i], header) || !equalsIgnoringAsciiCase(header, name)) continue;
             std::size_t end = i + 1;
             while (end < lines_.size() && !sectionHeader(lines_[end], header)) ++end;
             return {i + 1, end};
@@ -92,7 +82,7 @@ public:
     std::size_t findKey(const Range& range, std::string_view key) const {
         for (std::size_t i = range.first; i < range.last; ++i) {
             std::string_view lineKey, value;
-            if (keyValue(lines_[i], lineKey, value) && sameIgnoringCase(lineKey, key)) return i;
+            if (keyValue(lines_[i], lineKey, value) && equalsIgnoringAsciiCase(lineKey, key)) return i;
         }
         return std::string::npos;
     }

@@ -1,6 +1,8 @@
 #include <string>
 
-#include "app/globals.h"
+#include "app/ini_file.h"
+#include "app/recent_list.h"
+#include "app/special_folder.h"
 
 namespace korvane {
 

@@ -1,3 +1,4 @@
+#include "common/ascii.h"
 #include "app/run_options.h"
 
 #include <array>
@@ -27,14 +28,6 @@ constexpr std::array<SwitchForms, 9> kSwitches{{
     {Switch::Format, "format", "f"},
 }};
 
-std::string asciiLower(std::string_view text) {
-    std::string lower(text);
-    for (char& c : lower) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return lower;
-}
-
 // "/x" and "-x" for both names, and "--name" as Linux users type it.
 bool isFormOf(std::string_view arg, const SwitchForms& forms) {
     for (std::string_view name : {forms.longName, forms.shortName}) {
@@ -48,7 +41,7 @@ bool isFormOf(std::string_view arg, const SwitchForms& forms) {
 bool isHelpQuestion(std::string_view arg) { return arg == "/?" || arg == "-?"; }
 
 bool matchSwitch(const std::string& arg, Switch& which) {
-    const std::string lower = asciiLower(arg);
+    const std::string lower = asciiLowerCase(arg);
     for (const SwitchForms& forms : kSwitches) {
         if (isFormOf(lower, forms) || (forms.which == Switch::Help && isHelpQuestion(arg))) {
             which = forms.which;
@@ -68,7 +61,7 @@ void apply(Switch which, const std::string& nextValue, RunOptions& options) {
         case Switch::Exit: options.ExitOnFinish = true; break;
         case Switch::Input: options.InputPath = nextValue; break;
         case Switch::Output: options.OutputPath = nextValue; break;
-        case Switch::Format: options.OutputFormat = asciiLower(nextValue); break;
+        case Switch::Format: options.OutputFormat = asciiLowerCase(nextValue); break;
     }
 }
 

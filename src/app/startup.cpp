@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "app/app_messages.h"
-#include "app/globals.h"
+#include "app/ini_file.h"
 #include "common/host_codepage.h"
 
 namespace korvane {

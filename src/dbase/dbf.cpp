@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "common/ascii.h"
 #include "common/exception.h"
 #include "common/host_codepage.h"
 #include "common/system_formats.h"
@@ -22,15 +23,6 @@ constexpr std::uint8_t kDeletedFlag = 0x2A;
 std::string withTrailingSlash(std::string path) {
     if (!path.empty() && path.back() != '/') path += '/';
     return path;
-}
-
-bool sameNameIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        auto up = [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; };
-        if (up(a[i]) != up(b[i])) return false;
-    }
-    return true;
 }
 
 int levelOfVersion(TableVersion version, int current) {
@@ -127,7 +119,7 @@ void TDbf::buildFieldDefs() {
     fieldDefs_.reserve(static_cast<std::size_t>(defs.Count()));
     auto taken = [this](const std::string& name) {
         return std::any_of(fieldDefs_.begin(), fieldDefs_.end(),
-                           [&](const TFieldDef& def) { return sameNameIgnoringCase(def.name, name); });
+                           [&](const TFieldDef& def) { return equalsIgnoringAsciiCase(def.name, name); });
     };
     for (int i = 0; i < defs.Count(); ++i) {
         TDbfFieldDef& source = defs[i];

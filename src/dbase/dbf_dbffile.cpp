@@ -6,7 +6,7 @@
 #include "common/byte_order.h"
 #include "common/exception.h"
 #include "common/host_codepage.h"
-#include "dbase/dbf_companion.h"
+#include "common/file_names.h"
 #include "dbase/dbf_errors.h"
 #include "dbase/dbf_idxfile.h"
 #include "dbase/dbf_lang.h"
@@ -246,8 +246,9 @@ void TDbfFile::openMemoFile() {
         return def.NativeFieldType == 'B' || def.NativeFieldType == 'G' || def.NativeFieldType == 'M';
     });
     if (!needed) return;
-    bool found = false;
-    const std::string name = findCompanionFile(FileName(), version_ == verFoxPro ? ".fpt" : ".dbt", found);
+    const std::string formed = changeFileExt(FileName(), version_ == verFoxPro ? ".fpt" : ".dbt");
+    const std::optional<std::string> found = findCompanionFile(formed);
+    const std::string name = found.value_or(formed);
     if (!found) {
         memoFile_ = std::make_unique<TNullMemoFile>(version_);
     } else if (version_ == verFoxPro) {
@@ -263,14 +264,13 @@ void TDbfFile::openProductionIndex() {
     mdxFile_.reset();
     indexNames_.clear();
     if (version_ == verFoxPro || !productionIndexFlag_) return;
-    bool found = false;
-    const std::string name = findCompanionFile(FileName(), ".mdx", found);
+    const std::optional<std::string> found = findCompanionFile(changeFileExt(FileName(), ".mdx"));
     if (!found) {
         productionIndexFlag_ = false;
         return;
     }
     auto index = std::make_unique<TIndexFile>();
-    index->SetFileName(name);
+    index->SetFileName(*found);
     if (!index->OpenForTable(languageId_)) return;
     for (int t = 0; t < index->TagCount(); ++t) indexNames_.push_back(index->TagName(t));
     mdxFile_ = std::move(index);

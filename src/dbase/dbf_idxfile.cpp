@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 
+#include "common/ascii.h"
 #include "common/byte_order.h"
 #include "dbase/dbf.h"
 
@@ -34,15 +35,6 @@ std::string textUpToNul(const std::uint8_t* p, std::size_t maxLength) {
     const void* nul = std::memchr(p, 0, maxLength);
     const std::size_t length = nul ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(nul) - p) : maxLength;
     return std::string(reinterpret_cast<const char*>(p), length);
-}
-
-bool equalIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        auto up = [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; };
-        if (up(a[i]) != up(b[i])) return false;
-    }
-    return true;
 }
 
 }  // namespace
@@ -99,7 +91,7 @@ void TIndexFile::readTags() {
 
 int TIndexFile::SelectTag(std::string_view name) const {
     for (std::size_t i = 0; i < tags_.size(); ++i) {
-        if (equalIgnoringCase(tags_[i].name, name)) return static_cast<int>(i);
+        if (equalsIgnoringAsciiCase(tags_[i].name, name)) return static_cast<int>(i);
     }
     return -1;
 }

@@ -1,5 +1,6 @@
 #include "encoding/codec_aliases.h"
 
+#include "common/ascii.h"
 #include "common/host_codepage.h"
 
 namespace korvane {
@@ -48,17 +49,6 @@ constexpr TCodecAlias kAliases[] = {
     {"Unicode", "Unicode", "UTF-16 Big Endian", K::TUTF16BECodec},
 };
 static_assert(std::size(kAliases) == kCodecKindCount);
-
-bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x + 32);
-        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y + 32);
-        if (x != y) return false;
-    }
-    return true;
-}
 
 }  // namespace
 

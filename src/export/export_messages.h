@@ -10,6 +10,8 @@ namespace korvane {
 namespace export_messages {
 inline constexpr const char* gridViewDoesNotExist = "Grid view does not exist";
 inline constexpr const char* cannotCreateOutputFile = "Can't create the export output file";
+// The sender the exception log names for a grid export's cut texts.
+inline constexpr const char* gridViewSender = "TGridView";
 // A write to an export file that failed part-way (a full disk, say).
 std::string writeFailed(const std::string& fileName, const std::string& reason);
 // Logged when a text is longer than an Excel 97-2003 cell holds.

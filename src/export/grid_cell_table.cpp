@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/globals.h"
+#include "common/graphic_kind.h"
 #include "common/byte_order.h"
 #include "common/system_formats.h"
 #include "export/cell_text.h"

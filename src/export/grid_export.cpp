@@ -1,6 +1,6 @@
 #include "export/grid_export.h"
 
-#include "app/globals.h"
+#include "common/error_sink.h"
 #include "export/excel/excel_writer.h"
 #include "export/export_messages.h"
 #include "export/export_paths.h"
@@ -28,7 +28,7 @@ const ExportFormatInfo* FindExportFormat(std::string_view name) {
 
 std::string ExportCellTable(TExportFormat format, const std::string& fileName, const CellTable& cells,
                             const GridExportSettings& settings, const std::string& senderClass,
-                            const std::string& senderName) {
+                            const std::string& senderName, ErrorSink& errors) {
     const std::string target = ApplyExtensionArgument(fileName, settings.extension);
     switch (format) {
         case TExportFormat::Html: WriteHtmlFile(cells, target); break;
@@ -37,7 +37,7 @@ std::string ExportCellTable(TExportFormat format, const std::string& fileName, c
         case TExportFormat::Excel: {
             const ExceptionSender sender = ExceptionSender::of(senderClass, senderName);
             WriteExcelFile(cells, target, [&](const std::string& message) {
-                globals().HandleException(sender, EExportError(message));
+                errors.report(sender, EExportError(message));
             });
             break;
         }
@@ -46,10 +46,10 @@ std::string ExportCellTable(TExportFormat format, const std::string& fileName, c
 }
 
 std::string ExportGrid(TExportFormat format, const std::string& fileName, const GridView* view,
-                       const GridExportSettings& settings) {
+                       const GridExportSettings& settings, ErrorSink& errors) {
     if (!view) throw EExportError(export_messages::gridViewDoesNotExist);
     const GridCellTable cells(*view, settings.saveAll);
-    return ExportCellTable(format, fileName, cells, settings, "TGridView", view->name);
+    return ExportCellTable(format, fileName, cells, settings, export_messages::gridViewSender, view->name, errors);
 }
 
 }  // namespace korvane

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/error_sink.h"
 #include "export/grid_view.h"
 #include "export/text_writer.h"
 
@@ -31,17 +32,17 @@ struct GridExportSettings {
 };
 
 // Writes any cell table (the information panel's, say) in a format, with the extension rule
-// of the grid exports; a text cut to fit an Excel cell is logged with the given sender.
-// Returns the name written to.
+// of the grid exports; a text cut to fit an Excel cell is reported to errors with the given
+// sender. Returns the name written to.
 std::string ExportCellTable(TExportFormat format, const std::string& fileName, const CellTable& cells,
                             const GridExportSettings& settings, const std::string& senderClass,
-                            const std::string& senderName);
+                            const std::string& senderName, ErrorSink& errors = ErrorSink::current());
 
 // The export operations of a table view. Each writes the view's cells (see GridCellTable) to
 // the target in its format and returns the name written to. Raises "Grid view does not
 // exist" when there is no view, "Can't create the export output file" when the target cannot
-// be made; a text cut to fit an Excel cell is logged through the exception handler.
+// be made; a text cut to fit an Excel cell is reported to errors.
 std::string ExportGrid(TExportFormat format, const std::string& fileName, const GridView* view,
-                       const GridExportSettings& settings);
+                       const GridExportSettings& settings, ErrorSink& errors = ErrorSink::current());
 
 }  // namespace korvane

@@ -1,5 +1,6 @@
 #include "export/html_writer.h"
 
+#include "common/file_names.h"
 #include "export/cell_text.h"
 #include "export/export_paths.h"
 #include "export/image_files.h"
@@ -61,7 +62,7 @@ void writeStyle(OutputFile& out, int index, const CellStyle& style) {
 
 void writeHead(OutputFile& out, const CellTable& table, const std::string& fileName) {
     out.write("<HTML>\r\n<HEAD>\r\n<TITLE>");
-    out.write(ExpandFileName(fileName));
+    out.write(expandFileName(fileName));
     out.write("</TITLE>\r\n<STYLE TYPE=\"text/css\"><!--\r\n");
     const auto& styles = table.styles();
     for (std::size_t i = 0; i < styles.size(); ++i) writeStyle(out, static_cast<int>(i), styles[i]);

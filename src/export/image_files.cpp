@@ -4,6 +4,7 @@
 
 #include <cerrno>
 
+#include "common/file_names.h"
 #include "export/export_messages.h"
 #include "export/export_paths.h"
 #include "export/output_file.h"
@@ -11,9 +12,9 @@
 namespace korvane {
 
 ImageFiles::ImageFiles(const std::string& targetFileName)
-    : directory_(ChangeFileExt(targetFileName, ".images")),
-      directoryName_(ExtractFileName(directory_)),
-      title_(FileTitle(targetFileName)) {}
+    : directory_(changeFileExt(targetFileName, ".images")),
+      directoryName_(extractFileName(directory_)),
+      title_(fileTitle(targetFileName)) {}
 
 std::string ImageFiles::save(const CellImage& image) {
     if (!directoryReady_) {

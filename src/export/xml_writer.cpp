@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 
+#include "common/file_names.h"
 #include "export/cell_text.h"
 #include "export/code_page_text.h"
 #include "export/export_paths.h"
@@ -99,11 +100,11 @@ void writeStyle(OutputFile& out, int index, const CellStyle& style) {
 void writeHead(OutputFile& out, const CellTable& table, const std::string& fileName,
                const std::string& styleSheetName) {
     std::string head = "<?xml version=\"1.0\"?>\r\n<?xml-stylesheet type=\"text/xsl\" href=\"";
-    appendAttributeText(head, ExpandFileName(styleSheetName));
+    appendAttributeText(head, expandFileName(styleSheetName));
     head += "\"?>\r\n<CACHE>\r\n<TITLE>";
     // The file name is UTF-8 on this platform, which is also what the XML is read as; only
     // markup characters need references.
-    appendAttributeText(head, FileTitle(fileName));
+    appendAttributeText(head, fileTitle(fileName));
     head += "</TITLE>\r\n<STYLES>\r\n";
     out.write(head);
     const auto& styles = table.styles();
@@ -238,7 +239,7 @@ void AppendXmlCellText(std::string& out, std::string_view text, const CodePageTe
 }
 
 void WriteXmlFile(const CellTable& table, const std::string& fileName) {
-    const std::string styleSheetName = ChangeFileExt(fileName, ".xsl");
+    const std::string styleSheetName = changeFileExt(fileName, ".xsl");
     OutputFile out(fileName);
     writeHead(out, table, fileName, styleSheetName);
     writeSizingLine(out, table);

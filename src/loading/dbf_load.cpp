@@ -2,18 +2,19 @@
 
 #include <variant>
 
-#include "app/globals.h"
+#include "common/error_sink.h"
 #include "dbase/dbf.h"
 #include "dbase/dbf_memo.h"
 #include "loading/field_copy.h"
 #include "loading/load_codecs.h"
+#include "loading/loading_messages.h"
 #include "loading/memory_table.h"
 
 namespace korvane {
 namespace {
 
 const ExceptionSender& datasetSender() {
-    static const ExceptionSender sender = ExceptionSender::of("TDbf");
+    static const ExceptionSender sender = ExceptionSender::of(loading_messages::kDbaseReaderSender);
     return sender;
 }
 
@@ -64,7 +65,7 @@ void copyField(TDbf& dataset, int f, TMemoryTable& table, int d, TLoadCodecs& co
 
 void LoadDbfTable(const TLoadRequest& request, TLoadObserver& observer) {
     TMemoryTable& table = *request.memTable;
-    const PostPendingRecordOnExit postOnExit(table);
+    const PostPendingRecordOnExit postOnExit(table, request.errorSink());
 
     TDbf dataset;
     dataset.SetTableLevel(4);
@@ -82,7 +83,7 @@ void LoadDbfTable(const TLoadRequest& request, TLoadObserver& observer) {
             try {
                 copyField(dataset, f, table, f + 1, codecs);
             } catch (...) {
-                globals().HandleCurrentException(datasetSender());
+                request.errorSink().reportCurrent(datasetSender());
             }
         }
         dataset.Next();

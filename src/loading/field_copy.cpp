@@ -1,7 +1,8 @@
 #include "loading/field_copy.h"
 
-#include "app/globals.h"
 #include "common/field_type.h"
+#include "common/graphic_kind.h"
+#include "loading/loading_messages.h"
 #include "loading/memory_table.h"
 
 namespace korvane {
@@ -23,7 +24,7 @@ PostPendingRecordOnExit::~PostPendingRecordOnExit() {
     try {
         if (table_.State() == TDataSetState::dsInsert) table_.Post();
     } catch (...) {
-        globals().HandleCurrentException(ExceptionSender::of("TMemoryTable"));
+        errors_.reportCurrent(ExceptionSender::of(loading_messages::kMemoryTableSender));
     }
 }
 

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <span>
 
+#include "common/error_sink.h"
+
 namespace korvane {
 
 class TMemoryTable;
@@ -18,13 +20,14 @@ bool isConvertedTextType(int dataType);
 // Stores the record being appended when a load ends, however it ends.
 class PostPendingRecordOnExit {
 public:
-    explicit PostPendingRecordOnExit(TMemoryTable& table) : table_(table) {}
+    PostPendingRecordOnExit(TMemoryTable& table, ErrorSink& errors) : table_(table), errors_(errors) {}
     ~PostPendingRecordOnExit();
     PostPendingRecordOnExit(const PostPendingRecordOnExit&) = delete;
     PostPendingRecordOnExit& operator=(const PostPendingRecordOnExit&) = delete;
 
 private:
     TMemoryTable& table_;
+    ErrorSink& errors_;
 };
 
 }  // namespace korvane

@@ -1,6 +1,6 @@
 #include "loading/load_codecs.h"
 
-#include "app/globals.h"
+#include "common/error_sink.h"
 
 namespace korvane {
 namespace {
@@ -9,17 +9,23 @@ ExceptionSender senderOf(const TCustomUnicodeCodec& codec) {
     return ExceptionSender::of(std::string(codec.ClassName()));
 }
 
+bool converts(const TextConversion& conversion) {
+    return conversion.sourceKind != TCodecKind::None && conversion.destinationKind != TCodecKind::None &&
+           conversion.sourceKind != conversion.destinationKind;
+}
+
 }  // namespace
 
 TLoadCodecs::TLoadCodecs(const TLoadRequest& request)
-    : conversionOn_(request.sourceKind != TCodecKind::None && request.destinationKind != TCodecKind::None &&
-                    request.sourceKind != request.destinationKind) {
-    if (request.sourceKind != TCodecKind::None) {
-        source_ = createSourceCodec(request.sourceKind, request.decodingAction, request.decodingReplacement);
+    : errors_(request.errorSink()),
+      conversionOn_(converts(request.conversion)) {
+    const TextConversion& conversion = request.conversion;
+    if (conversion.sourceKind != TCodecKind::None) {
+        source_ = createSourceCodec(conversion.sourceKind, conversion.decodingAction, conversion.decodingReplacement);
     }
-    if (request.destinationKind != TCodecKind::None) {
-        destination_ =
-            createDestinationCodec(request.destinationKind, request.encodingAction, request.encodingReplacement);
+    if (conversion.destinationKind != TCodecKind::None) {
+        destination_ = createDestinationCodec(conversion.destinationKind, conversion.encodingAction,
+                                              conversion.encodingReplacement);
     }
 }
 
@@ -27,12 +33,12 @@ std::string_view TLoadCodecs::convert(std::string_view text) {
     try {
         source_->Decode(text, unicode_);
     } catch (const EUnicodeCodecException& e) {
-        globals().HandleException(senderOf(*source_), e);
+        errors_.report(senderOf(*source_), e);
     }
     try {
         destination_->Encode(unicode_, bytes_);
     } catch (const EUnicodeCodecException& e) {
-        globals().HandleException(senderOf(*destination_), e);
+        errors_.report(senderOf(*destination_), e);
     }
     return bytes_;
 }

@@ -15,6 +15,7 @@ class TLoadCodecs {
 public:
     // One instance per given kind (none for a missing kind): the source with the decoding
     // action and replacement, the destination with the encoding action and replacement.
+    // Codec errors go to the request's error sink.
     explicit TLoadCodecs(const TLoadRequest& request);
 
     // Both kinds given and different.
@@ -28,6 +29,7 @@ public:
 private:
     std::unique_ptr<TCustomUnicodeCodec> source_;
     std::unique_ptr<TCustomUnicodeCodec> destination_;
+    ErrorSink& errors_;
     bool conversionOn_ = false;
     std::u16string unicode_;
     std::string bytes_;

@@ -4,8 +4,15 @@
 
 #include "common/exception.h"
 
-// Every text the memory table, its preparation and the loaders raise or print.
+// Every text the memory table, its preparation and the loaders raise or log.
 namespace korvane::loading_messages {
+
+// Senders the exception log names for the loaders' errors.
+inline constexpr const char* kMemoryTableSender = "TMemoryTable";
+inline constexpr const char* kParadoxReaderSender = "TTabrix";
+inline constexpr const char* kDbaseReaderSender = "TDbf";
+inline constexpr const char* kParadoxWorkerSender = "TDBThread";
+inline constexpr const char* kDbaseWorkerSender = "TDBFThread";
 
 // Memory table (the data-set framework's own wording).
 inline constexpr const char* kNotEditing = "Dataset not in edit or insert mode";
@@ -21,10 +28,6 @@ inline constexpr const char* kFieldRangeError =
     "%s is not a valid value for field '%s'. The allowed range is %s to %s";
 inline constexpr const char* kInvalidBoolValue = "'%s' is not a valid boolean value for field '%s'";
 inline constexpr const char* kInvalidDateTimeValue = "%s is not a valid date and time for field '%s'";
-
-// Console progress line.
-inline constexpr const char* kProgressOfRecords = " of %d records, ";
-inline constexpr const char* kProgressPercent = "%d%% ";
 
 }  // namespace korvane::loading_messages
 

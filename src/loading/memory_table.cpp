@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "common/ascii.h"
 #include "common/system_formats.h"
 #include "loading/column_store.h"
 #include "loading/loading_messages.h"
@@ -20,17 +21,6 @@ constexpr double kFirstDateTime = -693593.0;
 constexpr double kEndDateTime = 2958466.0;
 constexpr std::string_view kTrue = "True";
 constexpr std::string_view kFalse = "False";
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
-        if (x >= 'a' && x <= 'z') x = static_cast<unsigned char>(x - 32);
-        if (y >= 'a' && y <= 'z') y = static_cast<unsigned char>(y - 32);
-        if (x != y) return false;
-    }
-    return true;
-}
 
 struct IntegerRange {
     std::int64_t low, high;
@@ -163,7 +153,7 @@ void TMemoryTable::failFieldIndex() { throw EMemoryTableError(msg::kFieldIndexOu
 
 const TMemField* TMemoryTable::FindField(std::string_view name) const {
     for (const auto& field : fields_) {
-        if (equalsIgnoringCase(field->FieldName(), name)) return field.get();
+        if (equalsIgnoringAsciiCase(field->FieldName(), name)) return field.get();
     }
     return nullptr;
 }
@@ -264,10 +254,10 @@ void TMemoryTable::setText(int field, std::string_view text) {
                 case TMemStorage::dateTime: setDateTime(field, strToDateTime(text)); return;
                 case TMemStorage::boolean: {
                     // A leading part of "True" or "False", ignoring case, as the field shows them.
-                    if (text.size() <= kFalse.size() && equalsIgnoringCase(text, kFalse.substr(0, text.size()))) {
+                    if (text.size() <= kFalse.size() && equalsIgnoringAsciiCase(text, kFalse.substr(0, text.size()))) {
                         setBoolean(field, false);
                     } else if (text.size() <= kTrue.size() &&
-                               equalsIgnoringCase(text, kTrue.substr(0, text.size()))) {
+                               equalsIgnoringAsciiCase(text, kTrue.substr(0, text.size()))) {
                         setBoolean(field, true);
                     } else {
                         throw EMemoryTableError(format(msg::kInvalidBoolValue, std::string(text).c_str(),
@@ -467,8 +457,8 @@ bool TMemoryTable::asBoolean(std::size_t record, int field) const {
         case TMemStorage::boolean: return column.boolAt(record);
         case TMemStorage::text: {
             const std::string_view text = column.bytesAt(record);
-            if (equalsIgnoringCase(text, kTrue)) return true;
-            if (equalsIgnoringCase(text, kFalse)) return false;
+            if (equalsIgnoringAsciiCase(text, kTrue)) return true;
+            if (equalsIgnoringAsciiCase(text, kFalse)) return false;
             throw EMemoryTableError(format(msg::kInvalidBoolValue, std::string(text).c_str(),
                                            Fields(field).FieldName().c_str()));
         }

@@ -2,9 +2,10 @@
 
 #include <filesystem>
 
-#include "app/globals.h"
+#include "common/error_sink.h"
 #include "loading/field_copy.h"
 #include "loading/load_codecs.h"
+#include "loading/loading_messages.h"
 #include "loading/mem_field_destination.h"
 #include "loading/memory_table.h"
 #include "paradox/tabrix.h"
@@ -13,7 +14,7 @@ namespace korvane {
 namespace {
 
 const ExceptionSender& readerSender() {
-    static const ExceptionSender sender = ExceptionSender::of("TTabrix");
+    static const ExceptionSender sender = ExceptionSender::of(loading_messages::kParadoxReaderSender);
     return sender;
 }
 
@@ -48,7 +49,7 @@ void copyField(TTabrixField& source, TMemoryTable& table, int d, TLoadCodecs& co
 
 void LoadParadoxTable(const TLoadRequest& request, TLoadObserver& observer) {
     TMemoryTable& table = *request.memTable;
-    const PostPendingRecordOnExit postOnExit(table);
+    const PostPendingRecordOnExit postOnExit(table, request.errorSink());
 
     TTabrix reader(request.tablePath, TTabrix::kOpenReadShareDenyWrite, existingBlobPath(request.blobPath));
     TLoadCodecs codecs(request);
@@ -69,7 +70,7 @@ void LoadParadoxTable(const TLoadRequest& request, TLoadObserver& observer) {
                 try {
                     copyField(reader.Records(r).Fields(f), table, f + 1, codecs);
                 } catch (...) {
-                    globals().HandleCurrentException(readerSender());
+                    request.errorSink().reportCurrent(readerSender());
                 }
             }
         }

@@ -1,61 +1,16 @@
 #include "paradox/tabrix.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <limits>
 
 #include "common/byte_order.h"
+#include "common/file_names.h"
 #include "paradox/paradox_layout.h"
 #include "paradox/paradox_messages.h"
 
 namespace korvane {
 
 namespace {
-
-std::string replaceExtension(const std::string& path, const std::string& extension) {
-    const std::size_t slash = path.rfind('/');
-    const std::size_t dot = path.rfind('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return path + extension;
-    return path.substr(0, dot) + extension;
-}
-
-bool fileExists(const std::string& path) {
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0;
-}
-
-bool equalIgnoringAsciiCase(const std::string& a, const char* b) {
-    std::size_t i = 0;
-    for (; i < a.size() && b[i] != '\0'; ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-        if (x != y) return false;
-    }
-    return i == a.size() && b[i] == '\0';
-}
-
-// Companion files are written by programs that did not care about letter case; the
-// blob file of ORDERS.DB is usually ORDERS.MB.
-std::string companionPath(const std::string& path) {
-    if (fileExists(path)) return path;
-    const std::size_t slash = path.rfind('/');
-    const std::string directory = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
-    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    DIR* dir = ::opendir(directory.c_str());
-    if (dir == nullptr) return path;
-    std::string found = path;
-    while (const dirent* entry = ::readdir(dir)) {
-        if (equalIgnoringAsciiCase(name, entry->d_name)) {
-            found = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + entry->d_name;
-            break;
-        }
-    }
-    ::closedir(dir);
-    return found;
-}
 
 std::uint8_t tableLevelOfVersion(std::uint8_t version) {
     if (version == 3) return 1;
@@ -70,7 +25,10 @@ std::uint8_t tableLevelOfVersion(std::uint8_t version) {
 
 TTabrix::TTabrix(std::string fileName, std::uint16_t mode, std::string blobFileName)
     : fileName_(std::move(fileName)), blobFileName_(std::move(blobFileName)), mode_(mode) {
-    if (blobFileName_.empty()) blobFileName_ = companionPath(replaceExtension(fileName_, ".mb"));
+    if (blobFileName_.empty()) {
+        const std::string formed = paradoxBlobPath(fileName_);
+        blobFileName_ = findCompanionFile(formed).value_or(formed);
+    }
 }
 
 TTabrix::~TTabrix() = default;

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/globals.h"
+#include "app/recent_list.h"
 
 class QComboBox;
 

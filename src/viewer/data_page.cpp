@@ -21,7 +21,7 @@
 #include "viewer/grid_styles.h"
 #include "viewer/grid_view_options.h"
 #include "viewer/load_runner.h"
-#include "viewer/mem_table_model.h"
+#include "viewer/memory_table_model.h"
 #include "viewer/row_preview.h"
 
 namespace korvane::viewer {
@@ -50,7 +50,7 @@ DataPage::DataPage(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
 
-    model_ = new MemTableModel(this);
+    model_ = new MemoryTableModel(this);
     grid_ = createGrid();
     layout->addWidget(grid_);
 

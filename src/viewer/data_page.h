@@ -1,16 +1,15 @@
 #pragma once
 
-#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include <QString>
 #include <QWidget>
 
-#include "encoding/codec_kind.h"
 #include "export/grid_export.h"
 #include "export/grid_view.h"
-#include "viewer/conversion_settings.h"
+#include "loading/load_request.h"
 #include "viewer/export_file_name.h"
 
 class QAction;
@@ -22,29 +21,22 @@ class QToolBar;
 class QToolButton;
 
 namespace korvane {
-class TLoaderThread;
 class TMemoryTable;
-}  // namespace korvane
+}
 
 namespace korvane::viewer {
 
 class GridStyleMenus;
 class GridViewOptions;
 class LoadRunner;
-class MemTableModel;
+class MemoryTableModel;
 class RowPreview;
-
-// The reader a selected table needs; None for a table the grid does not load.
-enum class TableFormat { None, Paradox, Dbase };
 
 // What the data page loads: the table the window has selected and how its text converts.
 struct TableRequest {
-    QString path;       // empty when no table is selected
-    QString directory;  // the listed directory, with its trailing delimiter
-    TableFormat format = TableFormat::None;
-    TCodecKind sourceKind = TCodecKind::None;
-    TCodecKind destinationKind = TCodecKind::None;
-    ConversionSettings conversion;
+    QString path;                   // empty when no table is selected
+    std::optional<TableKind> kind;  // none for a table the grid does not load
+    TextConversion conversion;
 };
 
 // The data page: the selected table loaded in the background into a grid, with the grid's
@@ -111,8 +103,7 @@ private:
     void createPrintActions();
 
     // Loading
-    std::unique_ptr<TLoaderThread> paradoxLoader(const TableRequest& request, std::int32_t& recordTotal);
-    std::unique_ptr<TLoaderThread> dbaseLoader(const TableRequest& request, std::int32_t& recordTotal);
+    void startLoad(const TableRequest& request);
     void loadEnded();
     void showLoadedTable();
     void fitColumnWidths();
@@ -134,7 +125,7 @@ private:
     void print();
 
     std::function<TableRequest()> tableSource_;
-    MemTableModel* model_ = nullptr;
+    MemoryTableModel* model_ = nullptr;
     QTableView* grid_ = nullptr;
     std::unique_ptr<TMemoryTable> memoryTable_;
     LoadRunner* loadRunner_ = nullptr;

@@ -7,12 +7,12 @@
 #include <QTableView>
 #include <QToolButton>
 
-#include "app/globals.h"
+#include "app/process_context.h"
 #include "loading/memory_table.h"
 #include "viewer/action_builders.h"
 #include "viewer/data_page.h"
 #include "viewer/grid_style_menus.h"
-#include "viewer/mem_table_model.h"
+#include "viewer/memory_table_model.h"
 #include "viewer/table_view_export.h"
 #include "viewer/viewer_messages.h"
 

@@ -1,24 +1,18 @@
 // The data page's loads: opening the selected table, loading it in the background and showing
 // it in the grid when the load has ended.
-#include <algorithm>
-#include <limits>
-
 #include <QApplication>
 #include <QFile>
-#include <QFileInfo>
 #include <QMessageBox>
 #include <QTableView>
 
-#include "app/globals.h"
-#include "dbase/dbf.h"
-#include "loading/loader_thread.h"
+#include "app/process_context.h"
+#include "loading/background_load.h"
 #include "loading/memory_table.h"
-#include "loading/prepare_fields.h"
-#include "paradox/tabrix.h"
+#include "loading/table_load.h"
 #include "viewer/data_page.h"
 #include "viewer/grid_view_options.h"
 #include "viewer/load_runner.h"
-#include "viewer/mem_table_model.h"
+#include "viewer/memory_table_model.h"
 #include "viewer/viewer_messages.h"
 
 namespace korvane::viewer {
@@ -34,15 +28,6 @@ constexpr int kFittedColumnMaxWidth = 400;
 
 std::string fileSystemPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
-// The Paradox blob file: the table path less its last three characters, followed by ".mb".
-QString blobPathOf(const QString& tablePath) {
-    return tablePath.left(std::max<qsizetype>(0, tablePath.size() - 3)) + QStringLiteral(".mb");
-}
-
-std::int32_t clampedCount(std::int64_t count) {
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(count, 0, std::numeric_limits<std::int32_t>::max()));
-}
-
 }  // namespace
 
 void DataPage::openTable() {
@@ -52,60 +37,29 @@ void DataPage::openTable() {
     grid_->setCursor(Qt::BusyCursor);
 
     const TableRequest request = tableSource_();
-    if (request.path.isEmpty() || request.format == TableFormat::None) {
+    if (request.path.isEmpty() || !request.kind) {
         grid_->unsetCursor();
         return;
     }
     currentTablePath_ = request.path;
     emit currentTableChanged(request.path);
     loadingTablePath_ = request.path;
+    startLoad(request);
+}
 
+void DataPage::startLoad(const TableRequest& request) {
     try {
-        std::int32_t recordTotal = 0;
-        std::unique_ptr<TLoaderThread> loader = request.format == TableFormat::Paradox
-                                                    ? paradoxLoader(request, recordTotal)
-                                                    : dbaseLoader(request, recordTotal);
+        TLoadRequest load = prepareLoad(*request.kind, fileSystemPath(request.path), *memoryTable_);
+        emit tableNameChanged(request.path);
+        load.conversion = request.conversion;
+        const std::int32_t recordTotal = load.recordTotal;
+        auto background = std::make_unique<BackgroundLoad>(std::move(load));
         emit loadStarted();
-        loadRunner_->start(std::move(loader), recordTotal);
+        loadRunner_->start(std::move(background), recordTotal);
     } catch (...) {
         grid_->unsetCursor();
         globals().HandleCurrentException(ExceptionSender::of(messages::windowClassName, messages::windowObjectName));
     }
-}
-
-std::unique_ptr<TLoaderThread> DataPage::paradoxLoader(const TableRequest& request, std::int32_t& recordTotal) {
-    const QString blobPath = blobPathOf(request.path);
-    const std::string existingBlob = QFileInfo::exists(blobPath) ? fileSystemPath(blobPath) : std::string();
-    TTabrix tabrix(fileSystemPath(request.path), TTabrix::kOpenReadShareDenyWrite, existingBlob);
-    emit tableNameChanged(request.path);
-    TFieldDefList fieldDefs;
-    tabrix.FieldDefs().AssignTo(fieldDefs);
-    PrepareMemoryTable(*memoryTable_, fieldDefs);
-    const std::int32_t pages = tabrix.PageCount();
-    if (pages > 0) {
-        tabrix.SetPageIndex(0);
-        recordTotal = clampedCount(std::int64_t{tabrix.RecordCount()} * pages);
-    }
-    const ConversionSettings& conversion = request.conversion;
-    return std::make_unique<TDBThread>(
-        request.sourceKind, request.destinationKind, conversion.decodingAction, conversion.encodingAction,
-        conversion.decodingReplacement, conversion.encodingReplacement, nullptr, 0, recordTotal,
-        fileSystemPath(request.path), fileSystemPath(blobPath), *memoryTable_);
-}
-
-std::unique_ptr<TLoaderThread> DataPage::dbaseLoader(const TableRequest& request, std::int32_t& recordTotal) {
-    TDbf dbf;
-    dbf.SetFilePath(fileSystemPath(request.directory));
-    dbf.SetTableName(fileSystemPath(QFileInfo(request.path).fileName()));
-    dbf.Open();
-    emit tableNameChanged(request.path);
-    PrepareMemoryTable(*memoryTable_, dbf.FieldDefs());
-    recordTotal = clampedCount(dbf.RecordCount());
-    const ConversionSettings& conversion = request.conversion;
-    return std::make_unique<TDBFThread>(
-        request.sourceKind, request.destinationKind, conversion.decodingAction, conversion.encodingAction,
-        conversion.decodingReplacement, conversion.encodingReplacement, nullptr, 0, recordTotal,
-        fileSystemPath(request.path), std::string(), *memoryTable_);
 }
 
 void DataPage::showSelectedTable() {

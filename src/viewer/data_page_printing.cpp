@@ -9,7 +9,7 @@
 #include "viewer/action_builders.h"
 #include "viewer/data_page.h"
 #include "viewer/grid_report.h"
-#include "viewer/mem_table_model.h"
+#include "viewer/memory_table_model.h"
 #include "viewer/table_view_export.h"
 #include "viewer/window_dialogs.h"
 

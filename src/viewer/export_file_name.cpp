@@ -2,7 +2,7 @@
 
 #include <QFileInfo>
 
-#include "app/globals.h"
+#include "app/process_context.h"
 #include "viewer/ansi_text.h"
 #include "viewer/window_dialogs.h"
 

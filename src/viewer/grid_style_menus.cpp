@@ -6,7 +6,8 @@
 #include <QTableView>
 #include <QToolButton>
 
-#include "app/globals.h"
+#include "app/ini_file.h"
+#include "app/process_context.h"
 #include "viewer/grid_styles.h"
 #include "viewer/viewer_messages.h"
 

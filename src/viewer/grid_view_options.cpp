@@ -16,7 +16,7 @@
 
 #include "loading/memory_table.h"
 #include "viewer/action_builders.h"
-#include "viewer/mem_table_model.h"
+#include "viewer/memory_table_model.h"
 #include "viewer/window_dialogs.h"
 
 namespace korvane::viewer {
@@ -44,7 +44,7 @@ void flipPanel(QWidget& panel, QAction& action) {
 
 }  // namespace
 
-GridViewOptions::GridViewOptions(QTableView& grid, const MemTableModel& model, const TMemoryTable& table,
+GridViewOptions::GridViewOptions(QTableView& grid, const MemoryTableModel& model, const TMemoryTable& table,
                                  QWidget& page)
     : QObject(&page), grid_(grid), model_(model), table_(table) {
     createSwitches();

@@ -16,7 +16,7 @@ class TMemoryTable;
 
 namespace korvane::viewer {
 
-class MemTableModel;
+class MemoryTableModel;
 
 // The switches of the grid: header, indicator, group-by box, footer, automatic row heights,
 // automatic column widths and the filter line; the column chooser and the grid font. Each
@@ -27,7 +27,7 @@ class GridViewOptions : public QObject {
 public:
     // Puts grid into the state the switches start in: the standard grid font, the indicator
     // shown, rows as high as their text.
-    GridViewOptions(QTableView& grid, const MemTableModel& model, const TMemoryTable& table, QWidget& page);
+    GridViewOptions(QTableView& grid, const MemoryTableModel& model, const TMemoryTable& table, QWidget& page);
 
     QAction* headerAction() const { return headerAction_; }
     QAction* footerAction() const { return footerAction_; }
@@ -65,7 +65,7 @@ private:
     void updateFooter();
 
     QTableView& grid_;
-    const MemTableModel& model_;
+    const MemoryTableModel& model_;
     const TMemoryTable& table_;
 
     QAction* headerAction_ = nullptr;

@@ -7,7 +7,7 @@
 #include <QStackedWidget>
 #include <QTreeWidget>
 
-#include "app/globals.h"
+#include "app/process_context.h"
 #include "export/list_cell_table.h"
 #include "viewer/action_builders.h"
 #include "viewer/ansi_text.h"

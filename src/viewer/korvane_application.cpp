@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "app/globals.h"
+#include "app/process_context.h"
 #include "viewer/viewer_messages.h"
 
 namespace korvane::viewer {

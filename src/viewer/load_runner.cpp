@@ -5,7 +5,7 @@
 #include <QProgressBar>
 #include <QToolButton>
 
-#include "loading/loader_thread.h"
+#include "loading/background_load.h"
 
 namespace korvane::viewer {
 
@@ -22,41 +22,41 @@ LoadRunner::LoadRunner(QWidget& widgetParent) : QObject(&widgetParent) {
     connect(stopButton_, &QToolButton::clicked, this, &LoadRunner::requestStop);
 }
 
-// The loader writes into a table it does not own: it ends before its owner goes.
+// The load writes into a table it does not own: it ends before its owner goes.
 LoadRunner::~LoadRunner() { stop(); }
 
-// The loader reports on its own thread; both events are queued into this object's thread and
+// The load reports on its own thread; both events are queued into this object's thread and
 // dropped there when they belong to a load given up.
-void LoadRunner::start(std::unique_ptr<TLoaderThread> loader, int recordTotal) {
+void LoadRunner::start(std::unique_ptr<BackgroundLoad> load, int recordTotal) {
     progressBar_->setRange(0, std::max(recordTotal, 1));
     progressBar_->setValue(0);
     showProgress(true);
 
     const quint64 generation = ++generation_;
-    loader->OnProgress = [this, generation](std::int32_t position) {
+    load->onProgress = [this, generation](std::int32_t position) {
         QMetaObject::invokeMethod(this, [this, generation, position] { progress(generation, position); },
                                   Qt::QueuedConnection);
     };
-    loader->OnDone = [this, generation] {
+    load->onDone = [this, generation] {
         QMetaObject::invokeMethod(this, [this, generation] { done(generation); }, Qt::QueuedConnection);
     };
-    loader_ = std::move(loader);
-    loader_->Start();
+    load_ = std::move(load);
+    load_->start();
 }
 
 void LoadRunner::requestStop() {
-    if (loader_) loader_->Terminate();
+    if (load_) load_->terminate();
 }
 
 void LoadRunner::stop() {
-    if (!loader_) return;
+    if (!load_) return;
     // The old load's events must no longer arrive, and the table must be free again before it
-    // is prepared anew: the loader looks for the stop request before every field, so the wait
+    // is prepared anew: the load looks for the stop request before every field, so the wait
     // is short.
     ++generation_;
-    loader_->Terminate();
-    loader_->WaitFor();
-    loader_.reset();
+    load_->terminate();
+    load_->waitFor();
+    load_.reset();
 }
 
 void LoadRunner::progress(quint64 generation, int position) {
@@ -65,9 +65,9 @@ void LoadRunner::progress(quint64 generation, int position) {
 }
 
 void LoadRunner::done(quint64 generation) {
-    if (generation != generation_ || !loader_) return;
-    loader_->WaitFor();
-    loader_.reset();
+    if (generation != generation_ || !load_) return;
+    load_->waitFor();
+    load_.reset();
     showProgress(false);
     emit finished();
 }

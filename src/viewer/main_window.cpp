@@ -17,7 +17,7 @@
 #include <QTreeWidget>
 #include <QUrl>
 
-#include "app/globals.h"
+#include "app/process_context.h"
 #include "viewer/about_dialog.h"
 #include "viewer/data_page.h"
 #include "viewer/maker_links.h"

@@ -9,7 +9,7 @@
 #include "loading/memory_table.h"
 #include "viewer/action_builders.h"
 #include "viewer/ansi_text.h"
-#include "viewer/mem_table_model.h"
+#include "viewer/memory_table_model.h"
 
 namespace korvane::viewer {
 
@@ -19,7 +19,7 @@ constexpr int kMaxLines = 8;
 
 }  // namespace
 
-RowPreview::RowPreview(const QTableView& grid, const MemTableModel& model, const TMemoryTable& table, QWidget& page)
+RowPreview::RowPreview(const QTableView& grid, const MemoryTableModel& model, const TMemoryTable& table, QWidget& page)
     : QObject(&page), grid_(grid), model_(model), table_(table) {
     showAction_ = switchAction(this, "actPreview", QStringLiteral("Show &Preview"),
                                QStringLiteral("Display the preview section for each row"), false);

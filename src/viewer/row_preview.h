@@ -15,7 +15,7 @@ class TMemoryTable;
 
 namespace korvane::viewer {
 
-class MemTableModel;
+class MemoryTableModel;
 
 // The preview below the grid: the text one memo column holds for the current row. The column
 // is chosen from the menu of the "Column In Preview" button, which lists the table's memo
@@ -25,7 +25,7 @@ class RowPreview : public QObject {
 public:
     // The panel is created hidden, as a child of page, no higher than eight lines of the
     // grid's present font.
-    RowPreview(const QTableView& grid, const MemTableModel& model, const TMemoryTable& table, QWidget& page);
+    RowPreview(const QTableView& grid, const MemoryTableModel& model, const TMemoryTable& table, QWidget& page);
 
     // The "Show Preview" switch; enabled while the table has a memo field.
     QAction* showAction() const { return showAction_; }
@@ -40,7 +40,7 @@ private:
     void showText();
 
     const QTableView& grid_;
-    const MemTableModel& model_;
+    const MemoryTableModel& model_;
     const TMemoryTable& table_;
     QAction* showAction_ = nullptr;
     QLabel* panel_ = nullptr;

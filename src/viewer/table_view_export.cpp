@@ -10,7 +10,7 @@
 #include <QTableView>
 #include <QTreeWidget>
 
-#include "app/globals.h"
+#include "app/ini_file.h"
 #include "export/grid_cell_table.h"
 #include "export/list_cell_table.h"
 #include "loading/memory_table.h"

@@ -5,7 +5,8 @@
 #include <QActionGroup>
 #include <QMenu>
 
-#include "app/globals.h"
+#include "app/ini_file.h"
+#include "app/process_context.h"
 #include "encoding/codec_aliases.h"
 #include "viewer/codec_menu.h"
 #include "viewer/data_page.h"

@@ -7,7 +7,8 @@
 #include <QLabel>
 #include <QTreeWidget>
 
-#include "app/globals.h"
+#include "app/process_context.h"
+#include "app/recent_list.h"
 #include "viewer/combo_recent_list.h"
 #include "viewer/data_page.h"
 #include "viewer/main_window.h"

@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/globals.h"
+#include "app/ini_file.h"
+#include "app/process_context.h"
 #include "viewer/codec_menu.h"
 #include "viewer/data_page.h"
 #include "viewer/main_window.h"

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "app/globals.h"
+#include "app/process_context.h"
 #include "viewer/korvane_application.h"
 #include "viewer/main_window.h"
 #include "viewer/viewer_messages.h"

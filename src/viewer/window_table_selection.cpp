@@ -45,13 +45,15 @@ QString MainWindow::selectedTablePath() const {
 TableRequest MainWindow::selectedTableRequest() const {
     TableRequest request;
     request.path = selectedTablePath();
-    request.directory = directoryWithDelimiter();
     QWidget* const details = detailPages_->currentWidget();
-    if (details == paradoxDetails_) request.format = TableFormat::Paradox;
-    if (details == dbaseDetails_) request.format = TableFormat::Dbase;
-    request.sourceKind = sourceKind_;
-    request.destinationKind = destinationKind_;
-    request.conversion = conversion_;
+    if (details == paradoxDetails_) request.kind = TableKind::Paradox;
+    if (details == dbaseDetails_) request.kind = TableKind::Dbase;
+    request.conversion = {sourceKind_,
+                          destinationKind_,
+                          conversion_.decodingAction,
+                          conversion_.encodingAction,
+                          conversion_.decodingReplacement,
+                          conversion_.encodingReplacement};
     return request;
 }
 

@@ -2,9 +2,9 @@
 
 #include <sstream>
 
-#include "app/console.h"
-#include "app/console_run.h"
-#include "app/globals.h"
+#include "batch/console_writer.h"
+#include "batch/console_run.h"
+#include "support/scoped_globals.h"
 #include "temp_dir.h"
 
 namespace korvane {

@@ -2,7 +2,7 @@
 
 #include <sstream>
 
-#include "app/console.h"
+#include "batch/console_writer.h"
 
 namespace korvane {
 namespace {

@@ -6,7 +6,9 @@
 #include <sstream>
 #include <thread>
 
-#include "app/globals.h"
+#include "app/exception_log.h"
+#include "app/process_context.h"
+#include "support/scoped_globals.h"
 #include "common/system_formats.h"
 #include "temp_dir.h"
 

@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "app/batch/run_batch.h"
-#include "app/globals.h"
+#include "batch/run_batch.h"
+#include "app/find_files.h"
+#include "app/process_context.h"
 #include "temp_dir.h"
 
 namespace korvane {
@@ -39,19 +40,19 @@ TEST(FindFiles, KeepsMatchesWhoseAttributesShareABitSortedByName) {
     std::filesystem::create_directory(dir / "folder.dbf");
 
     std::vector<TFoundFile> found;
-    TGlobals::FindFiles(found, dir.path() + "/*.dbf", faArchive);
+    FindFiles(found, dir.path() + "/*.dbf", faArchive);
     ASSERT_EQ(found.size(), 2u);
     EXPECT_EQ(found[0].path, dir / "A.DBF");
     EXPECT_EQ(found[1].path, dir / "b.dbf");
     EXPECT_GT(found[0].modified, 0);
 
     found.clear();
-    TGlobals::FindFiles(found, dir.path() + "/*.dbf", faDirectory);
+    FindFiles(found, dir.path() + "/*.dbf", faDirectory);
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0].path, dir / "folder.dbf");
 
     found.clear();
-    TGlobals::FindFiles(found, dir.path() + "/missing/*", faAnyFile);
+    FindFiles(found, dir.path() + "/missing/*", faAnyFile);
     EXPECT_TRUE(found.empty());
 }
 

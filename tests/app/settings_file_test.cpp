@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "app/globals.h"
+#include "app/ini_file.h"
+#include "app/recent_list.h"
+#include "app/special_folder.h"
 #include "app/startup.h"
 #include "common/host_codepage.h"
 #include "temp_dir.h"

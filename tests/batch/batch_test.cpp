@@ -6,8 +6,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/batch/run_batch.h"
-#include "app/console.h"
+#include "batch/run_batch.h"
+#include "batch/console_writer.h"
 #include "common/byte_order.h"
 #include "dbase/dbf.h"
 #include "loading/memory_table.h"

@@ -5,7 +5,8 @@
 #include <map>
 #include <optional>
 
-#include "app/globals.h"
+#include "common/graphic_kind.h"
+#include "support/scoped_globals.h"
 #include "common/date_time.h"
 #include "common/system_formats.h"
 #include "export/export_messages.h"

@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <sstream>
 
-#include "app/console.h"
+#include "batch/console_driver.h"
 #include "dbase/dbf.h"
-#include "loading/console_loader.h"
+#include "batch/console_load.h"
 #include "loading/loader_test_support.h"
 #include "loading/loading_messages.h"
 #include "loading/prepare_fields.h"
@@ -16,6 +16,8 @@
 
 namespace korvane {
 namespace {
+
+using testing::loadRequest;
 
 namespace fs = std::filesystem;
 
@@ -83,9 +85,11 @@ TEST(CorpusLoad, EveryReadableTableLoadsAllItsRecords) {
         } catch (const EMemoryTableError&) {
             continue;  // a field type without a field class: the table is unsupported
         }
-        TDBFCRT(TCodecKind::TWindows1252Codec, TCodecKind::TWindows1252Codec, eaIgnore, eaIgnore, '?', '?', 0, total,
-                path, "", table, false, driver)
-            .Run();
+        ConsoleLoad(loadRequest(TableKind::Dbase, path, table, total,
+                                {TCodecKind::TWindows1252Codec, TCodecKind::TWindows1252Codec, eaIgnore, eaIgnore,
+                                 '?', '?'}),
+                    false, driver)
+            .run();
         EXPECT_EQ(table.RecordCount(), live);
         ++loaded;
     }
@@ -101,9 +105,12 @@ TEST(CorpusLoad, EveryReadableTableLoadsAllItsRecords) {
         } catch (const EMemoryTableError&) {
             continue;
         }
-        TDBCRT(TCodecKind::TWindows1250Codec, TCodecKind::TUTF8Codec, eaReplace, eaReplace, '?', '?', 0, estimate,
-               path, path.substr(0, path.size() - 3) + ".mb", table, true, driver)
-            .Run();
+        ConsoleLoad(loadRequest(TableKind::Paradox, path, table, estimate,
+                                {TCodecKind::TWindows1250Codec, TCodecKind::TUTF8Codec, eaReplace, eaReplace, '?',
+                                 '?'},
+                                path.substr(0, path.size() - 3) + ".mb"),
+                    true, driver)
+            .run();
         EXPECT_LE(table.RecordCount(), slots) << "a record with no field set is not stored";
         if (!defs.empty()) {
             EXPECT_EQ(table.RecordCount(), slots);

@@ -4,21 +4,22 @@
 #include <sstream>
 #include <thread>
 
-#include "app/console.h"
+#include "batch/console_driver.h"
 #include "common/host_codepage.h"
 #include "common/system_formats.h"
 #include "dbase/dbf.h"
 #include "dbase/dbf_builder.h"
-#include "loading/console_loader.h"
+#include "batch/console_load.h"
 #include "loading/dbf_load.h"
 #include "loading/loader_test_support.h"
-#include "loading/loader_thread.h"
+#include "loading/background_load.h"
 #include "loading/prepare_fields.h"
 
 namespace korvane {
 namespace {
 
 using testing::CapturedLog;
+using testing::loadRequest;
 using testing::RecordingObserver;
 using testing::shown;
 using testing::shownRecord;
@@ -62,7 +63,7 @@ protected:
     void TearDown() override { setHostCodePages(0, 0); }
 
     TLoadRequest request(TCodecKind source, TCodecKind destination, TCodecErrorAction action) {
-        return makeLoadRequest(source, destination, action, action, '?', '?', 0, total_, path_, "", table_);
+        return loadRequest(TableKind::Dbase, path_, table_, total_, {source, destination, action, action, '?', '?'});
     }
 
     test::TempDir dir_;
@@ -131,9 +132,8 @@ TEST_F(DbfLoader, StopKeepsTheEarlierFieldsOfTheRecord) {
 TEST_F(DbfLoader, ConsoleLineCountsDeletedRecordsInItsTotal) {
     std::ostringstream out;
     ConsoleDriver driver(out, false, false);
-    TDBFCRT loader(TCodecKind::TWindows1252Codec, TCodecKind::TWindows1252Codec, eaIgnore, eaIgnore, '?', '?', 0,
-                   total_, path_, path_.substr(0, path_.size() - 3) + ".mb", table_, false, driver);
-    loader.Run();
+    ConsoleLoad loader(request(TCodecKind::TWindows1252Codec, TCodecKind::TWindows1252Codec, eaIgnore), false, driver);
+    loader.run();
     EXPECT_EQ(table_.RecordCount(), 3u);
     EXPECT_EQ(out.str(), "5 of 5 records, 100% ");
 }
@@ -141,9 +141,8 @@ TEST_F(DbfLoader, ConsoleLineCountsDeletedRecordsInItsTotal) {
 TEST_F(DbfLoader, ConsoleFailureToOpenReachesTheCaller) {
     std::ostringstream out;
     ConsoleDriver driver(out, false, false);
-    TDBFCRT loader(TCodecKind::None, TCodecKind::None, eaIgnore, eaIgnore, '?', '?', 0, 5, dir_.file("NONE.DBF"), "",
-                   table_, false, driver);
-    EXPECT_THROW(loader.Run(), Exception);
+    ConsoleLoad loader(loadRequest(TableKind::Dbase, dir_.file("NONE.DBF"), table_, 5), false, driver);
+    EXPECT_THROW(loader.run(), Exception);
     EXPECT_EQ(out.str(), "");
     EXPECT_EQ(table_.RecordCount(), 0u);
 }
@@ -151,12 +150,11 @@ TEST_F(DbfLoader, ConsoleFailureToOpenReachesTheCaller) {
 TEST_F(DbfLoader, WorkerStartsTheBarAtZeroAndEndsAtTheRecordsLoaded) {
     std::vector<std::int32_t> positions;
     std::atomic<bool> done{false};
-    auto worker = std::make_unique<TDBFThread>(TCodecKind::None, TCodecKind::None, eaIgnore, eaIgnore, '?', '?',
-                                               [&](std::int32_t p) { positions.push_back(p); }, 0, total_, path_,
-                                               "", table_);
-    worker->OnDone = [&] { done = true; };
-    worker->Start();
-    worker->WaitFor();
+    auto worker = std::make_unique<BackgroundLoad>(request(TCodecKind::None, TCodecKind::None, eaIgnore));
+    worker->onProgress = [&](std::int32_t p) { positions.push_back(p); };
+    worker->onDone = [&] { done = true; };
+    worker->start();
+    worker->waitFor();
     EXPECT_EQ(table_.RecordCount(), 3u);
     ASSERT_FALSE(positions.empty());
     EXPECT_EQ(positions.front(), 0);
@@ -167,18 +165,16 @@ TEST_F(DbfLoader, WorkerStartsTheBarAtZeroAndEndsAtTheRecordsLoaded) {
 
 TEST_F(DbfLoader, NewLoadCanWaitForTheRunningOne) {
     // A caller replacing a running load stops it and waits before touching the table again.
-    auto first = std::make_unique<TDBFThread>(TCodecKind::None, TCodecKind::None, eaIgnore, eaIgnore, '?', '?',
-                                              nullptr, 0, total_, path_, "", table_);
-    first->Start();
-    first->Terminate();
-    first->WaitFor();
-    EXPECT_TRUE(first->Finished());
+    auto first = std::make_unique<BackgroundLoad>(request(TCodecKind::None, TCodecKind::None, eaIgnore));
+    first->start();
+    first->terminate();
+    first->waitFor();
+    EXPECT_TRUE(first->finished());
     EXPECT_EQ(table_.State(), TDataSetState::dsBrowse);
     PrepareMemoryTable(table_, table_.FieldDefs());
-    TDBFThread second(TCodecKind::None, TCodecKind::None, eaIgnore, eaIgnore, '?', '?', nullptr, 0, total_, path_,
-                      "", table_);
-    second.Start();
-    second.WaitFor();
+    BackgroundLoad second(request(TCodecKind::None, TCodecKind::None, eaIgnore));
+    second.start();
+    second.waitFor();
     EXPECT_EQ(table_.RecordCount(), 3u);
 }
 

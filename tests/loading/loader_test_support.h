@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/globals.h"
+#include "app/process_context.h"
+#include "support/scoped_globals.h"
 #include "loading/load_request.h"
 #include "loading/memory_table.h"
 #include "paradox/paradox_table_builder.h"
@@ -50,6 +51,20 @@ private:
     long stopAfter_;
     mutable long polls_ = 0;
 };
+
+// A request for loading tablePath into table, as the tests run it.
+inline TLoadRequest loadRequest(TableKind kind, std::string tablePath, TMemoryTable& table,
+                                std::int32_t recordTotal = 0, TextConversion conversion = {},
+                                std::string blobPath = {}) {
+    TLoadRequest request;
+    request.kind = kind;
+    request.tablePath = std::move(tablePath);
+    request.blobPath = std::move(blobPath);
+    request.conversion = conversion;
+    request.recordTotal = recordTotal;
+    request.memTable = &table;
+    return request;
+}
 
 // One memory-table value shown as text ("<null>" for null), to compare whole records.
 inline std::string shown(const TMemoryTable& table, std::size_t record, int field) {

@@ -2,14 +2,15 @@
 
 #include <sstream>
 
-#include "app/console.h"
+#include "common/graphic_kind.h"
+#include "batch/console_driver.h"
 #include "common/byte_order.h"
 #include "common/date_time.h"
 #include "common/host_codepage.h"
 #include "common/system_formats.h"
-#include "loading/console_loader.h"
+#include "batch/console_load.h"
 #include "loading/loader_test_support.h"
-#include "loading/loader_thread.h"
+#include "loading/background_load.h"
 #include "loading/paradox_load.h"
 #include "loading/prepare_fields.h"
 #include "paradox/tabrix.h"
@@ -20,6 +21,7 @@ namespace {
 using testing::blobField;
 using testing::Bytes;
 using testing::CapturedLog;
+using testing::loadRequest;
 using testing::hex;
 using testing::ParadoxTableBuilder;
 using testing::RecordingObserver;
@@ -115,8 +117,8 @@ protected:
     TLoadRequest request(const std::string& path, TCodecKind source = TCodecKind::TWindows1252Codec,
                          TCodecKind destination = TCodecKind::TWindows1252Codec,
                          TCodecErrorAction action = eaIgnore) {
-        return makeLoadRequest(source, destination, action, action, '?', '?', 0, 0, path,
-                               path.substr(0, path.size() - 3) + ".mb", table_);
+        return loadRequest(TableKind::Paradox, path, table_, 0, {source, destination, action, action, '?', '?'},
+                           path.substr(0, path.size() - 3) + ".mb");
     }
 
     TempDir dir_;
@@ -265,9 +267,10 @@ TEST_F(ParadoxLoader, ConsoleFormWritesTheLastLineForTheTotal) {
         std::ostringstream out;
         ConsoleDriver driver(out, false, false);
         PrepareMemoryTable(table_, table_.FieldDefs());
-        TDBCRT loader(TCodecKind::TWindows1252Codec, TCodecKind::TWindows1252Codec, eaIgnore, eaIgnore, '?', '?', 0,
-                      c.total, path, path.substr(0, path.size() - 3) + ".mb", table_, c.quiet, driver);
-        loader.Run();
+        TLoadRequest consoleRequest = request(path);
+        consoleRequest.recordTotal = c.total;
+        ConsoleLoad loader(consoleRequest, c.quiet, driver);
+        loader.run();
         EXPECT_EQ(out.str(), c.output);
         EXPECT_EQ(table_.RecordCount(), 3u);
     }
@@ -277,9 +280,8 @@ TEST_F(ParadoxLoader, ConsoleFormPassesAFailureOnWithoutAClosingLine) {
     prepare(fullTable());
     std::ostringstream out;
     ConsoleDriver driver(out, false, false);
-    TDBCRT loader(TCodecKind::None, TCodecKind::None, eaIgnore, eaIgnore, '?', '?', 0, 10,
-                  dir_.file("missing.db"), "", table_, false, driver);
-    EXPECT_THROW(loader.Run(), Exception);
+    ConsoleLoad loader(loadRequest(TableKind::Paradox, dir_.file("missing.db"), table_, 10), false, driver);
+    EXPECT_THROW(loader.run(), Exception);
     EXPECT_EQ(out.str(), "");
 }
 
@@ -287,20 +289,22 @@ TEST_F(ParadoxLoader, WorkerReportsProgressAndCompletion) {
     const std::string path = prepare(fullTable());
     std::vector<std::int32_t> positions;
     std::atomic<int> doneCalls{0};
-    TDBThread worker(TCodecKind::TWindows1252Codec, TCodecKind::TWindows1252Codec, eaIgnore, eaIgnore, '?', '?',
-                     [&](std::int32_t p) { positions.push_back(p); }, 0, 4, path, "", table_);
-    worker.OnDone = [&] { ++doneCalls; };
-    EXPECT_FALSE(worker.Finished()) << "nothing runs before Start";
-    worker.Start();
-    worker.WaitFor();
-    EXPECT_TRUE(worker.Finished());
+    BackgroundLoad worker(loadRequest(TableKind::Paradox, path, table_, 4,
+                                      {TCodecKind::TWindows1252Codec, TCodecKind::TWindows1252Codec, eaIgnore,
+                                       eaIgnore, '?', '?'}));
+    worker.onProgress = [&](std::int32_t p) { positions.push_back(p); };
+    worker.onDone = [&] { ++doneCalls; };
+    EXPECT_FALSE(worker.finished()) << "nothing runs before start";
+    worker.start();
+    worker.waitFor();
+    EXPECT_TRUE(worker.finished());
     EXPECT_EQ(table_.RecordCount(), 3u);
     ASSERT_FALSE(positions.empty());
     EXPECT_EQ(positions.front(), 1);
     EXPECT_EQ(positions.back(), 3) << "the last position is exact";
     EXPECT_TRUE(std::is_sorted(positions.begin(), positions.end()));
-    EXPECT_EQ(worker.ProgressValue(), 3);
-    EXPECT_TRUE(worker.FatalError().empty());
+    EXPECT_EQ(worker.progressValue(), 3);
+    EXPECT_TRUE(worker.fatalError().empty());
     while (doneCalls.load() == 0) std::this_thread::yield();  // runs right after the load ends
     EXPECT_EQ(doneCalls.load(), 1);
 }
@@ -308,12 +312,11 @@ TEST_F(ParadoxLoader, WorkerReportsProgressAndCompletion) {
 TEST_F(ParadoxLoader, WorkerStoppedBeforeItsFirstFieldStoresNothing) {
     const std::string path = prepare(fullTable());
     std::atomic<bool> done{false};
-    TDBThread worker(TCodecKind::None, TCodecKind::None, eaIgnore, eaIgnore, '?', '?', nullptr, 0, 4, path, "",
-                     table_);
-    worker.OnDone = [&] { done = true; };
-    worker.Terminate();
-    worker.Start();
-    worker.WaitFor();
+    BackgroundLoad worker(loadRequest(TableKind::Paradox, path, table_, 4));
+    worker.onDone = [&] { done = true; };
+    worker.terminate();
+    worker.start();
+    worker.waitFor();
     EXPECT_EQ(table_.RecordCount(), 0u) << "the appended record had no field set";
     while (!done.load()) std::this_thread::yield();
 }
@@ -321,13 +324,12 @@ TEST_F(ParadoxLoader, WorkerStoppedBeforeItsFirstFieldStoresNothing) {
 TEST_F(ParadoxLoader, WorkerFailureIsLoggedAndStillCompletes) {
     prepare(fullTable());
     std::atomic<bool> done{false};
-    TDBThread worker(TCodecKind::None, TCodecKind::None, eaIgnore, eaIgnore, '?', '?', nullptr, 0, 4,
-                     dir_.file("missing.db"), "", table_);
-    worker.OnDone = [&] { done = true; };
-    worker.Start();
-    worker.WaitFor();
+    BackgroundLoad worker(loadRequest(TableKind::Paradox, dir_.file("missing.db"), table_, 4));
+    worker.onDone = [&] { done = true; };
+    worker.start();
+    worker.waitFor();
     while (!done.load()) std::this_thread::yield();
-    EXPECT_FALSE(worker.FatalError().empty());
+    EXPECT_FALSE(worker.fatalError().empty());
     const auto entries = log_.entries();
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0].rfind("TDBThread\t() ", 0), 0u) << entries[0];

@@ -9,7 +9,7 @@
 
 #include <regex>
 
-#include "app/globals.h"
+#include "support/scoped_globals.h"
 #include "robustness/allocation_meter_operators.h"
 #include "robustness/loader_sweep_support.h"
 #include "robustness/sweep_support.h"

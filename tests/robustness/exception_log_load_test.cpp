@@ -15,7 +15,8 @@
 #include <thread>
 
 #include "../../fuzz/support/fuzz_input.h"
-#include "app/globals.h"
+#include "app/exception_log.h"
+#include "app/process_context.h"
 
 namespace korvane {
 namespace {

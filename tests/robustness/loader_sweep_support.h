@@ -14,12 +14,13 @@
 #include <string>
 #include <vector>
 
+#include "app/process_context.h"
 #include "../../fuzz/support/fuzz_input.h"
-#include "app/console.h"
-#include "app/globals.h"
+#include "batch/console_driver.h"
+
 #include "common/field_def.h"
 #include "dbase/dbf.h"
-#include "loading/console_loader.h"
+#include "batch/console_load.h"
 #include "loading/memory_table.h"
 #include "loading/prepare_fields.h"
 #include "paradox/tabrix.h"
@@ -77,15 +78,14 @@ inline LoadOutcome loadAsBatchDoes(const std::string& tablePath, bool dbase, std
             PrepareMemoryTable(table, defs);
         }
         const std::string blobPath = tablePath.substr(0, tablePath.size() - 3) + ".mb";
-        if (dbase) {
-            TDBFCRT(TCodecKind::None, TCodecKind::None, eaIgnore, eaIgnore, '?', '?', 0, total, tablePath, blobPath,
-                    table, true, driver)
-                .Run();
-        } else {
-            TDBCRT(TCodecKind::None, TCodecKind::None, eaIgnore, eaIgnore, '?', '?', 0, total, tablePath, blobPath,
-                   table, true, driver)
-                .Run();
-        }
+        TLoadRequest request;
+        request.kind = dbase ? TableKind::Dbase : TableKind::Paradox;
+        request.tablePath = tablePath;
+        request.blobPath = blobPath;
+        request.conversion = {TCodecKind::None, TCodecKind::None, eaIgnore, eaIgnore, '?', '?'};
+        request.recordTotal = total;
+        request.memTable = &table;
+        ConsoleLoad(std::move(request), true, driver).run();
         outcome.loaded = true;
         outcome.records = table.RecordCount();
     } catch (const Exception& e) {

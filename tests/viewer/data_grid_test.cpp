@@ -16,7 +16,7 @@
 #include <QToolButton>
 
 #include "loading/memory_table.h"
-#include "viewer/mem_table_model.h"
+#include "viewer/memory_table_model.h"
 #include "viewer_fixture.h"
 
 namespace korvane::viewer::testing {
@@ -147,12 +147,12 @@ TEST_F(DataGridTest, ParadoxTableShowsEveryRecordAndField) {
 
 // The view grows its rows as it scrolls, so a large table is not laid out at once.
 TEST_F(DataGridTest, LargeTableRowsAreFetchedOnDemand) {
-    const int total = MemTableModel::kFetchRows * 2 + 10;
+    const int total = MemoryTableModel::kFetchRows * 2 + 10;
     writeFile(tablePath(QStringLiteral("many.dbf")), dbaseTable(numberedNames(total)));
     auto window = windowShowing(QStringLiteral("many.dbf"));
     waitForLoad(*window);
 
-    EXPECT_EQ(model(*window).rowCount(), MemTableModel::kFetchRows);
+    EXPECT_EQ(model(*window).rowCount(), MemoryTableModel::kFetchRows);
     EXPECT_TRUE(model(*window).canFetchMore({}));
     EXPECT_EQ(allRows(*window), total);
     EXPECT_EQ(cell(*window, total - 1, 1), QString::fromStdString("N" + std::to_string(total)));

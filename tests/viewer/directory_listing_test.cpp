@@ -5,6 +5,7 @@
 #include <QTreeWidget>
 #include <QUrl>
 
+#include "app/ini_file.h"
 #include "viewer_fixture.h"
 
 namespace korvane::viewer::testing {

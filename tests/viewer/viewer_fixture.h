@@ -13,7 +13,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
-#include "app/globals.h"
+#include "support/scoped_globals.h"
 #include "viewer/data_page.h"
 #include "viewer/main_window.h"
 

@@ -8,6 +8,7 @@
 #include <QStackedWidget>
 #include <QTest>
 
+#include "app/process_context.h"
 #include "common/exception.h"
 #include "viewer/about_dialog.h"
 #include "viewer/data_page.h"

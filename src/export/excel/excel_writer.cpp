@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "common/file_names.h"
 #include "export/code_page_text.h"
 #include "export/excel/biff_record.h"
 #include "export/excel/compound_file.h"
@@ -65,8 +66,8 @@ public:
                     const ExcelLimits& limits)
         : table_(table),
           limits_(limits),
-          title_(utf8ToUtf16(FileTitle(fileName))),
-          spoolDirectory_(ExtractFileDir(fileName).empty() ? "." : ExtractFileDir(fileName)),
+          title_(utf8ToUtf16(fileTitle(fileName))),
+          spoolDirectory_(extractFileDir(fileName).empty() ? "." : extractFileDir(fileName)),
           formats_(table.styles()),
           strings_(spoolDirectory_),
           heads_(spoolDirectory_),

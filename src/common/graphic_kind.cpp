@@ -1,4 +1,5 @@
-#include "app/globals.h"
+#include "common/graphic_kind.h"
+#include "common/ascii.h"
 #include "common/byte_order.h"
 
 namespace korvane {
@@ -25,8 +26,6 @@ bool bytesAt(std::span<const std::uint8_t> data, std::size_t offset, const std::
     return true;
 }
 
-char asciiUpper(std::uint8_t c) { return static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c); }
-
 bool isMetafile(std::span<const std::uint8_t> data) {
     if (data.size() >= kEnhancedMetafileMinSize &&
         bytesAt(data, kEnhancedMetafileSignatureAt, kEnhancedMetafileSignature))
@@ -35,8 +34,8 @@ bool isMetafile(std::span<const std::uint8_t> data) {
 }
 
 bool isGif(std::span<const std::uint8_t> data) {
-    return data.size() >= kGifMinSize && asciiUpper(data[0]) == 'G' && asciiUpper(data[1]) == 'I' &&
-           asciiUpper(data[2]) == 'F';
+    return data.size() >= kGifMinSize && asciiUpper(static_cast<char>(data[0])) == 'G' &&
+           asciiUpper(static_cast<char>(data[1])) == 'I' && asciiUpper(static_cast<char>(data[2])) == 'F';
 }
 
 bool isPlainBitmap(std::span<const std::uint8_t> data) {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/globals.h"
+#include "common/graphic_kind.h"
 
 namespace korvane {
 namespace {

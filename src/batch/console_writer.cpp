@@ -1,5 +1,6 @@
-#include "app/app_messages.h"
-#include "app/console.h"
+#include "batch/console_writer.h"
+
+#include "batch/batch_messages.h"
 
 namespace korvane {
 
@@ -21,16 +22,16 @@ void T_console::Msg(std::string_view text, std::string_view category, bool lineE
 }
 
 void T_console::Usage() {
-    for (const messages::UsageLine& line : messages::kUsage) Msg(line.text, "mycolor", true, line.colourNumber);
+    for (const batch_messages::UsageLine& line : batch_messages::kUsage) Msg(line.text, "mycolor", true, line.colourNumber);
 }
 
 void T_console::Footer() {
     Msg("", "default", true);
     Msg("", "default", true);
-    Msg(messages::kFooterSupport, "nocategory", false, colour::brightGreen);
-    Msg(messages::kMakerSite, "nocategory", false, colour::brightWhite);
-    Msg(messages::kFooterOr, "default", false);
-    Msg(messages::kDevelopmentPage, "nocategory", false, colour::brightWhite);
+    Msg(batch_messages::kFooterSupport, "nocategory", false, colour::brightGreen);
+    Msg(batch_messages::kMakerSite, "nocategory", false, colour::brightWhite);
+    Msg(batch_messages::kFooterOr, "default", false);
+    Msg(batch_messages::kDevelopmentPage, "nocategory", false, colour::brightWhite);
 }
 
 }  // namespace korvane

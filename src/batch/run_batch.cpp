@@ -1,21 +1,21 @@
-#include "app/batch/run_batch.h"
+#include "batch/run_batch.h"
 
 #include <algorithm>
 #include <filesystem>
-#include <limits>
 #include <memory>
+#include <optional>
 
-#include "app/batch/batch_messages.h"
-#include "app/console.h"
-#include "app/globals.h"
-#include "dbase/dbf.h"
+#include "app/find_files.h"
+#include "app/process_context.h"
+#include "batch/batch_messages.h"
+#include "batch/console_load.h"
+#include "batch/console_writer.h"
+#include "common/file_names.h"
 #include "encoding/codec_aliases.h"
 #include "export/export_paths.h"
 #include "export/grid_export.h"
-#include "loading/console_loader.h"
 #include "loading/memory_table.h"
-#include "loading/prepare_fields.h"
-#include "paradox/tabrix.h"
+#include "loading/table_load.h"
 
 namespace korvane {
 namespace fs = std::filesystem;
@@ -31,72 +31,25 @@ const ExportFormatInfo& formatInfo(const std::string& outputFormat) {
     return info ? *info : *FindExportFormat("text");
 }
 
-std::string lowerCase(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); });
-    return text;
-}
-
-// The table path without its last three characters, followed by ".mb".
-std::string blobPathOf(const std::string& tablePath) {
-    return tablePath.substr(0, tablePath.size() >= 3 ? tablePath.size() - 3 : 0) + ".mb";
-}
-
-std::int32_t clampedCount(std::int64_t count) {
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(count, 0, std::numeric_limits<std::int32_t>::max()));
-}
-
-// Loads a dBase table; throws whatever the reader or the preparation raises.
-std::unique_ptr<TMemoryTable> loadDbase(T_console& console, const std::string& tablePath, bool quiet) {
+// Loads a table with the console load; throws whatever the reader or the preparation raises.
+std::unique_ptr<TMemoryTable> loadTable(T_console& console, TableKind kind, const std::string& tablePath,
+                                        bool quiet) {
     auto memTable = std::make_unique<TMemoryTable>();
-    std::int32_t recordCount = 0;
-    {
-        TDbf dbf;
-        const std::string directory = ExtractFileDir(tablePath);
-        dbf.SetFilePath(directory.empty() ? "./" : directory + "/");
-        dbf.SetTableName(ExtractFileName(tablePath));
-        dbf.Open();
-        PrepareMemoryTable(*memTable, dbf.FieldDefs());
-        recordCount = clampedCount(dbf.RecordCount());
-    }
+    TLoadRequest request = prepareLoad(kind, tablePath, *memTable);
     const TCodecKind codec = systemDefaultCodecKind();
-    TDBFCRT loader(codec, codec, kBatchErrorAction, kBatchErrorAction, kBatchReplacement, kBatchReplacement, 0,
-                   recordCount, tablePath, blobPathOf(tablePath), *memTable, quiet, console.driver());
-    loader.Run();
-    return memTable;
-}
-
-// Loads a Paradox table; the record total is an estimate (page 0's records times the pages).
-std::unique_ptr<TMemoryTable> loadParadox(T_console& console, const std::string& tablePath, bool quiet) {
-    auto memTable = std::make_unique<TMemoryTable>();
-    std::int32_t recordCount = 0;
-    {
-        TTabrix tabrix(tablePath, TTabrix::kOpenReadShareDenyWrite);
-        const std::int32_t pages = tabrix.PageCount();
-        if (pages > 0) {
-            tabrix.SetPageIndex(0);
-            recordCount = clampedCount(std::int64_t{tabrix.RecordCount()} * pages);
-        }
-        TFieldDefList fieldDefs;
-        tabrix.FieldDefs().AssignTo(fieldDefs);
-        PrepareMemoryTable(*memTable, fieldDefs);
-    }
-    const TCodecKind codec = systemDefaultCodecKind();
-    TDBCRT loader(codec, codec, kBatchErrorAction, kBatchErrorAction, kBatchReplacement, kBatchReplacement, 0,
-                  recordCount, tablePath, blobPathOf(tablePath), *memTable, quiet, console.driver());
-    loader.Run();
+    request.conversion = {codec, codec, kBatchErrorAction, kBatchErrorAction, kBatchReplacement, kBatchReplacement};
+    ConsoleLoad(std::move(request), quiet, console.driver()).run();
     return memTable;
 }
 
 // One table: load it, export it, report. Everything made for it is released on return.
 void convertTable(T_console& console, const std::string& tablePath, const std::string& outputPath,
                   const std::string& outputFormat, bool quiet) {
-    const std::string extension = lowerCase(ExtractFileExt(tablePath));
-    const bool dbase = extension == ".dbf";
-    if (!dbase && extension != ".db") return;
+    const std::optional<TableKind> kind = tableKindOf(tablePath);
+    if (!kind) return;
     std::unique_ptr<TMemoryTable> memTable;
     try {
-        memTable = dbase ? loadDbase(console, tablePath, quiet) : loadParadox(console, tablePath, quiet);
+        memTable = loadTable(console, *kind, tablePath, quiet);
     } catch (...) {
         console.Msg(tablePath + std::string(batch_messages::kUnsupportedDatabaseFile), "error", true);
         return;
@@ -117,8 +70,8 @@ std::vector<std::string> ListInputTables(const std::string& inputPath) {
         std::string directory = inputPath;
         if (directory.back() != '/') directory += '/';
         std::vector<TFoundFile> found;
-        TGlobals::FindFiles(found, directory + "*.dbf", faArchive);
-        TGlobals::FindFiles(found, directory + "*.db", faArchive);
+        FindFiles(found, directory + "*.dbf", faArchive);
+        FindFiles(found, directory + "*.db", faArchive);
         std::vector<std::string> tables;
         for (const TFoundFile& file : found) tables.push_back(file.path);
         return tables;
@@ -133,7 +86,7 @@ std::string ExportTargetName(const std::string& outputFormat, const std::string&
     if (!fs::is_directory(outputPath, ec)) return outputPath;
     std::string target = outputPath;
     if (target.back() != '/') target += '/';
-    return target + ChangeFileExt(ExtractFileName(tablePath), formatInfo(outputFormat).fileExtension);
+    return target + changeFileExt(extractFileName(tablePath), formatInfo(outputFormat).fileExtension);
 }
 
 void ExportTable(T_console& console, const TMemoryTable& memTable, const std::string& outputFormat,
@@ -149,7 +102,8 @@ void ExportTable(T_console& console, const TMemoryTable& memTable, const std::st
         ExportGrid(format.format, target, &view, settings);
     } catch (...) {
         // The console shows the table; the log keeps the reason.
-        globals().HandleCurrentException(ExceptionSender::of("T_console", "ExportTable"));
+        globals().HandleCurrentException(
+            ExceptionSender::of(batch_messages::kConsoleSender, batch_messages::kExportTableSenderName));
         console.Msg(tablePath + std::string(batch_messages::kExportError), "error", true);
     }
 }
@@ -159,7 +113,7 @@ bool RunBatch(T_console& console, const std::string& inputPath, const std::strin
     const std::vector<std::string> tables = ListInputTables(inputPath);
     if (tables.empty()) return false;
     // Without an output path the tables are written beside the first one.
-    const std::string output = outputPath.empty() ? ExtractFileDir(tables.front()) : outputPath;
+    const std::string output = outputPath.empty() ? extractFileDir(tables.front()) : outputPath;
     console.Msg(std::string(batch_messages::kExportFormatPrefix) + outputFormat, "nocategory", true, colour::yellow);
     for (const std::string& table : tables) {
         console.Msg(table, "info", true);

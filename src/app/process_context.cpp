@@ -1,4 +1,4 @@
-#include "app/globals.h"
+#include "app/process_context.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -12,6 +12,8 @@
 #include <filesystem>
 
 #include "app/app_messages.h"
+#include "app/exception_log.h"
+#include "app/ini_file.h"
 
 #ifndef KORVANE_VERSION
 #define KORVANE_VERSION ""
@@ -116,7 +118,7 @@ TGlobals::TGlobals(const GlobalsLocation& location)
       ExceptionLog(configuredLogPath(location.settingsDir, IniFile, location.startTime)),
       Version(versionText()) {}
 
-void TGlobals::HandleException(const ExceptionSender& sender, std::string_view message) noexcept {
+void TGlobals::report(const ExceptionSender& sender, std::string_view message) noexcept {
     try {
         const std::time_t now = std::time(nullptr);
         const std::string line = ExceptionLogLine(now, sender, message);
@@ -133,37 +135,17 @@ void TGlobals::HandleException(const ExceptionSender& sender, std::string_view m
     }
 }
 
-void TGlobals::HandleException(const ExceptionSender& sender, const std::exception& e) noexcept {
-    HandleException(sender, std::string_view(e.what()));
-}
-
-void TGlobals::HandleCurrentException(const ExceptionSender& sender) noexcept {
-    const std::exception_ptr current = std::current_exception();
-    if (!current) {
-        HandleException(sender, messages::kUnknownException);
-        return;
-    }
-    try {
-        std::rethrow_exception(current);
-    } catch (const std::exception& e) {
-        HandleException(sender, e);
-    } catch (...) {
-        HandleException(sender, messages::kUnknownException);
-    }
-}
-
 TGlobals& globals() {
     if (TGlobals* installed = installedGlobals.load()) return *installed;
     static TGlobals fromEnvironment;
-    return fromEnvironment;
+    TGlobals* none = nullptr;
+    if (installedGlobals.compare_exchange_strong(none, &fromEnvironment)) ErrorSink::install(&fromEnvironment);
+    return *installedGlobals.load();
 }
 
-TGlobals* installGlobals(TGlobals* instance) { return installedGlobals.exchange(instance); }
-
-ScopedGlobals::ScopedGlobals(const std::string& settingsDir, std::time_t startTime)
-    : globals_(GlobalsLocation{GlobalsLocation::fromEnvironment().appDir, settingsDir, startTime}),
-      previous_(installGlobals(&globals_)) {}
-
-ScopedGlobals::~ScopedGlobals() { installGlobals(previous_); }
+TGlobals* installGlobals(TGlobals* instance) {
+    ErrorSink::install(instance);
+    return installedGlobals.exchange(instance);
+}
 
 }  // namespace korvane

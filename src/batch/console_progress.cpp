@@ -1,9 +1,9 @@
-#include "loading/console_progress.h"
+#include "batch/console_progress.h"
 
 #include <cmath>
 
 #include "common/exception.h"
-#include "loading/loading_messages.h"
+#include "batch/batch_messages.h"
 
 namespace korvane {
 namespace {
@@ -22,17 +22,17 @@ TConsoleProgress::TConsoleProgress(std::int32_t recordTotal, bool quiet, Console
 
 std::string TConsoleProgress::lineText(std::int32_t n, std::int32_t recordTotal) {
     std::string text = std::to_string(n);
-    text += format(loading_messages::kProgressOfRecords, recordTotal);
-    if (recordTotal != 0) text += format(loading_messages::kProgressPercent, static_cast<int>(percentOf(n, recordTotal)));
+    text += format(batch_messages::kProgressOfRecords, recordTotal);
+    if (recordTotal != 0) text += format(batch_messages::kProgressPercent, static_cast<int>(percentOf(n, recordTotal)));
     return text;
 }
 
 void TConsoleProgress::draw(std::int32_t n) {
     line_.restart();
     line_.write(colour::lightGrey, std::to_string(n));
-    line_.write(colour::green, format(loading_messages::kProgressOfRecords, total_));
+    line_.write(colour::green, format(batch_messages::kProgressOfRecords, total_));
     if (total_ != 0) {
-        line_.write(colour::lightGrey, format(loading_messages::kProgressPercent, static_cast<int>(percentOf(n, total_))));
+        line_.write(colour::lightGrey, format(batch_messages::kProgressPercent, static_cast<int>(percentOf(n, total_))));
     }
     if (driver_.isTerminal()) driver_.setTextColour(colour::green);
     drawn_ = n;

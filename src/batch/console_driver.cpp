@@ -5,7 +5,7 @@
 #include <iostream>
 #include <string>
 
-#include "app/console.h"
+#include "batch/console_driver.h"
 
 namespace korvane {
 namespace {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/console.h"
+#include "batch/console_driver.h"
 
 namespace korvane {
 

@@ -1,4 +1,4 @@
-#include "app/console_run.h"
+#include "batch/console_run.h"
 
 #include <filesystem>
 #include <fstream>
@@ -6,8 +6,10 @@
 #include <string>
 
 #include "app/app_messages.h"
-#include "app/console.h"
-#include "app/globals.h"
+#include "app/process_context.h"
+#include "batch/batch_messages.h"
+#include "common/common_messages.h"
+#include "batch/console_writer.h"
 
 #ifndef KORVANE_SHARE_DIR
 #define KORVANE_SHARE_DIR ""
@@ -22,8 +24,8 @@ constexpr std::string_view kValidFormats[] = {"html", "text", "excel", "xml"};
 ExceptionSender applicationSender() { return ExceptionSender::of(std::string(messages::kApplicationClass)); }
 
 void printBanner(T_console& console, const TGlobals& g) {
-    console.Msg(std::string(messages::kBannerTitlePrefix) + g.Version, "default", true, colour::green);
-    console.Msg(std::string(messages::kBannerRightsPrefix) + std::string(messages::kRightsNotice), "default",
+    console.Msg(std::string(batch_messages::kBannerTitlePrefix) + g.Version, "default", true, colour::green);
+    console.Msg(std::string(batch_messages::kBannerRightsPrefix) + std::string(batch_messages::kRightsNotice), "default",
                 true, colour::green);
     console.Msg("", "default", true, colour::green);
 }
@@ -47,7 +49,7 @@ int showLicense(T_console& console, const TGlobals& g) {
     const std::string path = FindLicenseFile(g.AppDir);
     std::ifstream in(path, std::ios::binary);
     if (path.empty() || !in) {
-        console.Msg(messages::kLicenseMissing, "error", true);
+        console.Msg(batch_messages::kLicenseMissing, "error", true);
         console.Msg("", "error", true);
         console.Footer();
         return kExitNoInputOrOutput;
@@ -62,9 +64,9 @@ int showLicense(T_console& console, const TGlobals& g) {
 }
 
 int showVersion(T_console& console, const TGlobals& g) {
-    console.Msg(std::string(messages::kVersionApplicationPrefix) + g.Version, "mycolor", true, colour::yellow);
-    console.Msg(messages::kVersionTabrix, "mycolor", true, colour::yellow);
-    console.Msg(messages::kVersionTDbf, "mycolor", true, colour::yellow);
+    console.Msg(std::string(batch_messages::kVersionApplicationPrefix) + g.Version, "mycolor", true, colour::yellow);
+    console.Msg(batch_messages::kVersionTabrix, "mycolor", true, colour::yellow);
+    console.Msg(batch_messages::kVersionTDbf, "mycolor", true, colour::yellow);
     console.Msg("", "default", true);
     console.Footer();
     return kExitOk;
@@ -87,16 +89,16 @@ bool isValidFormat(const std::string& format) {
 
 int runBatchSteps(T_console& console, const RunOptions& options, const BatchRunner& runBatch) {
     if (!prepareOutput(options.OutputPath)) {
-        printFailure(console, messages::kNoOutput);
+        printFailure(console, batch_messages::kNoOutput);
         return kExitNoInputOrOutput;
     }
     std::string format = options.OutputFormat;
     if (!isValidFormat(format)) {
-        console.Msg(messages::kNoFormat, "error", true, colour::green);
+        console.Msg(batch_messages::kNoFormat, "error", true, colour::green);
         format = "text";
     }
     if (!runBatch(console, options.InputPath, options.OutputPath, format, options.Quiet)) {
-        printFailure(console, messages::kNoInput);
+        printFailure(console, batch_messages::kNoInput);
         return kExitNoInputOrOutput;
     }
     return kExitOk;
@@ -124,7 +126,7 @@ std::string messageOf(std::exception_ptr failure) {
 }  // namespace
 
 std::string FindLicenseFile(const std::string& appDir) {
-    const std::string name(messages::kLicenseFileName);
+    const std::string name(batch_messages::kLicenseFileName);
     const std::string candidates[] = {
         appDir + "/" + name,
         std::string(KORVANE_SHARE_DIR) + "/" + name,

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <string_view>
+
+// Every text a console run prints: banner, usage, version lines, errors and the batch.
+namespace korvane::batch_messages {
+
+// Banner: "\t\t\t   Korvane " + version, then "\t\t\t" + the rights notice.
+inline constexpr std::string_view kBannerTitlePrefix = "\t\t\t   Korvane ";
+inline constexpr std::string_view kBannerRightsPrefix = "\t\t\t";
+inline constexpr std::string_view kRightsNotice =
+    "Copyright (c) 2026 The Korvane developers. Free software under the MIT License.";
+
+// Version lines.
+inline constexpr std::string_view kVersionApplicationPrefix = " Current Application Version: ";
+inline constexpr std::string_view kVersionTabrix = " Tabrix: 1.04, 2004-11-24 ";
+inline constexpr std::string_view kVersionTDbf = " TDbf: 6.9.1, 2007-03-04";
+
+// Usage text: seven lines with their colours.
+struct UsageLine {
+    std::string_view text;
+    int colourNumber;
+};
+inline constexpr UsageLine kUsage[] = {
+    {"Usage: korvane [-VL] [-q] [-o file/directory] [-i file/directory] [-f html,text,excel,xml]", 7},
+    {"Commands:", 14},
+    {"  -V    display version number             -L    display software license", 7},
+    {"Options:", 14},
+    {"  -q    be quiet                           -e    exit on finishing", 7},
+    {"  -i    input directory/file               -o    output directory/file", 7},
+    {"  -f    output format; html=default", 7},
+};
+
+// Closing lines.
+inline constexpr std::string_view kFooterSupport = "Please support us by linking ";
+inline constexpr std::string_view kFooterOr = " or ";
+inline constexpr std::string_view kMakerSite = "https://github.com/korvane/korvane";
+inline constexpr std::string_view kDevelopmentPage = "https://github.com/korvane/korvane/issues";
+
+// Console run errors.
+inline constexpr std::string_view kNoOutput =
+    "No OUTPUT has been specified, or the output directory cannot be created";
+inline constexpr std::string_view kNoFormat =
+    " No OUTPUT format has been specified. Default output format: text";
+inline constexpr std::string_view kNoInput = "No INPUT has been specified";
+inline constexpr std::string_view kLicenseMissing =
+    "The licence text license.txt was not found next to the program or in its share directory";
+inline constexpr std::string_view kLicenseFileName = "license.txt";
+
+
+// The exception log's sender for an export that failed in a batch.
+inline constexpr const char* kConsoleSender = "T_console";
+inline constexpr const char* kExportTableSenderName = "ExportTable";
+
+// Progress line of a table being loaded.
+inline constexpr const char* kProgressOfRecords = " of %d records, ";
+inline constexpr const char* kProgressPercent = "%d%% ";
+
+inline constexpr std::string_view kExportFormatPrefix = "Export Format: ";
+inline constexpr std::string_view kLoadingDone = "loading done";
+inline constexpr std::string_view kExportDone = "export done";
+// Appended to the table path.
+inline constexpr std::string_view kUnsupportedDatabaseFile = " Unsupported database file.";
+inline constexpr std::string_view kExportError = " Export Error.";
+
+}  // namespace korvane::batch_messages

@@ -1,0 +1,26 @@
+#include "batch/console_load.h"
+
+#include "loading/table_load.h"
+
+namespace korvane {
+
+ConsoleLoad::ConsoleLoad(TLoadRequest request, bool quiet, ConsoleDriver& driver)
+    : request_(std::move(request)), quiet_(quiet), progress_(request_.recordTotal, quiet, driver) {}
+
+void ConsoleLoad::run() {
+    try {
+        loadTable(request_, *this);
+    } catch (...) {
+        progress_.abandon();
+        throw;
+    }
+    progress_.close();
+}
+
+// A Paradox load counts the records it has appended; a dBase load the ones stored before
+// the record it is reading, and the line shows the number of that record.
+void ConsoleLoad::progress(std::int32_t value) {
+    progress_.show(request_.kind == TableKind::Dbase ? value + 1 : value);
+}
+
+}  // namespace korvane

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "loading/load_request.h"
+
+namespace korvane {
+
+// A load on a thread of its own, for the window: can be stopped (the load looks before every
+// field), and reports progress without ever waiting on the receiver. No locks are taken per
+// record.
+//
+// Life: construct, attach onProgress and onDone, start. onDone runs on the worker thread
+// once the load has ended in any way (normally, stopped, or by an error that ended it); it
+// must not destroy the load or block on the thread that does. The window binds both
+// callbacks to queued calls into its own thread.
+class BackgroundLoad : protected TLoadObserver {
+public:
+    // Progress positions as the window's bar takes them: for Paradox the running count (1 for
+    // the first record), for dBase the records stored before the one being loaded, and at
+    // the end the number of records loaded.
+    using ProgressEvent = std::function<void(std::int32_t position)>;
+    using DoneEvent = std::function<void()>;
+
+    explicit BackgroundLoad(TLoadRequest request);
+    BackgroundLoad(const BackgroundLoad&) = delete;
+    BackgroundLoad& operator=(const BackgroundLoad&) = delete;
+    // Asks a running load to stop and waits for the worker to end.
+    ~BackgroundLoad() override;
+
+    // Called on the worker thread: at most every few tens of milliseconds while loading
+    // (the first record at once), and once more at the end with the exact final position.
+    ProgressEvent onProgress;
+    DoneEvent onDone;
+
+    // Starts the worker; the load does not begin before. A second call does nothing.
+    void start();
+    // The stop request; also before start (the load then stops before its first field).
+    void terminate() { terminated_.store(true, std::memory_order_relaxed); }
+    bool terminated() const { return terminated_.load(std::memory_order_relaxed); }
+    // Blocks until the load has ended, so the memory table is the caller's again (onDone may
+    // still be running). Returns at once when never started or called from onDone itself.
+    void waitFor() const;
+    bool finished() const { return finished_.load(std::memory_order_acquire); }
+
+    // The last progress position the load reached.
+    std::int32_t progressValue() const { return progressValue_.load(std::memory_order_relaxed); }
+    // The message of the error that ended the load early, empty otherwise; read after waitFor.
+    const std::string& fatalError() const { return fatalError_; }
+
+    const TLoadRequest& request() const { return request_; }
+
+private:
+    bool stopRequested() const override { return terminated(); }
+    void progress(std::int32_t position) override;
+
+    void run();
+    void deliverProgress(std::int32_t position);
+    std::int32_t finalPosition() const;
+    // The name the exception log knows the worker by.
+    const char* senderName() const;
+
+    static constexpr std::chrono::milliseconds kProgressInterval{30};
+
+    TLoadRequest request_;
+    std::atomic<bool> terminated_{false};
+    std::atomic<bool> started_{false};
+    std::atomic<bool> finished_{false};
+    std::atomic<std::int32_t> progressValue_{0};
+    std::chrono::steady_clock::time_point lastDelivery_{};
+    bool anyDelivered_ = false;
+    std::int32_t lastDelivered_ = 0;
+    std::string fatalError_;
+    std::jthread worker_;
+};
+
+}  // namespace korvane

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "loading/load_request.h"
+
+namespace korvane {
+
+// The kind of table a path names, by its extension in any letter case: ".db" Paradox,
+// ".dbf" dBase; nothing for any other.
+std::optional<TableKind> tableKindOf(const std::string& tablePath);
+
+// The one way into a load, for the window and the batch alike: opens the table, prepares the
+// memory table's fields from it and opens the memory table, estimates the records (for
+// Paradox page 0's records times the pages) and finds the blob file. Returns the request
+// with kind, paths and total filled in; the caller adds the conversion and the error sink.
+// Throws what the reader or the preparation raises; the memory table may then be half made.
+TLoadRequest prepareLoad(TableKind kind, const std::string& tablePath, TMemoryTable& memTable);
+
+// Copies every record of the request's table into its prepared memory table, on the calling
+// thread. Per-field errors go to the request's error sink and the load goes on; any other
+// error ends the load and leaves after the record being appended has been stored.
+void loadTable(const TLoadRequest& request, TLoadObserver& observer);
+
+}  // namespace korvane

@@ -1,0 +1,2 @@
+// Qt below the viewer: the layer check must fail.
+#include <QString>
