@@ -115,7 +115,7 @@ const std::vector<GridStyleSheet>& gridStyleSheets() {
     return sheets;
 }
 
-const GridStyleSheet* FindStyleSheet(const QString& caption) {
+const GridStyleSheet* findStyleSheet(const QString& caption) {
     for (const GridStyleSheet& sheet : gridStyleSheets()) {
         if (sheet.caption == caption) return &sheet;
     }

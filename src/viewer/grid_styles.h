@@ -34,7 +34,7 @@ struct GridStyleSheet {
 // "Yellow/Maple", "Red", "Green".
 const std::vector<GridStyleSheet>& gridStyleSheets();
 // The first style with exactly this caption; nullptr when none has it.
-const GridStyleSheet* FindStyleSheet(const QString& caption);
+const GridStyleSheet* findStyleSheet(const QString& caption);
 
 // The Qt style sheet text that gives a table view this style.
 QString tableViewStyleText(const GridStyleSheet& sheet);

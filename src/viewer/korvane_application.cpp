@@ -1,9 +1,9 @@
-#include "app/process_context.h"
 #include "viewer/korvane_application.h"
 
 #include <QString>
 
-#include "common/error_sink.h"
+#include "app/process_context.h"
+#include "viewer/viewer_messages.h"
 
 namespace korvane::viewer {
 
@@ -23,11 +23,11 @@ bool KorvaneApplication::notify(QObject* receiver, QEvent* event) {
 
 namespace {
 
-// The sender as the exception log names it: the class name without its namespace, and the
-// object name.
+// The sender as the exception log names it: the class name without its namespace (the name
+// the log has always used for the window's own classes), and the object name.
 ExceptionSender senderOf(const QObject* object) {
     QString className = QString::fromLatin1(object->metaObject()->className());
-    className = className.mid(className.lastIndexOf(QLatin1Char(':')) + 1);
+    className = messages::loggedClassName(className.mid(className.lastIndexOf(QLatin1Char(':')) + 1));
     return ExceptionSender::of(className.toStdString(), object->objectName().toStdString());
 }
 

@@ -13,11 +13,11 @@ namespace korvane::viewer {
 
 namespace {
 
-constexpr std::array<std::pair<TcxLookAndFeelKind, std::string_view>, 4> kKindNames{{
-    {TcxLookAndFeelKind::lfFlat, "lfFlat"},
-    {TcxLookAndFeelKind::lfStandard, "lfStandard"},
-    {TcxLookAndFeelKind::lfUltraFlat, "lfUltraFlat"},
-    {TcxLookAndFeelKind::lfOffice11, "lfOffice11"},
+constexpr std::array<std::pair<LookAndFeelKind, std::string_view>, 4> kKindNames{{
+    {LookAndFeelKind::Flat, "lfFlat"},
+    {LookAndFeelKind::Standard, "lfStandard"},
+    {LookAndFeelKind::UltraFlat, "lfUltraFlat"},
+    {LookAndFeelKind::Office11, "lfOffice11"},
 }};
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
@@ -34,39 +34,39 @@ const QString& platformStyleName() {
     return name;
 }
 
-QPalette paletteOf(TcxLookAndFeelKind kind, const QPalette& standard) {
+QPalette paletteOf(LookAndFeelKind kind, const QPalette& standard) {
     QPalette palette = standard;
     switch (kind) {
-        case TcxLookAndFeelKind::lfUltraFlat:
+        case LookAndFeelKind::UltraFlat:
             palette.setColor(QPalette::Window, QColor(0xF4, 0xF4, 0xF4));
             palette.setColor(QPalette::Button, QColor(0xF8, 0xF8, 0xF8));
             break;
-        case TcxLookAndFeelKind::lfOffice11:
+        case LookAndFeelKind::Office11:
             palette.setColor(QPalette::Window, QColor(0xE3, 0xEF, 0xFF));
             palette.setColor(QPalette::Button, QColor(0xC4, 0xDA, 0xFA));
             palette.setColor(QPalette::Highlight, QColor(0xFF, 0xBD, 0x69));
             palette.setColor(QPalette::HighlightedText, QColor(0, 0, 0));
             break;
-        case TcxLookAndFeelKind::lfFlat:
-        case TcxLookAndFeelKind::lfStandard: break;
+        case LookAndFeelKind::Flat:
+        case LookAndFeelKind::Standard: break;
     }
     return palette;
 }
 
 }  // namespace
 
-std::string_view lookAndFeelKindName(TcxLookAndFeelKind kind) {
+std::string_view lookAndFeelKindName(LookAndFeelKind kind) {
     for (const auto& [k, name] : kKindNames) {
         if (k == kind) return name;
     }
     return "lfUltraFlat";
 }
 
-TcxLookAndFeelKind lookAndFeelKindFromSetting(const std::string& name) {
+LookAndFeelKind lookAndFeelKindFromSetting(const std::string& name) {
     for (const auto& [kind, kindName] : kKindNames) {
         if (equalsIgnoringCase(name, kindName)) return kind;
     }
-    return TcxLookAndFeelKind::lfUltraFlat;
+    return LookAndFeelKind::UltraFlat;
 }
 
 bool nativeStyleFromSetting(const std::string& text) {
@@ -81,7 +81,7 @@ std::string nativeStyleSetting(bool native) { return native ? "-1" : "0"; }
 
 QString qtStyleNameOf(const LookAndFeel& look) {
     if (look.nativeStyle) return platformStyleName();
-    return look.kind == TcxLookAndFeelKind::lfStandard ? QStringLiteral("windows") : QStringLiteral("fusion");
+    return look.kind == LookAndFeelKind::Standard ? QStringLiteral("windows") : QStringLiteral("fusion");
 }
 
 void applyLookAndFeel(const LookAndFeel& look) {

@@ -9,16 +9,16 @@
 namespace korvane::viewer {
 
 // How every control of the window is drawn: one of four kinds, or the platform's own style.
-enum class TcxLookAndFeelKind { lfFlat, lfStandard, lfUltraFlat, lfOffice11 };
+enum class LookAndFeelKind { Flat, Standard, UltraFlat, Office11 };
 
 struct LookAndFeel {
-    TcxLookAndFeelKind kind = TcxLookAndFeelKind::lfUltraFlat;
+    LookAndFeelKind kind = LookAndFeelKind::UltraFlat;
     bool nativeStyle = false;
 };
 
-std::string_view lookAndFeelKindName(TcxLookAndFeelKind kind);
-// The kind a stored name gives; an unknown name gives lfUltraFlat.
-TcxLookAndFeelKind lookAndFeelKindFromSetting(const std::string& name);
+std::string_view lookAndFeelKindName(LookAndFeelKind kind);
+// The kind a stored name gives; an unknown name gives UltraFlat.
+LookAndFeelKind lookAndFeelKindFromSetting(const std::string& name);
 // "0" is false; any other number, or the word True (any case), is true; anything else false.
 bool nativeStyleFromSetting(const std::string& text);
 // How the native flag is stored: "0" or "-1".

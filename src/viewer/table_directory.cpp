@@ -12,6 +12,15 @@ QString lowerCaseExtension(const QString& fileName) {
     return name.mid(dot).toLower();
 }
 
+bool isTableExtension(const QString& extension) {
+    return extension == QLatin1String(".db") || extension == QLatin1String(".dbf");
+}
+
+QString withTrailingDelimiter(const QString& directory) {
+    if (directory.isEmpty() || directory.endsWith(QLatin1Char('/'))) return directory;
+    return directory + QLatin1Char('/');
+}
+
 QList<TableFileEntry> listTableFiles(const QString& directory) {
     QList<TableFileEntry> tables;
     const QDir dir(directory);
@@ -19,7 +28,7 @@ QList<TableFileEntry> listTableFiles(const QString& directory) {
         dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name | QDir::IgnoreCase);
     for (const QFileInfo& file : files) {
         const QString extension = lowerCaseExtension(file.fileName());
-        if (extension != QLatin1String(".db") && extension != QLatin1String(".dbf")) continue;
+        if (!isTableExtension(extension)) continue;
         tables.append({file.fileName(), file.size()});
     }
     return tables;

@@ -16,5 +16,10 @@ QList<TableFileEntry> listTableFiles(const QString& directory);
 
 // ".db" for Paradox, ".dbf" for dBase: the lower-cased extension with its dot, empty without one.
 QString lowerCaseExtension(const QString& fileName);
+// Whether a lower-cased extension (".db", ".dbf") is one the table list shows.
+bool isTableExtension(const QString& extension);
+
+// A directory as the window names it in full: with a trailing "/" unless empty.
+QString withTrailingDelimiter(const QString& directory);
 
 }  // namespace korvane::viewer

@@ -8,4 +8,11 @@ QString unsupportedTableText(const QString& tablePath) {
 
 QString tableCountText(qsizetype count) { return QString::number(count) + QStringLiteral(" tables"); }
 
+QString loggedClassName(const QString& className) {
+    for (const LoggedClassName& entry : loggedClassNames) {
+        if (className == QLatin1String(entry.className)) return QLatin1String(entry.loggedAs);
+    }
+    return className;
+}
+
 }  // namespace korvane::viewer::messages

@@ -2,9 +2,10 @@
 
 #include <QString>
 
+// Every text of the window that the user, the settings file or the exception log sees, in
+// one place. The names of the settings and of the log were fixed long before the classes got
+// their present names, so they no longer match them.
 namespace korvane::viewer::messages {
-
-// Every message the window shows or prints, in one place.
 
 // Shown when a selected table cannot be read; follows the table path and two line breaks.
 inline constexpr const char* unsupportedDatabaseFile = "Unsupported database file.";
@@ -20,5 +21,47 @@ inline constexpr const char* refreshCurrentTable = "Would you like to refresh th
 QString unsupportedTableText(const QString& tablePath);
 // The table-count status item: "3 tables" (also "1 tables").
 QString tableCountText(qsizetype count);
+
+// ---- settings file: sections and keys
+
+inline constexpr const char* directorySection = "Open Directory";
+inline constexpr const char* styleSection = "Style";
+inline constexpr const char* sourceCodecSection = "Character Encoding (Source)";
+inline constexpr const char* destinationCodecSection = "Character Encoding (Destination)";
+// The marked entry of the style and codec sections.
+inline constexpr const char* activeKey = "active";
+inline constexpr const char* decodingSection = "Decoding Action On Invalid Character";
+inline constexpr const char* encodingSection = "Encoding Action On Invalid Character";
+inline constexpr const char* decodingActionKey = "SourceCodecAction";
+inline constexpr const char* encodingActionKey = "DestCodecAction";
+inline constexpr const char* replacementKey = "Replace-char";
+inline constexpr const char* lookAndFeelSection = "Look And Feel Controller";
+inline constexpr const char* lookAndFeelKindKey = "Kind";
+inline constexpr const char* nativeStyleKey = "NativeStyle";
+
+// ---- exception log: the sender columns of the window's reports
+
+inline constexpr const char* windowClassName = "T_frmPDX";
+inline constexpr const char* windowObjectName = "_frmPDX";
+inline constexpr const char* gridClassName = "QTableView";
+inline constexpr const char* gridObjectName = "pdxTV";
+// The class of the information panels' export source.
+inline constexpr const char* propertyGridClassName = "PropertyGrid";
+
+// The class names the log shows for exceptions that escape an event handler of the window's
+// own classes; other classes appear under their own name.
+struct LoggedClassName {
+    const char* className;
+    const char* loggedAs;
+};
+inline constexpr LoggedClassName loggedClassNames[] = {
+    {"MainWindow", windowClassName},
+    {"DataPage", "QWidget"},  // the data page was a plain widget
+    {"EncodingDialog", "T_frmCharacterEncoding"},
+    {"AboutDialog", "T_frmAbout"},
+};
+
+// The name the log gives a class: its logged name when it has one, else the name itself.
+QString loggedClassName(const QString& className);
 
 }  // namespace korvane::viewer::messages

@@ -1,13 +1,12 @@
-#include "app/process_context.h"
 #include "viewer/window_start.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 
-
+#include "app/process_context.h"
 #include "viewer/korvane_application.h"
-#include "viewer/frm_pdx.h"
+#include "viewer/main_window.h"
 #include "viewer/viewer_messages.h"
 
 namespace korvane::viewer {
@@ -35,7 +34,7 @@ int runWindow(int argc, char** argv) {
     KorvaneApplication app(argc, argv);
     globals();  // the exception handler must exist before the first event is handled
     try {
-        T_frmPDX window(app.arguments().mid(1));
+        MainWindow window(app.arguments().mid(1));
         window.show();
         app.exec();
     } catch (...) {

@@ -9,7 +9,7 @@
 #include <QTest>
 
 #include "common/host_codepage.h"
-#include "viewer/frm_character_encoding.h"
+#include "viewer/encoding_dialog.h"
 #include "viewer_fixture.h"
 
 namespace korvane::test {
@@ -34,7 +34,7 @@ protected:
         WindowTest::TearDown();
     }
 
-    static QMenu& menu(T_frmPDX& window, const char* name) { return *window.findChild<QMenu*>(QLatin1String(name)); }
+    static QMenu& menu(MainWindow& window, const char* name) { return *window.findChild<QMenu*>(QLatin1String(name)); }
 
     // The entries of a menu as "-" for a separator, ">Caption" for a submenu, "*Caption" for a
     // marked entry and the caption otherwise.
@@ -48,8 +48,8 @@ protected:
         return list;
     }
 
-    static void waitForLoad(T_frmPDX& window) {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !window.loading(); }, 60000));
+    static void waitForLoad(MainWindow& window) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !window.dataPage().loading(); }, 60000));
         QCoreApplication::processEvents();
     }
 };
@@ -99,7 +99,7 @@ TEST_F(CodecSettingsTest, ChangingTheSourceCodecReloadsTheTableConverted) {
 }
 
 TEST_F(CodecSettingsTest, DialogOpensOnExpertSettingsAndReadsItsControlsBack) {
-    T_frmCharacterEncoding dialog(nullptr, eaReplace, eaReplace, '?', '?');
+    EncodingDialog dialog(nullptr, eaReplace, eaReplace, '?', '?');
     auto* pages = dialog.findChild<QTabWidget*>(QStringLiteral("cxPC"));
     EXPECT_EQ(pages->currentWidget()->objectName(), QStringLiteral("tb_expert"));
     EXPECT_EQ(dialog.findChild<QLineEdit*>(QStringLiteral("de_char"))->text(), QStringLiteral("?"));
@@ -113,7 +113,7 @@ TEST_F(CodecSettingsTest, DialogOpensOnExpertSettingsAndReadsItsControlsBack) {
         if (choice->text() == QStringLiteral("&Stop")) choice->setChecked(true);
     dialog.findChild<QLineEdit*>(QStringLiteral("de_char"))->clear();
     dialog.findChild<QLineEdit*>(QStringLiteral("en_char"))->setText(QStringLiteral("#"));
-    dialog.act_get_advanced_property();
+    dialog.takeSettingsFromControls();
     EXPECT_EQ(dialog.settings(), (ConversionSettings{eaStop, eaReplace, '?', '#'}));
 }
 

@@ -3,10 +3,12 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMessageBox>
 #include <QProgressBar>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -14,7 +16,7 @@
 #include <QToolButton>
 
 #include "loading/memory_table.h"
-#include "viewer/mem_table_model.h"
+#include "viewer/memory_table_model.h"
 #include "viewer_fixture.h"
 
 namespace korvane::test {
@@ -29,21 +31,21 @@ std::vector<std::string> numberedNames(int count) {
 
 class DataGridTest : public WindowTest {
 protected:
-    static QTableView& grid(T_frmPDX& window) { return *window.findChild<QTableView*>(QStringLiteral("pdxTV")); }
-    static QAbstractItemModel& model(T_frmPDX& window) { return *grid(window).model(); }
+    static QTableView& grid(MainWindow& window) { return *window.findChild<QTableView*>(QStringLiteral("pdxTV")); }
+    static QAbstractItemModel& model(MainWindow& window) { return *grid(window).model(); }
 
-    static void waitForLoad(T_frmPDX& window) {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !window.loading(); }, 120000));
+    static void waitForLoad(MainWindow& window) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !window.dataPage().loading(); }, 120000));
         QCoreApplication::processEvents();
     }
 
-    static void showPage(T_frmPDX& window, const char* page) {
+    static void showPage(MainWindow& window, const char* page) {
         auto* pages = window.findChild<QTabWidget*>(QStringLiteral("cxPC"));
         pages->setCurrentWidget(pages->findChild<QWidget*>(QLatin1String(page)));
     }
 
     // Lists the tables folder, selects name and shows the data page: the table loads.
-    std::unique_ptr<T_frmPDX> windowShowing(const QString& name) const {
+    std::unique_ptr<MainWindow> windowShowing(const QString& name) const {
         auto window = makeWindow();
         enterDirectory(*window, tablesDir());
         window->selectTable(name);
@@ -52,13 +54,13 @@ protected:
     }
 
     // Every row of the model, fetching them all first.
-    static int allRows(T_frmPDX& window) {
+    static int allRows(MainWindow& window) {
         QAbstractItemModel& rows = model(window);
         while (rows.canFetchMore({})) rows.fetchMore({});
         return rows.rowCount();
     }
 
-    static QString cell(T_frmPDX& window, int row, int column) {
+    static QString cell(MainWindow& window, int row, int column) {
         return model(window).index(row, column).data().toString();
     }
 };
@@ -77,10 +79,55 @@ TEST_F(DataGridTest, DbaseTableShowsItsRecordsWithRecordNumberHidden) {
     EXPECT_EQ(cell(*window, 0, 1), QStringLiteral("Alpha"));
     EXPECT_EQ(cell(*window, 2, 1), QStringLiteral("Gamma"));
     EXPECT_EQ(cell(*window, 2, 0), QStringLiteral("3"));
-    EXPECT_EQ(window->loadedTablePath(), tablePath(QStringLiteral("names.dbf")));
+    EXPECT_EQ(window->dataPage().loadedTablePath(), tablePath(QStringLiteral("names.dbf")));
     EXPECT_FALSE(window->findChild<QProgressBar*>(QStringLiteral("cxProgressBar"))->isVisibleTo(window.get()));
     EXPECT_FALSE(window->findChild<QToolButton*>(QStringLiteral("btn_Stop"))->isVisibleTo(window.get()));
     EXPECT_TRUE(window->findChild<QLabel*>(QStringLiteral("lbl_tableName"))->isVisibleTo(window.get()));
+}
+
+// The window learns of a load only through the page's signals.
+TEST_F(DataGridTest, DataPageReportsItsLoadThroughSignals) {
+    writeFile(tablePath(QStringLiteral("names.dbf")), dbaseTable({"Alpha", "Beta"}));
+    auto window = makeWindow();
+    enterDirectory(*window, tablesDir());
+    window->selectTable(QStringLiteral("names.dbf"));
+    DataPage& page = window->dataPage();
+    QSignalSpy started(&page, &DataPage::loadStarted);
+    QSignalSpy finished(&page, &DataPage::loadFinished);
+    QSignalSpy named(&page, &DataPage::tableNameChanged);
+    QSignalSpy current(&page, &DataPage::currentTableChanged);
+
+    showPage(*window, "tb_data");
+    waitForLoad(*window);
+
+    const QString path = tablePath(QStringLiteral("names.dbf"));
+    EXPECT_EQ(started.count(), 1);
+    ASSERT_EQ(finished.count(), 1);
+    EXPECT_EQ(finished.at(0).at(0).toString(), path);
+    ASSERT_EQ(named.count(), 1);
+    EXPECT_EQ(named.at(0).at(0).toString(), path);
+    ASSERT_EQ(current.count(), 1);
+    EXPECT_EQ(current.at(0).at(0).toString(), path);
+    EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("lbl_tableName"))->text(), path);
+}
+
+// A table that cannot be opened starts no load and leaves the grid empty.
+TEST_F(DataGridTest, TableThatCannotBeOpenedStartsNoLoad) {
+    writeFile(tablePath(QStringLiteral("broken.dbf")), dbaseTable({"Alpha"}));
+    auto window = makeWindow();
+    enterDirectory(*window, tablesDir());
+    window->selectTable(QStringLiteral("broken.dbf"));
+    QFile::remove(tablePath(QStringLiteral("broken.dbf")));
+    QSignalSpy started(&window->dataPage(), &DataPage::loadStarted);
+
+    showPage(*window, "tb_data");
+
+    EXPECT_EQ(started.count(), 0);
+    EXPECT_FALSE(window->dataPage().loading());
+    EXPECT_EQ(model(*window).columnCount(), 0);
+    EXPECT_TRUE(window->findChild<QLabel*>(QStringLiteral("lbl_tableName"))->isVisibleTo(window.get()));
+    const QString log = QString::fromUtf8(readFile(QString::fromStdString(globals().ExceptionLog)));
+    EXPECT_TRUE(log.contains(QStringLiteral("\tT_frmPDX\t(_frmPDX) "))) << log.toStdString();
 }
 
 // InitCond.DB holds 40 records of three fields; numbers are right-aligned like the exports.
@@ -90,7 +137,7 @@ TEST_F(DataGridTest, ParadoxTableShowsEveryRecordAndField) {
     waitForLoad(*window);
 
     EXPECT_EQ(allRows(*window), 40);
-    EXPECT_EQ(static_cast<int>(window->memoryTable().RecordCount()), 40);
+    EXPECT_EQ(static_cast<int>(window->dataPage().memoryTable().RecordCount()), 40);
     EXPECT_EQ(model(*window).columnCount(), 4);
     EXPECT_TRUE(grid(*window).isColumnHidden(0));
     const auto alignment = model(*window).index(0, 2).data(Qt::TextAlignmentRole).value<Qt::Alignment>();
@@ -100,12 +147,12 @@ TEST_F(DataGridTest, ParadoxTableShowsEveryRecordAndField) {
 
 // The view grows its rows as it scrolls, so a large table is not laid out at once.
 TEST_F(DataGridTest, LargeTableRowsAreFetchedOnDemand) {
-    const int total = MemTableModel::kFetchRows * 2 + 10;
+    const int total = MemoryTableModel::kFetchRows * 2 + 10;
     writeFile(tablePath(QStringLiteral("many.dbf")), dbaseTable(numberedNames(total)));
     auto window = windowShowing(QStringLiteral("many.dbf"));
     waitForLoad(*window);
 
-    EXPECT_EQ(model(*window).rowCount(), MemTableModel::kFetchRows);
+    EXPECT_EQ(model(*window).rowCount(), MemoryTableModel::kFetchRows);
     EXPECT_TRUE(model(*window).canFetchMore({}));
     EXPECT_EQ(allRows(*window), total);
     EXPECT_EQ(cell(*window, total - 1, 1), QString::fromStdString("N" + std::to_string(total)));
@@ -116,14 +163,14 @@ TEST_F(DataGridTest, DataPageLoadsOnlyWhenAnotherTableIsSelected) {
     writeFile(tablePath(QStringLiteral("b.dbf")), dbaseTable({"Second", "Third"}));
     auto window = windowShowing(QStringLiteral("a.dbf"));
     waitForLoad(*window);
-    const TMemoryTable* table = &window->memoryTable();
+    const TMemoryTable* table = &window->dataPage().memoryTable();
     const QPersistentModelIndex firstCell = model(*window).index(0, 1);
 
     showPage(*window, "tb_general");
     showPage(*window, "tb_data");
-    EXPECT_FALSE(window->loading());
+    EXPECT_FALSE(window->dataPage().loading());
     EXPECT_TRUE(firstCell.isValid()) << "the grid was not rebuilt";
-    EXPECT_EQ(&window->memoryTable(), table);
+    EXPECT_EQ(&window->dataPage().memoryTable(), table);
 
     showPage(*window, "tb_general");
     window->selectTable(QStringLiteral("b.dbf"));
@@ -148,7 +195,7 @@ TEST_F(DataGridTest, StopShowsTheRecordsLoadedSoFar) {
     const int total = 400000;
     writeFile(tablePath(QStringLiteral("big.dbf")), dbaseTable(numberedNames(total)));
     auto window = windowShowing(QStringLiteral("big.dbf"));
-    ASSERT_TRUE(window->loading());
+    ASSERT_TRUE(window->dataPage().loading());
     EXPECT_TRUE(window->findChild<QToolButton*>(QStringLiteral("btn_Stop"))->isVisibleTo(window.get()));
     EXPECT_FALSE(window->findChild<QLabel*>(QStringLiteral("lbl_tableName"))->isVisibleTo(window.get()));
 
@@ -157,7 +204,7 @@ TEST_F(DataGridTest, StopShowsTheRecordsLoadedSoFar) {
 
     const int shown = allRows(*window);
     EXPECT_LT(shown, total);
-    EXPECT_EQ(static_cast<std::size_t>(shown), window->memoryTable().RecordCount());
+    EXPECT_EQ(static_cast<std::size_t>(shown), window->dataPage().memoryTable().RecordCount());
     if (shown > 0) {
         EXPECT_EQ(cell(*window, shown - 1, 1), QString::fromStdString("N" + std::to_string(shown)));
     }
@@ -168,14 +215,14 @@ TEST_F(DataGridTest, NewOpenDuringLoadWinsOverTheRunningLoad) {
     writeFile(tablePath(QStringLiteral("big.dbf")), dbaseTable(numberedNames(200000)));
     writeFile(tablePath(QStringLiteral("small.dbf")), dbaseTable({"Only"}));
     auto window = windowShowing(QStringLiteral("big.dbf"));
-    ASSERT_TRUE(window->loading());
+    ASSERT_TRUE(window->dataPage().loading());
 
     showPage(*window, "tb_general");
     window->selectTable(QStringLiteral("small.dbf"));
     showPage(*window, "tb_data");
     waitForLoad(*window);
 
-    EXPECT_EQ(window->loadedTablePath(), tablePath(QStringLiteral("small.dbf")));
+    EXPECT_EQ(window->dataPage().loadedTablePath(), tablePath(QStringLiteral("small.dbf")));
     EXPECT_EQ(allRows(*window), 1);
     EXPECT_EQ(cell(*window, 0, 1), QStringLiteral("Only"));
 }
@@ -217,7 +264,7 @@ TEST_F(DataGridTest, RefreshAsksFirstFromFiveHundredRecords) {
         waitForLoad(*window);
         const QPersistentModelIndex before = model(*window).index(0, 1);
 
-        const QString asked = answerQuestion(c.answer, [&] { window->act_refresh_table(); });
+        const QString asked = answerQuestion(c.answer, [&] { window->refreshTable(); });
         waitForLoad(*window);
 
         EXPECT_EQ(!asked.isEmpty(), c.asked);

@@ -113,14 +113,14 @@ TEST_F(DirectoryListingTest, AccessDatabaseShowsItsPathWithoutListing) {
     enterDirectory(*window, tablesDir());
     const QString directory = tablesDir() + QLatin1Char('/');
 
-    window->OpenFileLocation(directory, QStringLiteral(".MDB"), QStringLiteral("x.mdb"));
+    window->openFileLocation(directory, QStringLiteral(".MDB"), QStringLiteral("x.mdb"));
 
     EXPECT_TRUE(tableNames(*window).isEmpty());
     EXPECT_TRUE(tableList(*window).isColumnHidden(1));
     EXPECT_EQ(tableCountText(*window), QStringLiteral("0 tables"));
     EXPECT_EQ(directoryBox(*window).currentText(), directory + QStringLiteral("x.mdb"));
 
-    window->OpenFileLocation(directory, QStringLiteral(".dbf"), QStringLiteral("b.dbf"));
+    window->openFileLocation(directory, QStringLiteral(".dbf"), QStringLiteral("b.dbf"));
     EXPECT_FALSE(tableList(*window).isColumnHidden(1));
     EXPECT_EQ(tableNames(*window).size(), 3);
 }

@@ -28,24 +28,24 @@ protected:
         writeFile(tablePath(QStringLiteral("names.dbf")), dbaseTable({"Alpha", "Beta", "Gamma"}));
     }
 
-    std::unique_ptr<T_frmPDX> windowWithGrid() const {
+    std::unique_ptr<MainWindow> windowWithGrid() const {
         auto window = makeWindow();
         enterDirectory(*window, tablesDir());
         window->selectTable(QStringLiteral("names.dbf"));
         auto* pages = window->findChild<QTabWidget*>(QStringLiteral("cxPC"));
         pages->setCurrentWidget(pages->findChild<QWidget*>(QStringLiteral("tb_data")));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !window->loading(); }, 120000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !window->dataPage().loading(); }, 120000));
         QCoreApplication::processEvents();
         return window;
     }
 
-    static void trigger(T_frmPDX& window, const char* action) {
+    static void trigger(MainWindow& window, const char* action) {
         auto* found = window.findChild<QAction*>(QLatin1String(action));
         ASSERT_NE(found, nullptr) << action;
         found->trigger();
     }
 
-    static QTableView& grid(T_frmPDX& window) { return *window.findChild<QTableView*>(QStringLiteral("pdxTV")); }
+    static QTableView& grid(MainWindow& window) { return *window.findChild<QTableView*>(QStringLiteral("pdxTV")); }
 
     QString outputPath(const QString& name) const { return tablePath(QStringLiteral("out/") + name); }
 

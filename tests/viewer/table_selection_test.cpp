@@ -26,7 +26,7 @@ class TableSelectionTest : public WindowTest {
 protected:
     QByteArray initCond() const { return readFile(testDataPath("InitCond.DB")); }
 
-    std::unique_ptr<T_frmPDX> windowOn(const QString& directory) const {
+    std::unique_ptr<MainWindow> windowOn(const QString& directory) const {
         auto window = makeWindow();
         enterDirectory(*window, directory);
         return window;

@@ -20,26 +20,26 @@ namespace {
 
 class ViewOptionsTest : public WindowTest {
 protected:
-    std::unique_ptr<T_frmPDX> windowWithGrid(const QString& table) const {
+    std::unique_ptr<MainWindow> windowWithGrid(const QString& table) const {
         auto window = makeWindow();
         enterDirectory(*window, tablesDir());
         window->selectTable(table);
         auto* pages = window->findChild<QTabWidget*>(QStringLiteral("cxPC"));
         pages->setCurrentWidget(pages->findChild<QWidget*>(QStringLiteral("tb_data")));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !window->loading(); }, 120000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !window->dataPage().loading(); }, 120000));
         QCoreApplication::processEvents();
         return window;
     }
-    static QAction& action(T_frmPDX& window, const char* name) {
+    static QAction& action(MainWindow& window, const char* name) {
         auto* found = window.findChild<QAction*>(QLatin1String(name));
         if (found == nullptr) throw std::logic_error(name);
         return *found;
     }
-    static QTableView& grid(T_frmPDX& window) { return *window.findChild<QTableView*>(QStringLiteral("pdxTV")); }
-    static QString styleButton(T_frmPDX& window) {
+    static QTableView& grid(MainWindow& window) { return *window.findChild<QTableView*>(QStringLiteral("pdxTV")); }
+    static QString styleButton(MainWindow& window) {
         return window.findChild<QToolButton*>(QStringLiteral("btn_Style"))->text();
     }
-    static QString markedGridStyle(T_frmPDX& window) {
+    static QString markedGridStyle(MainWindow& window) {
         for (QAction* entry : window.findChild<QMenu*>(QStringLiteral("mi_GridStyle"))->actions()) {
             if (entry->isChecked()) return entry->text();
         }
@@ -110,14 +110,14 @@ TEST_F(ViewOptionsTest, StyleStartsBlueAndTheChoiceSurvivesARestart) {
 TEST_F(ViewOptionsTest, LookAndFeelKindsReleaseNativeAndAreKept) {
     {
         auto window = makeWindow();
-        EXPECT_EQ(window->lookAndFeel().kind, TcxLookAndFeelKind::lfUltraFlat);
+        EXPECT_EQ(window->lookAndFeel().kind, LookAndFeelKind::UltraFlat);
         EXPECT_FALSE(window->lookAndFeel().nativeStyle);
         QAction& native = action(*window, "mi_NativeKind");
         native.trigger();
         EXPECT_TRUE(window->lookAndFeel().nativeStyle);
         QMenu* kinds = window->findChild<QMenu*>(QStringLiteral("mi_Kind"));
         kinds->actions().at(3)->trigger();  // "Office"
-        EXPECT_EQ(window->lookAndFeel().kind, TcxLookAndFeelKind::lfOffice11);
+        EXPECT_EQ(window->lookAndFeel().kind, LookAndFeelKind::Office11);
         EXPECT_FALSE(native.isChecked());
         EXPECT_EQ(QApplication::style()->name(), QStringLiteral("fusion"));
         native.trigger();
@@ -128,21 +128,21 @@ TEST_F(ViewOptionsTest, LookAndFeelKindsReleaseNativeAndAreKept) {
     EXPECT_TRUE(settings.contains(QStringLiteral("NativeStyle=-1")));
     auto restarted = makeWindow();
     EXPECT_TRUE(action(*restarted, "mi_NativeKind").isChecked());
-    EXPECT_EQ(restarted->lookAndFeel().kind, TcxLookAndFeelKind::lfOffice11);
+    EXPECT_EQ(restarted->lookAndFeel().kind, LookAndFeelKind::Office11);
 }
 
 TEST_F(ViewOptionsTest, StoredLookAndFeelTextsAreRead) {
     struct Case {
         const char* kind;
         const char* native;
-        TcxLookAndFeelKind expectedKind;
+        LookAndFeelKind expectedKind;
         bool expectedNative;
     };
     const Case cases[] = {
-        {"lfFlat", "True", TcxLookAndFeelKind::lfFlat, true},
-        {"lfStandard", "7", TcxLookAndFeelKind::lfStandard, true},
-        {"bogus", "yes", TcxLookAndFeelKind::lfUltraFlat, false},
-        {"lfOffice11", "0", TcxLookAndFeelKind::lfOffice11, false},
+        {"lfFlat", "True", LookAndFeelKind::Flat, true},
+        {"lfStandard", "7", LookAndFeelKind::Standard, true},
+        {"bogus", "yes", LookAndFeelKind::UltraFlat, false},
+        {"lfOffice11", "0", LookAndFeelKind::Office11, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
@@ -188,7 +188,7 @@ TEST_F(ViewOptionsTest, PrintingRendersTheGridOntoLetterPagesWithHalfInchMargins
         return true;
     };
     action(*window, "act_Print").trigger();
-    EXPECT_EQ(window->reportTitle(), window->windowTitle());
+    EXPECT_EQ(window->dataPage().reportTitle(), window->windowTitle());
     EXPECT_EQ(layout.pageSize().id(), QPageSize::Letter);
     EXPECT_EQ(layout.margins(QPageLayout::Inch), QMarginsF(0.5, 0.5, 0.5, 0.5));
     const QByteArray printed = readFile(pdf);
@@ -202,7 +202,8 @@ TEST_F(ViewOptionsTest, PrintingRendersTheGridOntoLetterPagesWithHalfInchMargins
         paint(printer);
     };
     action(*window, "act_print_preview").trigger();
-    EXPECT_EQ(window->reportTitle(), window->windowTitle() + QLatin1Char('\n') + tablePath(QStringLiteral("long.dbf")));
+    EXPECT_EQ(window->dataPage().reportTitle(),
+              window->windowTitle() + QLatin1Char('\n') + tablePath(QStringLiteral("long.dbf")));
     EXPECT_TRUE(readFile(pdf).startsWith("%PDF"));
 
     // A cancelled print dialog prints nothing.

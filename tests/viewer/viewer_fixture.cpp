@@ -97,50 +97,50 @@ void WindowTest::writeSettings(const QString& text) const {
 
 QString WindowTest::readSettings() const { return QString::fromUtf8(readFile(settingsFile())); }
 
-std::unique_ptr<T_frmPDX> WindowTest::makeWindow(const QStringList& arguments) const {
-    return std::make_unique<T_frmPDX>(arguments);
+std::unique_ptr<MainWindow> WindowTest::makeWindow(const QStringList& arguments) const {
+    return std::make_unique<MainWindow>(arguments);
 }
 
-QTreeWidget& WindowTest::tableList(T_frmPDX& window) {
+QTreeWidget& WindowTest::tableList(MainWindow& window) {
     return *window.findChild<QTreeWidget*>(QStringLiteral("tl_table_list"));
 }
 
-QStringList WindowTest::tableNames(T_frmPDX& window) {
+QStringList WindowTest::tableNames(MainWindow& window) {
     QStringList names;
     QTreeWidget& list = tableList(window);
     for (int i = 0; i < list.topLevelItemCount(); ++i) names << list.topLevelItem(i)->text(0);
     return names;
 }
 
-QString WindowTest::selectedTable(T_frmPDX& window) {
+QString WindowTest::selectedTable(MainWindow& window) {
     const QList<QTreeWidgetItem*> selected = tableList(window).selectedItems();
     return selected.isEmpty() ? QString() : selected.first()->text(0);
 }
 
-QComboBox& WindowTest::directoryBox(T_frmPDX& window) {
+QComboBox& WindowTest::directoryBox(MainWindow& window) {
     return *window.findChild<QComboBox*>(QStringLiteral("txtDirectory"));
 }
 
-QStringList WindowTest::directoryHistory(T_frmPDX& window) {
+QStringList WindowTest::directoryHistory(MainWindow& window) {
     QStringList history;
     QComboBox& box = directoryBox(window);
     for (int i = 0; i < box.count(); ++i) history << box.itemText(i);
     return history;
 }
 
-QString WindowTest::tableCountText(T_frmPDX& window) {
+QString WindowTest::tableCountText(MainWindow& window) {
     return window.findChild<QLabel*>(QStringLiteral("lbl_tableCount"))->text();
 }
 
-PropertyGrid& WindowTest::paradoxGrid(T_frmPDX& window) {
+PropertyGrid& WindowTest::paradoxGrid(MainWindow& window) {
     return *window.findChild<PropertyGrid*>(QStringLiteral("cxVG"));
 }
 
-PropertyGrid& WindowTest::dbaseGrid(T_frmPDX& window) {
+PropertyGrid& WindowTest::dbaseGrid(MainWindow& window) {
     return *window.findChild<PropertyGrid*>(QStringLiteral("cxVG_DBF"));
 }
 
-QStringList WindowTest::rows(T_frmPDX& window, const char* listName) {
+QStringList WindowTest::rows(MainWindow& window, const char* listName) {
     QStringList result;
     auto* list = window.findChild<QTreeWidget*>(QLatin1String(listName));
     for (int i = 0; i < list->topLevelItemCount(); ++i) {
@@ -151,19 +151,19 @@ QStringList WindowTest::rows(T_frmPDX& window, const char* listName) {
     return result;
 }
 
-bool WindowTest::indexTabsShown(T_frmPDX& window) {
+bool WindowTest::indexTabsShown(MainWindow& window) {
     return !window.findChild<QTabWidget*>(QStringLiteral("cxPC_Fields_Indexes"))->tabBar()->isHidden();
 }
 
-QString WindowTest::currentDetailPage(T_frmPDX& window) {
+QString WindowTest::currentDetailPage(MainWindow& window) {
     return window.findChild<QStackedWidget*>(QStringLiteral("cxPC_Details"))->currentWidget()->objectName();
 }
 
-QString WindowTest::currentPage(T_frmPDX& window) {
+QString WindowTest::currentPage(MainWindow& window) {
     return window.findChild<QTabWidget*>(QStringLiteral("cxPC"))->currentWidget()->objectName();
 }
 
-void WindowTest::enterDirectory(T_frmPDX& window, const QString& directory) {
+void WindowTest::enterDirectory(MainWindow& window, const QString& directory) {
     QLineEdit* edit = directoryBox(window).lineEdit();
     edit->selectAll();
     QTest::keyClicks(edit, directory);

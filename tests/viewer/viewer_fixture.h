@@ -14,7 +14,8 @@
 #include <QTemporaryDir>
 
 #include "support/scoped_globals.h"
-#include "viewer/frm_pdx.h"
+#include "viewer/data_page.h"
+#include "viewer/main_window.h"
 
 class QComboBox;
 class QLabel;
@@ -62,23 +63,23 @@ protected:
     void writeSettings(const QString& text) const;
     QString readSettings() const;
 
-    std::unique_ptr<T_frmPDX> makeWindow(const QStringList& arguments = {}) const;
+    std::unique_ptr<MainWindow> makeWindow(const QStringList& arguments = {}) const;
 
-    static QTreeWidget& tableList(T_frmPDX& window);
-    static QStringList tableNames(T_frmPDX& window);
-    static QString selectedTable(T_frmPDX& window);
-    static QComboBox& directoryBox(T_frmPDX& window);
-    static QStringList directoryHistory(T_frmPDX& window);
-    static QString tableCountText(T_frmPDX& window);
-    static PropertyGrid& paradoxGrid(T_frmPDX& window);
-    static PropertyGrid& dbaseGrid(T_frmPDX& window);
+    static QTreeWidget& tableList(MainWindow& window);
+    static QStringList tableNames(MainWindow& window);
+    static QString selectedTable(MainWindow& window);
+    static QComboBox& directoryBox(MainWindow& window);
+    static QStringList directoryHistory(MainWindow& window);
+    static QString tableCountText(MainWindow& window);
+    static PropertyGrid& paradoxGrid(MainWindow& window);
+    static PropertyGrid& dbaseGrid(MainWindow& window);
     // Rows of a tree list, columns joined with "|".
-    static QStringList rows(T_frmPDX& window, const char* listName);
-    static bool indexTabsShown(T_frmPDX& window);
-    static QString currentDetailPage(T_frmPDX& window);
-    static QString currentPage(T_frmPDX& window);
+    static QStringList rows(MainWindow& window, const char* listName);
+    static bool indexTabsShown(MainWindow& window);
+    static QString currentDetailPage(MainWindow& window);
+    static QString currentPage(MainWindow& window);
     // Lists directory as a user would: types it into the box and presses Enter.
-    static void enterDirectory(T_frmPDX& window, const QString& directory);
+    static void enterDirectory(MainWindow& window, const QString& directory);
 
 private:
     QTemporaryDir home_;

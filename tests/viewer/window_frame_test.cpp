@@ -10,7 +10,10 @@
 
 #include "app/process_context.h"
 #include "common/exception.h"
-#include "viewer/frm_about.h"
+#include "viewer/about_dialog.h"
+#include "viewer/data_page.h"
+#include "viewer/encoding_dialog.h"
+#include "viewer/korvane_application.h"
 #include "viewer/window_start.h"
 #include "viewer_fixture.h"
 
@@ -78,7 +81,7 @@ TEST_F(WindowFrameTest, DetailAreaFollowsTheWindowWidth) {
 }
 
 TEST_F(WindowFrameTest, AboutBoxShowsTitleVersionAndYear) {
-    T_frmAbout about(QStringLiteral("1.2.3.4"));
+    AboutDialog about(QStringLiteral("1.2.3.4"));
     EXPECT_EQ(about.windowTitle(), QStringLiteral("Korvane"));
     EXPECT_EQ(about.titleText(), QStringLiteral("About Korvane 1.2.3.4"));
     EXPECT_TRUE(about.rightsText().endsWith(QDate::currentDate().toString(QStringLiteral("yyyy"))));
@@ -103,6 +106,28 @@ TEST_F(WindowFrameTest, ExceptionEscapingAnEventHandlerIsLogged) {
 
     const QString log = QString::fromUtf8(readFile(QString::fromStdString(globals().ExceptionLog)));
     EXPECT_TRUE(log.contains(QStringLiteral("\tQObject\t(failing) event handler failed\r\n"))) << log.toStdString();
+}
+
+// The log names the window's classes as it always has, whatever they are called in the code.
+TEST_F(WindowFrameTest, ExceptionsOfTheWindowsOwnClassesKeepTheirLoggedNames) {
+    auto window = makeWindow();
+    EncodingDialog dialog(window.get(), eaReplace, eaReplace, '?', '?');
+    AboutDialog about(QStringLiteral("1.0"));
+    const struct {
+        QObject* sender;
+        const char* logged;
+    } cases[] = {
+        {window.get(), "\tT_frmPDX\t(_frmPDX) handler failed\r\n"},
+        {&window->dataPage(), "\tQWidget\t(tb_data) handler failed\r\n"},
+        {&dialog, "\tT_frmCharacterEncoding\t(_frmCharacterEncoding) handler failed\r\n"},
+        {&about, "\tT_frmAbout\t(frmAbout) handler failed\r\n"},
+    };
+    auto& app = *static_cast<KorvaneApplication*>(QCoreApplication::instance());
+    for (const auto& c : cases) {
+        app.reportException(std::make_exception_ptr(korvane::Exception("handler failed", "EFailing")), c.sender);
+        const QString log = QString::fromUtf8(readFile(QString::fromStdString(globals().ExceptionLog)));
+        EXPECT_TRUE(log.contains(QLatin1String(c.logged))) << c.logged << "\n" << log.toStdString();
+    }
 }
 
 TEST(WindowStart, WithoutADisplayReturnsTwoAndSaysWhy) {

@@ -1,4 +1,4 @@
-#include "viewer/frm_about.h"
+#include "viewer/about_dialog.h"
 
 #include <QApplication>
 #include <QDate>
@@ -57,34 +57,34 @@ QLabel* linkLabel(QWidget* parent) {
 
 }  // namespace
 
-T_frmAbout::T_frmAbout(const QString& versionText, QWidget* parent) : QDialog(parent) {
+AboutDialog::AboutDialog(const QString& versionText, QWidget* parent) : QDialog(parent) {
     const QString title = QApplication::applicationName();
     setObjectName(QStringLiteral("frmAbout"));
     setWindowTitle(title);
 
-    lbl_version_ = new QLabel(versionText, this);
-    lbl_version_->setObjectName(QStringLiteral("lbl_version"));
-    lbl_version_->hide();
+    versionLabel_ = new QLabel(versionText, this);
+    versionLabel_->setObjectName(QStringLiteral("lbl_version"));
+    versionLabel_->hide();
 
-    lbl_title_ = new QLabel(QStringLiteral("About ") + title + QLatin1Char(' ') + versionText, this);
-    lbl_title_->setObjectName(QStringLiteral("lbl_title"));
-    QFont titleFont = lbl_title_->font();
+    titleLabel_ = new QLabel(QStringLiteral("About ") + title + QLatin1Char(' ') + versionText, this);
+    titleLabel_->setObjectName(QStringLiteral("lbl_title"));
+    QFont titleFont = titleLabel_->font();
     titleFont.setBold(true);
     titleFont.setPointSizeF(titleFont.pointSizeF() * 1.25);
-    lbl_title_->setFont(titleFont);
+    titleLabel_->setFont(titleFont);
 
-    lbl_rights_ = new QLabel(QStringLiteral("Copyright \u00A9 The Korvane developers, "), this);
-    lbl_rights_->setObjectName(QStringLiteral("lbl_rights"));
-    lbl_rights_->setText(lbl_rights_->text() + QDate::currentDate().toString(QStringLiteral("yyyy")));
+    rightsLabel_ = new QLabel(QStringLiteral("Copyright \u00A9 The Korvane developers, "), this);
+    rightsLabel_->setObjectName(QStringLiteral("lbl_rights"));
+    rightsLabel_->setText(rightsLabel_->text() + QDate::currentDate().toString(QStringLiteral("yyyy")));
 
     auto* text = new QVBoxLayout;
-    text->addWidget(lbl_title_);
+    text->addWidget(titleLabel_);
     text->addWidget(new QLabel(QStringLiteral("English Version"), this));
     text->addSpacing(8);
     text->addWidget(new QLabel(QStringLiteral("Reads Paradox and dBase tables without a database engine."), this));
     text->addWidget(new QLabel(QStringLiteral("Tables are opened read-only and never changed."), this));
     text->addSpacing(8);
-    text->addWidget(lbl_rights_);
+    text->addWidget(rightsLabel_);
     text->addWidget(linkLabel(this));
     text->addStretch(1);
 
@@ -101,8 +101,8 @@ T_frmAbout::T_frmAbout(const QString& versionText, QWidget* parent) : QDialog(pa
     setFixedSize(sizeHint());
 }
 
-QString T_frmAbout::titleText() const { return lbl_title_->text(); }
+QString AboutDialog::titleText() const { return titleLabel_->text(); }
 
-QString T_frmAbout::rightsText() const { return lbl_rights_->text(); }
+QString AboutDialog::rightsText() const { return rightsLabel_->text(); }
 
 }  // namespace korvane::viewer

@@ -5,20 +5,19 @@
 #include <QActionGroup>
 #include <QMenu>
 
-#include "app/process_context.h"
 #include "app/ini_file.h"
+#include "app/process_context.h"
 #include "encoding/codec_aliases.h"
 #include "viewer/codec_menu.h"
-#include "viewer/frm_character_encoding.h"
-#include "viewer/frm_pdx.h"
+#include "viewer/data_page.h"
+#include "viewer/encoding_dialog.h"
+#include "viewer/main_window.h"
+#include "viewer/viewer_messages.h"
 
 namespace korvane::viewer {
 
 namespace {
 
-constexpr const char* sourceSection = "Character Encoding (Source)";
-constexpr const char* destinationSection = "Character Encoding (Destination)";
-constexpr const char* activeKey = "active";
 constexpr int kRestoredLines = 4;
 
 // FindCodecEntry: the codec row whose caption is exactly caption, searched from the last
@@ -41,10 +40,16 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-void T_frmPDX::act_create_codec_menus() {
+void MainWindow::createCodecMenus() {
     sourceKind_ = destinationKind_ = systemDefaultCodecKind();
-    const std::string_view defaultName = systemDefaultCodecName();
+    createSourceCodecTree();
+    // Choices made while the menus are built reload nothing: no table is open yet.
+    for (const bool sourceSide : {true, false}) createActiveCodecList(sourceSide);
+}
 
+// Every codec of the table, in submenus by group, the system's default marked.
+void MainWindow::createSourceCodecTree() {
+    const std::string_view defaultName = systemDefaultCodecName();
     sourceCodecTree_ = new QActionGroup(this);
     sourceCodecTree_->setExclusive(true);
     QMenu* submenu = nullptr;
@@ -52,7 +57,8 @@ void T_frmPDX::act_create_codec_menus() {
     for (const TCodecAlias& alias : codecAliases()) {
         if (submenu == nullptr || alias.menuGroup != menuGroup) {
             menuGroup = alias.menuGroup;
-            submenu = mi_SourceEncoding_->addMenu(QString::fromUtf8(menuGroup.data(), static_cast<qsizetype>(menuGroup.size())));
+            submenu = sourceEncodingMenu_->addMenu(
+                QString::fromUtf8(menuGroup.data(), static_cast<qsizetype>(menuGroup.size())));
         }
         auto* entry = new QAction(captionOf(alias), sourceCodecTree_);
         entry->setCheckable(true);
@@ -64,27 +70,27 @@ void T_frmPDX::act_create_codec_menus() {
             defaultCodec_ = row;
         }
     }
+}
 
-    // Choices made while the menus are built reload nothing: no table is open yet.
-    for (const bool sourceSide : {true, false}) {
-        QMenu* menu = sourceSide ? mi_SourceEncoding_ : mi_DestinationEncoding_;
-        menu->addSeparator();
-        QAction* customize = menu->addAction(QStringLiteral("&Customize List.."));
-        customize->setObjectName(QLatin1String(sourceSide ? "mi_CustomizeSource" : "mi_CustomizeDestination"));
-        connect(customize, &QAction::triggered, this, [this, sourceSide] { act_Character_Encoding_Dialog(sourceSide); });
-        auto* side = new CodecMenu(*menu, [this, sourceSide](const QString& caption, TCodecKind kind) {
-            codecChosen(sourceSide, caption, kind);
-        }, this);
-        (sourceSide ? sourceCodecs_ : destinationCodecs_) = side;
-        if (defaultCodec_ != nullptr) codecChosen(sourceSide, captionOf(*defaultCodec_), defaultCodec_->kind);
-        restoreCodecList(sourceSide);
-    }
+// A side's "Customize List" entry and its active list: the default codec, then the saved ones.
+void MainWindow::createActiveCodecList(bool sourceSide) {
+    QMenu* menu = sourceSide ? sourceEncodingMenu_ : destinationEncodingMenu_;
+    menu->addSeparator();
+    QAction* customize = menu->addAction(QStringLiteral("&Customize List.."));
+    customize->setObjectName(QLatin1String(sourceSide ? "mi_CustomizeSource" : "mi_CustomizeDestination"));
+    connect(customize, &QAction::triggered, this, [this, sourceSide] { editCodecList(sourceSide); });
+    auto* side = new CodecMenu(
+        *menu, [this, sourceSide](const QString& caption, TCodecKind kind) { codecChosen(sourceSide, caption, kind); },
+        this);
+    (sourceSide ? sourceCodecs_ : destinationCodecs_) = side;
+    if (defaultCodec_ != nullptr) codecChosen(sourceSide, captionOf(*defaultCodec_), defaultCodec_->kind);
+    restoreCodecList(sourceSide);
 }
 
 // The saved list: of the section's lines in file order the first four, chosen from the last
 // back to the first, so the newest ends up current; then the saved mark.
-void T_frmPDX::restoreCodecList(bool sourceSide) {
-    const std::string section = sourceSide ? sourceSection : destinationSection;
+void MainWindow::restoreCodecList(bool sourceSide) {
+    const std::string section = sourceSide ? messages::sourceCodecSection : messages::destinationCodecSection;
     const std::string& iniFile = globals().IniFile;
     if (const auto lines = IniReadSection(section, iniFile)) {
         const std::size_t taken = std::min<std::size_t>(lines->size(), kRestoredLines);
@@ -95,13 +101,13 @@ void T_frmPDX::restoreCodecList(bool sourceSide) {
             if (const TCodecAlias* alias = findCodecEntry(caption)) codecChosen(sourceSide, caption, alias->kind);
         }
     }
-    const QString marked = QString::fromStdString(IniReadString(section, iniFile, activeKey, ""));
+    const QString marked = QString::fromStdString(IniReadString(section, iniFile, messages::activeKey, ""));
     if (const TCodecAlias* alias = marked.isEmpty() ? nullptr : findCodecEntry(marked)) {
         codecChosen(sourceSide, marked, alias->kind);
     }
 }
 
-void T_frmPDX::codecChosen(bool sourceSide, const QString& caption, TCodecKind kind) {
+void MainWindow::codecChosen(bool sourceSide, const QString& caption, TCodecKind kind) {
     if (sourceSide) {
         for (QAction* entry : sourceCodecTree_->actions())
             if (entry->text() == caption) entry->setChecked(true);
@@ -110,30 +116,30 @@ void T_frmPDX::codecChosen(bool sourceSide, const QString& caption, TCodecKind k
         destinationKind_ = kind;
     }
     codecSide(sourceSide).choose(caption, kind);
-    act_refresh_table();
+    refreshTable();
 }
 
-bool T_frmPDX::chooseSourceCodec(const QString& caption) {
+bool MainWindow::chooseSourceCodec(const QString& caption) {
     const TCodecAlias* alias = findCodecEntry(caption);
     if (alias == nullptr) return false;
     codecChosen(true, caption, alias->kind);
     return true;
 }
 
-bool T_frmPDX::chooseDestinationCodec(const QString& caption) {
+bool MainWindow::chooseDestinationCodec(const QString& caption) {
     const TCodecAlias* alias = findCodecEntry(caption);
     if (alias == nullptr) return false;
     codecChosen(false, caption, alias->kind);
     return true;
 }
 
-QStringList T_frmPDX::activeCodecCaptions(bool sourceSide) const { return codecSide(sourceSide).captions(); }
+QStringList MainWindow::activeCodecCaptions(bool sourceSide) const { return codecSide(sourceSide).captions(); }
 
-QString T_frmPDX::markedCodecCaption(bool sourceSide) const { return codecSide(sourceSide).markedCaption(); }
+QString MainWindow::markedCodecCaption(bool sourceSide) const { return codecSide(sourceSide).markedCaption(); }
 
-void T_frmPDX::act_Character_Encoding_Dialog(bool sourceSide) {
-    T_frmCharacterEncoding dialog(this, conversion_.decodingAction, conversion_.encodingAction,
-                                  conversion_.decodingReplacement, conversion_.encodingReplacement);
+void MainWindow::editCodecList(bool sourceSide) {
+    EncodingDialog dialog(this, conversion_.decodingAction, conversion_.encodingAction, conversion_.decodingReplacement,
+                          conversion_.encodingReplacement);
     QStringList newestFirst = codecSide(sourceSide).captions();
     std::reverse(newestFirst.begin(), newestFirst.end());
     dialog.setActiveCaptions(newestFirst);
@@ -143,11 +149,11 @@ void T_frmPDX::act_Character_Encoding_Dialog(bool sourceSide) {
 
 // The list is shown newest first; it is rebuilt from the bottom up so that confirming it
 // unchanged keeps both its order and its current codec.
-void T_frmPDX::applyEncodingDialog(bool sourceSide, const QStringList& captions, const ConversionSettings& settings) {
+void MainWindow::applyEncodingDialog(bool sourceSide, const QStringList& captions, const ConversionSettings& settings) {
     CodecMenu& side = codecSide(sourceSide);
     const QString previouslyMarked = side.markedCaption();
     side.clear();
-    act_openTable_->setEnabled(false);
+    dataPage_->setOpeningEnabled(false);
     for (auto it = captions.crbegin(); it != captions.crend(); ++it) {
         if (const TCodecAlias* alias = findCodecEntry(*it)) codecChosen(sourceSide, *it, alias->kind);
     }
@@ -159,9 +165,11 @@ void T_frmPDX::applyEncodingDialog(bool sourceSide, const QStringList& captions,
     if (captions.isEmpty() && defaultCodec_ != nullptr) {
         codecChosen(sourceSide, captionOf(*defaultCodec_), defaultCodec_->kind);
     }
-    act_openTable_->setEnabled(true);
+    dataPage_->setOpeningEnabled(true);
     conversion_ = settings;
-    act_refresh_table();
+    refreshTable();
 }
+
+void MainWindow::refreshTable() { dataPage_->refreshTable(); }
 
 }  // namespace korvane::viewer

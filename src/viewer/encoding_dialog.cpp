@@ -1,4 +1,4 @@
-#include "viewer/frm_character_encoding.h"
+#include "viewer/encoding_dialog.h"
 
 #include <QButtonGroup>
 #include <QDialogButtonBox>
@@ -72,9 +72,8 @@ char replacementCharacterOf(const QString& text) {
     return unit >= 1 && unit <= 0xFF ? static_cast<char>(unit) : '?';
 }
 
-T_frmCharacterEncoding::T_frmCharacterEncoding(QWidget* owner, TCodecErrorAction decodingAction,
-                                               TCodecErrorAction encodingAction, char decodingReplacement,
-                                               char encodingReplacement)
+EncodingDialog::EncodingDialog(QWidget* owner, TCodecErrorAction decodingAction, TCodecErrorAction encodingAction,
+                               char decodingReplacement, char encodingReplacement)
     : QDialog(owner), settings_{decodingAction, encodingAction, decodingReplacement, encodingReplacement} {
     setObjectName(QStringLiteral("_frmCharacterEncoding"));
     setWindowTitle(QStringLiteral("Character Encoding Dialog"));
@@ -94,7 +93,7 @@ T_frmCharacterEncoding::T_frmCharacterEncoding(QWidget* owner, TCodecErrorAction
     ok->setObjectName(QStringLiteral("btnOK"));
     ok->setDefault(true);
     buttons->addButton(QStringLiteral("&Cancel"), QDialogButtonBox::RejectRole)->setObjectName(QStringLiteral("btnCancel"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &T_frmCharacterEncoding::btnOKClick);
+    connect(buttons, &QDialogButtonBox::accepted, this, &EncodingDialog::confirm);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
     auto* layout = new QVBoxLayout(this);
@@ -103,22 +102,22 @@ T_frmCharacterEncoding::T_frmCharacterEncoding(QWidget* owner, TCodecErrorAction
     layout->addWidget(buttons);
 
     for (const TCodecAlias& alias : codecAliases()) {
-        auto* item = new QListWidgetItem(QString::fromStdString(codecCaption(alias)), lb_available_);
+        auto* item = new QListWidgetItem(QString::fromStdString(codecCaption(alias)), availableList_);
         item->setData(Qt::UserRole, static_cast<int>(alias.kind));
     }
-    lb_available_->sortItems();
-    act_set_advanced_property();
+    availableList_->sortItems();
+    showSettings();
 }
 
-QWidget* T_frmCharacterEncoding::createListPage() {
+QWidget* EncodingDialog::createListPage() {
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("tb_list"));
-    lb_available_ = new QListWidget(page);
-    lb_available_->setObjectName(QStringLiteral("lb_available"));
-    lb_available_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    lb_active_ = new QListWidget(page);
-    lb_active_->setObjectName(QStringLiteral("lb_active"));
-    lb_active_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    availableList_ = new QListWidget(page);
+    availableList_->setObjectName(QStringLiteral("lb_available"));
+    availableList_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    activeList_ = new QListWidget(page);
+    activeList_->setObjectName(QStringLiteral("lb_active"));
+    activeList_->setSelectionMode(QAbstractItemView::ExtendedSelection);
 
     auto button = [page](const char* objectName, const char* caption, const char* hint) {
         auto* b = new QPushButton(QLatin1String(caption), page);
@@ -127,37 +126,39 @@ QWidget* T_frmCharacterEncoding::createListPage() {
         b->setFixedWidth(32);
         return b;
     };
-    QPushButton* addOne = button("btn_add_one", ">", "Add Selected Codec");
-    QPushButton* removeOne = button("btn_remove_one", "<", "Remove Selected Codec");
-    QPushButton* removeAll = button("btn_remove_all", "<<", "Remove All Codecs");
-    connect(addOne, &QPushButton::clicked, this, &T_frmCharacterEncoding::act_add_one);
-    connect(removeOne, &QPushButton::clicked, this, &T_frmCharacterEncoding::act_remove_one);
-    connect(removeAll, &QPushButton::clicked, this, &T_frmCharacterEncoding::act_remove_all);
+    QPushButton* addButton = button("btn_add_one", ">", "Add Selected Codec");
+    QPushButton* removeButton = button("btn_remove_one", "<", "Remove Selected Codec");
+    QPushButton* removeAllButton = button("btn_remove_all", "<<", "Remove All Codecs");
+    connect(addButton, &QPushButton::clicked, this, &EncodingDialog::addSelected);
+    connect(removeButton, &QPushButton::clicked, this, &EncodingDialog::removeSelected);
+    connect(removeAllButton, &QPushButton::clicked, this, &EncodingDialog::removeAll);
 
     auto* layout = new QGridLayout(page);
     layout->addWidget(new QLabel(QStringLiteral("Available Character Encodings:"), page), 0, 0);
     layout->addWidget(new QLabel(QStringLiteral("Active Character Encodings:"), page), 0, 2);
-    layout->addWidget(lb_available_, 1, 0);
+    layout->addWidget(availableList_, 1, 0);
     auto* middle = new QVBoxLayout;
     middle->addStretch();
-    middle->addWidget(addOne);
-    middle->addWidget(removeOne);
-    middle->addWidget(removeAll);
+    middle->addWidget(addButton);
+    middle->addWidget(removeButton);
+    middle->addWidget(removeAllButton);
     middle->addStretch();
     layout->addLayout(middle, 1, 1);
-    layout->addWidget(lb_active_, 1, 2);
+    layout->addWidget(activeList_, 1, 2);
     return page;
 }
 
-QWidget* T_frmCharacterEncoding::createExpertPage() {
+QWidget* EncodingDialog::createExpertPage() {
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("tb_expert"));
-    en_char_ = oneCharacterEdit(page, "en_char");
-    de_char_ = oneCharacterEdit(page, "de_char");
+    encodingReplacementEdit_ = oneCharacterEdit(page, "en_char");
+    decodingReplacementEdit_ = oneCharacterEdit(page, "de_char");
     auto* layout = new QVBoxLayout(page);
-    QGroupBox* encoding = actionGroup(page, "Encoding Action On Invalid Character ", true, encodingChoices_, en_char_);
+    QGroupBox* encoding =
+        actionGroup(page, "Encoding Action On Invalid Character ", true, encodingChoices_, encodingReplacementEdit_);
     encoding->setObjectName(QStringLiteral("grp_encoding"));
-    QGroupBox* decoding = actionGroup(page, "Decoding Action On Invalid Character ", false, decodingChoices_, de_char_);
+    QGroupBox* decoding =
+        actionGroup(page, "Decoding Action On Invalid Character ", false, decodingChoices_, decodingReplacementEdit_);
     decoding->setObjectName(QStringLiteral("grp_decoding"));
     layout->addWidget(encoding);
     layout->addWidget(decoding);
@@ -165,44 +166,44 @@ QWidget* T_frmCharacterEncoding::createExpertPage() {
     return page;
 }
 
-void T_frmCharacterEncoding::setActiveCaptions(const QStringList& captions) {
-    lb_active_->clear();
-    lb_active_->addItems(captions);
+void EncodingDialog::setActiveCaptions(const QStringList& captions) {
+    activeList_->clear();
+    activeList_->addItems(captions);
 }
 
-QStringList T_frmCharacterEncoding::activeCaptions() const {
+QStringList EncodingDialog::activeCaptions() const {
     QStringList captions;
-    for (int i = 0; i < lb_active_->count(); ++i) captions.append(lb_active_->item(i)->text());
+    for (int i = 0; i < activeList_->count(); ++i) captions.append(activeList_->item(i)->text());
     return captions;
 }
 
-void T_frmCharacterEncoding::act_add_one() {
-    for (int i = 0; i < lb_available_->count(); ++i) {
-        if (lb_available_->item(i)->isSelected()) lb_active_->addItem(lb_available_->item(i)->text());
+void EncodingDialog::addSelected() {
+    for (int i = 0; i < availableList_->count(); ++i) {
+        if (availableList_->item(i)->isSelected()) activeList_->addItem(availableList_->item(i)->text());
     }
 }
 
-void T_frmCharacterEncoding::act_remove_one() { qDeleteAll(lb_active_->selectedItems()); }
+void EncodingDialog::removeSelected() { qDeleteAll(activeList_->selectedItems()); }
 
-void T_frmCharacterEncoding::act_remove_all() { lb_active_->clear(); }
+void EncodingDialog::removeAll() { activeList_->clear(); }
 
-void T_frmCharacterEncoding::act_set_advanced_property() {
+void EncodingDialog::showSettings() {
     selectChoice(*encodingChoices_, settings_.encodingAction);
     selectChoice(*decodingChoices_, settings_.decodingAction);
-    en_char_->setText(QString(QChar(static_cast<unsigned char>(settings_.encodingReplacement))));
-    de_char_->setText(QString(QChar(static_cast<unsigned char>(settings_.decodingReplacement))));
+    encodingReplacementEdit_->setText(QString(QChar(static_cast<unsigned char>(settings_.encodingReplacement))));
+    decodingReplacementEdit_->setText(QString(QChar(static_cast<unsigned char>(settings_.decodingReplacement))));
 }
 
-void T_frmCharacterEncoding::act_get_advanced_property() {
+void EncodingDialog::takeSettingsFromControls() {
     // A group with no choice keeps its action.
     if (encodingChoices_->checkedId() >= 0) settings_.encodingAction = static_cast<TCodecErrorAction>(encodingChoices_->checkedId());
     if (decodingChoices_->checkedId() >= 0) settings_.decodingAction = static_cast<TCodecErrorAction>(decodingChoices_->checkedId());
-    settings_.encodingReplacement = replacementCharacterOf(en_char_->text());
-    settings_.decodingReplacement = replacementCharacterOf(de_char_->text());
+    settings_.encodingReplacement = replacementCharacterOf(encodingReplacementEdit_->text());
+    settings_.decodingReplacement = replacementCharacterOf(decodingReplacementEdit_->text());
 }
 
-void T_frmCharacterEncoding::btnOKClick() {
-    act_get_advanced_property();
+void EncodingDialog::confirm() {
+    takeSettingsFromControls();
     accept();
 }
 

@@ -21,11 +21,11 @@ namespace korvane::viewer {
 //
 // The model reads the table only while attached; the window detaches it before a loader
 // starts filling the table and attaches it again when the load has ended.
-class MemTableModel : public QAbstractTableModel {
+class MemoryTableModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    explicit MemTableModel(QObject* parent = nullptr);
-    ~MemTableModel() override;
+    explicit MemoryTableModel(QObject* parent = nullptr);
+    ~MemoryTableModel() override;
 
     // Attaches table (nullptr detaches); resets the model.
     void setTable(const TMemoryTable* table);

@@ -1,4 +1,4 @@
-#include "viewer/mem_table_model.h"
+#include "viewer/memory_table_model.h"
 
 #include <algorithm>
 #include <limits>
@@ -22,11 +22,11 @@ bool isNumericStorage(TMemStorage storage) {
 
 }  // namespace
 
-MemTableModel::MemTableModel(QObject* parent) : QAbstractTableModel(parent) {}
+MemoryTableModel::MemoryTableModel(QObject* parent) : QAbstractTableModel(parent) {}
 
-MemTableModel::~MemTableModel() = default;
+MemoryTableModel::~MemoryTableModel() = default;
 
-void MemTableModel::setTable(const TMemoryTable* table) {
+void MemoryTableModel::setTable(const TMemoryTable* table) {
     beginResetModel();
     table_ = table;
     blocks_.clear();
@@ -43,23 +43,23 @@ void MemTableModel::setTable(const TMemoryTable* table) {
     endResetModel();
 }
 
-std::size_t MemTableModel::totalRecords() const {
+std::size_t MemoryTableModel::totalRecords() const {
     if (table_ == nullptr || !table_->Active()) return 0;
     // The view counts rows in int.
     return std::min<std::size_t>(table_->RecordCount(), std::numeric_limits<int>::max());
 }
 
-int MemTableModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : fetchedRows_; }
+int MemoryTableModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : fetchedRows_; }
 
-int MemTableModel::columnCount(const QModelIndex& parent) const {
+int MemoryTableModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(captions_.size());
 }
 
-bool MemTableModel::canFetchMore(const QModelIndex& parent) const {
+bool MemoryTableModel::canFetchMore(const QModelIndex& parent) const {
     return !parent.isValid() && static_cast<std::size_t>(fetchedRows_) < totalRecords();
 }
 
-void MemTableModel::fetchMore(const QModelIndex& parent) {
+void MemoryTableModel::fetchMore(const QModelIndex& parent) {
     if (!canFetchMore(parent)) return;
     const int more = static_cast<int>(std::min<std::size_t>(totalRecords() - static_cast<std::size_t>(fetchedRows_),
                                                             kFetchRows));
@@ -68,7 +68,7 @@ void MemTableModel::fetchMore(const QModelIndex& parent) {
     endInsertRows();
 }
 
-const MemTableModel::Block& MemTableModel::blockOf(std::size_t record) const {
+const MemoryTableModel::Block& MemoryTableModel::blockOf(std::size_t record) const {
     const std::size_t key = record / kBlockRecords;
     if (const Block* cached = blocks_.object(key)) return *cached;
 
@@ -93,7 +93,7 @@ const MemTableModel::Block& MemTableModel::blockOf(std::size_t record) const {
     return *stored;
 }
 
-QVariant MemTableModel::data(const QModelIndex& index, int role) const {
+QVariant MemoryTableModel::data(const QModelIndex& index, int role) const {
     if (table_ == nullptr || !index.isValid() || index.row() >= fetchedRows_ ||
         index.column() >= static_cast<int>(captions_.size())) {
         return {};
@@ -109,7 +109,7 @@ QVariant MemTableModel::data(const QModelIndex& index, int role) const {
     return at < block.texts.size() ? block.texts[at] : QString();
 }
 
-QVariant MemTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+QVariant MemoryTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 &&
         section < static_cast<int>(captions_.size())) {
         return captions_[static_cast<std::size_t>(section)];

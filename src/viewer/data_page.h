@@ -1,0 +1,157 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include <QString>
+#include <QWidget>
+
+#include "export/grid_export.h"
+#include "export/grid_view.h"
+#include "loading/load_request.h"
+#include "viewer/export_file_name.h"
+
+class QAction;
+class QMenu;
+class QPrinter;
+class QStatusBar;
+class QTableView;
+class QToolBar;
+class QToolButton;
+
+namespace korvane {
+class TMemoryTable;
+}
+
+namespace korvane::viewer {
+
+class GridStyleMenus;
+class GridViewOptions;
+class LoadRunner;
+class MemoryTableModel;
+class RowPreview;
+
+// What the data page loads: the table the window has selected and how its text converts.
+struct TableRequest {
+    QString path;                   // empty when no table is selected
+    std::optional<TableKind> kind;  // none for a table the grid does not load
+    TextConversion conversion;
+};
+
+// The data page: the selected table loaded in the background into a grid, with the grid's
+// view options, colour styles, exports and printouts. The window tells it which table is
+// selected; it reports its loads back through signals.
+class DataPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit DataPage(QWidget* parent = nullptr);
+    ~DataPage() override;
+
+    // ---- set up by the window
+    // Asked whenever the page loads, since the selection can change while the page shows.
+    void setTableSource(std::function<TableRequest()> selectedTable);
+    // The load's progress bar and stop button belong in the window's status bar.
+    void addLoadProgressTo(QStatusBar& statusBar);
+    // The table the exports propose their file names after and the preview prints under.
+    void setCurrentTablePath(const QString& tablePath) { currentTablePath_ = tablePath; }
+    // While disabled, the page ignores requests to load (the codec lists are being rebuilt).
+    void setOpeningEnabled(bool enabled);
+
+    // ---- loading
+    // Loads the selected table into the grid; a running load is given up and waited for first.
+    void openTable();
+    // Loads the selected table unless the grid shows it already or is loading it.
+    void showSelectedTable();
+    // Loads the selected table again after a codec change, asking first for a large table.
+    void refreshTable();
+    // Asks the running load to stop; the grid then shows the records loaded so far.
+    void requestStop();
+    // Gives a running load up and waits for it.
+    void stopLoading();
+    // The grid shows nothing until the next load has ended.
+    void detachTable();
+
+    bool loading() const;
+    QString loadedTablePath() const { return loadedTablePath_; }
+    const TMemoryTable& memoryTable() const { return *memoryTable_; }
+
+    // ---- settings: the grid style
+    void restoreStyle();
+    void saveStyle() const;
+
+    // The title of the report printed or previewed last.
+    QString reportTitle() const { return reportTitle_; }
+
+signals:
+    // A load has started; the progress bar shows it in the status bar.
+    void loadStarted();
+    // The load has ended, completely or stopped, and the grid shows its records.
+    void loadFinished(const QString& tablePath);
+    // The page is opening another table: exports and printouts now go by its name.
+    void currentTableChanged(const QString& tablePath);
+    // The reader has opened the table; its records follow.
+    void tableNameChanged(const QString& tablePath);
+
+private:
+    // Construction
+    QTableView* createGrid();
+    QWidget* createToolbars();
+    QToolBar* createOptionsBar(QWidget* parent);
+    QToolBar* createMenuButtonsBar(QWidget* parent);
+    void placePanels();
+    void createPrintActions();
+
+    // Loading
+    void startLoad(const TableRequest& request);
+    void loadEnded();
+    void showLoadedTable();
+    void fitColumnWidths();
+
+    // The font and colours the exports and printouts take from the grid.
+    GridLook gridLook() const;
+
+    // Exports
+    void createExportActions();
+    void createGridMenu();
+    void createExportMenu();
+    void exportButtonTakes(QAction* entry);
+    void exportGrid(TExportFormat format, const char* extension, SaveFilter filter);
+    void copyGridToClipboard();
+
+    // Printing
+    void printGrid(QPrinter& printer);
+    void printPreview();
+    void print();
+
+    std::function<TableRequest()> tableSource_;
+    MemoryTableModel* model_ = nullptr;
+    QTableView* grid_ = nullptr;
+    std::unique_ptr<TMemoryTable> memoryTable_;
+    LoadRunner* loadRunner_ = nullptr;
+    QAction* openTableAction_ = nullptr;  // its enabled state lets the page load
+    QString loadedTablePath_;
+    QString loadingTablePath_;  // the table the running load reads
+    QString currentTablePath_;
+
+    RowPreview* rowPreview_ = nullptr;
+    GridViewOptions* viewOptions_ = nullptr;
+    GridStyleMenus* styleMenus_ = nullptr;
+
+    QAction* sendToHtmlAction_ = nullptr;
+    QAction* sendToTextAction_ = nullptr;
+    QAction* sendToExcelAction_ = nullptr;
+    QAction* sendToXmlAction_ = nullptr;
+    QAction* sendToClipboardAction_ = nullptr;
+    QMenu* gridMenu_ = nullptr;
+    QMenu* gridSendToMenu_ = nullptr;
+    QToolButton* exportButton_ = nullptr;
+    QMenu* exportMenu_ = nullptr;
+    QAction* exportButtonAction_ = nullptr;  // what a click on the export button runs
+
+    QAction* printPreviewAction_ = nullptr;
+    QAction* printAction_ = nullptr;
+    QString reportTitle_;
+};
+
+}  // namespace korvane::viewer

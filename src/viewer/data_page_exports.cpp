@@ -1,0 +1,90 @@
+// The grid's exports: into files and onto the clipboard.
+#include <QAction>
+#include <QClipboard>
+#include <QFile>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QTableView>
+#include <QToolButton>
+
+#include "app/process_context.h"
+#include "loading/memory_table.h"
+#include "viewer/action_builders.h"
+#include "viewer/data_page.h"
+#include "viewer/grid_style_menus.h"
+#include "viewer/memory_table_model.h"
+#include "viewer/table_view_export.h"
+#include "viewer/viewer_messages.h"
+
+namespace korvane::viewer {
+
+void DataPage::createExportActions() {
+    sendToHtmlAction_ = namedAction(this, "actSendToHTML", QStringLiteral("HT&ML File..."));
+    sendToTextAction_ = namedAction(this, "actSendToText", QStringLiteral("&Text File..."));
+    sendToExcelAction_ = namedAction(this, "actSendToExcel", QStringLiteral("&Excel File..."));
+    sendToXmlAction_ = namedAction(this, "acSendToXML", QStringLiteral("&XML File..."));
+    sendToClipboardAction_ = namedAction(this, "actSendToClipboard", QStringLiteral("&Clipboard..."));
+    const auto exportsAs = [this](QAction* action, TExportFormat format, const char* extension, SaveFilter filter) {
+        connect(action, &QAction::triggered, this, [=, this] { exportGrid(format, extension, filter); });
+    };
+    exportsAs(sendToHtmlAction_, TExportFormat::Html, "html", HtmlFilter);
+    exportsAs(sendToTextAction_, TExportFormat::Text, "txt", TextFilter);
+    exportsAs(sendToExcelAction_, TExportFormat::Excel, "xls", ExcelFilter);
+    exportsAs(sendToXmlAction_, TExportFormat::Xml, "xml", XmlFilter);
+    connect(sendToClipboardAction_, &QAction::triggered, this, &DataPage::copyGridToClipboard);
+}
+
+// The grid's popup: the send-to entries, then the styles.
+void DataPage::createGridMenu() {
+    gridMenu_ = new QMenu(this);
+    gridMenu_->setObjectName(QStringLiteral("PopupMenuGrid"));
+    gridSendToMenu_ = addSendToMenu(*gridMenu_, {sendToHtmlAction_, sendToTextAction_, sendToExcelAction_,
+                                                 sendToXmlAction_, sendToClipboardAction_});
+    gridMenu_->addSeparator();
+    styleMenus_->addMenusTo(*gridMenu_);
+    popupOnRightClick(*grid_, *gridMenu_);
+}
+
+// The export button's menu: copies of the grid's send-to entries; the one chosen last becomes
+// the button's caption and click.
+void DataPage::createExportMenu() {
+    for (QAction* entry : gridSendToMenu_->actions()) {
+        QAction* copy = exportMenu_->addAction(entry->icon(), entry->text());
+        copy->setObjectName(entry->objectName() + QStringLiteral("_Export"));
+        connect(copy, &QAction::triggered, this, [this, entry] {
+            entry->trigger();
+            exportButtonTakes(entry);
+        });
+    }
+    exportButtonTakes(sendToHtmlAction_);
+}
+
+void DataPage::exportButtonTakes(QAction* entry) {
+    exportButtonAction_ = entry;
+    exportButton_->setText(entry->text());
+}
+
+void DataPage::exportGrid(TExportFormat format, const char* extension, SaveFilter filter) {
+    const QString fileName =
+        askExportFileName(window(), currentTablePath_, QLatin1Char('.') + QLatin1String(extension), filter);
+    if (fileName.isEmpty()) return;
+    try {
+        GridExportSettings settings;
+        settings.extension = extension;
+        if (format == TExportFormat::Text) settings.text = {"", "|", ""};
+        const bool hasTable = model_->table() != nullptr;
+        GridView view = hasTable ? gridViewOf(*grid_, *memoryTable_, gridLook()) : GridView(*memoryTable_);
+        settings.saveAll = view.selectedRecords.empty();
+        ExportGrid(format, QFile::encodeName(fileName).toStdString(), hasTable ? &view : nullptr, settings);
+    } catch (...) {
+        globals().HandleCurrentException(ExceptionSender::of(messages::windowClassName, messages::windowObjectName));
+    }
+}
+
+void DataPage::copyGridToClipboard() {
+    if (model_->table() == nullptr) return;
+    const GridView view = gridViewOf(*grid_, *memoryTable_, gridLook());
+    QGuiApplication::clipboard()->setText(gridClipboardText(view));
+}
+
+}  // namespace korvane::viewer

@@ -1,0 +1,231 @@
+#include "viewer/grid_view_options.h"
+
+#include <algorithm>
+#include <optional>
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QScrollBar>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include "loading/memory_table.h"
+#include "viewer/action_builders.h"
+#include "viewer/memory_table_model.h"
+#include "viewer/window_dialogs.h"
+
+namespace korvane::viewer {
+
+namespace {
+
+constexpr int kAutoHeightMaxLines = 8;
+constexpr int kGridFontPixels = 11;
+// Rows get this much room beyond their text.
+constexpr int kRowPadding = 6;
+
+// "MS Sans Serif" at 11 pixels: the system's sans-serif font at that height.
+QFont standardGridFont() {
+    QFont font = QApplication::font();
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(kGridFontPixels);
+    return font;
+}
+
+// Shows a hidden panel or hides a shown one; the switch's mark follows the panel.
+void flipPanel(QWidget& panel, QAction& action) {
+    panel.setVisible(panel.isHidden());
+    action.setChecked(!panel.isHidden());
+}
+
+}  // namespace
+
+GridViewOptions::GridViewOptions(QTableView& grid, const MemoryTableModel& model, const TMemoryTable& table,
+                                 QWidget& page)
+    : QObject(&page), grid_(grid), model_(model), table_(table) {
+    createSwitches();
+    createTools();
+    createPanels(page);
+
+    grid_.setFont(standardGridFont());
+    grid_.verticalHeader()->show();
+    grid_.setCornerButtonEnabled(true);
+    grid_.setWordWrap(true);
+    grid_.setTextElideMode(Qt::ElideRight);
+    connect(grid_.verticalScrollBar(), &QScrollBar::valueChanged, this, &GridViewOptions::fitRowsInSight);
+    connect(&model_, &QAbstractItemModel::modelReset, this, &GridViewOptions::updateFooter);
+    connect(&model_, &QAbstractItemModel::rowsInserted, this, [this] { applyFilter(); });
+}
+
+void GridViewOptions::createSwitches() {
+    headerAction_ = switchAction(this, "actHeader", QStringLiteral("Show &Header"),
+                                 QStringLiteral("Display header for all grid columns"), true);
+    connect(headerAction_, &QAction::triggered, this, &GridViewOptions::flipHeader);
+    footerAction_ = switchAction(this, "actFooter", QStringLiteral("Show &Footer"),
+                                 QStringLiteral("Display the summary footer at the bottom of the grid view"), false);
+    connect(footerAction_, &QAction::triggered, this, [this] { flipPanel(*footer_, *footerAction_); });
+    indicatorAction_ =
+        switchAction(this, "actIndicator", QStringLiteral("Show &Indicator"),
+                     QStringLiteral("Display the grid view indicator specifying the record state"), true);
+    connect(indicatorAction_, &QAction::triggered, this, &GridViewOptions::flipIndicator);
+    groupBoxAction_ =
+        switchAction(this, "actGroupBox", QStringLiteral("Show &GroupByBox"),
+                     QStringLiteral("Dispaly the group panel containing column headers used for grouping"), false);
+    connect(groupBoxAction_, &QAction::triggered, this, [this] { flipPanel(*groupByBox_, *groupBoxAction_); });
+    autoHeightAction_ = switchAction(this, "actAutoheight", QStringLiteral("Auto Height"),
+                                     QStringLiteral("Display the grid with the variable height for each row"), true);
+    connect(autoHeightAction_, &QAction::triggered, this, &GridViewOptions::flipAutoHeight);
+    autoWidthAction_ = switchAction(this, "actAutowidth", QStringLiteral("Auto Width"),
+                                    QStringLiteral("Determines whether column widths are changed in order to display "
+                                                   "all columns without using the horizontal scrollbar."),
+                                    false);
+    connect(autoWidthAction_, &QAction::triggered, this, &GridViewOptions::flipAutoWidth);
+    filterAction_ = switchAction(this, "actFilter", QStringLiteral("Filter"),
+                                 QStringLiteral("Allow to use a filter on each column"), false);
+    connect(filterAction_, &QAction::triggered, this, &GridViewOptions::flipFilter);
+}
+
+void GridViewOptions::createTools() {
+    columnChooserAction_ =
+        hintedAction(this, "act_field_chooser", QStringLiteral("F"), QStringLiteral("Customize columns"));
+    connect(columnChooserAction_, &QAction::triggered, this, &GridViewOptions::showColumnChooser);
+    gridFontAction_ = hintedAction(this, "act_grid_font", QStringLiteral("Font"),
+                                   QStringLiteral("Select a new font for your grid"));
+    connect(gridFontAction_, &QAction::triggered, this, &GridViewOptions::chooseGridFont);
+}
+
+void GridViewOptions::createPanels(QWidget& page) {
+    groupByBox_ = new QLabel(QStringLiteral("Drag a column header here to group by that column"), &page);
+    groupByBox_->setObjectName(QStringLiteral("groupByBox"));
+    groupByBox_->setMargin(6);
+    groupByBox_->hide();
+
+    filterEdit_ = new QLineEdit(&page);
+    filterEdit_->setObjectName(QStringLiteral("filterEdit"));
+    filterEdit_->setPlaceholderText(QStringLiteral("Filter"));
+    filterEdit_->setClearButtonEnabled(true);
+    filterEdit_->hide();
+    connect(filterEdit_, &QLineEdit::textChanged, this, &GridViewOptions::applyFilter);
+
+    footer_ = new QLabel(&page);
+    footer_->setObjectName(QStringLiteral("footer"));
+    footer_->setMargin(3);
+    footer_->hide();
+}
+
+// ---------------------------------------------------------------- switches
+
+void GridViewOptions::flipHeader() {
+    QHeaderView* header = grid_.horizontalHeader();
+    header->setVisible(header->isHidden());
+    headerAction_->setChecked(!header->isHidden());
+}
+
+void GridViewOptions::flipIndicator() {
+    QHeaderView* indicator = grid_.verticalHeader();
+    indicator->setVisible(indicator->isHidden());
+    // Quick column customization lives on the indicator's corner.
+    grid_.setCornerButtonEnabled(!indicator->isHidden());
+    indicatorAction_->setChecked(!indicator->isHidden());
+}
+
+void GridViewOptions::flipAutoHeight() {
+    grid_.setWordWrap(!grid_.wordWrap());
+    if (!grid_.wordWrap()) {
+        grid_.verticalHeader()->reset();  // back to one line per row
+    }
+    fitRowsInSight();
+    autoHeightAction_->setChecked(grid_.wordWrap());
+}
+
+void GridViewOptions::flipAutoWidth() {
+    QHeaderView* header = grid_.horizontalHeader();
+    const bool fitting = header->sectionResizeMode(0) == QHeaderView::Stretch;
+    header->setSectionResizeMode(fitting ? QHeaderView::Interactive : QHeaderView::Stretch);
+    autoWidthAction_->setChecked(!fitting);
+}
+
+void GridViewOptions::flipFilter() {
+    filterEdit_->setVisible(filterEdit_->isHidden());
+    if (filterEdit_->isHidden()) filterEdit_->clear();
+    filterAction_->setChecked(!filterEdit_->isHidden());
+}
+
+// ---------------------------------------------------------------- what the switches keep up
+
+void GridViewOptions::fitRowsInSight() {
+    if (!grid_.wordWrap() || model_.rowCount() == 0) return;
+    const int first = std::max(grid_.rowAt(0), 0);
+    int last = grid_.rowAt(grid_.viewport()->height());
+    if (last < 0) last = std::min(model_.rowCount() - 1, first + 100);
+    const int maxHeight = grid_.fontMetrics().lineSpacing() * kAutoHeightMaxLines + kRowPadding;
+    const int minHeight = grid_.fontMetrics().height() + kRowPadding;
+    for (int row = first; row <= last; ++row) {
+        grid_.resizeRowToContents(row);
+        grid_.setRowHeight(row, std::clamp(grid_.rowHeight(row), minHeight, maxHeight));
+    }
+}
+
+// Rows fetched so far are shown when one of their visible cells holds the filter text.
+void GridViewOptions::applyFilter() {
+    const QString text = filterEdit_->text();
+    for (int row = 0; row < model_.rowCount(); ++row) {
+        bool shown = text.isEmpty();
+        for (int column = 1; !shown && column < model_.columnCount(); ++column) {
+            shown = !grid_.isColumnHidden(column) &&
+                    model_.index(row, column).data().toString().contains(text, Qt::CaseInsensitive);
+        }
+        grid_.setRowHidden(row, !shown);
+    }
+}
+
+void GridViewOptions::updateFooter() {
+    footer_->setText(table_.Active() && model_.table() != nullptr ? QString::number(table_.RecordCount()) : QString());
+}
+
+// ---------------------------------------------------------------- column chooser and font
+
+void GridViewOptions::showColumnChooser() {
+    QDialog* form = columnChooser();
+    auto* list = form->findChild<QListWidget*>(QStringLiteral("columnList"));
+    const QSignalBlocker quiet(list);
+    list->clear();
+    for (int column = 1; column < model_.columnCount(); ++column) {
+        auto* item = new QListWidgetItem(model_.headerData(column, Qt::Horizontal, Qt::DisplayRole).toString(), list);
+        item->setData(Qt::UserRole, column);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(grid_.isColumnHidden(column) ? Qt::Unchecked : Qt::Checked);
+    }
+    form->show();
+    form->raise();
+}
+
+// The chooser is made once and kept, hidden between uses, by the window.
+QDialog* GridViewOptions::columnChooser() {
+    if (columnChooser_ != nullptr) return columnChooser_;
+    columnChooser_ = new QDialog(grid_.window());
+    columnChooser_->setObjectName(QStringLiteral("columnCustomizationForm"));
+    columnChooser_->setWindowTitle(QStringLiteral("Customization"));
+    auto* list = new QListWidget(columnChooser_);
+    list->setObjectName(QStringLiteral("columnList"));
+    (new QVBoxLayout(columnChooser_))->addWidget(list);
+    connect(list, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
+        grid_.setColumnHidden(item->data(Qt::UserRole).toInt(), item->checkState() != Qt::Checked);
+    });
+    return columnChooser_;
+}
+
+void GridViewOptions::chooseGridFont() {
+    const std::optional<QFont> chosen = windowDialogs().font(grid_.window(), grid_.font());
+    if (!chosen) return;
+    grid_.setFont(*chosen);
+    gridFontChosen_ = true;
+    grid_.verticalHeader()->setDefaultSectionSize(QFontMetrics(*chosen).height() + kRowPadding);
+    fitRowsInSight();
+}
+
+}  // namespace korvane::viewer

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+class QAction;
+class QDialog;
+class QLabel;
+class QLineEdit;
+class QTableView;
+class QWidget;
+
+namespace korvane {
+class TMemoryTable;
+}
+
+namespace korvane::viewer {
+
+class MemoryTableModel;
+
+// The switches of the grid: header, indicator, group-by box, footer, automatic row heights,
+// automatic column widths and the filter line; the column chooser and the grid font. Each
+// switch flips its part of the view, then its mark follows the view's state. The panels the
+// switches show around the grid are created here; the page places them.
+class GridViewOptions : public QObject {
+    Q_OBJECT
+public:
+    // Puts grid into the state the switches start in: the standard grid font, the indicator
+    // shown, rows as high as their text.
+    GridViewOptions(QTableView& grid, const MemoryTableModel& model, const TMemoryTable& table, QWidget& page);
+
+    QAction* headerAction() const { return headerAction_; }
+    QAction* footerAction() const { return footerAction_; }
+    QAction* indicatorAction() const { return indicatorAction_; }
+    QAction* groupBoxAction() const { return groupBoxAction_; }
+    QAction* autoHeightAction() const { return autoHeightAction_; }
+    QAction* autoWidthAction() const { return autoWidthAction_; }
+    QAction* filterAction() const { return filterAction_; }
+    QAction* columnChooserAction() const { return columnChooserAction_; }
+    QAction* gridFontAction() const { return gridFontAction_; }
+
+    QLabel& groupByBox() const { return *groupByBox_; }
+    QLineEdit& filterEdit() const { return *filterEdit_; }
+    QLabel& footer() const { return *footer_; }
+
+    // Whether the grid's font came from the font dialog rather than from the start.
+    bool gridFontChosen() const { return gridFontChosen_; }
+
+    // Auto height: the rows in sight take the height of their text, at most eight lines.
+    void fitRowsInSight();
+
+private:
+    void createSwitches();
+    void createTools();
+    void createPanels(QWidget& page);
+    void flipHeader();
+    void flipIndicator();
+    void flipAutoHeight();
+    void flipAutoWidth();
+    void flipFilter();
+    void showColumnChooser();
+    QDialog* columnChooser();
+    void chooseGridFont();
+    void applyFilter();
+    void updateFooter();
+
+    QTableView& grid_;
+    const MemoryTableModel& model_;
+    const TMemoryTable& table_;
+
+    QAction* headerAction_ = nullptr;
+    QAction* footerAction_ = nullptr;
+    QAction* indicatorAction_ = nullptr;
+    QAction* groupBoxAction_ = nullptr;
+    QAction* autoHeightAction_ = nullptr;
+    QAction* autoWidthAction_ = nullptr;
+    QAction* filterAction_ = nullptr;
+    QAction* columnChooserAction_ = nullptr;
+    QAction* gridFontAction_ = nullptr;
+
+    QLabel* groupByBox_ = nullptr;
+    QLineEdit* filterEdit_ = nullptr;
+    QLabel* footer_ = nullptr;
+    QPointer<QDialog> columnChooser_;
+    bool gridFontChosen_ = false;
+};
+
+}  // namespace korvane::viewer

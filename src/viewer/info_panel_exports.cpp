@@ -1,0 +1,106 @@
+// Exports of the information panel and of the field list: into files and onto the clipboard.
+#include <QAction>
+#include <QClipboard>
+#include <QFile>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QStackedWidget>
+#include <QTreeWidget>
+
+#include "app/process_context.h"
+#include "export/list_cell_table.h"
+#include "viewer/action_builders.h"
+#include "viewer/ansi_text.h"
+#include "viewer/main_window.h"
+#include "viewer/property_grid.h"
+#include "viewer/table_view_export.h"
+#include "viewer/viewer_messages.h"
+
+namespace korvane::viewer {
+
+namespace {
+
+ExceptionSender windowSender() { return ExceptionSender::of(messages::windowClassName, messages::windowObjectName); }
+
+std::string cannotWrite(const QString& fileName) { return "Cannot write " + QFile::encodeName(fileName).toStdString(); }
+
+}  // namespace
+
+void MainWindow::createPanelExportActions() {
+    panelToHtmlAction_ = namedAction(this, "actSend2HTML", QStringLiteral("HT&ML File..."));
+    panelToTextAction_ = namedAction(this, "actSend2Text", QStringLiteral("&Text File..."));
+    panelToExcelAction_ = namedAction(this, "actSend2Excel", QStringLiteral("&Excel File..."));
+    panelToXmlAction_ = namedAction(this, "actSend2XML", QStringLiteral("&XML File..."));
+    const auto exportsAs = [this](QAction* action, TExportFormat format, const char* extension, SaveFilter filter) {
+        connect(action, &QAction::triggered, this, [=, this] { exportPanel(format, extension, filter); });
+    };
+    exportsAs(panelToHtmlAction_, TExportFormat::Html, "html", HtmlFilter);
+    exportsAs(panelToTextAction_, TExportFormat::Text, "txt", TextFilter);
+    exportsAs(panelToExcelAction_, TExportFormat::Excel, "xls", ExcelFilter);
+    exportsAs(panelToXmlAction_, TExportFormat::Xml, "xml", XmlFilter);
+
+    fieldsToTextAction_ = namedAction(this, "act_Fields2Txt", QStringLiteral("&Text File..."));
+    fieldsToIniAction_ = namedAction(this, "act_Fields2Ini", QStringLiteral("&Ini File..."));
+    fieldsToClipboardAction_ = namedAction(this, "act_Fields2Clipboard", QStringLiteral("&Clipboard..."));
+    connect(fieldsToTextAction_, &QAction::triggered, this, &MainWindow::saveFieldsAsText);
+    connect(fieldsToIniAction_, &QAction::triggered, this, &MainWindow::saveFieldsLayout);
+    connect(fieldsToClipboardAction_, &QAction::triggered, this, &MainWindow::copyFieldsToClipboard);
+}
+
+void MainWindow::createPanelMenus() {
+    panelMenu_ = new QMenu(this);
+    panelMenu_->setObjectName(QStringLiteral("PopupMenuInspector"));
+    addSendToMenu(*panelMenu_, {panelToHtmlAction_, panelToTextAction_, panelToExcelAction_, panelToXmlAction_});
+    popupOnRightClick(*paradoxProperties_, *panelMenu_);
+    popupOnRightClick(*dbaseProperties_, *panelMenu_);
+
+    fieldsMenu_ = new QMenu(this);
+    fieldsMenu_->setObjectName(QStringLiteral("PopupMenuFields"));
+    addSendToMenu(*fieldsMenu_, {fieldsToTextAction_, fieldsToIniAction_, fieldsToClipboardAction_});
+    popupOnRightClick(*fieldList_, *fieldsMenu_);
+    popupOnRightClick(*indexList_, *fieldsMenu_);
+}
+
+// The panel of the detail page shown.
+void MainWindow::exportPanel(TExportFormat format, const char* extension, SaveFilter filter) {
+    const QString fileName =
+        askExportFileName(this, currentTablePath_, QLatin1Char('.') + QLatin1String(extension), filter);
+    if (fileName.isEmpty()) return;
+    const PropertyGrid& panel =
+        detailPages_->currentWidget() == paradoxDetails_ ? *paradoxProperties_ : *dbaseProperties_;
+    try {
+        GridExportSettings settings;
+        settings.extension = extension;
+        if (format == TExportFormat::Text) settings.text = {" ", "", ""};
+        const std::unique_ptr<ListCellTable> cells = inspectorCells(panel);
+        ExportCellTable(format, QFile::encodeName(fileName).toStdString(), *cells, settings,
+                        messages::propertyGridClassName, panel.objectName().toStdString());
+    } catch (...) {
+        globals().HandleCurrentException(windowSender());
+    }
+}
+
+void MainWindow::copyFieldsToClipboard() { QGuiApplication::clipboard()->setText(treeListText(*fieldList_)); }
+
+// The text goes through the clipboard, as the clipboard entry puts it there.
+void MainWindow::saveFieldsAsText() {
+    const QString fileName = askExportFileName(this, currentTablePath_, QStringLiteral(".txt"), TextFilter);
+    if (fileName.isEmpty()) return;
+    copyFieldsToClipboard();
+    const QString text = QGuiApplication::clipboard()->text();
+    if (text.isEmpty()) return;
+    QFile file(fileName);
+    const std::string bytes = toHostAnsi(text);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        file.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size())) {
+        globals().HandleException(windowSender(), cannotWrite(fileName));
+    }
+}
+
+void MainWindow::saveFieldsLayout() {
+    const QString fileName = askExportFileName(this, currentTablePath_, QStringLiteral(".ini"), IniFilter);
+    if (fileName.isEmpty()) return;
+    if (!storeTreeListLayout(*fieldList_, fileName)) globals().HandleException(windowSender(), cannotWrite(fileName));
+}
+
+}  // namespace korvane::viewer

@@ -1,0 +1,170 @@
+// The main window as a whole: how it is put together and started, its pages, and the events
+// it handles itself.
+#include "viewer/main_window.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMimeData>
+#include <QResizeEvent>
+#include <QScreen>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <QUrl>
+
+#include "app/process_context.h"
+#include "viewer/about_dialog.h"
+#include "viewer/data_page.h"
+#include "viewer/maker_links.h"
+#include "viewer/table_directory.h"
+#include "viewer/table_info_text.h"
+#include "viewer/table_inspector.h"
+
+namespace korvane::viewer {
+
+MainWindow::MainWindow(const QStringList& arguments, QWidget* parent) : QMainWindow(parent) {
+    setObjectName(QStringLiteral("_frmPDX"));
+    createActions();
+    createMenus();
+    createDirectoryBar();
+    // The status bar shows the data page's load progress.
+    createDataPage();
+    createStatusBar();
+
+    pages_ = new QTabWidget(this);
+    pages_->setObjectName(QStringLiteral("cxPC"));
+    pages_->addTab(createGeneralPage(), QStringLiteral("&General"));
+    pages_->addTab(dataPage_, QStringLiteral("&Data"));
+    setCentralWidget(pages_);
+    connect(pages_, &QTabWidget::currentChanged, this, &MainWindow::pageChanged);
+    connectDataPage();
+    createPanelExportActions();
+    createPanelMenus();
+
+    inspector_ = std::make_unique<TableInspector>(
+        TableInspector::Widgets{*paradoxProperties_, *dbaseProperties_, *fieldList_, *indexList_});
+
+    resize(532, 468);
+    setMinimumSize(530, 300);
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        move(screen->availableGeometry().center() - rect().center());
+    }
+    buildWindow(arguments);
+}
+
+// The loader posts to the data page and writes into its table: it ends before anything goes.
+MainWindow::~MainWindow() { dataPage_->stopLoading(); }
+
+void MainWindow::buildWindow(const QStringList& arguments) {
+    setWindowTitle(QApplication::applicationName());
+    pages_->setCurrentWidget(generalTab_);
+    readWindowSettings();
+    dataPage_->restoreStyle();
+    createLookAndFeelMenu();
+    applyLookAndFeel(lookAndFeel_);
+    createCodecMenus();
+    dataPage_->setOpeningEnabled(true);
+
+    loadDirectoryHistory();
+    if (tableList_->topLevelItemCount() > 0) tableList_->setCurrentItem(tableList_->topLevelItem(0));
+
+    if (!arguments.isEmpty() && QFileInfo(arguments.first()).isFile()) {
+        const QFileInfo file(arguments.first());
+        openedWithFile_ = true;
+        openFileLocation(withTrailingDelimiter(file.absolutePath()), lowerCaseExtension(file.fileName()),
+                         file.fileName());
+        selectTable(file.fileName());
+    }
+
+    if (openedWithFile_) pages_->setCurrentWidget(dataPage_);
+    setAcceptDrops(true);
+}
+
+void MainWindow::createDataPage() {
+    dataPage_ = new DataPage;
+}
+
+// The data page loads the table selected here and reports back on the status bar's items.
+void MainWindow::connectDataPage() {
+    dataPage_->setTableSource([this] { return selectedTableRequest(); });
+    connect(dataPage_, &DataPage::loadStarted, this, [this] { showTableLabels(false); });
+    connect(dataPage_, &DataPage::loadFinished, this, [this] { showTableLabels(true); });
+    connect(dataPage_, &DataPage::tableNameChanged, tableNameLabel_, &QLabel::setText);
+    connect(dataPage_, &DataPage::currentTableChanged, this,
+            [this](const QString& tablePath) { currentTablePath_ = tablePath; });
+}
+
+void MainWindow::showTableLabels(bool shown) {
+    tableCountLabel_->setVisible(shown);
+    tableNameLabel_->setVisible(shown);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    dataPage_->stopLoading();
+    writeWindowSettings();
+    QMainWindow::closeEvent(event);
+}
+
+// ---------------------------------------------------------------- pages
+
+void MainWindow::showGeneralPage() {
+    if (pages_->currentWidget() == dataPage_) pages_->setCurrentWidget(generalTab_);
+}
+
+void MainWindow::showDataPage() {
+    if (pages_->currentWidget() == generalTab_) pages_->setCurrentWidget(dataPage_);
+}
+
+// Changing to the data page loads the selected table unless the grid already shows it.
+void MainWindow::pageChanged() {
+    if (pages_->currentWidget() == dataPage_) dataPage_->showSelectedTable();
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    fitDetailPages(event->size().width());
+}
+
+void MainWindow::fitDetailPages(int windowWidth) {
+    detailPages_->setFixedWidth(detailPageWidth(windowWidth, detailPages_->width()));
+}
+
+// ---------------------------------------------------------------- dropping files
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+    const QList<QUrl> urls = event->mimeData()->urls();
+    event->acceptProposedAction();
+    for (const QUrl& url : urls) {
+        if (!url.isLocalFile()) continue;
+        const QFileInfo file(url.toLocalFile());
+        const QString extension = lowerCaseExtension(file.fileName());
+        if (!isTableExtension(extension)) continue;
+        try {
+            openFileLocation(withTrailingDelimiter(file.absolutePath()), extension, file.fileName());
+            selectTable(file.fileName());
+            return;
+        } catch (...) {
+            // A name that cannot be opened gives way to the next one.
+        }
+    }
+}
+
+// ---------------------------------------------------------------- help
+
+void MainWindow::showAbout() {
+    AboutDialog about(QString::fromStdString(globals().Version), this);
+    about.exec();
+}
+
+void MainWindow::showHelpTopics() { QDesktopServices::openUrl(QUrl(QLatin1String(makerWebAddress))); }
+
+}  // namespace korvane::viewer

@@ -1,0 +1,125 @@
+// The selected table: its entry in the table list, its information panel, and what the data
+// page loads of it.
+#include <QApplication>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMessageBox>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTreeWidget>
+
+#include "viewer/data_page.h"
+#include "viewer/main_window.h"
+#include "viewer/property_grid.h"
+#include "viewer/table_directory.h"
+#include "viewer/table_inspector.h"
+#include "viewer/viewer_messages.h"
+
+namespace korvane::viewer {
+
+namespace {
+
+constexpr int kFileNameColumn = 0;
+
+}  // namespace
+
+void MainWindow::selectTable(const QString& fileName) {
+    for (int i = 0; i < tableList_->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = tableList_->topLevelItem(i);
+        if (item->text(kFileNameColumn) != fileName) continue;
+        tableList_->setCurrentItem(item);
+        tableList_->scrollToItem(item);
+        return;
+    }
+}
+
+QString MainWindow::selectedTablePath() const {
+    const QList<QTreeWidgetItem*> selected = tableList_->selectedItems();
+    if (selected.isEmpty()) return {};
+    return directoryWithDelimiter() + selected.first()->text(kFileNameColumn);
+}
+
+// The detail page shown tells the reader: the selection has put up the page of its format.
+TableRequest MainWindow::selectedTableRequest() const {
+    TableRequest request;
+    request.path = selectedTablePath();
+    QWidget* const details = detailPages_->currentWidget();
+    if (details == paradoxDetails_) request.kind = TableKind::Paradox;
+    if (details == dbaseDetails_) request.kind = TableKind::Dbase;
+    request.conversion = {sourceKind_,
+                          destinationKind_,
+                          conversion_.decodingAction,
+                          conversion_.encodingAction,
+                          conversion_.decodingReplacement,
+                          conversion_.encodingReplacement};
+    return request;
+}
+
+void MainWindow::inspectSelectedTable() {
+    const QList<QTreeWidgetItem*> selected = tableList_->selectedItems();
+    if (selected.isEmpty()) return;
+    currentTablePath_ = directoryWithDelimiter() + selected.first()->text(kFileNameColumn);
+    dataPage_->setCurrentTablePath(currentTablePath_);
+    tableNameLabel_->setText(currentTablePath_);
+
+    fieldList_->clear();
+    indexList_->clear();
+    showFieldIndexTabs(false);
+
+    const QString extension = lowerCaseExtension(currentTablePath_);
+    try {
+        if (extension == QLatin1String(".db")) {
+            detailPages_->setCurrentWidget(paradoxDetails_);
+            inspector_->inspectParadox(currentTablePath_);
+        } else if (extension == QLatin1String(".dbf")) {
+            detailPages_->setCurrentWidget(dbaseDetails_);
+            const bool hasIndexes =
+                inspector_->inspectDbase(directoryBox_->currentText(), selected.first()->text(kFileNameColumn));
+            showFieldIndexTabs(hasIndexes);
+        } else {
+            return;
+        }
+    } catch (...) {
+        paradoxProperties_->expandAll();
+        dbaseProperties_->expandAll();
+        rejectSelectedTable();
+        return;
+    }
+    paradoxProperties_->expandAll();
+    dbaseProperties_->expandAll();
+}
+
+// Runs after the selection change has been handled completely: the view that reported the
+// selection may still be working with the entry that is about to go.
+void MainWindow::rejectSelectedTable() {
+    const QString tablePath = currentTablePath_;
+    const QString fileName = QFileInfo(tablePath).fileName();
+    QMetaObject::invokeMethod(
+        this,
+        [this, tablePath, fileName] {
+            QMessageBox::information(this, QApplication::applicationName(),
+                                     messages::unsupportedTableText(tablePath), QMessageBox::Ok);
+            removeTableEntry(fileName);
+        },
+        Qt::QueuedConnection);
+}
+
+void MainWindow::removeTableEntry(const QString& fileName) {
+    const QSignalBlocker blocker(tableList_);
+    for (int i = tableList_->topLevelItemCount() - 1; i >= 0; --i) {
+        if (tableList_->topLevelItem(i)->text(kFileNameColumn) == fileName) delete tableList_->takeTopLevelItem(i);
+    }
+    tableList_->clearSelection();
+    tableList_->setCurrentItem(nullptr);
+}
+
+void MainWindow::showFieldIndexTabs(bool visible) {
+    if (!visible && fieldsAndIndexes_->currentWidget() == indexList_) {
+        fieldsAndIndexes_->setCurrentWidget(fieldList_);
+    }
+    fieldsAndIndexes_->tabBar()->setVisible(visible);
+}
+
+}  // namespace korvane::viewer
