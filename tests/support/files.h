@@ -20,7 +20,7 @@ void writeFile(const std::string& path, const Bytes& bytes);
 // Copies a file, creating the folders of the target and replacing a file already there.
 void copyFile(const std::string& from, const std::string& to);
 
-// Every regular file below root (folders included) whose extension is extension (".dbf") in
+// Every regular file below root, sub-folders included, whose extension is extension (".dbf") in
 // any letter case, sorted by path; none when root is no folder.
 std::vector<std::string> filesBelow(const std::string& root, const std::string& extension);
 
