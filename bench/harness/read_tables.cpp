@@ -10,9 +10,9 @@
 #include <string>
 #include <variant>
 
-#include "dbase/dbf.h"
+#include "dbase/dbf_table.h"
 #include "dbase/dbf_memo.h"
-#include "paradox/tabrix.h"
+#include "paradox/paradox_table.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "dbase/dbf.h"
+#include "dbase/dbf_table.h"
 #include "dbase/dbf_memo.h"
 
 namespace korvane::fuzz {

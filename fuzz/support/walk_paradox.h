@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "paradox/tabrix.h"
+#include "paradox/paradox_table.h"
 
 namespace korvane::fuzz {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "dbase/dbf_pgfile.h"
+#include "dbase/dbf_paged_file.h"
 #include "dbase/dbf_types.h"
 
 namespace korvane {

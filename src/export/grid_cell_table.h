@@ -9,7 +9,7 @@
 #include "export/cell_table.h"
 #include "export/column_reader.h"
 #include "export/grid_view.h"
-#include "loading/mem_storage.h"
+#include "loading/memory_storage.h"
 
 namespace korvane {
 

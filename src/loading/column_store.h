@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "loading/mem_storage.h"
+#include "loading/memory_storage.h"
 
 namespace korvane {
 

@@ -3,7 +3,7 @@
 #include <variant>
 
 #include "common/error_sink.h"
-#include "dbase/dbf.h"
+#include "dbase/dbf_table.h"
 #include "dbase/dbf_memo.h"
 #include "loading/field_copy.h"
 #include "loading/load_codecs.h"

@@ -12,7 +12,7 @@
 #include "common/date_time.h"
 #include "common/field_def.h"
 #include "common/field_type.h"
-#include "loading/mem_storage.h"
+#include "loading/memory_storage.h"
 
 namespace korvane {
 

@@ -6,9 +6,9 @@
 #include "loading/field_copy.h"
 #include "loading/load_codecs.h"
 #include "loading/loading_messages.h"
-#include "loading/mem_field_destination.h"
+#include "loading/memory_field_destination.h"
 #include "loading/memory_table.h"
-#include "paradox/tabrix.h"
+#include "paradox/paradox_table.h"
 
 namespace korvane {
 namespace {

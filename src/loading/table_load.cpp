@@ -5,11 +5,11 @@
 
 #include "common/ascii.h"
 #include "common/file_names.h"
-#include "dbase/dbf.h"
+#include "dbase/dbf_table.h"
 #include "loading/dbf_load.h"
 #include "loading/paradox_load.h"
 #include "loading/prepare_fields.h"
-#include "paradox/tabrix.h"
+#include "paradox/paradox_table.h"
 
 namespace korvane {
 namespace {

@@ -4,8 +4,8 @@
 #include <QFile>
 #include <QTreeWidget>
 
-#include "dbase/dbf.h"
-#include "paradox/tabrix.h"
+#include "dbase/dbf_table.h"
+#include "paradox/paradox_table.h"
 #include "viewer/ansi_text.h"
 #include "viewer/property_grid.h"
 #include "viewer/table_info_text.h"

@@ -6,7 +6,7 @@
 #include "batch/console_writer.h"
 #include "batch/run_batch.h"
 #include "common/byte_order.h"
-#include "dbase/dbf.h"
+#include "dbase/dbf_table.h"
 #include "loading/memory_table.h"
 #include "support/files.h"
 #include "support/program_run.h"

@@ -5,7 +5,7 @@
 
 #include "common/date_time.h"
 #include "common/host_codepage.h"
-#include "dbase/dbf.h"
+#include "dbase/dbf_table.h"
 #include "dbase/dbf_memo.h"
 #include "support/files.h"
 

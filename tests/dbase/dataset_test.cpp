@@ -7,8 +7,8 @@
 
 #include "common/date_time.h"
 #include "common/system_formats.h"
-#include "dbase/dbf.h"
-#include "dbase/dbf_dbffile.h"
+#include "dbase/dbf_table.h"
+#include "dbase/dbf_table_file.h"
 #include "support/dbf_builder.h"
 #include "support/temp_dir.h"
 

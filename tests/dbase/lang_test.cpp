@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "common/host_codepage.h"
-#include "dbase/dbf.h"
+#include "dbase/dbf_table.h"
 #include "dbase/dbf_lang.h"
 #include "support/dbf_builder.h"
 #include "support/temp_dir.h"

@@ -7,11 +7,11 @@
 
 #include "batch/console_driver.h"
 #include "batch/console_load.h"
-#include "dbase/dbf.h"
+#include "dbase/dbf_table.h"
 #include "loading/loader_test_support.h"
 #include "loading/loading_messages.h"
 #include "loading/prepare_fields.h"
-#include "paradox/tabrix.h"
+#include "paradox/paradox_table.h"
 #include "support/captured_log.h"
 #include "support/files.h"
 

@@ -8,7 +8,7 @@
 #include "batch/console_load.h"
 #include "common/host_codepage.h"
 #include "common/system_formats.h"
-#include "dbase/dbf.h"
+#include "dbase/dbf_table.h"
 #include "loading/background_load.h"
 #include "loading/dbf_load.h"
 #include "loading/loader_test_support.h"

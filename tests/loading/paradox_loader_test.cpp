@@ -13,7 +13,7 @@
 #include "loading/loader_test_support.h"
 #include "loading/paradox_load.h"
 #include "loading/prepare_fields.h"
-#include "paradox/tabrix.h"
+#include "paradox/paradox_table.h"
 #include "support/captured_log.h"
 #include "support/paradox_table_builder.h"
 #include "support/temp_dir.h"

@@ -18,10 +18,10 @@
 #include "batch/console_driver.h"
 #include "batch/console_load.h"
 #include "common/field_def.h"
-#include "dbase/dbf.h"
+#include "dbase/dbf_table.h"
 #include "loading/memory_table.h"
 #include "loading/prepare_fields.h"
-#include "paradox/tabrix.h"
+#include "paradox/paradox_table.h"
 
 namespace korvane::test {
 

@@ -1,7 +1,7 @@
-#include "paradox/tabrix_record.h"
+#include "paradox/paradox_record.h"
 
 #include "paradox/paradox_messages.h"
-#include "paradox/tabrix.h"
+#include "paradox/paradox_table.h"
 
 namespace korvane {
 

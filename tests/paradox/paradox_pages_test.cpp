@@ -3,8 +3,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "paradox/tabrix.h"
-#include "paradox/tabrix_test_support.h"
+#include "paradox/paradox_table.h"
+#include "paradox/paradox_test_support.h"
 #include "support/paradox_table_builder.h"
 #include "support/temp_dir.h"
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "paradox/tabrix.h"
+#include "paradox/paradox_table.h"
 #include "support/paradox_table_builder.h"
 #include "support/temp_dir.h"
 

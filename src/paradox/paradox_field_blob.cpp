@@ -4,7 +4,7 @@
 #include "common/byte_order.h"
 #include "paradox/paradox_layout.h"
 #include "paradox/paradox_messages.h"
-#include "paradox/tabrix.h"
+#include "paradox/paradox_table.h"
 
 namespace korvane {
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "paradox/tabrix_file.h"
+#include "paradox/paradox_file.h"
 
 namespace korvane {
 

@@ -1,4 +1,4 @@
-#include "dbase/dbf_pgfile.h"
+#include "dbase/dbf_paged_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

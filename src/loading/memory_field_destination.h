@@ -1,7 +1,7 @@
 #pragma once
 
 #include "loading/memory_table.h"
-#include "paradox/tabrix_field_destination.h"
+#include "paradox/paradox_field_destination.h"
 
 namespace korvane {
 

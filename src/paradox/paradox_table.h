@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "paradox/tabrix_blob_stream.h"
-#include "paradox/tabrix_error.h"
-#include "paradox/tabrix_field.h"
-#include "paradox/tabrix_field_defs.h"
-#include "paradox/tabrix_field_destination.h"
-#include "paradox/tabrix_file.h"
-#include "paradox/tabrix_record.h"
+#include "paradox/paradox_blob_stream.h"
+#include "paradox/paradox_error.h"
+#include "paradox/paradox_field.h"
+#include "paradox/paradox_field_defs.h"
+#include "paradox/paradox_field_destination.h"
+#include "paradox/paradox_file.h"
+#include "paradox/paradox_record.h"
 
 namespace korvane {
 

@@ -1,4 +1,4 @@
-#include "paradox/tabrix_file.h"
+#include "paradox/paradox_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "paradox/paradox_messages.h"
-#include "paradox/tabrix_error.h"
+#include "paradox/paradox_error.h"
 
 namespace korvane {
 

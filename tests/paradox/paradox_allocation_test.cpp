@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <new>
 
-#include "paradox/tabrix.h"
-#include "paradox/tabrix_test_support.h"
+#include "paradox/paradox_table.h"
+#include "paradox/paradox_test_support.h"
 #include "support/paradox_table_builder.h"
 
 namespace {

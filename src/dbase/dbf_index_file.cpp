@@ -1,4 +1,4 @@
-#include "dbase/dbf_idxfile.h"
+#include "dbase/dbf_index_file.h"
 
 #include <algorithm>
 #include <cstring>
@@ -6,7 +6,7 @@
 
 #include "common/ascii.h"
 #include "common/byte_order.h"
-#include "dbase/dbf.h"
+#include "dbase/dbf_table.h"
 
 namespace korvane {
 

@@ -9,7 +9,7 @@
 
 #include "common/date_time.h"
 #include "common/system_formats.h"
-#include "paradox/tabrix.h"
+#include "paradox/paradox_table.h"
 #include "support/files.h"
 
 namespace korvane::test {

@@ -1,4 +1,4 @@
-#include "dbase/dbf.h"
+#include "dbase/dbf_table.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,8 +8,8 @@
 #include "common/exception.h"
 #include "common/host_codepage.h"
 #include "common/system_formats.h"
-#include "dbase/dbf_dbffile.h"
-#include "dbase/dbf_idxfile.h"
+#include "dbase/dbf_table_file.h"
+#include "dbase/dbf_index_file.h"
 #include "dbase/dbf_lang.h"
 #include "dbase/dbf_memo.h"
 #include "dbase/dbf_messages.h"

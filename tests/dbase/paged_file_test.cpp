@@ -3,7 +3,7 @@
 #include <fstream>
 
 #include "common/exception.h"
-#include "dbase/dbf_pgfile.h"
+#include "dbase/dbf_paged_file.h"
 #include "support/dbf_builder.h"
 #include "support/temp_dir.h"
 

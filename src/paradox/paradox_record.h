@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "paradox/tabrix_field.h"
+#include "paradox/paradox_field.h"
 
 namespace korvane {
 

@@ -1,4 +1,4 @@
-#include "dbase/dbf_dbffile.h"
+#include "dbase/dbf_table_file.h"
 
 #include <algorithm>
 #include <cstring>
@@ -8,7 +8,7 @@
 #include "common/host_codepage.h"
 #include "common/file_names.h"
 #include "dbase/dbf_errors.h"
-#include "dbase/dbf_idxfile.h"
+#include "dbase/dbf_index_file.h"
 #include "dbase/dbf_lang.h"
 #include "dbase/dbf_memo.h"
 #include "dbase/dbf_messages.h"

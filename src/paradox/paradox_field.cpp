@@ -1,4 +1,4 @@
-#include "paradox/tabrix_field.h"
+#include "paradox/paradox_field.h"
 
 #include <cmath>
 #include <cstring>
@@ -10,7 +10,7 @@
 #include "paradox/paradox_layout.h"
 #include "paradox/paradox_messages.h"
 #include "paradox/paradox_values.h"
-#include "paradox/tabrix.h"
+#include "paradox/paradox_table.h"
 
 namespace korvane {
 

@@ -1,10 +1,10 @@
-#include "paradox/tabrix_blob_stream.h"
+#include "paradox/paradox_blob_stream.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "paradox/paradox_messages.h"
-#include "paradox/tabrix.h"
+#include "paradox/paradox_table.h"
 
 namespace korvane {
 

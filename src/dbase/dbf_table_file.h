@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "dbase/dbf_fields.h"
-#include "dbase/dbf_pgfile.h"
+#include "dbase/dbf_paged_file.h"
 #include "dbase/dbf_types.h"
 #include "dbase/dbf_values.h"
 

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "dbase/dbf_pgfile.h"
+#include "dbase/dbf_paged_file.h"
 #include "dbase/dbf_types.h"
 
 namespace korvane {

@@ -2,8 +2,8 @@
 
 #include <functional>
 
-#include "paradox/tabrix.h"
-#include "paradox/tabrix_test_support.h"
+#include "paradox/paradox_table.h"
+#include "paradox/paradox_test_support.h"
 #include "support/paradox_table_builder.h"
 
 namespace korvane::test {

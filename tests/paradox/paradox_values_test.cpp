@@ -4,8 +4,8 @@
 
 #include "common/byte_order.h"
 #include "common/system_formats.h"
-#include "paradox/tabrix.h"
-#include "paradox/tabrix_test_support.h"
+#include "paradox/paradox_table.h"
+#include "paradox/paradox_test_support.h"
 #include "support/paradox_table_builder.h"
 
 namespace korvane::test {
