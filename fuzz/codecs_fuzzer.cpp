@@ -1,7 +1,7 @@
 // The codecs: the first bytes choose a character set, an error action and the replacement
 // characters; the rest is decoded with that codec and the text encoded again with every
 // codec. The same bytes are also read as UTF-16 text (lone surrogates included) and encoded.
-// Codec errors under eaException are answers; anything else is a defect.
+// Codec errors under CodecErrorAction::Exception are answers; anything else is a defect.
 
 #include <cstddef>
 #include <cstdint>
@@ -17,20 +17,20 @@ using namespace korvane;
 
 constexpr std::size_t kControlBytes = 4;
 
-TCodecKind kindOf(std::uint8_t byte) {
-    return static_cast<TCodecKind>(1 + byte % kCodecKindCount);
+CodecKind kindOf(std::uint8_t byte) {
+    return static_cast<CodecKind>(1 + byte % kCodecKindCount);
 }
 
-TCodecErrorAction actionOf(std::uint8_t byte) { return static_cast<TCodecErrorAction>(byte % 5); }
+CodecErrorAction actionOf(std::uint8_t byte) { return static_cast<CodecErrorAction>(byte % 5); }
 
-void encodeWith(TCodecKind kind, TCodecErrorAction action, std::uint8_t replacement, std::u16string_view text) {
+void encodeWith(CodecKind kind, CodecErrorAction action, std::uint8_t replacement, std::u16string_view text) {
     auto codec = createDestinationCodec(kind, action, static_cast<char>(replacement));
     std::string out = "left over";
     try {
-        codec->Encode(text, out);
-    } catch (const EUnicodeCodecException& e) {
-        if (action != eaException) throw;
-        (void)e.Position();
+        codec->encode(text, out);
+    } catch (const CodecError& e) {
+        if (action != CodecErrorAction::Exception) throw;
+        (void)e.position();
     }
 }
 
@@ -38,8 +38,8 @@ void encodeWith(TCodecKind kind, TCodecErrorAction action, std::uint8_t replacem
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < kControlBytes) return 0;
-    const TCodecKind kind = kindOf(data[0]);
-    const TCodecErrorAction action = actionOf(data[1]);
+    const CodecKind kind = kindOf(data[0]);
+    const CodecErrorAction action = actionOf(data[1]);
     const std::uint8_t decodeReplacement = data[2];
     const std::uint8_t encodeReplacement = data[3];
     const std::string_view bytes(reinterpret_cast<const char*>(data) + kControlBytes, size - kControlBytes);
@@ -47,12 +47,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto source = createSourceCodec(kind, action, static_cast<char>(decodeReplacement));
     std::u16string text = u"left over";
     try {
-        source->Decode(bytes, text);
-    } catch (const EUnicodeCodecException& e) {
-        if (action != eaException) throw;
-        (void)e.Position();
+        source->decode(bytes, text);
+    } catch (const CodecError& e) {
+        if (action != CodecErrorAction::Exception) throw;
+        (void)e.position();
     }
-    for (int k = 1; k <= kCodecKindCount; ++k) encodeWith(static_cast<TCodecKind>(k), action, encodeReplacement, text);
+    for (int k = 1; k <= kCodecKindCount; ++k) encodeWith(static_cast<CodecKind>(k), action, encodeReplacement, text);
 
     std::u16string raw(bytes.size() / 2, u'\0');
     for (std::size_t i = 0; i < raw.size(); ++i) {

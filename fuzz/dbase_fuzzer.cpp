@@ -1,6 +1,6 @@
 // A dBase table with its memo file and production index from one input: the parts are the
 // .dbf, the memo (written as both .dbt and .fpt, so every table version finds it) and the
-// .mdx. The walk opens the table through TDbf, lists its indexes and reads every value and
+// .mdx. The walk opens the table through DbfTable, lists its indexes and reads every value and
 // memo. Errors the reader raises are answers; a crash, a sanitizer report, a hang, an
 // allocation beyond the limit or any other exception is a defect.
 

@@ -1,5 +1,5 @@
 // A Paradox table and its blob file from one input: the parts are the .db and the .mb. The
-// walk opens the table through TTabrix, lists its fields and reads every page, record, value
+// walk opens the table through ParadoxTable, lists its fields and reads every page, record, value
 // and blob. Errors the reader raises are answers; a crash, a sanitizer report, a hang, an
 // allocation beyond the limit or any other exception is a defect.
 

@@ -51,10 +51,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string ini = dir.file("zrPDX.ini");
     dir.put("zrPDX.ini", content);
 
-    const TGlobals globals(GlobalsLocation{dir.path(), dir.path(), 0});
-    ExceptionLogPath(dir.path(), IniReadString("General", ini, "ExceptionFile", "zrExcept_PDX.log"), 0);
+    const ProcessContext globals(GlobalsLocation{dir.path(), dir.path(), 0});
+    exceptionLogPath(dir.path(), iniReadString("General", ini, "ExceptionFile", "zrExcept_PDX.log"), 0);
     for (const char* section : kSections) {
-        if (auto lines = IniReadSection(section, ini)) {
+        if (auto lines = iniReadSection(section, ini)) {
             for (const std::string& line : *lines) {
                 const std::string value = line.substr(line.find('=') + 1);
                 codecKindFromName(value);
@@ -62,12 +62,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             }
         }
         ListBox box;
-        LoadRecentList(box, section, ini);
+        loadRecentList(box, section, ini);
     }
 
     // Writing one key keeps the rest readable and the value reads back as written.
     const std::string value = "fuzz value";
-    if (!IniWriteString("General", ini, "FuzzKey", value)) std::abort();
-    if (IniReadString("General", ini, "FuzzKey", "missing") != value) std::abort();
+    if (!iniWriteString("General", ini, "FuzzKey", value)) std::abort();
+    if (iniReadString("General", ini, "FuzzKey", "missing") != value) std::abort();
     return 0;
 }

@@ -21,14 +21,14 @@ using namespace korvane;
 
 int runWindowMode([[maybe_unused]] int argc, [[maybe_unused]] char* argv[]) {
 #ifdef KORVANE_WINDOW_AVAILABLE
-    if (!WindowDisplayAvailable()) {
+    if (!windowDisplayAvailable()) {
         std::cerr << messages::kNoDisplay << '\n';
         return kExitException;
     }
     try {
         return viewer::runWindow(argc, argv);
     } catch (...) {
-        globals().HandleCurrentException(ExceptionSender::of(std::string(messages::kApplicationClass)));
+        globals().handleCurrentException(ExceptionSender::of(std::string(messages::kApplicationClass)));
         return kExitOk;
     }
 #else
@@ -40,26 +40,26 @@ int runWindowMode([[maybe_unused]] int argc, [[maybe_unused]] char* argv[]) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    const RunOptions options = ParseRunOptions(argc, argv);
+    const RunOptions options = parseRunOptions(argc, argv);
 
     // Nothing can be printed through the console writer before the settings object exists,
     // so a failure here goes to standard error.
-    std::unique_ptr<TGlobals> processGlobals;
+    std::unique_ptr<ProcessContext> processGlobals;
     try {
-        processGlobals = std::make_unique<TGlobals>();
+        processGlobals = std::make_unique<ProcessContext>();
     } catch (const std::exception& e) {
         std::cerr << messages::kStartFailurePrefix << e.what() << '\n';
         return kExitException;
     }
     installGlobals(processGlobals.get());
-    ApplyHostCodePageSettings(processGlobals->IniFile);
+    applyHostCodePageSettings(processGlobals->iniFile);
 
     int exitCode = kExitOk;
     try {
-        exitCode = options.ConsoleMode ? RunConsole(options, RunBatch, ConsoleDriver::standard())
+        exitCode = options.consoleMode ? runConsole(options, runBatch, ConsoleDriver::standard())
                                        : runWindowMode(argc, argv);
     } catch (const std::exception& e) {
-        processGlobals->HandleException(ExceptionSender::of(std::string(messages::kApplicationClass)), e);
+        processGlobals->handleException(ExceptionSender::of(std::string(messages::kApplicationClass)), e);
         std::cerr << messages::kStartFailurePrefix << e.what() << '\n';
         exitCode = kExitException;
     }

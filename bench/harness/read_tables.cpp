@@ -1,5 +1,5 @@
 // read_tables TABLE... — walks every record of each table through Korvane's readers alone,
-// the way a loader asks for values (Paradox: AssignTo a destination; dBase: AsVariant and
+// the way a loader asks for values (Paradox: assignTo a destination; dBase: asVariant and
 // the blob stream for memos), and prints records per second. Separates the readers' share
 // of a conversion from the loaders', the memory table's and the writers'.
 // Built by bench/profile-readers against the static libraries of build/bench.
@@ -17,7 +17,7 @@
 namespace {
 
 // Takes every value and keeps a running checksum so nothing is optimised away.
-class Sink : public korvane::TTabrixFieldDestination {
+class Sink : public korvane::ParadoxFieldDestination {
 public:
     bool isBlob() const override { return blob; }
     void clear() override { ++nulls; }
@@ -25,61 +25,61 @@ public:
     void setInteger(std::int32_t value) override { sum += static_cast<std::uint64_t>(value); }
     void setFloat(double value) override { sum += static_cast<std::uint64_t>(value); }
     void setBoolean(bool value) override { sum += value; }
-    void setDateTime(korvane::TDateTime value) override { sum += static_cast<std::uint64_t>(value); }
+    void setDateTime(korvane::DateTime value) override { sum += static_cast<std::uint64_t>(value); }
     void loadBlob(std::span<const std::uint8_t> contents) override { sum += contents.size(); }
 
     bool blob = false;
     std::uint64_t sum = 0, nulls = 0;
 };
 
-bool isBlobType(korvane::TFieldType t) {
-    using korvane::TFieldType;
-    return t == TFieldType::ftMemo || t == TFieldType::ftBlob || t == TFieldType::ftGraphic ||
-           t == TFieldType::ftFmtMemo || t == TFieldType::ftParadoxOle ||
-           t == TFieldType::ftVarBytes || t == TFieldType::ftBytes;
+bool isBlobType(korvane::FieldType t) {
+    using korvane::FieldType;
+    return t == FieldType::Memo || t == FieldType::Blob || t == FieldType::Graphic ||
+           t == FieldType::FmtMemo || t == FieldType::ParadoxOle ||
+           t == FieldType::VarBytes || t == FieldType::Bytes;
 }
 
 std::int64_t readParadox(const std::string& path, std::uint64_t& checksum) {
-    korvane::TTabrix table(path);
-    const auto& defs = table.FieldDefs();
-    const int fields = static_cast<int>(defs.Count());
+    korvane::ParadoxTable table(path);
+    const auto& defs = table.fieldDefs();
+    const int fields = static_cast<int>(defs.count());
     std::vector<bool> blob(fields);
-    for (int i = 0; i < fields; ++i) blob[i] = isBlobType(defs.Items(i).DataType());
+    for (int i = 0; i < fields; ++i) blob[i] = isBlobType(defs.items(i).dataType());
     Sink sink;
     std::int64_t records = 0;
-    const std::int32_t pages = table.PageCount();
+    const std::int32_t pages = table.pageCount();
     for (std::int32_t p = 0; p < pages; ++p) {
-        table.SetPageIndex(p);
-        for (std::int32_t r = 0; r < table.RecordCount(); ++r, ++records) {
-            auto& rec = table.Records(r);
+        table.setPageIndex(p);
+        for (std::int32_t r = 0; r < table.recordCount(); ++r, ++records) {
+            auto& rec = table.records(r);
             for (int i = 0; i < fields; ++i) {
                 sink.blob = blob[i];
-                rec.Fields(i).AssignTo(sink);
+                rec.fields(i).assignTo(sink);
             }
         }
     }
-    table.SetPageIndex(-1);
+    table.setPageIndex(-1);
     checksum = sink.sum + sink.nulls;
     return records;
 }
 
 std::int64_t readDbase(const std::string& path, std::uint64_t& checksum) {
-    korvane::TDbf table;
+    korvane::DbfTable table;
     const auto slash = path.find_last_of('/');
-    table.SetFilePath(slash == std::string::npos ? "./" : path.substr(0, slash + 1));
-    table.SetTableName(slash == std::string::npos ? path : path.substr(slash + 1));
-    table.Open();
-    const int fields = table.FieldCount();
+    table.setFilePath(slash == std::string::npos ? "./" : path.substr(0, slash + 1));
+    table.setTableName(slash == std::string::npos ? path : path.substr(slash + 1));
+    table.open();
+    const int fields = table.fieldCount();
     std::vector<bool> blob(fields);
-    for (int i = 0; i < fields; ++i) blob[i] = isBlobType(table.FieldDefs()[i].dataType);
+    for (int i = 0; i < fields; ++i) blob[i] = isBlobType(table.fieldDefs()[i].dataType);
     std::int64_t records = 0;
     std::uint64_t sum = 0;
-    for (table.First(); !table.Eof(); table.Next(), ++records) {
+    for (table.first(); !table.eof(); table.next(), ++records) {
         for (int i = 0; i < fields; ++i) {
             if (blob[i]) {
-                sum += table.CreateBlobStream(i)->Data().size();
+                sum += table.createBlobStream(i)->data().size();
             } else {
-                const korvane::TDbfVariant v = table.AsVariant(i);
+                const korvane::DbfVariant v = table.asVariant(i);
                 sum += v.index();
                 if (const auto* s = std::get_if<std::string>(&v)) sum += s->size();
             }

@@ -1,6 +1,6 @@
 #pragma once
 
-// Reads everything a dBase table offers through TDbf, the way the information panel and the
+// Reads everything a dBase table offers through DbfTable, the way the information panel and the
 // loader do: structure, index list, every live record, every value and every memo, and on
 // the first record (and every 64th) every form a value has. Errors the program handles per
 // field (a value asked in a form its type cannot give, a blob stream of a non-blob field)
@@ -32,43 +32,43 @@ void perFieldValue(Read read) {
     }
 }
 
-inline void readBlob(TDbf& dbf, int field, DbaseWalk& walk) {
+inline void readBlob(DbfTable& dbf, int field, DbaseWalk& walk) {
     try {
-        auto stream = dbf.CreateBlobStream(field);
+        auto stream = dbf.createBlobStream(field);
         char buffer[4096];
-        for (std::int64_t got; (got = stream->Read(buffer, sizeof buffer)) > 0;) walk.valueBytes += got;
-    } catch (const EInvalidCast&) {
+        for (std::int64_t got; (got = stream->read(buffer, sizeof buffer)) > 0;) walk.valueBytes += got;
+    } catch (const InvalidCastError&) {
         // not a blob field
     }
 }
 
 // What a load asks of a field: the value in its type's own form, memos as streams.
-inline void readAsTheLoaderDoes(TDbf& dbf, int field, DbaseWalk& walk) {
-    switch (dbf.FieldDefs()[static_cast<std::size_t>(field)].dataType) {
-        case ftMemo:
-        case ftBlob:
-        case ftDBaseOle:
-        case ftBytes: readBlob(dbf, field, walk); break;
-        case ftSmallint:
-        case ftInteger:
-        case ftWord: perFieldValue([&] { dbf.AsInteger(field); }); break;
-        case ftLargeint: perFieldValue([&] { dbf.AsLargeInt(field); }); break;
-        case ftFloat:
-        case ftCurrency: perFieldValue([&] { dbf.AsFloat(field); }); break;
-        default: perFieldValue([&] { dbf.AsVariant(field); }); break;
+inline void readAsTheLoaderDoes(DbfTable& dbf, int field, DbaseWalk& walk) {
+    switch (dbf.fieldDefs()[static_cast<std::size_t>(field)].dataType) {
+        case FieldType::Memo:
+        case FieldType::Blob:
+        case FieldType::DBaseOle:
+        case FieldType::Bytes: readBlob(dbf, field, walk); break;
+        case FieldType::Smallint:
+        case FieldType::Integer:
+        case FieldType::Word: perFieldValue([&] { dbf.asInteger(field); }); break;
+        case FieldType::Largeint: perFieldValue([&] { dbf.asLargeInt(field); }); break;
+        case FieldType::Float:
+        case FieldType::Currency: perFieldValue([&] { dbf.asFloat(field); }); break;
+        default: perFieldValue([&] { dbf.asVariant(field); }); break;
     }
 }
 
 // Every form a value can be asked in, the ones that refuse the field's type included.
-inline void readEveryForm(TDbf& dbf, int field, DbaseWalk& walk) {
-    dbf.IsNull(field);
-    walk.valueBytes += static_cast<std::int64_t>(dbf.AsString(field).size());
-    dbf.AsVariant(field);
-    perFieldValue([&] { dbf.AsBoolean(field); });
-    perFieldValue([&] { dbf.AsInteger(field); });
-    perFieldValue([&] { dbf.AsLargeInt(field); });
-    perFieldValue([&] { dbf.AsFloat(field); });
-    perFieldValue([&] { dbf.AsDateTime(field); });
+inline void readEveryForm(DbfTable& dbf, int field, DbaseWalk& walk) {
+    dbf.isNull(field);
+    walk.valueBytes += static_cast<std::int64_t>(dbf.asString(field).size());
+    dbf.asVariant(field);
+    perFieldValue([&] { dbf.asBoolean(field); });
+    perFieldValue([&] { dbf.asInteger(field); });
+    perFieldValue([&] { dbf.asLargeInt(field); });
+    perFieldValue([&] { dbf.asFloat(field); });
+    perFieldValue([&] { dbf.asDateTime(field); });
     readBlob(dbf, field, walk);
 }
 
@@ -76,23 +76,23 @@ inline void readEveryForm(TDbf& dbf, int field, DbaseWalk& walk) {
 
 inline DbaseWalk walkDbaseTable(const std::string& tablePath) {
     DbaseWalk walk;
-    TDbf dbf;
-    dbf.SetTableName(tablePath);
-    dbf.Open();
-    walk.records = dbf.RecordCount();
-    dbf.CodePage();
-    dbf.LanguageID();
-    dbf.Version();
-    dbf.HeaderLength();
-    dbf.RecordLength();
-    dbf.MemoFileName();
-    for (const TDbfIndexDef& index : dbf.Indexes()) walk.valueBytes += static_cast<std::int64_t>(index.SortField.size());
+    DbfTable dbf;
+    dbf.setTableName(tablePath);
+    dbf.open();
+    walk.records = dbf.recordCount();
+    dbf.codePage();
+    dbf.languageId();
+    dbf.version();
+    dbf.headerLength();
+    dbf.recordLength();
+    dbf.memoFileName();
+    for (const DbfIndexDef& index : dbf.indexes()) walk.valueBytes += static_cast<std::int64_t>(index.sortField.size());
     // Every form on the first live record and on every 64th, the loader's reads on the
     // others: the refusals cost a thrown error each and all look alike.
-    for (dbf.First(); !dbf.Eof(); dbf.Next()) {
+    for (dbf.first(); !dbf.eof(); dbf.next()) {
         const bool everyForm = walk.liveRecords % 64 == 0;
         ++walk.liveRecords;
-        for (int f = 0; f < dbf.FieldCount(); ++f) {
+        for (int f = 0; f < dbf.fieldCount(); ++f) {
             if (everyForm) {
                 detail::readEveryForm(dbf, f, walk);
             } else {

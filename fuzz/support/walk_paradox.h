@@ -1,6 +1,6 @@
 #pragma once
 
-// Reads everything a Paradox table offers through TTabrix, the way the information panel
+// Reads everything a Paradox table offers through ParadoxTable, the way the information panel
 // and the loader do: parameters, field definitions, every page, every record slot, every
 // value and every blob, and on each page's first record every form a value has. A failing value is a per-field error (the loader logs
 // it and goes on), so each read is caught on its own; a failing page ends the walk, as it
@@ -25,7 +25,7 @@ struct ParadoxWalk {
 namespace detail {
 
 // A destination field that only counts what it receives.
-class CountingDestination : public TTabrixFieldDestination {
+class CountingDestination : public ParadoxFieldDestination {
 public:
     explicit CountingDestination(bool blob) : blob_(blob) {}
     bool isBlob() const override { return blob_; }
@@ -34,7 +34,7 @@ public:
     void setInteger(std::int32_t) override {}
     void setFloat(double) override {}
     void setBoolean(bool) override {}
-    void setDateTime(TDateTime) override {}
+    void setDateTime(DateTime) override {}
     void loadBlob(std::span<const std::uint8_t> contents) override {
         bytes += static_cast<std::int64_t>(contents.size());
     }
@@ -44,11 +44,11 @@ private:
     bool blob_;
 };
 
-class DrainingPicture : public TTabrixPictureDestination {
+class DrainingPicture : public ParadoxPictureDestination {
 public:
-    void loadFromStream(TTabrixBlobStream& stream) override {
+    void loadFromStream(ParadoxBlobStream& stream) override {
         std::uint8_t buffer[4096];
-        while (stream.Read(buffer, sizeof buffer) > 0) {
+        while (stream.read(buffer, sizeof buffer) > 0) {
         }
     }
 };
@@ -57,42 +57,42 @@ template <typename Read>
 void perField(Read read) {
     try {
         read();
-    } catch (const ETabrixError&) {
+    } catch (const ParadoxError&) {
         // the loader logs a failing field and goes on
-    } catch (const ETabrixFileOpenError&) {
+    } catch (const ParadoxFileOpenError&) {
         // a blob file that cannot be opened fails each blob read that needs it
     }
 }
 
 // What a load asks of a field: its value copied by type, dates compared, blobs streamed.
-inline void readAsTheLoaderDoes(TTabrixField& field, ParadoxWalk& walk) {
-    const TFieldType type = field.Def().DataType();
-    if (type == ftDate || type == ftDateTime) perField([&] { field.AsDateTime(); });
-    if (isTabrixBlobType(type) || type == ftBytes) {
+inline void readAsTheLoaderDoes(ParadoxField& field, ParadoxWalk& walk) {
+    const FieldType type = field.def().dataType();
+    if (type == FieldType::Date || type == FieldType::DateTime) perField([&] { field.asDateTime(); });
+    if (isParadoxBlobType(type) || type == FieldType::Bytes) {
         perField([&] {
-            TTabrixBlobStream stream(field);
+            ParadoxBlobStream stream(field);
             std::uint8_t buffer[4096];
-            for (std::int64_t got; (got = stream.Read(buffer, sizeof buffer)) > 0;) walk.valueBytes += got;
+            for (std::int64_t got; (got = stream.read(buffer, sizeof buffer)) > 0;) walk.valueBytes += got;
         });
     }
     perField([&] {
-        CountingDestination dest(isTabrixBlobType(type) || type == ftBytes);
-        field.AssignTo(dest);
+        CountingDestination dest(isParadoxBlobType(type) || type == FieldType::Bytes);
+        field.assignTo(dest);
         walk.valueBytes += dest.bytes;
     });
 }
 
 // Every accessor, the ones that refuse the field's type included.
-inline void readEveryForm(TTabrixField& field, ParadoxWalk& walk) {
-    perField([&] { field.IsNull(); });
-    perField([&] { walk.valueBytes += static_cast<std::int64_t>(field.AsString().size()); });
-    perField([&] { field.AsInteger(); });
-    perField([&] { field.AsFloat(); });
-    perField([&] { field.AsBoolean(); });
-    perField([&] { field.AsDateTime(); });
+inline void readEveryForm(ParadoxField& field, ParadoxWalk& walk) {
+    perField([&] { field.isNull(); });
+    perField([&] { walk.valueBytes += static_cast<std::int64_t>(field.asString().size()); });
+    perField([&] { field.asInteger(); });
+    perField([&] { field.asFloat(); });
+    perField([&] { field.asBoolean(); });
+    perField([&] { field.asDateTime(); });
     perField([&] {
-        const std::int32_t size = field.BlobSize();
-        if (const std::uint8_t* data = field.BlobData(); data != nullptr && size > 0) {
+        const std::int32_t size = field.blobSize();
+        if (const std::uint8_t* data = field.blobData(); data != nullptr && size > 0) {
             // Touch both ends so the sanitizer sees a buffer shorter than its size.
             volatile std::uint8_t ends = data[0];
             ends = data[size - 1];
@@ -103,12 +103,12 @@ inline void readEveryForm(TTabrixField& field, ParadoxWalk& walk) {
     readAsTheLoaderDoes(field, walk);
     perField([&] {
         std::vector<std::string> lines;
-        field.AssignTo(lines);
+        field.assignTo(lines);
     });
-    if (field.Def().DataType() == ftGraphic) {
+    if (field.def().dataType() == FieldType::Graphic) {
         perField([&] {
             DrainingPicture picture;
-            field.AssignTo(picture);
+            field.assignTo(picture);
         });
     }
 }
@@ -117,39 +117,39 @@ inline void readEveryForm(TTabrixField& field, ParadoxWalk& walk) {
 
 inline ParadoxWalk walkParadoxTable(const std::string& tablePath) {
     ParadoxWalk walk;
-    TTabrix table(tablePath);
-    table.TableLevel();
-    table.RecordSize();
-    table.HeaderSize();
-    table.PageSize();
-    TTabrixFieldDefs& defs = table.FieldDefs();
-    for (std::int32_t i = 0; i < defs.Count(); ++i) {
-        const TTabrixFieldDef& def = defs.Items(i);
-        walk.valueBytes += static_cast<std::int64_t>(def.Name().size());
-        def.DataSize();
-        def.Offset();
+    ParadoxTable table(tablePath);
+    table.tableLevel();
+    table.recordSize();
+    table.headerSize();
+    table.pageSize();
+    ParadoxFieldDefs& defs = table.fieldDefs();
+    for (std::int32_t i = 0; i < defs.count(); ++i) {
+        const ParadoxFieldDef& def = defs.items(i);
+        walk.valueBytes += static_cast<std::int64_t>(def.name().size());
+        def.dataSize();
+        def.offset();
     }
-    TFieldDefList assigned;
-    defs.AssignTo(assigned, true);
-    walk.pages = table.PageCount();
-    table.MaxRecordsPerPage();
+    FieldDefList assigned;
+    defs.assignTo(assigned, true);
+    walk.pages = table.pageCount();
+    table.maxRecordsPerPage();
     for (std::int32_t p = 0; p < walk.pages; ++p) {
-        table.SetPageIndex(p);
-        for (std::int32_t r = 0; r < table.RecordCount(); ++r) {
+        table.setPageIndex(p);
+        for (std::int32_t r = 0; r < table.recordCount(); ++r) {
             ++walk.records;
-            TTabrixRecord& record = table.Records(r);
+            ParadoxRecord& record = table.records(r);
             // Every accessor on a page's first record, the loader's reads on the others:
             // the refusals cost a thrown error each and all look alike.
-            for (std::int32_t f = 0; f < defs.Count(); ++f) {
+            for (std::int32_t f = 0; f < defs.count(); ++f) {
                 if (r == 0) {
-                    detail::readEveryForm(record.Fields(f), walk);
+                    detail::readEveryForm(record.fields(f), walk);
                 } else {
-                    detail::readAsTheLoaderDoes(record.Fields(f), walk);
+                    detail::readAsTheLoaderDoes(record.fields(f), walk);
                 }
             }
         }
     }
-    table.SetPageIndex(-1);
+    table.setPageIndex(-1);
     return walk;
 }
 

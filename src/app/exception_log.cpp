@@ -38,7 +38,7 @@ std::string onOneLine(std::string_view message) {
 
 }  // namespace
 
-std::string ExceptionLogPath(const std::string& settingsDir, const std::string& configuredName,
+std::string exceptionLogPath(const std::string& settingsDir, const std::string& configuredName,
                              std::time_t day) {
     std::string name = configuredName.empty() ? std::string(messages::kDefaultExceptionFile) : configuredName;
     // Settings files travel between systems; a Windows-style "logs\exc.log" means a subfolder.
@@ -56,7 +56,7 @@ std::string ExceptionLogPath(const std::string& settingsDir, const std::string& 
     return path;
 }
 
-std::string ExceptionLogHeader(std::time_t created) {
+std::string exceptionLogHeader(std::time_t created) {
     const std::tm t = localTime(created);
     const std::string rule(kRuleWidth, '-');
     std::string header;
@@ -76,7 +76,7 @@ std::string ExceptionLogHeader(std::time_t created) {
     return header;
 }
 
-std::string ExceptionLogLine(std::time_t when, const ExceptionSender& sender, std::string_view message) {
+std::string exceptionLogLine(std::time_t when, const ExceptionSender& sender, std::string_view message) {
     const std::tm t = localTime(when);
     const SystemFormats& formats = SystemFormats::current();
     const char dateSeparator = formats.dateSeparator;

@@ -12,16 +12,16 @@ namespace {
 
 unsigned attributesOf(const std::string& name, const struct stat& info) {
     unsigned attributes = 0;
-    if (S_ISDIR(info.st_mode)) attributes |= faDirectory;
-    if (S_ISREG(info.st_mode)) attributes |= faArchive;
-    if ((info.st_mode & S_IWUSR) == 0) attributes |= faReadOnly;
-    if (!name.empty() && name.front() == '.') attributes |= faHidden;
+    if (S_ISDIR(info.st_mode)) attributes |= kAttrDirectory;
+    if (S_ISREG(info.st_mode)) attributes |= kAttrArchive;
+    if ((info.st_mode & S_IWUSR) == 0) attributes |= kAttrReadOnly;
+    if (!name.empty() && name.front() == '.') attributes |= kAttrHidden;
     return attributes;
 }
 
 }  // namespace
 
-bool MatchesMask(std::string_view name, std::string_view pattern) {
+bool matchesMask(std::string_view name, std::string_view pattern) {
     if (pattern == "*.*") pattern = "*";  // "every name", dot or not
     std::size_t n = 0, p = 0;
     std::size_t starAt = std::string_view::npos, resumeAt = 0;
@@ -45,7 +45,7 @@ bool MatchesMask(std::string_view name, std::string_view pattern) {
     return p == pattern.size();
 }
 
-void FindFiles(std::vector<TFoundFile>& list, const std::string& mask, unsigned attrMask) {
+void findFiles(std::vector<FoundFile>& list, const std::string& mask, unsigned attrMask) {
     const std::size_t slash = mask.rfind('/');
     const std::string directoryPart = slash == std::string::npos ? std::string() : mask.substr(0, slash + 1);
     const std::string pattern = mask.substr(directoryPart.size());
@@ -55,7 +55,7 @@ void FindFiles(std::vector<TFoundFile>& list, const std::string& mask, unsigned 
     std::error_code ec;
     for (fs::directory_iterator it(directory, ec), end; !ec && it != end; it.increment(ec)) {
         std::string name = it->path().filename().string();
-        if (name != "." && name != ".." && MatchesMask(name, pattern)) names.push_back(std::move(name));
+        if (name != "." && name != ".." && matchesMask(name, pattern)) names.push_back(std::move(name));
     }
     std::sort(names.begin(), names.end());
 

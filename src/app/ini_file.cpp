@@ -159,7 +159,7 @@ private:
 
 }  // namespace
 
-std::string IniReadString(const std::string& section, const std::string& iniFile, const std::string& key,
+std::string iniReadString(const std::string& section, const std::string& iniFile, const std::string& key,
                           const std::string& defaultValue) {
     try {
         IniDocument document;
@@ -176,7 +176,7 @@ std::string IniReadString(const std::string& section, const std::string& iniFile
     }
 }
 
-bool IniWriteString(const std::string& section, const std::string& iniFile, const std::string& key,
+bool iniWriteString(const std::string& section, const std::string& iniFile, const std::string& key,
                     const std::string& value) {
     try {
         IniDocument document;
@@ -188,7 +188,7 @@ bool IniWriteString(const std::string& section, const std::string& iniFile, cons
     }
 }
 
-std::optional<std::vector<std::string>> IniReadSection(const std::string& section, const std::string& iniFile) {
+std::optional<std::vector<std::string>> iniReadSection(const std::string& section, const std::string& iniFile) {
     try {
         IniDocument document;
         if (!document.load(iniFile)) return std::nullopt;
@@ -207,7 +207,7 @@ std::optional<std::vector<std::string>> IniReadSection(const std::string& sectio
     }
 }
 
-bool IniWriteList(const std::string& section, const std::string& iniFile, const std::vector<std::string>& list,
+bool iniWriteList(const std::string& section, const std::string& iniFile, const std::vector<std::string>& list,
                   bool eraseFirst) {
     try {
         IniDocument document;

@@ -10,15 +10,15 @@ namespace korvane {
 // case-insensitively, blanks around keys and values are ignored, lines the call does not
 // touch are kept as they are, reading never creates the file. Each call opens and releases
 // the file.
-std::string IniReadString(const std::string& section, const std::string& iniFile,
+std::string iniReadString(const std::string& section, const std::string& iniFile,
                           const std::string& key, const std::string& defaultValue);
-bool IniWriteString(const std::string& section, const std::string& iniFile,
+bool iniWriteString(const std::string& section, const std::string& iniFile,
                     const std::string& key, const std::string& value);
 // The section's "key=value" lines in file order; nullopt when the section is empty or missing.
-std::optional<std::vector<std::string>> IniReadSection(const std::string& section,
+std::optional<std::vector<std::string>> iniReadSection(const std::string& section,
                                                        const std::string& iniFile);
 // Writes list[i] under key i ("0", "1", ...), after erasing the section when eraseFirst.
-bool IniWriteList(const std::string& section, const std::string& iniFile,
+bool iniWriteList(const std::string& section, const std::string& iniFile,
                   const std::vector<std::string>& list, bool eraseFirst);
 
 }  // namespace korvane

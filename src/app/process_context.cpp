@@ -62,10 +62,10 @@ std::string versionText() {
 }
 
 std::string configuredLogPath(const std::string& settingsDir, const std::string& iniFile, std::time_t start) {
-    const std::string name = IniReadString(std::string(messages::kGeneralSection), iniFile,
+    const std::string name = iniReadString(std::string(messages::kGeneralSection), iniFile,
                                            std::string(messages::kExceptionFileKey),
                                            std::string(messages::kDefaultExceptionFile));
-    return ExceptionLogPath(settingsDir, name, start);
+    return exceptionLogPath(settingsDir, name, start);
 }
 
 // Opens the log for appending, creating it (and its folder) when missing.
@@ -97,7 +97,7 @@ void writeAll(int fd, const std::string& text) {
     }
 }
 
-std::atomic<TGlobals*> installedGlobals{nullptr};
+std::atomic<ProcessContext*> installedGlobals{nullptr};
 
 }  // namespace
 
@@ -109,41 +109,41 @@ GlobalsLocation GlobalsLocation::fromEnvironment() {
     return location;
 }
 
-TGlobals::TGlobals() : TGlobals(GlobalsLocation::fromEnvironment()) {}
+ProcessContext::ProcessContext() : ProcessContext(GlobalsLocation::fromEnvironment()) {}
 
-TGlobals::TGlobals(const GlobalsLocation& location)
-    : AppDir(location.appDir),
-      SettingsDir(location.settingsDir),
-      IniFile(location.settingsDir + "/" + std::string(messages::kSettingsFileName)),
-      ExceptionLog(configuredLogPath(location.settingsDir, IniFile, location.startTime)),
-      Version(versionText()) {}
+ProcessContext::ProcessContext(const GlobalsLocation& location)
+    : appDir(location.appDir),
+      settingsDir(location.settingsDir),
+      iniFile(location.settingsDir + "/" + std::string(messages::kSettingsFileName)),
+      exceptionLog(configuredLogPath(location.settingsDir, iniFile, location.startTime)),
+      version(versionText()) {}
 
-void TGlobals::report(const ExceptionSender& sender, std::string_view message) noexcept {
+void ProcessContext::report(const ExceptionSender& sender, std::string_view message) noexcept {
     try {
         const std::time_t now = std::time(nullptr);
-        const std::string line = ExceptionLogLine(now, sender, message);
+        const std::string line = exceptionLogLine(now, sender, message);
         std::lock_guard lock(logMutex_);
-        const int fd = openLog(ExceptionLog);
+        const int fd = openLog(exceptionLog);
         if (fd < 0) return;
         // Threads of this process meet at the mutex, other processes at the file lock.
         while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
         }
-        writeAll(fd, logIsEmpty(fd) ? ExceptionLogHeader(now) + line : line);
+        writeAll(fd, logIsEmpty(fd) ? exceptionLogHeader(now) + line : line);
         ::close(fd);  // also releases the lock
     } catch (...) {
         // Logging must never become a second failure; the entry is lost.
     }
 }
 
-TGlobals& globals() {
-    if (TGlobals* installed = installedGlobals.load()) return *installed;
-    static TGlobals fromEnvironment;
-    TGlobals* none = nullptr;
+ProcessContext& globals() {
+    if (ProcessContext* installed = installedGlobals.load()) return *installed;
+    static ProcessContext fromEnvironment;
+    ProcessContext* none = nullptr;
     if (installedGlobals.compare_exchange_strong(none, &fromEnvironment)) ErrorSink::install(&fromEnvironment);
     return *installedGlobals.load();
 }
 
-TGlobals* installGlobals(TGlobals* instance) {
+ProcessContext* installGlobals(ProcessContext* instance) {
     ErrorSink::install(instance);
     return installedGlobals.exchange(instance);
 }

@@ -23,30 +23,30 @@ struct GlobalsLocation {
 
 // The one process-wide object every layer reaches: paths, version text, exception log.
 // Fields are fixed by the constructor and may be read from any thread.
-class TGlobals : public ErrorSink {
+class ProcessContext : public ErrorSink {
 public:
-    TGlobals();  // GlobalsLocation::fromEnvironment()
-    explicit TGlobals(const GlobalsLocation& location);
-    TGlobals(const TGlobals&) = delete;
-    TGlobals& operator=(const TGlobals&) = delete;
+    ProcessContext();  // GlobalsLocation::fromEnvironment()
+    explicit ProcessContext(const GlobalsLocation& location);
+    ProcessContext(const ProcessContext&) = delete;
+    ProcessContext& operator=(const ProcessContext&) = delete;
 
-    const std::string AppDir;
-    const std::string SettingsDir;
-    const std::string IniFile;       // SettingsDir + "/zrPDX.ini"
-    const std::string ExceptionLog;  // the day's log, fixed at construction
-    const std::string Version;       // "1.0.0.0"
+    const std::string appDir;
+    const std::string settingsDir;
+    const std::string iniFile;       // settingsDir + "/zrPDX.ini"
+    const std::string exceptionLog;  // the day's log, fixed at construction
+    const std::string version;       // "1.0.0.0"
 
     // Appends one whole line to the exception log (creating it, its directories and its
     // header when missing). Callable from any thread; never throws; a log that cannot be
     // written loses the entry silently.
     void report(const ExceptionSender& sender, std::string_view message) noexcept override;
     using ErrorSink::report;
-    void HandleException(const ExceptionSender& sender, const std::exception& e) noexcept { report(sender, e); }
-    void HandleException(const ExceptionSender& sender, std::string_view message) noexcept {
+    void handleException(const ExceptionSender& sender, const std::exception& e) noexcept { report(sender, e); }
+    void handleException(const ExceptionSender& sender, std::string_view message) noexcept {
         report(sender, message);
     }
     // For use inside a catch block: logs std::current_exception(), whatever its type.
-    void HandleCurrentException(const ExceptionSender& sender) noexcept { reportCurrent(sender); }
+    void handleCurrentException(const ExceptionSender& sender) noexcept { reportCurrent(sender); }
 
 private:
     std::mutex logMutex_;
@@ -55,9 +55,9 @@ private:
 // The process-wide instance. The entry installs its own; when none is installed, the first
 // call creates one from the environment. Whichever it is also becomes the process's error
 // sink, so the lower layers report into its log.
-TGlobals& globals();
+ProcessContext& globals();
 // Installs instance (may be null to uninstall) as the process-wide object and error sink;
 // returns the one installed before.
-TGlobals* installGlobals(TGlobals* instance);
+ProcessContext* installGlobals(ProcessContext* instance);
 
 }  // namespace korvane

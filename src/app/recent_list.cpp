@@ -6,14 +6,14 @@
 
 namespace korvane {
 
-int LoadRecentList(RecentListBox& box, const std::string& section, const std::string& iniFile) {
+int loadRecentList(RecentListBox& box, const std::string& section, const std::string& iniFile) {
     try {
-        const std::string fallback = GetSpecialFolder(CSIDL_PERSONAL);
+        const std::string fallback = getSpecialFolder(kPersonalFolder);
         if (!box.hasRecentList()) {
-            box.setText(IniReadString(section, iniFile, section, fallback));
+            box.setText(iniReadString(section, iniFile, section, fallback));
             return box.itemCount();
         }
-        const auto lines = IniReadSection(section, iniFile);
+        const auto lines = iniReadSection(section, iniFile);
         if (!lines) {
             box.setText(fallback);
             return box.itemCount();
@@ -21,10 +21,10 @@ int LoadRecentList(RecentListBox& box, const std::string& section, const std::st
         for (std::size_t i = 0; i < lines->size(); ++i) {
             // The section's own "current" key counts among its lines, so one numbered key
             // is always missing; an empty entry would only clutter the list.
-            const std::string value = IniReadString(section, iniFile, std::to_string(i), "");
+            const std::string value = iniReadString(section, iniFile, std::to_string(i), "");
             if (!value.empty()) box.addItem(value);
         }
-        const std::string current = IniReadString(section, iniFile, section, fallback);
+        const std::string current = iniReadString(section, iniFile, section, fallback);
         box.setText(current);
         if (!current.empty()) box.addItem(current);
         return box.itemCount();
@@ -33,14 +33,14 @@ int LoadRecentList(RecentListBox& box, const std::string& section, const std::st
     }
 }
 
-bool SaveRecentList(const RecentListBox& box, const std::string& section, const std::string& iniFile) {
+bool saveRecentList(const RecentListBox& box, const std::string& section, const std::string& iniFile) {
     try {
         if (box.hasRecentList()) {
             std::vector<std::string> items;
             for (int i = 0; i < box.itemCount(); ++i) items.push_back(box.item(i));
-            if (!IniWriteList(section, iniFile, items, false)) return false;
+            if (!iniWriteList(section, iniFile, items, false)) return false;
         }
-        return IniWriteString(section, iniFile, section, box.text());
+        return iniWriteString(section, iniFile, section, box.text());
     } catch (...) {
         return false;
     }

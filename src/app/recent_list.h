@@ -4,7 +4,7 @@
 
 namespace korvane {
 
-// What LoadRecentList / SaveRecentList need of a text box: either a box with a list of
+// What loadRecentList / saveRecentList need of a text box: either a box with a list of
 // recently used values or a plain combo box, whose text alone is kept.
 class RecentListBox {
 public:
@@ -18,7 +18,7 @@ public:
 };
 
 // Fills box from section; returns the number of list entries, or -1 on an error.
-int LoadRecentList(RecentListBox& box, const std::string& section, const std::string& iniFile);
-bool SaveRecentList(const RecentListBox& box, const std::string& section, const std::string& iniFile);
+int loadRecentList(RecentListBox& box, const std::string& section, const std::string& iniFile);
+bool saveRecentList(const RecentListBox& box, const std::string& section, const std::string& iniFile);
 
 }  // namespace korvane

@@ -53,21 +53,21 @@ bool matchSwitch(const std::string& arg, Switch& which) {
 
 void apply(Switch which, const std::string& nextValue, RunOptions& options) {
     switch (which) {
-        case Switch::Console: options.ConsoleMode = true; break;
-        case Switch::Help: options.ShowHelp = true; break;
-        case Switch::License: options.ShowLicense = true; break;
-        case Switch::Version: options.ShowVersion = true; break;
-        case Switch::Quiet: options.Quiet = true; break;
-        case Switch::Exit: options.ExitOnFinish = true; break;
-        case Switch::Input: options.InputPath = nextValue; break;
-        case Switch::Output: options.OutputPath = nextValue; break;
-        case Switch::Format: options.OutputFormat = asciiLowerCase(nextValue); break;
+        case Switch::Console: options.consoleMode = true; break;
+        case Switch::Help: options.showHelp = true; break;
+        case Switch::License: options.showLicense = true; break;
+        case Switch::Version: options.showVersion = true; break;
+        case Switch::Quiet: options.quiet = true; break;
+        case Switch::Exit: options.exitOnFinish = true; break;
+        case Switch::Input: options.inputPath = nextValue; break;
+        case Switch::Output: options.outputPath = nextValue; break;
+        case Switch::Format: options.outputFormat = asciiLowerCase(nextValue); break;
     }
 }
 
 }  // namespace
 
-RunOptions ParseRunOptions(const std::vector<std::string>& args) {
+RunOptions parseRunOptions(const std::vector<std::string>& args) {
     RunOptions options;
     static const std::string kNoValue;
     for (std::size_t i = 1; i < args.size(); ++i) {
@@ -79,10 +79,10 @@ RunOptions ParseRunOptions(const std::vector<std::string>& args) {
     return options;
 }
 
-RunOptions ParseRunOptions(int argc, const char* const argv[]) {
+RunOptions parseRunOptions(int argc, const char* const argv[]) {
     std::vector<std::string> args;
     for (int i = 0; i < argc; ++i) args.emplace_back(argv[i] ? argv[i] : "");
-    return ParseRunOptions(args);
+    return parseRunOptions(args);
 }
 
 }  // namespace korvane

@@ -6,8 +6,8 @@
 namespace korvane {
 namespace fs = std::filesystem;
 
-std::string GetSpecialFolder(int folderId) {
-    if (folderId != CSIDL_PERSONAL) return {};
+std::string getSpecialFolder(int folderId) {
+    if (folderId != kPersonalFolder) return {};
     const char* home = std::getenv("HOME");
     if (home == nullptr || *home == '\0') return {};
     const std::string documents = std::string(home) + "/Documents";

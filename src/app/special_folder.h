@@ -5,8 +5,8 @@
 namespace korvane {
 
 // Special folders by their shell ids; only the documents folder is known.
-inline constexpr int CSIDL_PERSONAL = 5;
+inline constexpr int kPersonalFolder = 5;
 // $HOME/Documents when it exists, else $HOME; empty for other ids or without a home.
-std::string GetSpecialFolder(int folderId);
+std::string getSpecialFolder(int folderId);
 
 }  // namespace korvane

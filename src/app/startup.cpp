@@ -12,7 +12,7 @@ namespace korvane {
 namespace {
 
 int codePageSetting(const std::string& iniFile, std::string_view key) {
-    const std::string text = IniReadString(std::string(messages::kGeneralSection), iniFile, std::string(key), "");
+    const std::string text = iniReadString(std::string(messages::kGeneralSection), iniFile, std::string(key), "");
     int value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (error != std::errc() || end != text.data() + text.size() || value < 0) return 0;
@@ -26,12 +26,12 @@ bool isSet(const char* name) {
 
 }  // namespace
 
-void ApplyHostCodePageSettings(const std::string& iniFile) {
+void applyHostCodePageSettings(const std::string& iniFile) {
     setHostCodePages(codePageSetting(iniFile, messages::kAnsiCodePageKey),
                      codePageSetting(iniFile, messages::kOemCodePageKey));
 }
 
-bool WindowDisplayAvailable() {
+bool windowDisplayAvailable() {
     if (const char* platform = std::getenv("QT_QPA_PLATFORM"); platform != nullptr && *platform != '\0') {
         const std::string_view name(platform);
         if (!name.starts_with("xcb") && !name.starts_with("wayland")) return true;

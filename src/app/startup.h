@@ -6,10 +6,10 @@ namespace korvane {
 
 // Reads "General" AnsiCodePage / OemCodePage from the settings file and makes them the
 // host code pages; a missing, non-numeric or non-positive value keeps the locale's choice.
-void ApplyHostCodePageSettings(const std::string& iniFile);
+void applyHostCodePageSettings(const std::string& iniFile);
 
 // Whether a window can be shown: a Qt platform that needs no display server was asked for,
 // or DISPLAY / WAYLAND_DISPLAY is set.
-bool WindowDisplayAvailable();
+bool windowDisplayAvailable();
 
 }  // namespace korvane

@@ -113,7 +113,7 @@ void ProgressLine::finish() {
     pending_.clear();
 }
 
-bool WaitForEnter(ConsoleDriver& driver) {
+bool waitForEnter(ConsoleDriver& driver) {
     bool readSomething = false;
     char c = 0;
     for (;;) {

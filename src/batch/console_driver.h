@@ -91,6 +91,6 @@ private:
 
 // The final wait of a console run: reads one line from standard input; returns at once at
 // end of input or when standard input is closed. True when a line was read.
-bool WaitForEnter(ConsoleDriver& driver = ConsoleDriver::standard());
+bool waitForEnter(ConsoleDriver& driver = ConsoleDriver::standard());
 
 }  // namespace korvane

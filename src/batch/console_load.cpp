@@ -4,7 +4,7 @@
 
 namespace korvane {
 
-ConsoleLoad::ConsoleLoad(TLoadRequest request, bool quiet, ConsoleDriver& driver)
+ConsoleLoad::ConsoleLoad(LoadRequest request, bool quiet, ConsoleDriver& driver)
     : request_(std::move(request)), quiet_(quiet), progress_(request_.recordTotal, quiet, driver) {}
 
 void ConsoleLoad::run() {

@@ -12,17 +12,17 @@ namespace korvane {
 // the progress line (the number of the record being loaded; a dBase total counts deleted
 // records too). An error that ends the load reaches the caller after the record being
 // appended has been stored and the reader released.
-class ConsoleLoad : private TLoadObserver {
+class ConsoleLoad : private LoadObserver {
 public:
     // Takes the console cursor's column now: the progress line is rewritten from there.
-    ConsoleLoad(TLoadRequest request, bool quiet, ConsoleDriver& driver = ConsoleDriver::standard());
+    ConsoleLoad(LoadRequest request, bool quiet, ConsoleDriver& driver = ConsoleDriver::standard());
     ConsoleLoad(const ConsoleLoad&) = delete;
     ConsoleLoad& operator=(const ConsoleLoad&) = delete;
 
     // The load, then the closing progress line.
     void run();
 
-    const TLoadRequest& request() const { return request_; }
+    const LoadRequest& request() const { return request_; }
     bool quiet() const { return quiet_; }
     std::int32_t shownNumber() const { return progress_.shownNumber(); }
 
@@ -30,9 +30,9 @@ private:
     bool stopRequested() const override { return false; }
     void progress(std::int32_t value) override;
 
-    TLoadRequest request_;
+    LoadRequest request_;
     bool quiet_;
-    TConsoleProgress progress_;
+    ConsoleProgress progress_;
 };
 
 }  // namespace korvane

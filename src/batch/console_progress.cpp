@@ -17,17 +17,17 @@ long long percentOf(std::int32_t n, std::int32_t total) {
 
 }  // namespace
 
-TConsoleProgress::TConsoleProgress(std::int32_t recordTotal, bool quiet, ConsoleDriver& driver)
+ConsoleProgress::ConsoleProgress(std::int32_t recordTotal, bool quiet, ConsoleDriver& driver)
     : total_(recordTotal), quiet_(quiet), driver_(driver), line_(driver) {}
 
-std::string TConsoleProgress::lineText(std::int32_t n, std::int32_t recordTotal) {
+std::string ConsoleProgress::lineText(std::int32_t n, std::int32_t recordTotal) {
     std::string text = std::to_string(n);
     text += format(batch_messages::kProgressOfRecords, recordTotal);
     if (recordTotal != 0) text += format(batch_messages::kProgressPercent, static_cast<int>(percentOf(n, recordTotal)));
     return text;
 }
 
-void TConsoleProgress::draw(std::int32_t n) {
+void ConsoleProgress::draw(std::int32_t n) {
     line_.restart();
     line_.write(colour::lightGrey, std::to_string(n));
     line_.write(colour::green, format(batch_messages::kProgressOfRecords, total_));
@@ -40,24 +40,24 @@ void TConsoleProgress::draw(std::int32_t n) {
     lastDraw_ = std::chrono::steady_clock::now();
 }
 
-void TConsoleProgress::show(std::int32_t n) {
+void ConsoleProgress::show(std::int32_t n) {
     shown_ = n;
     if (quiet_ || !driver_.isTerminal()) return;
     if (!anyDrawn_ || std::chrono::steady_clock::now() - lastDraw_ >= kTerminalInterval) draw(n);
 }
 
-void TConsoleProgress::drawLastShown() {
+void ConsoleProgress::drawLastShown() {
     const bool anyShown = anyDrawn_ || shown_ != 0;
     if (anyShown && (!anyDrawn_ || drawn_ != shown_)) draw(shown_);
 }
 
-void TConsoleProgress::abandon() {
+void ConsoleProgress::abandon() {
     if (quiet_) return;
     drawLastShown();
     line_.finish();
 }
 
-void TConsoleProgress::close() {
+void ConsoleProgress::close() {
     if (quiet_) return;
     drawLastShown();
     // With a total of 0 the count loaded is the better last word.

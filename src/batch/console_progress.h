@@ -12,9 +12,9 @@ namespace korvane {
 // green, rewritten in place from the column where the loader was created. The percentage is
 // n / total * 100 rounded half to even; with a total of 0 the line shows the count alone.
 // Nothing at all is written when quiet.
-class TConsoleProgress {
+class ConsoleProgress {
 public:
-    TConsoleProgress(std::int32_t recordTotal, bool quiet, ConsoleDriver& driver);
+    ConsoleProgress(std::int32_t recordTotal, bool quiet, ConsoleDriver& driver);
 
     // The line for n. A terminal sees it at most every few tens of milliseconds (and always
     // the first time); elsewhere only the final line is written, by close().

@@ -23,52 +23,52 @@ constexpr std::string_view kValidFormats[] = {"html", "text", "excel", "xml"};
 
 ExceptionSender applicationSender() { return ExceptionSender::of(std::string(messages::kApplicationClass)); }
 
-void printBanner(T_console& console, const TGlobals& g) {
-    console.Msg(std::string(batch_messages::kBannerTitlePrefix) + g.Version, "default", true, colour::green);
-    console.Msg(std::string(batch_messages::kBannerRightsPrefix) + std::string(batch_messages::kRightsNotice), "default",
+void printBanner(ConsoleWriter& console, const ProcessContext& g) {
+    console.msg(std::string(batch_messages::kBannerTitlePrefix) + g.version, "default", true, colour::green);
+    console.msg(std::string(batch_messages::kBannerRightsPrefix) + std::string(batch_messages::kRightsNotice), "default",
                 true, colour::green);
-    console.Msg("", "default", true, colour::green);
+    console.msg("", "default", true, colour::green);
 }
 
 // Every failure of the run ends the same way: the error, an empty line, usage, closing lines.
-void printFailure(T_console& console, std::string_view message) {
-    console.Msg(message, "error", true, colour::green);
-    console.Msg("", "error", true);
-    console.Usage();
-    console.Footer();
+void printFailure(ConsoleWriter& console, std::string_view message) {
+    console.msg(message, "error", true, colour::green);
+    console.msg("", "error", true);
+    console.usage();
+    console.footer();
 }
 
-int showHelp(T_console& console) {
-    console.Usage();
-    console.Msg("", "default", true, colour::green);
-    console.Footer();
+int showHelp(ConsoleWriter& console) {
+    console.usage();
+    console.msg("", "default", true, colour::green);
+    console.footer();
     return kExitOk;
 }
 
-int showLicense(T_console& console, const TGlobals& g) {
-    const std::string path = FindLicenseFile(g.AppDir);
+int showLicense(ConsoleWriter& console, const ProcessContext& g) {
+    const std::string path = findLicenseFile(g.appDir);
     std::ifstream in(path, std::ios::binary);
     if (path.empty() || !in) {
-        console.Msg(batch_messages::kLicenseMissing, "error", true);
-        console.Msg("", "error", true);
-        console.Footer();
+        console.msg(batch_messages::kLicenseMissing, "error", true);
+        console.msg("", "error", true);
+        console.footer();
         return kExitNoInputOrOutput;
     }
     for (std::string line; std::getline(in, line);) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        console.Msg(line, "mycolor", true, colour::lightGrey);
+        console.msg(line, "mycolor", true, colour::lightGrey);
     }
-    console.Msg("", "default", true);
-    console.Footer();
+    console.msg("", "default", true);
+    console.footer();
     return kExitOk;
 }
 
-int showVersion(T_console& console, const TGlobals& g) {
-    console.Msg(std::string(batch_messages::kVersionApplicationPrefix) + g.Version, "mycolor", true, colour::yellow);
-    console.Msg(batch_messages::kVersionTabrix, "mycolor", true, colour::yellow);
-    console.Msg(batch_messages::kVersionTDbf, "mycolor", true, colour::yellow);
-    console.Msg("", "default", true);
-    console.Footer();
+int showVersion(ConsoleWriter& console, const ProcessContext& g) {
+    console.msg(std::string(batch_messages::kVersionApplicationPrefix) + g.version, "mycolor", true, colour::yellow);
+    console.msg(batch_messages::kVersionTabrix, "mycolor", true, colour::yellow);
+    console.msg(batch_messages::kVersionTDbf, "mycolor", true, colour::yellow);
+    console.msg("", "default", true);
+    console.footer();
     return kExitOk;
 }
 
@@ -87,29 +87,29 @@ bool isValidFormat(const std::string& format) {
     return false;
 }
 
-int runBatchSteps(T_console& console, const RunOptions& options, const BatchRunner& runBatch) {
-    if (!prepareOutput(options.OutputPath)) {
+int runBatchSteps(ConsoleWriter& console, const RunOptions& options, const BatchRunner& runBatch) {
+    if (!prepareOutput(options.outputPath)) {
         printFailure(console, batch_messages::kNoOutput);
         return kExitNoInputOrOutput;
     }
-    std::string format = options.OutputFormat;
+    std::string format = options.outputFormat;
     if (!isValidFormat(format)) {
-        console.Msg(batch_messages::kNoFormat, "error", true, colour::green);
+        console.msg(batch_messages::kNoFormat, "error", true, colour::green);
         format = "text";
     }
-    if (!runBatch(console, options.InputPath, options.OutputPath, format, options.Quiet)) {
+    if (!runBatch(console, options.inputPath, options.outputPath, format, options.quiet)) {
         printFailure(console, batch_messages::kNoInput);
         return kExitNoInputOrOutput;
     }
     return kExitOk;
 }
 
-int performRun(const RunOptions& options, const BatchRunner& runBatch, const TGlobals& g, T_console& console) {
+int performRun(const RunOptions& options, const BatchRunner& runBatch, const ProcessContext& g, ConsoleWriter& console) {
     console.driver().setTextColour(colour::green);
     printBanner(console, g);
-    if (options.ShowHelp) return showHelp(console);
-    if (options.ShowLicense) return showLicense(console, g);
-    if (options.ShowVersion) return showVersion(console, g);
+    if (options.showHelp) return showHelp(console);
+    if (options.showLicense) return showLicense(console, g);
+    if (options.showVersion) return showVersion(console, g);
     return runBatchSteps(console, options, runBatch);
 }
 
@@ -125,7 +125,7 @@ std::string messageOf(std::exception_ptr failure) {
 
 }  // namespace
 
-std::string FindLicenseFile(const std::string& appDir) {
+std::string findLicenseFile(const std::string& appDir) {
     const std::string name(batch_messages::kLicenseFileName);
     const std::string candidates[] = {
         appDir + "/" + name,
@@ -139,21 +139,21 @@ std::string FindLicenseFile(const std::string& appDir) {
     return {};
 }
 
-int RunConsole(const RunOptions& options, const BatchRunner& runBatch, ConsoleDriver& driver) {
+int runConsole(const RunOptions& options, const BatchRunner& runBatch, ConsoleDriver& driver) {
     driver.open();
     int exitCode = kExitOk;
     {
-        TGlobals& g = globals();
-        T_console console(options.Quiet, driver);
+        ProcessContext& g = globals();
+        ConsoleWriter console(options.quiet, driver);
         try {
             exitCode = performRun(options, runBatch, g, console);
         } catch (...) {
-            g.HandleCurrentException(applicationSender());
+            g.handleCurrentException(applicationSender());
             printFailure(console, messageOf(std::current_exception()));
             exitCode = kExitException;
         }
     }
-    if (!options.ExitOnFinish) WaitForEnter(driver);
+    if (!options.exitOnFinish) waitForEnter(driver);
     driver.close();
     return exitCode;
 }

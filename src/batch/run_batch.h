@@ -5,30 +5,30 @@
 
 namespace korvane {
 
-class T_console;
-class TMemoryTable;
+class ConsoleWriter;
+class MemoryTable;
 
 // The tables named by an input path: the path alone when it is an existing file (whatever
 // its extension); for a directory its "*.dbf" entries, then its "*.db" entries, regular
 // files only, each group sorted by name; otherwise nothing.
-std::vector<std::string> ListInputTables(const std::string& inputPath);
+std::vector<std::string> listInputTables(const std::string& inputPath);
 
 // The batch conversion of a console run: every table of the input is loaded into a memory
 // table of its own with the console loaders (the system codec on both sides, invalid
 // characters taken as they are) and exported in the format ("html", "excel", "text" or
 // "xml"; anything else is taken as "text"). A table that cannot be loaded is reported and
 // skipped. Returns false, having printed nothing, when no input table is found.
-bool RunBatch(T_console& console, const std::string& inputPath, const std::string& outputPath,
+bool runBatch(ConsoleWriter& console, const std::string& inputPath, const std::string& outputPath,
               const std::string& outputFormat, bool quiet);
 
 // Where a table's export goes: into the output directory (when outputPath names one) under
 // the table's file name with the format's extension, otherwise to outputPath itself.
-std::string ExportTargetName(const std::string& outputFormat, const std::string& tablePath,
+std::string exportTargetName(const std::string& outputFormat, const std::string& tablePath,
                              const std::string& outputPath);
 
 // Exports one loaded memory table through a table view of all its visible fields, printing
 // the target name; an export failure is printed as the table path and " Export Error.".
-void ExportTable(T_console& console, const TMemoryTable& memTable, const std::string& outputFormat,
+void exportTable(ConsoleWriter& console, const MemoryTable& memTable, const std::string& outputFormat,
                  const std::string& tablePath, const std::string& outputPath);
 
 }  // namespace korvane

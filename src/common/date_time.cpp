@@ -33,19 +33,19 @@ bool isValidDate(int year, int month, int day) {
            day <= daysInMonth(year, month);
 }
 
-bool tryEncodeDate(int year, int month, int day, TDateTime& result) {
+bool tryEncodeDate(int year, int month, int day, DateTime& result) {
     if (!isValidDate(year, month, day)) return false;
     result = static_cast<double>(dayNumber(year, month, day) - kDaysBefore1899_12_30);
     return true;
 }
 
-TDateTime encodeDate(int year, int month, int day) {
-    TDateTime result;
-    if (!tryEncodeDate(year, month, day, result)) throw EConvertError("Invalid argument to date encode");
+DateTime encodeDate(int year, int month, int day) {
+    DateTime result;
+    if (!tryEncodeDate(year, month, day, result)) throw ConvertError("Invalid argument to date encode");
     return result;
 }
 
-bool tryEncodeTime(int hour, int minute, int second, int millisecond, TDateTime& result) {
+bool tryEncodeTime(int hour, int minute, int second, int millisecond, DateTime& result) {
     if (hour < 0 || hour >= 24 || minute < 0 || minute >= 60 || second < 0 || second >= 60 ||
         millisecond < 0 || millisecond >= 1000)
         return false;
@@ -53,18 +53,18 @@ bool tryEncodeTime(int hour, int minute, int second, int millisecond, TDateTime&
     return true;
 }
 
-TDateTime encodeTime(int hour, int minute, int second, int millisecond) {
-    TDateTime result;
+DateTime encodeTime(int hour, int minute, int second, int millisecond) {
+    DateTime result;
     if (!tryEncodeTime(hour, minute, second, millisecond, result))
-        throw EConvertError("Invalid argument to time encode");
+        throw ConvertError("Invalid argument to time encode");
     return result;
 }
 
-TDateTime combineDateTime(TDateTime date, TDateTime time) {
+DateTime combineDateTime(DateTime date, DateTime time) {
     return date >= 0 ? date + time : date - time;
 }
 
-DateParts decodeDate(TDateTime value) {
+DateParts decodeDate(DateTime value) {
     DateParts parts;
     if (!std::isfinite(value)) return parts;
     const double whole = std::trunc(value);
@@ -93,7 +93,7 @@ DateParts decodeDate(TDateTime value) {
     return parts;
 }
 
-TimeParts decodeTime(TDateTime value) {
+TimeParts decodeTime(DateTime value) {
     TimeParts parts;
     if (!std::isfinite(value)) return parts;
     long long ms = std::llround(std::fabs(value - std::trunc(value)) * kMillisecondsPerDay);

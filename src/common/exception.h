@@ -18,9 +18,9 @@ private:
 };
 
 // Text that does not convert to a number, date or time.
-class EConvertError : public Exception {
+class ConvertError : public Exception {
 public:
-    explicit EConvertError(const std::string& message) : Exception(message, "EConvertError") {}
+    explicit ConvertError(const std::string& message) : Exception(message, "EConvertError") {}
 };
 
 // printf-style formatting into a std::string, for the fixed message texts.

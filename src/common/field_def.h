@@ -8,14 +8,14 @@
 namespace korvane {
 
 // One field definition as both readers hand it to the memory table's preparation.
-struct TFieldDef {
+struct FieldDef {
     std::string name;
-    TFieldType dataType = ftUnknown;
+    FieldType dataType = FieldType::Unknown;
     int size = 0;       // characters for strings, bytes for blobs and bytes fields, 0 otherwise
     int precision = 0;  // decimals of floating-point dBase fields
     bool required = false;
 };
 
-using TFieldDefList = std::vector<TFieldDef>;
+using FieldDefList = std::vector<FieldDef>;
 
 }  // namespace korvane

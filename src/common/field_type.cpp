@@ -2,7 +2,7 @@
 
 namespace korvane {
 
-const char* fieldTypeName(TFieldType type) {
+const char* fieldTypeName(FieldType type) {
     static const char* const names[] = {
         "Unknown",   "String",     "Smallint", "Integer",     "Word",       "Boolean",
         "Float",     "Currency",   "BCD",      "Date",        "Time",       "DateTime",

@@ -53,15 +53,15 @@ bool isJpeg(std::span<const std::uint8_t> data) { return bytesAt(data, 0, kJfifS
 
 }  // namespace
 
-TGraphicKind GraphicKindOf(std::span<const std::uint8_t> bytes) {
-    if (isMetafile(bytes)) return TGraphicKind::Metafile;
-    if (isGif(bytes)) return TGraphicKind::Gif;
-    if (isPlainBitmap(bytes) || hasGraphicHeader(bytes)) return TGraphicKind::Bitmap;
-    if (isJpeg(bytes)) return TGraphicKind::Jpeg;
-    return TGraphicKind::None;
+GraphicKind graphicKindOf(std::span<const std::uint8_t> bytes) {
+    if (isMetafile(bytes)) return GraphicKind::Metafile;
+    if (isGif(bytes)) return GraphicKind::Gif;
+    if (isPlainBitmap(bytes) || hasGraphicHeader(bytes)) return GraphicKind::Bitmap;
+    if (isJpeg(bytes)) return GraphicKind::Jpeg;
+    return GraphicKind::None;
 }
 
-std::size_t GraphicDataOffset(std::span<const std::uint8_t> bytes) {
+std::size_t graphicDataOffset(std::span<const std::uint8_t> bytes) {
     if (isMetafile(bytes) || isGif(bytes) || isPlainBitmap(bytes)) return 0;
     return hasGraphicHeader(bytes) ? kGraphicHeaderSize : 0;
 }

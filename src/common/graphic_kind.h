@@ -7,9 +7,9 @@
 namespace korvane {
 
 // Picture format of a blob's bytes. The numbers are what a memory-table field's tag holds.
-enum class TGraphicKind : int { None = 0, Metafile = 1, Gif = 2, Bitmap = 3, Jpeg = 4 };
-TGraphicKind GraphicKindOf(std::span<const std::uint8_t> bytes);
+enum class GraphicKind : int { None = 0, Metafile = 1, Gif = 2, Bitmap = 3, Jpeg = 4 };
+GraphicKind graphicKindOf(std::span<const std::uint8_t> bytes);
 // Where the picture starts: 8 behind the graphic header of Paradox graphic blobs, else 0.
-std::size_t GraphicDataOffset(std::span<const std::uint8_t> bytes);
+std::size_t graphicDataOffset(std::span<const std::uint8_t> bytes);
 
 }  // namespace korvane

@@ -283,7 +283,7 @@ std::string trimmed(std::string_view text) {
 }
 
 [[noreturn]] void invalid(std::string_view text, const char* what) {
-    throw EConvertError("'" + std::string(text) + "' is not a valid " + what);
+    throw ConvertError("'" + std::string(text) + "' is not a valid " + what);
 }
 
 std::vector<int> numbersIn(const std::string& text, bool& ok) {
@@ -343,15 +343,15 @@ void SystemFormats::setCurrent(const SystemFormats& formats) {
     installFormats(formats);
 }
 
-void appendDate(std::string& out, TDateTime value, const SystemFormats& f) {
+void appendDate(std::string& out, DateTime value, const SystemFormats& f) {
     applyPicture(out, f.shortDateFormat, decodeDate(value), TimeParts{});
 }
 
-void appendTime(std::string& out, TDateTime value, const SystemFormats& f) {
+void appendTime(std::string& out, DateTime value, const SystemFormats& f) {
     applyPicture(out, f.longTimeFormat, DateParts{}, decodeTime(value));
 }
 
-void appendDateTime(std::string& out, TDateTime value, const SystemFormats& f) {
+void appendDateTime(std::string& out, DateTime value, const SystemFormats& f) {
     appendDate(out, value, f);
     const TimeParts time = decodeTime(value);
     if (time.hour || time.minute || time.second || time.millisecond) {
@@ -368,19 +368,19 @@ std::optional<std::size_t> fixedTimeLength(const SystemFormats& f) {
     return fixedPictureLength(f.longTimeFormat);
 }
 
-std::string formatDate(TDateTime value, const SystemFormats& f) {
+std::string formatDate(DateTime value, const SystemFormats& f) {
     std::string text;
     appendDate(text, value, f);
     return text;
 }
 
-std::string formatTime(TDateTime value, const SystemFormats& f) {
+std::string formatTime(DateTime value, const SystemFormats& f) {
     std::string text;
     appendTime(text, value, f);
     return text;
 }
 
-std::string formatDateTime(TDateTime value, const SystemFormats& f) {
+std::string formatDateTime(DateTime value, const SystemFormats& f) {
     std::string text;
     appendDateTime(text, value, f);
     return text;
@@ -638,13 +638,13 @@ double strToFloat(std::string_view text, const SystemFormats& f) {
     return value;
 }
 
-TDateTime strToDateTime(std::string_view text, const SystemFormats& f) {
+DateTime strToDateTime(std::string_view text, const SystemFormats& f) {
     const std::string t = trimmed(text);
     const std::size_t space = t.find(' ');
     const std::string datePart = space == std::string::npos ? t : t.substr(0, space);
     std::string timePart = space == std::string::npos ? std::string() : trimmed(t.substr(space + 1));
     bool ok = true;
-    TDateTime result = 0;
+    DateTime result = 0;
 
     const bool dateHasColon = datePart.find(':') != std::string::npos;
     if (dateHasColon) timePart = t;  // a time alone
@@ -677,7 +677,7 @@ TDateTime strToDateTime(std::string_view text, const SystemFormats& f) {
         int hour = numbers[0];
         if (pm && hour < 12) hour += 12;
         if (am && hour == 12) hour = 0;
-        TDateTime time;
+        DateTime time;
         if (!tryEncodeTime(hour, numbers[1], numbers.size() > 2 ? numbers[2] : 0,
                            numbers.size() > 3 ? numbers[3] : 0, time))
             invalid(text, "date and time");

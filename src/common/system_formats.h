@@ -27,14 +27,14 @@ struct SystemFormats {
     static void setCurrent(const SystemFormats& formats);
 };
 
-std::string formatDate(TDateTime value, const SystemFormats& f = SystemFormats::current());
-std::string formatTime(TDateTime value, const SystemFormats& f = SystemFormats::current());
+std::string formatDate(DateTime value, const SystemFormats& f = SystemFormats::current());
+std::string formatTime(DateTime value, const SystemFormats& f = SystemFormats::current());
 // Short date, a blank, long time; the time is left out at exactly midnight.
-std::string formatDateTime(TDateTime value, const SystemFormats& f = SystemFormats::current());
+std::string formatDateTime(DateTime value, const SystemFormats& f = SystemFormats::current());
 // The same three texts appended to a buffer, for writers that format millions of cells.
-void appendDate(std::string& out, TDateTime value, const SystemFormats& f = SystemFormats::current());
-void appendTime(std::string& out, TDateTime value, const SystemFormats& f = SystemFormats::current());
-void appendDateTime(std::string& out, TDateTime value, const SystemFormats& f = SystemFormats::current());
+void appendDate(std::string& out, DateTime value, const SystemFormats& f = SystemFormats::current());
+void appendTime(std::string& out, DateTime value, const SystemFormats& f = SystemFormats::current());
+void appendDateTime(std::string& out, DateTime value, const SystemFormats& f = SystemFormats::current());
 // The length every text of appendDate (appendTime) has under these formats when it does not
 // depend on the value: each part of the picture zero-padded to its widest (dd, mm, yyyy, hh, nn,
 // ss, zzz; AMPM and literal text). Nothing when a part may be shorter or longer ("d", "h", "z").
@@ -52,11 +52,11 @@ void appendFloatFixed(std::string& out, double value, int decimals, char decimal
 std::size_t floatGeneralLength(double value);
 std::size_t floatFixedLength(double value, int decimals);
 
-// Text to value conversions; each throws EConvertError with the platform's message
+// Text to value conversions; each throws ConvertError with the platform's message
 // ("'abc' is not a valid integer value", "... floating point value", "... date and time").
 int strToInt(std::string_view text);
 long long strToInt64(std::string_view text);
 double strToFloat(std::string_view text, const SystemFormats& f = SystemFormats::current());
-TDateTime strToDateTime(std::string_view text, const SystemFormats& f = SystemFormats::current());
+DateTime strToDateTime(std::string_view text, const SystemFormats& f = SystemFormats::current());
 
 }  // namespace korvane

@@ -8,80 +8,80 @@ namespace {
 
 constexpr std::uint8_t kStringLetter91 = 0x91;
 
-TFieldType numericFieldType(int length, int decimals) {
-    if (decimals != 0) return ftFloat;
-    if (length <= 4) return ftSmallint;
-    if (length <= 9) return ftInteger;
-    return ftLargeint;
+FieldType numericFieldType(int length, int decimals) {
+    if (decimals != 0) return FieldType::Float;
+    if (length <= 4) return FieldType::Smallint;
+    if (length <= 9) return FieldType::Integer;
+    return FieldType::Largeint;
 }
 
-TFieldType typeOfLetter(std::uint8_t letter, int length, int decimals, TableVersion version) {
+FieldType typeOfLetter(std::uint8_t letter, int length, int decimals, TableVersion version) {
     switch (letter) {
         case 'C':
-        case kStringLetter91: return ftString;
+        case kStringLetter91: return FieldType::String;
         case 'N':
         case 'F': return numericFieldType(length, decimals);
-        case 'D': return ftDate;
-        case 'L': return ftBoolean;
-        case 'M': return ftMemo;
-        case 'B': return version == verFoxPro ? ftFloat : ftBlob;
-        case 'G': return ftDBaseOle;
-        case 'I': return ftInteger;
-        case '+': return version == verDBase7 ? ftAutoInc : ftUnknown;
-        case 'O': return ftFloat;
+        case 'D': return FieldType::Date;
+        case 'L': return FieldType::Boolean;
+        case 'M': return FieldType::Memo;
+        case 'B': return version == TableVersion::FoxPro ? FieldType::Float : FieldType::Blob;
+        case 'G': return FieldType::DBaseOle;
+        case 'I': return FieldType::Integer;
+        case '+': return version == TableVersion::DBase7 ? FieldType::AutoInc : FieldType::Unknown;
+        case 'O': return FieldType::Float;
         case '@':
-        case 'T': return ftDateTime;
-        case 'Y': return ftBCD;
-        case '0': return ftBytes;
-        default: return ftUnknown;
+        case 'T': return FieldType::DateTime;
+        case 'Y': return FieldType::BCD;
+        case '0': return FieldType::Bytes;
+        default: return FieldType::Unknown;
     }
 }
 
-void applySizeAndPrecision(TDbfFieldDef& def, std::uint8_t letter, TableVersion version) {
-    const bool foxPro = version == verFoxPro;
+void applySizeAndPrecision(DbfFieldDef& def, std::uint8_t letter, TableVersion version) {
+    const bool foxPro = version == TableVersion::FoxPro;
     switch (letter) {
         case 'C':
-            def.Size = std::clamp(def.Size, 0, foxPro ? 65535 : 255);
-            def.Precision = 0;
+            def.size = std::clamp(def.size, 0, foxPro ? 65535 : 255);
+            def.precision = 0;
             break;
         case 'N':
         case 'F':
-            def.Size = std::clamp(def.Size, 1, 20);
-            def.Precision = std::max(0, std::min(def.Precision, def.Size - 2));
+            def.size = std::clamp(def.size, 1, 20);
+            def.precision = std::max(0, std::min(def.precision, def.size - 2));
             break;
         case 'D':
         case '@':
         case 'O':
-            def.Size = 8;
-            def.Precision = 0;
+            def.size = 8;
+            def.precision = 0;
             break;
         case 'L':
-            def.Size = 1;
-            def.Precision = 0;
+            def.size = 1;
+            def.precision = 0;
             break;
         case 'I':
         case '+':
-            def.Size = 4;
-            def.Precision = 0;
+            def.size = 4;
+            def.precision = 0;
             break;
         case 'M':
         case 'G':
-            def.Size = foxPro && (def.Size == 4 || def.Size == 10) ? def.Size : (foxPro ? 4 : 10);
-            def.Precision = 0;
+            def.size = foxPro && (def.size == 4 || def.size == 10) ? def.size : (foxPro ? 4 : 10);
+            def.precision = 0;
             break;
         case 'B':
             if (!foxPro) {
-                def.Size = 10;
-                def.Precision = 0;
+                def.size = 10;
+                def.precision = 0;
             }
             break;
         case 'T':
-            def.Size = foxPro ? 8 : 14;
-            def.Precision = 0;
+            def.size = foxPro ? 8 : 14;
+            def.precision = 0;
             break;
         case 'Y':
-            def.Size = 8;
-            def.Precision = 4;
+            def.size = 8;
+            def.precision = 4;
             break;
         default:  // 0x91 and '0' keep what was read
             break;
@@ -90,31 +90,31 @@ void applySizeAndPrecision(TDbfFieldDef& def, std::uint8_t letter, TableVersion 
 
 }  // namespace
 
-bool TDbfFieldDef::HasBinaryBlockNumber() const {
-    return (NativeFieldType == 'M' || NativeFieldType == 'G') && Size == 4;
+bool DbfFieldDef::hasBinaryBlockNumber() const {
+    return (nativeFieldType == 'M' || nativeFieldType == 'G') && size == 4;
 }
 
-std::int32_t TDbfFieldDef::DecodedLength(TableVersion version) const {
-    switch (NativeFieldType) {
+std::int32_t DbfFieldDef::decodedLength(TableVersion version) const {
+    switch (nativeFieldType) {
         case 'I':
         case '+': return 4;
         case 'O':
         case '@':
         case 'T':
         case 'Y': return 8;
-        case 'B': return version == verFoxPro ? 8 : Size;
+        case 'B': return version == TableVersion::FoxPro ? 8 : size;
         case 'M':
-        case 'G': return HasBinaryBlockNumber() ? 4 : Size;
-        default: return Size;
+        case 'G': return hasBinaryBlockNumber() ? 4 : size;
+        default: return size;
     }
 }
 
-void applyFieldTypeLetter(TDbfFieldDef& def, std::uint8_t letter, int length, int decimals,
+void applyFieldTypeLetter(DbfFieldDef& def, std::uint8_t letter, int length, int decimals,
                           TableVersion version) {
     if (letter >= 'a' && letter <= 'z') letter = static_cast<std::uint8_t>(letter - 'a' + 'A');
-    def.NativeFieldType = static_cast<char>(letter);
-    def.FieldType = typeOfLetter(letter, length, decimals, version);
-    if (def.FieldType != ftUnknown) applySizeAndPrecision(def, letter, version);
+    def.nativeFieldType = static_cast<char>(letter);
+    def.fieldType = typeOfLetter(letter, length, decimals, version);
+    if (def.fieldType != FieldType::Unknown) applySizeAndPrecision(def, letter, version);
 }
 
 }  // namespace korvane

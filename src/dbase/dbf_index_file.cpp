@@ -39,49 +39,49 @@ std::string textUpToNul(const std::uint8_t* p, std::size_t maxLength) {
 
 }  // namespace
 
-std::uint32_t TMdxTag::HeaderPage(const std::uint8_t* entry) const { return bytes::le32(entry); }
+std::uint32_t MdxTag::headerPage(const std::uint8_t* entry) const { return bytes::le32(entry); }
 
-std::string TMdxTag::Name(const std::uint8_t* entry) const {
-    return textUpToNul(entry + kNameOffset, static_cast<std::size_t>(NameLength()));
+std::string MdxTag::name(const std::uint8_t* entry) const {
+    return textUpToNul(entry + kNameOffset, static_cast<std::size_t>(nameLength()));
 }
 
-bool TIndexFile::OpenForTable(int tableLanguageId) {
-    SetPagesAfterHeader(false);
-    Open();
-    SetHeaderLength(kHeaderBytes);
-    SetRecordLength(kPageReadLength);
-    SetPageLength(kPageLength);
-    const int indexLanguageId = Header()[kLanguageIdOffset];
+bool DbfIndexFile::openForTable(int tableLanguageId) {
+    setPagesAfterHeader(false);
+    open();
+    setHeaderLength(kHeaderBytes);
+    setRecordLength(kPageReadLength);
+    setPageLength(kPageLength);
+    const int indexLanguageId = header()[kLanguageIdOffset];
     if (tableLanguageId != 0 && indexLanguageId != 0 && tableLanguageId != indexLanguageId) {
-        Close();
+        close();
         return false;
     }
     readTags();
     return true;
 }
 
-void TIndexFile::readTags() {
+void DbfIndexFile::readTags() {
     tags_.clear();
-    std::unique_ptr<TMdxTag> layout;
-    if (Header()[kVersionOffset] == kLevel7Version) {
-        layout = std::make_unique<TMdx7Tag>();
+    std::unique_ptr<MdxTag> layout;
+    if (header()[kVersionOffset] == kLevel7Version) {
+        layout = std::make_unique<Mdx7Tag>();
     } else {
-        layout = std::make_unique<TMdx4Tag>();
+        layout = std::make_unique<Mdx4Tag>();
     }
-    const std::int64_t entryLength = Header()[kEntryLengthOffset];
+    const std::int64_t entryLength = header()[kEntryLengthOffset];
     // Entries too short for a name cannot be listed; tags beyond the 47 slots or beyond the
     // header are left out.
-    if (entryLength < layout->EntryBytesNeeded()) return;
-    const int count = std::min<int>(bytes::le16(Header() + kTagCountOffset), kMaxTags);
+    if (entryLength < layout->entryBytesNeeded()) return;
+    const int count = std::min<int>(bytes::le16(header() + kTagCountOffset), kMaxTags);
     std::vector<std::uint8_t> page(static_cast<std::size_t>(kPageReadLength));
     for (int i = 0; i < count; ++i) {
         const std::int64_t entryStart = kTagEntriesStart + entryLength * (i + 1);
-        if (entryStart + layout->EntryBytesNeeded() > kHeaderBytes) break;
-        const std::uint8_t* entry = Header() + entryStart;
+        if (entryStart + layout->entryBytesNeeded() > kHeaderBytes) break;
+        const std::uint8_t* entry = header() + entryStart;
         Tag tag;
-        tag.name = layout->Name(entry);
+        tag.name = layout->name(entry);
         std::fill(page.begin(), page.end(), 0);
-        ReadPage(layout->HeaderPage(entry), page.data());
+        readPage(layout->headerPage(entry), page.data());
         tag.flags = page[kFlagsOffset];
         tag.keyType = page[kKeyTypeOffset];
         tag.expression = textUpToNul(page.data() + kExpressionOffset, kExpressionLength);
@@ -89,30 +89,30 @@ void TIndexFile::readTags() {
     }
 }
 
-int TIndexFile::SelectTag(std::string_view name) const {
+int DbfIndexFile::selectTag(std::string_view name) const {
     for (std::size_t i = 0; i < tags_.size(); ++i) {
         if (equalsIgnoringAsciiCase(tags_[i].name, name)) return static_cast<int>(i);
     }
     return -1;
 }
 
-bool TIndexFile::Descending(int i) const { return tags_[static_cast<std::size_t>(i)].flags & kFlagDescending; }
-bool TIndexFile::Unique(int i) const { return tags_[static_cast<std::size_t>(i)].flags & kFlagUnique; }
-bool TIndexFile::Distinct(int i) const { return tags_[static_cast<std::size_t>(i)].flags & kFlagDistinct; }
+bool DbfIndexFile::descending(int i) const { return tags_[static_cast<std::size_t>(i)].flags & kFlagDescending; }
+bool DbfIndexFile::unique(int i) const { return tags_[static_cast<std::size_t>(i)].flags & kFlagUnique; }
+bool DbfIndexFile::distinct(int i) const { return tags_[static_cast<std::size_t>(i)].flags & kFlagDistinct; }
 
-void TIndexFile::FillIndexDef(int i, TDbfIndexDef& def) const {
-    def.IndexFile = TagName(i);
-    def.SortField = KeyExpression(i);
-    TIndexOptions options;
-    options.include(ixExpression);
-    if (Descending(i)) options.include(ixDescending);
-    if (Distinct(i)) {
-        options.include(ixPrimary);
-    } else if (Unique(i)) {
-        options.include(ixUnique);
+void DbfIndexFile::fillIndexDef(int i, DbfIndexDef& def) const {
+    def.indexFile = tagName(i);
+    def.sortField = keyExpression(i);
+    IndexOptions options;
+    options.include(IndexOption::Expression);
+    if (descending(i)) options.include(IndexOption::Descending);
+    if (distinct(i)) {
+        options.include(IndexOption::Primary);
+    } else if (unique(i)) {
+        options.include(IndexOption::Unique);
     }
-    def.Options = options;
-    def.FromProductionIndex = true;
+    def.options = options;
+    def.fromProductionIndex = true;
 }
 
 }  // namespace korvane

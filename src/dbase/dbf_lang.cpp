@@ -140,30 +140,30 @@ std::string icuConverterName(int codePage) {
     return {};
 }
 
-const TDbfGlobals& TDbfGlobals::Instance() {
-    static const TDbfGlobals globals = [] {
-        TDbfGlobals g;
+const DbfSettings& DbfSettings::instance() {
+    static const DbfSettings globals = [] {
+        DbfSettings g;
         auto probe = [&g](int codePage) {
-            if (g.CanConvert(codePage)) return;
+            if (g.canConvert(codePage)) return;
             if (::UConverter* converter = openConverter(codePage)) {
                 ucnv_close(converter);
-                g.SupportedCodePages.insert(codePage);
+                g.supportedCodePages.insert(codePage);
             }
         };
         for (const auto& group : kLanguageDrivers) probe(group.codePage);
         for (int codePage : kHostCodePages) probe(codePage);
         char host[256] = {};
-        if (::gethostname(host, sizeof host - 1) == 0) g.ComputerName = host;
+        if (::gethostname(host, sizeof host - 1) == 0) g.computerName = host;
         return g;
     }();
     return globals;
 }
 
-int TDbfGlobals::DefaultOpenCodePage() const { return hostAnsiCodePage(); }
+int DbfSettings::defaultOpenCodePage() const { return hostAnsiCodePage(); }
 
 // --- upper case -------------------------------------------------------------------------
 
-TAnsiUpperCase::TAnsiUpperCase(int codePage) {
+AnsiUpperCase::AnsiUpperCase(int codePage) {
     for (int b = 0; b < 256; ++b) {
         table_[static_cast<std::size_t>(b)] =
             static_cast<std::uint8_t>(b >= 'a' && b <= 'z' ? b - 'a' + 'A' : b);
@@ -188,7 +188,7 @@ TAnsiUpperCase::TAnsiUpperCase(int codePage) {
     ucnv_close(converter);
 }
 
-std::string TAnsiUpperCase::operator()(std::string_view text) const {
+std::string AnsiUpperCase::operator()(std::string_view text) const {
     std::string result(text);
     for (char& c : result) c = static_cast<char>(table_[static_cast<std::uint8_t>(c)]);
     return result;
@@ -196,7 +196,7 @@ std::string TAnsiUpperCase::operator()(std::string_view text) const {
 
 // --- text conversion ----------------------------------------------------------------------
 
-TDbfTextConverter::TDbfTextConverter(int fromCodePage, int toCodePage) : from_(fromCodePage), to_(toCodePage) {
+DbfTextConverter::DbfTextConverter(int fromCodePage, int toCodePage) : from_(fromCodePage), to_(toCodePage) {
     if (from_ == to_) return;
     fromConverter_ = openConverter(from_);
     toConverter_ = openConverter(to_);
@@ -209,22 +209,22 @@ TDbfTextConverter::TDbfTextConverter(int fromCodePage, int toCodePage) : from_(f
     ucnv_setFallback(toConverter_, true);
     if (ucnv_getMaxCharSize(fromConverter_) == 1) {
         buildByteTable();
-        mode_ = Mode::byteTable;
+        mode_ = Mode::ByteTable;
     } else {
-        mode_ = Mode::icu;
+        mode_ = Mode::Icu;
     }
 }
 
-TDbfTextConverter::~TDbfTextConverter() { resetIcu(); }
+DbfTextConverter::~DbfTextConverter() { resetIcu(); }
 
-void TDbfTextConverter::resetIcu() {
+void DbfTextConverter::resetIcu() {
     if (fromConverter_ != nullptr) ucnv_close(fromConverter_);
     if (toConverter_ != nullptr) ucnv_close(toConverter_);
     fromConverter_ = nullptr;
     toConverter_ = nullptr;
 }
 
-void TDbfTextConverter::buildByteTable() {
+void DbfTextConverter::buildByteTable() {
     for (int b = 0; b < 256; ++b) {
         const char in = static_cast<char>(b);
         std::string& out = byteTable_[static_cast<std::size_t>(b)];
@@ -234,7 +234,7 @@ void TDbfTextConverter::buildByteTable() {
     }
 }
 
-void TDbfTextConverter::appendIcu(std::string_view source, bool flush, std::string& dest) {
+void DbfTextConverter::appendIcu(std::string_view source, bool flush, std::string& dest) {
     // Decode into UTF-16 ...
     unicode_.resize(source.size() * 2 + 4);
     const char* in = source.data();
@@ -268,15 +268,15 @@ void TDbfTextConverter::appendIcu(std::string_view source, bool flush, std::stri
     dest.resize(written);
 }
 
-void TDbfTextConverter::Convert(std::string_view source, std::string& dest) {
+void DbfTextConverter::convert(std::string_view source, std::string& dest) {
     dest.clear();
     switch (mode_) {
-        case Mode::passThrough: dest.assign(source); break;
-        case Mode::byteTable:
+        case Mode::PassThrough: dest.assign(source); break;
+        case Mode::ByteTable:
             dest.reserve(source.size());
             for (unsigned char c : source) dest += byteTable_[c];
             break;
-        case Mode::icu:
+        case Mode::Icu:
             ucnv_resetToUnicode(fromConverter_);
             ucnv_resetFromUnicode(toConverter_);
             appendIcu(source, true, dest);
@@ -284,15 +284,15 @@ void TDbfTextConverter::Convert(std::string_view source, std::string& dest) {
     }
 }
 
-void TDbfTextConverter::ConvertPieces(std::string_view source, std::string& dest, std::size_t pieceLength) {
+void DbfTextConverter::convertPieces(std::string_view source, std::string& dest, std::size_t pieceLength) {
     dest.clear();
-    if (mode_ == Mode::passThrough) {
+    if (mode_ == Mode::PassThrough) {
         dest.assign(source);
         return;
     }
     if (pieceLength == 0) pieceLength = source.size();
     dest.reserve(source.size());
-    if (mode_ == Mode::icu) {
+    if (mode_ == Mode::Icu) {
         ucnv_resetToUnicode(fromConverter_);
         ucnv_resetFromUnicode(toConverter_);
     }
@@ -301,7 +301,7 @@ void TDbfTextConverter::ConvertPieces(std::string_view source, std::string& dest
         const std::size_t nul = piece.find('\0');
         const std::string_view text = piece.substr(0, nul);
         const bool last = start + pieceLength >= source.size();
-        if (mode_ == Mode::byteTable) {
+        if (mode_ == Mode::ByteTable) {
             for (unsigned char c : text) dest += byteTable_[c];
         } else {
             // A piece cut short by a NUL ends its text; otherwise a character split at the

@@ -17,23 +17,23 @@ int codePageOfLanguageId(int languageId);
 int codePageOfLanguageName(std::string_view name);
 
 // Process-wide settings of the reader, made on first use and read-only afterwards.
-struct TDbfGlobals {
+struct DbfSettings {
     // Code pages ICU can convert, out of every code page a table or host may name.
-    std::set<int> SupportedCodePages;
-    bool CurrencyAsBCD = true;
-    std::string ComputerName;
+    std::set<int> supportedCodePages;
+    bool currencyAsBCD = true;
+    std::string computerName;
 
-    static const TDbfGlobals& Instance();
-    bool CanConvert(int codePage) const { return SupportedCodePages.count(codePage) != 0; }
+    static const DbfSettings& instance();
+    bool canConvert(int codePage) const { return supportedCodePages.count(codePage) != 0; }
     // The code page a table without one is read in: the host's ANSI code page.
-    int DefaultOpenCodePage() const;
+    int defaultOpenCodePage() const;
 };
 
 // Upper-cases 8-bit text by the rules of a code page (ASCII letters always; other letters
 // when the code page is single-byte and ICU knows it).
-class TAnsiUpperCase {
+class AnsiUpperCase {
 public:
-    explicit TAnsiUpperCase(int codePage);
+    explicit AnsiUpperCase(int codePage);
     std::string operator()(std::string_view text) const;
 
 private:
@@ -43,34 +43,34 @@ private:
 // Converts 8-bit text from one code page into another through ICU. Text that grows in the
 // target is delivered whole. Characters the target lacks become "?". When either code page
 // cannot be converted, or both are the same, text passes unchanged.
-class TDbfTextConverter {
+class DbfTextConverter {
 public:
-    TDbfTextConverter(int fromCodePage, int toCodePage);
-    ~TDbfTextConverter();
-    TDbfTextConverter(const TDbfTextConverter&) = delete;
-    TDbfTextConverter& operator=(const TDbfTextConverter&) = delete;
+    DbfTextConverter(int fromCodePage, int toCodePage);
+    ~DbfTextConverter();
+    DbfTextConverter(const DbfTextConverter&) = delete;
+    DbfTextConverter& operator=(const DbfTextConverter&) = delete;
 
-    int FromCodePage() const { return from_; }
-    int ToCodePage() const { return to_; }
+    int fromCodePage() const { return from_; }
+    int toCodePage() const { return to_; }
     // False when text passes unchanged.
-    bool Converts() const { return mode_ != Mode::passThrough; }
+    bool converts() const { return mode_ != Mode::PassThrough; }
 
     // The whole text, converted.
-    void Convert(std::string_view source, std::string& dest);
+    void convert(std::string_view source, std::string& dest);
     // Memo text: taken in pieces of at most pieceLength bytes; in each piece the bytes before
     // its first NUL are converted and the rest passes unchanged. A character split between
     // two pieces is kept whole.
-    void ConvertPieces(std::string_view source, std::string& dest, std::size_t pieceLength = 512);
+    void convertPieces(std::string_view source, std::string& dest, std::size_t pieceLength = 512);
 
 private:
-    enum class Mode { passThrough, byteTable, icu };
+    enum class Mode { PassThrough, ByteTable, Icu };
     void buildByteTable();
     void appendIcu(std::string_view source, bool flush, std::string& dest);
     void resetIcu();
 
     int from_;
     int to_;
-    Mode mode_ = Mode::passThrough;
+    Mode mode_ = Mode::PassThrough;
     ::UConverter* fromConverter_ = nullptr;  // decodes the source code page
     ::UConverter* toConverter_ = nullptr;    // encodes the target code page
     std::array<std::string, 256> byteTable_;

@@ -23,33 +23,33 @@ constexpr std::uint32_t kFoxProNoLength = 0xFFFFFFFFu;
 
 }  // namespace
 
-TMemoFile::TMemoFile(TableVersion version) : version_(version) {}
+DbfMemoFile::DbfMemoFile(TableVersion version) : version_(version) {}
 
-void TMemoFile::Open() {
-    if (Active()) return;
-    SetPagesAfterHeader(false);
-    TPagedFile::Open();
-    SetHeaderLength(kHeaderBytes);
-    blockLength_ = DecideBlockLength();
-    SetRecordLength(blockLength_);
+void DbfMemoFile::open() {
+    if (active()) return;
+    setPagesAfterHeader(false);
+    PagedFile::open();
+    setHeaderLength(kHeaderBytes);
+    blockLength_ = decideBlockLength();
+    setRecordLength(blockLength_);
 }
 
-void TMemoFile::ReadMemo(std::int64_t block, std::string& dest) {
+void DbfMemoFile::readMemo(std::int64_t block, std::string& dest) {
     dest.clear();
-    if (block <= 0 || blockLength_ <= 0 || !Active()) return;
+    if (block <= 0 || blockLength_ <= 0 || !active()) return;
     const std::int64_t start = block * blockLength_;
     // The length taken at the open serves until a value seems to lie beyond it; only then is
     // the file asked again, in case it has grown since.
-    if (start >= FileLength() && start >= CurrentFileLength()) return;
+    if (start >= fileLength() && start >= currentFileLength()) return;
 
     // The value's first block comes with its 8-byte header in one read. Bytes past the file's
     // end read as zero for the header.
     const std::int64_t first = std::max(blockLength_, kValueHeaderBytes);
     ensureScratch(first);
-    const std::int64_t got = ReadRange(scratch_.data(), first, start);
+    const std::int64_t got = readRange(scratch_.data(), first, start);
     if (got < kValueHeaderBytes)
         std::fill(scratch_.begin() + got, scratch_.begin() + kValueHeaderBytes, std::uint8_t{0});
-    const std::int64_t length = StoredMemoLength(scratch_.data());
+    const std::int64_t length = storedMemoLength(scratch_.data());
     if (length == kNoLength) {
         readTerminatorForm(start, got, dest);
     } else if (length >= 0) {
@@ -59,28 +59,28 @@ void TMemoFile::ReadMemo(std::int64_t block, std::string& dest) {
     }
 }
 
-void TMemoFile::ensureScratch(std::int64_t size) {
+void DbfMemoFile::ensureScratch(std::int64_t size) {
     // Grown only, never shrunk, so the bytes are zero-filled once, not on every value.
     if (static_cast<std::int64_t>(scratch_.size()) < size) scratch_.resize(static_cast<std::size_t>(size));
 }
 
-void TMemoFile::readLengthForm(std::int64_t valueStart, std::int64_t length, std::int64_t inScratch,
-                               std::string& dest) {
+void DbfMemoFile::readLengthForm(std::int64_t valueStart, std::int64_t length, std::int64_t inScratch,
+                                 std::string& dest) {
     // The bytes already read with the first block are taken from there.
     const std::int64_t head = std::min(length, inScratch);
     dest.assign(reinterpret_cast<const char*>(scratch_.data()) + kValueHeaderBytes, static_cast<std::size_t>(head));
     if (head == length) return;
     // A stored length beyond the file is cut where the file ends.
-    std::int64_t available = std::max<std::int64_t>(FileLength() - valueStart, 0);
-    if (available < length) available = std::max<std::int64_t>(CurrentFileLength() - valueStart, 0);
+    std::int64_t available = std::max<std::int64_t>(fileLength() - valueStart, 0);
+    if (available < length) available = std::max<std::int64_t>(currentFileLength() - valueStart, 0);
     const std::int64_t wanted = std::max(std::min(length, available), head);
     dest.resize(static_cast<std::size_t>(wanted));
-    const std::int64_t got = ReadRange(reinterpret_cast<std::uint8_t*>(dest.data()) + head, wanted - head,
+    const std::int64_t got = readRange(reinterpret_cast<std::uint8_t*>(dest.data()) + head, wanted - head,
                                        valueStart + head);
     dest.resize(static_cast<std::size_t>(head + got));
 }
 
-void TMemoFile::readTerminatorForm(std::int64_t valueStart, std::int64_t inScratch, std::string& dest) {
+void DbfMemoFile::readTerminatorForm(std::int64_t valueStart, std::int64_t inScratch, std::string& dest) {
     // The value ends at the first 0x1A followed by 0x1A or 0x00, wherever it lies (also
     // across block boundaries), or at the end of the file. Most values fit the first block,
     // already read; longer ones are read on in chunks that double up to kScanChunk.
@@ -99,7 +99,7 @@ void TMemoFile::readTerminatorForm(std::int64_t valueStart, std::int64_t inScrat
         scanFrom = size > 0 ? size - 1 : 0;
         chunk = std::min(chunk * 2, std::max(kScanChunk, blockLength_));
         ensureScratch(size + chunk);
-        const std::int64_t got = ReadRange(scratch_.data() + size, chunk, valueStart + size);
+        const std::int64_t got = readRange(scratch_.data() + size, chunk, valueStart + size);
         if (got == 0) break;
         size += got;
     }
@@ -108,15 +108,15 @@ void TMemoFile::readTerminatorForm(std::int64_t valueStart, std::int64_t inScrat
     dest.assign(reinterpret_cast<const char*>(scratch_.data()), static_cast<std::size_t>(size));
 }
 
-std::int64_t TDbaseMemoFile::DecideBlockLength() {
+std::int64_t DbaseMemoFile::decideBlockLength() {
     // dBase III+ memo files have no block length field; a table whose language byte makes it
     // dBase IV may still come with one, which then reads 0 here.
-    if (version() == verDBase3) return kDefaultBlockLength;
-    const std::int64_t length = bytes::le16(Header() + kDbaseBlockLengthOffset);
+    if (version() == TableVersion::DBase3) return kDefaultBlockLength;
+    const std::int64_t length = bytes::le16(header() + kDbaseBlockLengthOffset);
     return length == 0 ? kDefaultBlockLength : length;
 }
 
-std::int64_t TDbaseMemoFile::StoredMemoLength(const std::uint8_t* blockStart) const {
+std::int64_t DbaseMemoFile::storedMemoLength(const std::uint8_t* blockStart) const {
     if (std::memcmp(blockStart, kDbaseLengthSignature, sizeof kDbaseLengthSignature) != 0) return kNoLength;
     // The stored length counts the 8 header bytes; 7 means "no length" and smaller ones
     // cannot be right.
@@ -125,22 +125,22 @@ std::int64_t TDbaseMemoFile::StoredMemoLength(const std::uint8_t* blockStart) co
     return length < 0 ? kDamagedLength : length;
 }
 
-std::int64_t TFoxProMemoFile::DecideBlockLength() {
-    const std::int64_t length = bytes::be16(Header() + kFoxProBlockLengthOffset);
+std::int64_t FoxProMemoFile::decideBlockLength() {
+    const std::int64_t length = bytes::be16(header() + kFoxProBlockLengthOffset);
     return length == 0 ? kDefaultBlockLength : length;
 }
 
-std::int64_t TFoxProMemoFile::StoredMemoLength(const std::uint8_t* blockStart) const {
+std::int64_t FoxProMemoFile::storedMemoLength(const std::uint8_t* blockStart) const {
     const std::uint32_t length = bytes::be32(blockStart + 4);
     return length == kFoxProNoLength ? kNoLength : static_cast<std::int64_t>(length);
 }
 
-void TDbfBlobStream::Seek(std::int64_t position) {
-    position_ = std::clamp<std::int64_t>(position, 0, Size());
+void DbfBlobStream::seek(std::int64_t position) {
+    position_ = std::clamp<std::int64_t>(position, 0, size());
 }
 
-std::int64_t TDbfBlobStream::Read(void* buffer, std::int64_t count) {
-    const std::int64_t n = std::clamp<std::int64_t>(count, 0, Size() - position_);
+std::int64_t DbfBlobStream::read(void* buffer, std::int64_t count) {
+    const std::int64_t n = std::clamp<std::int64_t>(count, 0, size() - position_);
     if (n > 0) std::memcpy(buffer, data_.data() + position_, static_cast<std::size_t>(n));
     position_ += n;
     return n;

@@ -13,16 +13,16 @@ namespace korvane {
 // The companion file that holds memo, blob and OLE values in numbered blocks; block 0 holds
 // the header. A value is never read beyond the file's end, and nothing larger than the file
 // is ever allocated for it.
-class TMemoFile : public TPagedFile {
+class DbfMemoFile : public PagedFile {
 public:
-    explicit TMemoFile(TableVersion version);
+    explicit DbfMemoFile(TableVersion version);
 
     // Opens the file, reads its 512-byte header and decides the block length.
-    void Open() override;
+    void open() override;
 
-    std::int64_t BlockLength() const { return blockLength_; }
+    std::int64_t blockLength() const { return blockLength_; }
     // Reads the value that starts at block b into dest (emptied first).
-    void ReadMemo(std::int64_t block, std::string& dest);
+    void readMemo(std::int64_t block, std::string& dest);
 
 protected:
     static constexpr std::int64_t kHeaderBytes = 512;
@@ -30,10 +30,10 @@ protected:
     static constexpr std::int64_t kDamagedLength = -2;
     TableVersion version() const { return version_; }
     // Block length from the header just read.
-    virtual std::int64_t DecideBlockLength() = 0;
+    virtual std::int64_t decideBlockLength() = 0;
     // Value length stored at the start of a value's first block (8 bytes given), or kNoLength
     // for the terminator form, or kDamagedLength when the stored length cannot be right.
-    virtual std::int64_t StoredMemoLength(const std::uint8_t* blockStart) const = 0;
+    virtual std::int64_t storedMemoLength(const std::uint8_t* blockStart) const = 0;
 
 private:
     // inScratch: bytes of the value's first block already in scratch_ (after the header
@@ -50,57 +50,57 @@ private:
 
 // dBase .dbt: block length at header offset 20 (always 512 for dBase III+ tables); values
 // with an FF FF 08 00 header carry their length, others end at 0x1A 0x1A or 0x1A 0x00.
-class TDbaseMemoFile : public TMemoFile {
+class DbaseMemoFile : public DbfMemoFile {
 public:
-    using TMemoFile::TMemoFile;
+    using DbfMemoFile::DbfMemoFile;
 
 protected:
-    std::int64_t DecideBlockLength() override;
-    std::int64_t StoredMemoLength(const std::uint8_t* blockStart) const override;
+    std::int64_t decideBlockLength() override;
+    std::int64_t storedMemoLength(const std::uint8_t* blockStart) const override;
 };
 
 // FoxPro .fpt: big-endian block length at header offset 6 (0 means 512); every value starts
 // with a big-endian type and length.
-class TFoxProMemoFile : public TMemoFile {
+class FoxProMemoFile : public DbfMemoFile {
 public:
-    using TMemoFile::TMemoFile;
+    using DbfMemoFile::DbfMemoFile;
 
 protected:
-    std::int64_t DecideBlockLength() override;
-    std::int64_t StoredMemoLength(const std::uint8_t* blockStart) const override;
+    std::int64_t decideBlockLength() override;
+    std::int64_t storedMemoLength(const std::uint8_t* blockStart) const override;
 };
 
 // Stands in for a memo file that does not exist: no stream, every value empty. It keeps the
 // expected file name so it can be shown.
-class TNullMemoFile : public TMemoFile {
+class NullMemoFile : public DbfMemoFile {
 public:
-    using TMemoFile::TMemoFile;
-    void Open() override {}
+    using DbfMemoFile::DbfMemoFile;
+    void open() override {}
 
 protected:
-    std::int64_t DecideBlockLength() override { return 0; }
-    std::int64_t StoredMemoLength(const std::uint8_t*) const override { return kNoLength; }
+    std::int64_t decideBlockLength() override { return 0; }
+    std::int64_t storedMemoLength(const std::uint8_t*) const override { return kNoLength; }
 };
 
 // One memo value held in memory, as the dataset hands it out: the bytes, a read position and
 // the block the content came from (0 = none).
-class TDbfBlobStream {
+class DbfBlobStream {
 public:
-    explicit TDbfBlobStream(int fieldIndex) : fieldIndex_(fieldIndex) {}
+    explicit DbfBlobStream(int fieldIndex) : fieldIndex_(fieldIndex) {}
 
-    int FieldIndex() const { return fieldIndex_; }
-    const std::string& Data() const { return data_; }
-    std::int64_t Size() const { return static_cast<std::int64_t>(data_.size()); }
-    std::int64_t Position() const { return position_; }
-    void Seek(std::int64_t position);
+    int fieldIndex() const { return fieldIndex_; }
+    const std::string& data() const { return data_; }
+    std::int64_t size() const { return static_cast<std::int64_t>(data_.size()); }
+    std::int64_t position() const { return position_; }
+    void seek(std::int64_t position);
     // Copies up to count bytes from the position on; returns the count copied.
-    std::int64_t Read(void* buffer, std::int64_t count);
+    std::int64_t read(void* buffer, std::int64_t count);
 
-    std::int64_t BlockNumber() const { return blockNumber_; }
-    std::int64_t SizeAsRead() const { return sizeAsRead_; }
+    std::int64_t blockNumber() const { return blockNumber_; }
+    std::int64_t sizeAsRead() const { return sizeAsRead_; }
 
 private:
-    friend class TDbf;
+    friend class DbfTable;
     int fieldIndex_;
     std::string data_;
     std::int64_t position_ = 0;

@@ -2,29 +2,29 @@
 
 namespace korvane::dbf_messages {
 
-const char* const FileNotFound = "Open: file not found: \"%s\".";
-const char* const InvalidDbfFile = "Invalid DBF file.";
-const char* const InvalidFieldCount = "Invalid field count: %d (must be between 1 and 4095).";
+const char* const kFileNotFound = "Open: file not found: \"%s\".";
+const char* const kInvalidDbfFile = "Invalid DBF file.";
+const char* const kInvalidFieldCount = "Invalid field count: %d (must be between 1 and 4095).";
 
-const char* const OperationAborted = "Operation aborted";
-const char* const InvalidCast = "Invalid class typecast";
-const char* const CannotOpenFile = "Cannot open file \"%s\". %s";
-const char* const CannotReadFile = "Cannot read file \"%s\". %s";
-const char* const FieldAccessError = "Cannot access field '%s' as type %s";
-const char* const NotOpen = "Cannot perform this operation on a closed dataset";
-const char* const ChangeWhileOpen = "Cannot perform this operation on an open dataset";
-const char* const FieldIndexOutOfRange = "Field index out of range: %d.";
-const char* const NoCurrentRecord = "No current record";
+const char* const kOperationAborted = "Operation aborted";
+const char* const kInvalidCast = "Invalid class typecast";
+const char* const kCannotOpenFile = "Cannot open file \"%s\". %s";
+const char* const kCannotReadFile = "Cannot read file \"%s\". %s";
+const char* const kFieldAccessError = "Cannot access field '%s' as type %s";
+const char* const kNotOpen = "Cannot perform this operation on a closed dataset";
+const char* const kChangeWhileOpen = "Cannot perform this operation on an open dataset";
+const char* const kFieldIndexOutOfRange = "Field index out of range: %d.";
+const char* const kNoCurrentRecord = "No current record";
 
-const char* const BooleanTrue = "True";
-const char* const BooleanFalse = "False";
+const char* const kBooleanTrue = "True";
+const char* const kBooleanFalse = "False";
 
-const char* const TableVersionNames[7] = {
+const char* const kTableVersionNames[7] = {
     "Unknown", "Clipper", "dBase III+", "dBase IV", "dBase V", "FoxPro", "dBase VII",
 };
-const char* const IndexOptionNames[6] = {
+const char* const kIndexOptionNames[6] = {
     "Primary", "Unique", "Descending", "CaseInsensitive", "Expression", "NonMaintained",
 };
-const char* const IndexOptionSeparator = ", ";
+const char* const kIndexOptionSeparator = ", ";
 
 }  // namespace korvane::dbf_messages

@@ -4,28 +4,28 @@
 namespace korvane::dbf_messages {
 
 // Errors of the table file.
-extern const char* const FileNotFound;        // "%s": full file name
-extern const char* const InvalidDbfFile;
-extern const char* const InvalidFieldCount;   // "%d": descriptor count
+extern const char* const kFileNotFound;        // "%s": full file name
+extern const char* const kInvalidDbfFile;
+extern const char* const kInvalidFieldCount;   // "%d": descriptor count
 // Platform errors the reader raises in the platform's words.
-extern const char* const OperationAborted;
-extern const char* const InvalidCast;
-extern const char* const CannotOpenFile;      // "%s": file name, "%s": system reason
-extern const char* const CannotReadFile;      // "%s": file name, "%s": system reason
-extern const char* const FieldAccessError;    // "%s": field name, "%s": type name
-extern const char* const NotOpen;
-extern const char* const ChangeWhileOpen;
-extern const char* const FieldIndexOutOfRange;  // "%d": field index
-extern const char* const NoCurrentRecord;
+extern const char* const kOperationAborted;
+extern const char* const kInvalidCast;
+extern const char* const kCannotOpenFile;      // "%s": file name, "%s": system reason
+extern const char* const kCannotReadFile;      // "%s": file name, "%s": system reason
+extern const char* const kFieldAccessError;    // "%s": field name, "%s": type name
+extern const char* const kNotOpen;
+extern const char* const kChangeWhileOpen;
+extern const char* const kFieldIndexOutOfRange;  // "%d": field index
+extern const char* const kNoCurrentRecord;
 
 // Texts that values are shown with.
-extern const char* const BooleanTrue;
-extern const char* const BooleanFalse;
+extern const char* const kBooleanTrue;
+extern const char* const kBooleanFalse;
 
 // Information panel names of the table versions, by TableVersion value.
-extern const char* const TableVersionNames[7];
-// Index option names without their "ix" prefix, by TIndexOption value.
-extern const char* const IndexOptionNames[6];
-extern const char* const IndexOptionSeparator;
+extern const char* const kTableVersionNames[7];
+// Index option names without their "ix" prefix, by IndexOption value.
+extern const char* const kIndexOptionNames[6];
+extern const char* const kIndexOptionSeparator;
 
 }  // namespace korvane::dbf_messages

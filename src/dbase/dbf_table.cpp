@@ -27,32 +27,32 @@ std::string withTrailingSlash(std::string path) {
 
 int levelOfVersion(TableVersion version, int current) {
     switch (version) {
-        case verDBase3: return 3;
-        case verDBase4: return 4;
-        case verDBase7: return 7;
-        case verFoxPro: return 25;
+        case TableVersion::DBase3: return 3;
+        case TableVersion::DBase4: return 4;
+        case TableVersion::DBase7: return 7;
+        case TableVersion::FoxPro: return 25;
         default: return current;
     }
 }
 
-[[noreturn]] void accessError(const TFieldDef& def, const char* typeName) {
-    throw EDatabaseError(format(dbf_messages::FieldAccessError, def.name.c_str(), typeName));
+[[noreturn]] void accessError(const FieldDef& def, const char* typeName) {
+    throw DatabaseError(format(dbf_messages::kFieldAccessError, def.name.c_str(), typeName));
 }
 
 }  // namespace
 
-TDbf::TDbf() { TDbfGlobals::Instance(); }
+DbfTable::DbfTable() { DbfSettings::instance(); }
 
-TDbf::~TDbf() { Close(); }
+DbfTable::~DbfTable() { close(); }
 
 // --- naming -----------------------------------------------------------------------------
 
-void TDbf::SetFilePath(const std::string& path) {
-    if (Active()) throw EDatabaseError(dbf_messages::ChangeWhileOpen);
+void DbfTable::setFilePath(const std::string& path) {
+    if (active()) throw DatabaseError(dbf_messages::kChangeWhileOpen);
     filePath_ = withTrailingSlash(path);
 }
 
-std::string TDbf::FilePathFull() const {
+std::string DbfTable::filePathFull() const {
     // A relative path means the one below the directory the user stands in.
     if (!filePath_.empty() && filePath_.front() == '/') return filePath_;
     std::error_code error;
@@ -60,8 +60,8 @@ std::string TDbf::FilePathFull() const {
     return withTrailingSlash(withTrailingSlash(base) + filePath_);
 }
 
-void TDbf::SetTableName(const std::string& name) {
-    if (Active()) throw EDatabaseError(dbf_messages::ChangeWhileOpen);
+void DbfTable::setTableName(const std::string& name) {
+    if (active()) throw DatabaseError(dbf_messages::kChangeWhileOpen);
     const std::size_t slash = name.find_last_of('/');
     if (slash == std::string::npos) {
         tableName_ = name;
@@ -71,163 +71,163 @@ void TDbf::SetTableName(const std::string& name) {
     tableName_ = name.substr(slash + 1);
 }
 
-void TDbf::SetTableLevel(int level) {
+void DbfTable::setTableLevel(int level) {
     if (level == 3 || level == 4 || level == 7 || level == 25) tableLevel_ = level;
 }
 
 // --- open / close -------------------------------------------------------------------------
 
-bool TDbf::Active() const { return file_ != nullptr; }
+bool DbfTable::active() const { return file_ != nullptr; }
 
-void TDbf::Open() {
-    Close();
-    auto file = std::make_unique<TDbfFile>(dateTimeHandling_);
-    file->SetFileName(FilePathFull() + tableName_);
-    file->Open();
-    if (file->OpenCancelled()) throw EAbort();
+void DbfTable::open() {
+    close();
+    auto file = std::make_unique<DbfTableFile>(dateTimeHandling_);
+    file->setFileName(filePathFull() + tableName_);
+    file->open();
+    if (file->openCancelled()) throw SilentAbort();
     file_ = std::move(file);
     try {
-        tableLevel_ = levelOfVersion(file_->DbfVersion(), tableLevel_);
+        tableLevel_ = levelOfVersion(file_->dbfVersion(), tableLevel_);
         buildFieldDefs();
         buildIndexDefs();
         blobStreams_.assign(fieldDefs_.size(), nullptr);
         decideConversionMode();
-        row_.assign(static_cast<std::size_t>(file_->RecordLength()), 0);
-        First();
+        row_.assign(static_cast<std::size_t>(file_->recordLength()), 0);
+        first();
     } catch (...) {
-        Close();
+        close();
         throw;
     }
 }
 
-void TDbf::Close() {
+void DbfTable::close() {
     blobStreams_.clear();
     row_.clear();
     converter_.reset();
     fieldDefs_.clear();
-    std::erase_if(indexes_, [](const TDbfIndexDef& def) { return def.FromProductionIndex; });
+    std::erase_if(indexes_, [](const DbfIndexDef& def) { return def.fromProductionIndex; });
     file_.reset();
-    conversionMode_ = cmUnavailable;
+    conversionMode_ = ConversionMode::Unavailable;
     codePageInUse_ = 0;
     recNo_ = 0;
     eof_ = true;
 }
 
-void TDbf::buildFieldDefs() {
-    TDbfFieldDefs& defs = file_->FieldDefs();
+void DbfTable::buildFieldDefs() {
+    DbfFieldDefs& defs = file_->fieldDefs();
     fieldDefs_.clear();
-    fieldDefs_.reserve(static_cast<std::size_t>(defs.Count()));
+    fieldDefs_.reserve(static_cast<std::size_t>(defs.count()));
     auto taken = [this](const std::string& name) {
         return std::any_of(fieldDefs_.begin(), fieldDefs_.end(),
-                           [&](const TFieldDef& def) { return equalsIgnoringAsciiCase(def.name, name); });
+                           [&](const FieldDef& def) { return equalsIgnoringAsciiCase(def.name, name); });
     };
-    for (int i = 0; i < defs.Count(); ++i) {
-        TDbfFieldDef& source = defs[i];
-        std::string name = source.FieldName;
-        for (int n = 2; taken(name); ++n) name = source.FieldName + std::to_string(n);
-        source.FieldName = name;
+    for (int i = 0; i < defs.count(); ++i) {
+        DbfFieldDef& source = defs[i];
+        std::string name = source.fieldName;
+        for (int n = 2; taken(name); ++n) name = source.fieldName + std::to_string(n);
+        source.fieldName = name;
 
-        TFieldDef def;
+        FieldDef def;
         def.name = name;
-        def.dataType = source.FieldType;
-        def.size = (def.dataType == ftString || def.dataType == ftBCD || def.dataType == ftBytes) ? source.Size : 0;
-        def.precision = def.dataType == ftFloat ? source.Precision : 0;
+        def.dataType = source.fieldType;
+        def.size = (def.dataType == FieldType::String || def.dataType == FieldType::BCD || def.dataType == FieldType::Bytes) ? source.size : 0;
+        def.precision = def.dataType == FieldType::Float ? source.precision : 0;
         def.required = false;
         fieldDefs_.push_back(std::move(def));
     }
 }
 
-void TDbf::buildIndexDefs() {
-    const TIndexFile* index = file_->MdxFile();
+void DbfTable::buildIndexDefs() {
+    const DbfIndexFile* index = file_->mdxFile();
     if (index == nullptr) return;
-    for (const std::string& name : file_->IndexNames()) {
+    for (const std::string& name : file_->indexNames()) {
         const bool present = std::any_of(indexes_.begin(), indexes_.end(),
-                                         [&](const TDbfIndexDef& def) { return def.IndexFile == name; });
+                                         [&](const DbfIndexDef& def) { return def.indexFile == name; });
         if (present) continue;
-        const int tag = index->SelectTag(name);
+        const int tag = index->selectTag(name);
         if (tag < 0) continue;
-        TDbfIndexDef def;
-        index->FillIndexDef(tag, def);
-        def.IndexFile = name;
+        DbfIndexDef def;
+        index->fillIndexDef(tag, def);
+        def.indexFile = name;
         indexes_.push_back(std::move(def));
     }
 }
 
-void TDbf::decideConversionMode() {
-    const TDbfGlobals& globals = TDbfGlobals::Instance();
+void DbfTable::decideConversionMode() {
+    const DbfSettings& globals = DbfSettings::instance();
     const int ansi = hostAnsiCodePage();
     const int oem = hostOemCodePage();
     auto modeOf = [&](int codePage) {
-        if (codePage == ansi) return cmNotNeeded;
-        if (codePage == oem) return cmOem;
-        if (globals.CanConvert(codePage) && globals.CanConvert(ansi)) return cmGeneral;
-        return cmUnavailable;
+        if (codePage == ansi) return ConversionMode::NotNeeded;
+        if (codePage == oem) return ConversionMode::Oem;
+        if (globals.canConvert(codePage) && globals.canConvert(ansi)) return ConversionMode::General;
+        return ConversionMode::Unavailable;
     };
-    int codePage = file_->UseCodePage();
+    int codePage = file_->useCodePage();
     ConversionMode mode = modeOf(codePage);
-    if (mode == cmUnavailable) {
-        TDbfLanguageAction action = laReadOnly;
-        if (OnLanguageWarning) OnLanguageWarning(*this, action);
+    if (mode == ConversionMode::Unavailable) {
+        DbfLanguageAction action = DbfLanguageAction::ReadOnly;
+        if (onLanguageWarning) onLanguageWarning(*this, action);
         switch (action) {
-            case laForceOEM:
+            case DbfLanguageAction::ForceOEM:
                 codePage = oem;
-                mode = cmOem;
+                mode = ConversionMode::Oem;
                 break;
-            case laForceANSI:
+            case DbfLanguageAction::ForceANSI:
                 codePage = ansi;
-                mode = cmNotNeeded;
+                mode = ConversionMode::NotNeeded;
                 break;
-            case laDefault:
-                codePage = globals.DefaultOpenCodePage();
+            case DbfLanguageAction::Default:
+                codePage = globals.defaultOpenCodePage();
                 mode = modeOf(codePage);
                 break;
-            case laReadOnly: break;
+            case DbfLanguageAction::ReadOnly: break;
         }
-        file_->SetUseCodePage(codePage);
+        file_->setUseCodePage(codePage);
     }
     conversionMode_ = mode;
     codePageInUse_ = codePage;
-    converter_ = std::make_unique<TDbfTextConverter>(mode == cmNotNeeded ? ansi : codePage, ansi);
+    converter_ = std::make_unique<DbfTextConverter>(mode == ConversionMode::NotNeeded ? ansi : codePage, ansi);
 }
 
 // --- structure ------------------------------------------------------------------------------
 
-int TDbf::FieldIndex(std::string_view name) const {
+int DbfTable::fieldIndex(std::string_view name) const {
     for (std::size_t i = 0; i < fieldDefs_.size(); ++i) {
         if (fieldDefs_[i].name == name) return static_cast<int>(i);
     }
     return -1;
 }
 
-std::int64_t TDbf::RecordCount() const { return file_ ? file_->CountRecords() : 0; }
-int TDbf::CodePage() const { return file_ ? codePageInUse_ : 0; }
-int TDbf::LanguageID() const { return file_ ? file_->LanguageID() : 0; }
-TableVersion TDbf::Version() const { return file_ ? file_->DbfVersion() : verNone; }
-std::int64_t TDbf::HeaderLength() const { return file_ ? file_->HeaderLength() : 0; }
-std::int64_t TDbf::RecordLength() const { return file_ ? file_->RecordLength() : 0; }
-std::int64_t TDbf::PageLength() const { return file_ ? file_->PageLength() : 0; }
-bool TDbf::HasMemoFile() const { return file_ && file_->MemoFile() != nullptr; }
-std::string TDbf::MemoFileName() const { return file_ ? file_->MemoFileName() : std::string(); }
+std::int64_t DbfTable::recordCount() const { return file_ ? file_->countRecords() : 0; }
+int DbfTable::codePage() const { return file_ ? codePageInUse_ : 0; }
+int DbfTable::languageId() const { return file_ ? file_->languageId() : 0; }
+TableVersion DbfTable::version() const { return file_ ? file_->dbfVersion() : TableVersion::None; }
+std::int64_t DbfTable::headerLength() const { return file_ ? file_->headerLength() : 0; }
+std::int64_t DbfTable::recordLength() const { return file_ ? file_->recordLength() : 0; }
+std::int64_t DbfTable::pageLength() const { return file_ ? file_->pageLength() : 0; }
+bool DbfTable::hasMemoFile() const { return file_ && file_->memoFile() != nullptr; }
+std::string DbfTable::memoFileName() const { return file_ ? file_->memoFileName() : std::string(); }
 
 // --- record walk ------------------------------------------------------------------------------
 
-void TDbf::First() {
+void DbfTable::first() {
     recNo_ = 0;
     eof_ = file_ == nullptr;
     if (!eof_) eof_ = !fetchNext();
 }
 
-void TDbf::Next() {
+void DbfTable::next() {
     if (eof_ || file_ == nullptr) return;
     eof_ = !fetchNext();
 }
 
-bool TDbf::fetchNext() {
+bool DbfTable::fetchNext() {
     for (;;) {
-        const std::int64_t next = file_->RecordPresent(recNo_) ? recNo_ + 1 : file_->CountRecords() + 1;
+        const std::int64_t next = file_->recordPresent(recNo_) ? recNo_ + 1 : file_->countRecords() + 1;
         recNo_ = next;
-        if (!file_->RecordPresent(next)) return false;
-        const std::uint8_t* record = file_->ReadRecord(next);
+        if (!file_->recordPresent(next)) return false;
+        const std::uint8_t* record = file_->readRecord(next);
         if (record == nullptr) return false;
         if (record[0] == kDeletedFlag && !showDeleted_) continue;
         std::copy(record, record + row_.size(), row_.begin());
@@ -237,39 +237,39 @@ bool TDbf::fetchNext() {
 
 // --- field values -----------------------------------------------------------------------------
 
-void TDbf::checkFieldIndex(int field) const {
-    if (!file_) throw EDatabaseError(dbf_messages::NotOpen);
-    if (field < 0 || field >= FieldCount()) throw EDatabaseError(format(dbf_messages::FieldIndexOutOfRange, field));
+void DbfTable::checkFieldIndex(int field) const {
+    if (!file_) throw DatabaseError(dbf_messages::kNotOpen);
+    if (field < 0 || field >= fieldCount()) throw DatabaseError(format(dbf_messages::kFieldIndexOutOfRange, field));
 }
 
-const std::uint8_t* TDbf::currentRecord() const { return eof_ ? nullptr : row_.data(); }
+const std::uint8_t* DbfTable::currentRecord() const { return eof_ ? nullptr : row_.data(); }
 
-bool TDbf::decode(int field, TDbfFieldValue& value) const {
+bool DbfTable::decode(int field, DbfFieldValue& value) const {
     checkFieldIndex(field);
-    const TDbfFieldDef& def = file_->FieldDefs()[field];
-    return file_->GetFieldData(def, def.FieldType, currentRecord(), &value);
+    const DbfFieldDef& def = file_->fieldDefs()[field];
+    return file_->getFieldData(def, def.fieldType, currentRecord(), &value);
 }
 
-bool TDbf::IsNull(int field) const {
+bool DbfTable::isNull(int field) const {
     checkFieldIndex(field);
-    const TDbfFieldDef& def = file_->FieldDefs()[field];
-    return !file_->GetFieldData(def, def.FieldType, currentRecord(), nullptr);
+    const DbfFieldDef& def = file_->fieldDefs()[field];
+    return !file_->getFieldData(def, def.fieldType, currentRecord(), nullptr);
 }
 
-std::string TDbf::convertText(std::string_view text) {
+std::string DbfTable::convertText(std::string_view text) {
     std::string result;
-    if (OnTranslate) {
-        const int length = OnTranslate(*this, text, result, false);
+    if (onTranslate) {
+        const int length = onTranslate(*this, text, result, false);
         if (length >= 0 && static_cast<std::size_t>(length) < result.size()) result.resize(static_cast<std::size_t>(length));
         return result;
     }
-    converter_->Convert(text, result);
+    converter_->convert(text, result);
     return result;
 }
 
-void TDbf::convertMemoText(std::string_view text, std::string& dest) {
-    if (!OnTranslate) {
-        converter_->ConvertPieces(text, dest);
+void DbfTable::convertMemoText(std::string_view text, std::string& dest) {
+    if (!onTranslate) {
+        converter_->convertPieces(text, dest);
         return;
     }
     // The hook sees the memo in the same pieces as the built-in conversion.
@@ -283,126 +283,126 @@ void TDbf::convertMemoText(std::string_view text, std::string& dest) {
     }
 }
 
-std::string TDbf::AsString(int field) {
-    TDbfFieldValue value;
+std::string DbfTable::asString(int field) {
+    DbfFieldValue value;
     const bool hasValue = decode(field, value);
-    const TFieldDef& def = fieldDefs_[static_cast<std::size_t>(field)];
-    if (file_->FieldDefs()[field].IsBlobField()) return CreateBlobStream(field)->Data();
+    const FieldDef& def = fieldDefs_[static_cast<std::size_t>(field)];
+    if (file_->fieldDefs()[field].isBlobField()) return createBlobStream(field)->data();
     if (!hasValue) return std::string();
     switch (def.dataType) {
-        case ftBytes: return std::string(static_cast<std::size_t>(def.size), '\0');
-        case ftString: return convertText(value.text);
+        case FieldType::Bytes: return std::string(static_cast<std::size_t>(def.size), '\0');
+        case FieldType::String: return convertText(value.text);
         default: break;
     }
     switch (value.form) {
-        case TDbfFieldValue::fmText: return std::string(value.text);
-        case TDbfFieldValue::fmInteger:
-        case TDbfFieldValue::fmLargeInt: return std::to_string(value.integer);
-        case TDbfFieldValue::fmFloat: return formatFloatGeneral(value.number);
-        case TDbfFieldValue::fmCurrency: return formatFloatGeneral(static_cast<double>(value.integer) / 10000.0);
-        case TDbfFieldValue::fmBoolean: return value.boolean ? dbf_messages::BooleanTrue : dbf_messages::BooleanFalse;
-        case TDbfFieldValue::fmDateTime:
-            return def.dataType == ftDate ? formatDate(value.number) : formatDateTime(value.number);
-        case TDbfFieldValue::fmNone: break;
+        case DbfFieldValue::Form::Text: return std::string(value.text);
+        case DbfFieldValue::Form::Integer:
+        case DbfFieldValue::Form::LargeInt: return std::to_string(value.integer);
+        case DbfFieldValue::Form::Float: return formatFloatGeneral(value.number);
+        case DbfFieldValue::Form::Currency: return formatFloatGeneral(static_cast<double>(value.integer) / 10000.0);
+        case DbfFieldValue::Form::Boolean: return value.boolean ? dbf_messages::kBooleanTrue : dbf_messages::kBooleanFalse;
+        case DbfFieldValue::Form::DateTime:
+            return def.dataType == FieldType::Date ? formatDate(value.number) : formatDateTime(value.number);
+        case DbfFieldValue::Form::None: break;
     }
     return std::string();
 }
 
-std::int64_t TDbf::integerValue(int field, const char* typeName) const {
-    TDbfFieldValue value;
+std::int64_t DbfTable::integerValue(int field, const char* typeName) const {
+    DbfFieldValue value;
     if (!decode(field, value)) return 0;
     switch (value.form) {
-        case TDbfFieldValue::fmInteger:
-        case TDbfFieldValue::fmLargeInt: return value.integer;
-        case TDbfFieldValue::fmFloat: return std::isfinite(value.number) ? std::llround(value.number) : 0;
-        case TDbfFieldValue::fmCurrency: return std::llround(static_cast<double>(value.integer) / 10000.0);
-        case TDbfFieldValue::fmText: return strToInt64(value.text);
+        case DbfFieldValue::Form::Integer:
+        case DbfFieldValue::Form::LargeInt: return value.integer;
+        case DbfFieldValue::Form::Float: return std::isfinite(value.number) ? std::llround(value.number) : 0;
+        case DbfFieldValue::Form::Currency: return std::llround(static_cast<double>(value.integer) / 10000.0);
+        case DbfFieldValue::Form::Text: return strToInt64(value.text);
         default: accessError(fieldDefs_[static_cast<std::size_t>(field)], typeName);
     }
 }
 
-std::int32_t TDbf::AsInteger(int field) const { return static_cast<std::int32_t>(integerValue(field, "Integer")); }
+std::int32_t DbfTable::asInteger(int field) const { return static_cast<std::int32_t>(integerValue(field, "Integer")); }
 
-std::int64_t TDbf::AsLargeInt(int field) const { return integerValue(field, "LargeInt"); }
+std::int64_t DbfTable::asLargeInt(int field) const { return integerValue(field, "LargeInt"); }
 
-double TDbf::AsFloat(int field) const {
-    TDbfFieldValue value;
+double DbfTable::asFloat(int field) const {
+    DbfFieldValue value;
     if (!decode(field, value)) return 0.0;
     switch (value.form) {
-        case TDbfFieldValue::fmInteger:
-        case TDbfFieldValue::fmLargeInt: return static_cast<double>(value.integer);
-        case TDbfFieldValue::fmFloat:
-        case TDbfFieldValue::fmDateTime: return value.number;
-        case TDbfFieldValue::fmCurrency: return static_cast<double>(value.integer) / 10000.0;
-        case TDbfFieldValue::fmText: return strToFloat(value.text);
+        case DbfFieldValue::Form::Integer:
+        case DbfFieldValue::Form::LargeInt: return static_cast<double>(value.integer);
+        case DbfFieldValue::Form::Float:
+        case DbfFieldValue::Form::DateTime: return value.number;
+        case DbfFieldValue::Form::Currency: return static_cast<double>(value.integer) / 10000.0;
+        case DbfFieldValue::Form::Text: return strToFloat(value.text);
         default: accessError(fieldDefs_[static_cast<std::size_t>(field)], "Float");
     }
 }
 
-bool TDbf::AsBoolean(int field) const {
-    TDbfFieldValue value;
+bool DbfTable::asBoolean(int field) const {
+    DbfFieldValue value;
     if (!decode(field, value)) return false;
     switch (value.form) {
-        case TDbfFieldValue::fmBoolean: return value.boolean;
-        case TDbfFieldValue::fmInteger:
-        case TDbfFieldValue::fmLargeInt: return value.integer != 0;
+        case DbfFieldValue::Form::Boolean: return value.boolean;
+        case DbfFieldValue::Form::Integer:
+        case DbfFieldValue::Form::LargeInt: return value.integer != 0;
         default: accessError(fieldDefs_[static_cast<std::size_t>(field)], "Boolean");
     }
 }
 
-TDateTime TDbf::AsDateTime(int field) const {
-    TDbfFieldValue value;
+DateTime DbfTable::asDateTime(int field) const {
+    DbfFieldValue value;
     if (!decode(field, value)) return 0.0;
     switch (value.form) {
-        case TDbfFieldValue::fmDateTime: return value.number;
-        case TDbfFieldValue::fmText: return strToDateTime(value.text);
+        case DbfFieldValue::Form::DateTime: return value.number;
+        case DbfFieldValue::Form::Text: return strToDateTime(value.text);
         default: accessError(fieldDefs_[static_cast<std::size_t>(field)], "DateTime");
     }
 }
 
-TDbfVariant TDbf::AsVariant(int field) {
-    TDbfFieldValue value;
+DbfVariant DbfTable::asVariant(int field) {
+    DbfFieldValue value;
     const bool hasValue = decode(field, value);
-    const TFieldDef& def = fieldDefs_[static_cast<std::size_t>(field)];
-    if (file_->FieldDefs()[field].IsBlobField()) return CreateBlobStream(field)->Data();
+    const FieldDef& def = fieldDefs_[static_cast<std::size_t>(field)];
+    if (file_->fieldDefs()[field].isBlobField()) return createBlobStream(field)->data();
     if (!hasValue) return std::monostate{};
     switch (def.dataType) {
-        case ftString: return convertText(value.text);
-        case ftBytes: return std::string(static_cast<std::size_t>(def.size), '\0');
+        case FieldType::String: return convertText(value.text);
+        case FieldType::Bytes: return std::string(static_cast<std::size_t>(def.size), '\0');
         default: break;
     }
     switch (value.form) {
-        case TDbfFieldValue::fmText: return std::string(value.text);
-        case TDbfFieldValue::fmInteger: return static_cast<std::int32_t>(value.integer);
-        case TDbfFieldValue::fmLargeInt: return value.integer;
-        case TDbfFieldValue::fmFloat: return value.number;
-        case TDbfFieldValue::fmBoolean: return value.boolean;
-        case TDbfFieldValue::fmDateTime: return TDbfDateTime{value.number};
-        case TDbfFieldValue::fmCurrency: return TDbfCurrency{value.integer};
-        case TDbfFieldValue::fmNone: break;
+        case DbfFieldValue::Form::Text: return std::string(value.text);
+        case DbfFieldValue::Form::Integer: return static_cast<std::int32_t>(value.integer);
+        case DbfFieldValue::Form::LargeInt: return value.integer;
+        case DbfFieldValue::Form::Float: return value.number;
+        case DbfFieldValue::Form::Boolean: return value.boolean;
+        case DbfFieldValue::Form::DateTime: return DbfDateTime{value.number};
+        case DbfFieldValue::Form::Currency: return DbfCurrency{value.integer};
+        case DbfFieldValue::Form::None: break;
     }
     return std::monostate{};
 }
 
 // --- blob streams -----------------------------------------------------------------------------
 
-std::shared_ptr<TDbfBlobStream> TDbf::CreateBlobStream(int field) {
+std::shared_ptr<DbfBlobStream> DbfTable::createBlobStream(int field) {
     checkFieldIndex(field);
-    const TDbfFieldDef& def = file_->FieldDefs()[field];
-    if (!def.IsBlobField()) throw EInvalidCast();
-    std::shared_ptr<TDbfBlobStream>& stream = blobStreams_[static_cast<std::size_t>(field)];
-    if (!stream) stream = std::make_shared<TDbfBlobStream>(field);
+    const DbfFieldDef& def = file_->fieldDefs()[field];
+    if (!def.isBlobField()) throw InvalidCastError();
+    std::shared_ptr<DbfBlobStream>& stream = blobStreams_[static_cast<std::size_t>(field)];
+    if (!stream) stream = std::make_shared<DbfBlobStream>(field);
 
-    TDbfFieldValue value;
-    const bool hasBlock = file_->GetFieldData(def, ftInteger, currentRecord(), &value);
+    DbfFieldValue value;
+    const bool hasBlock = file_->getFieldData(def, FieldType::Integer, currentRecord(), &value);
     if (!hasBlock) {
         stream->data_.clear();
         stream->blockNumber_ = 0;
     } else if (value.integer != stream->blockNumber_) {
         std::string bytes;
-        if (TMemoFile* memo = file_->MemoFile()) memo->ReadMemo(value.integer, bytes);
+        if (DbfMemoFile* memo = file_->memoFile()) memo->readMemo(value.integer, bytes);
         stream->sizeAsRead_ = static_cast<std::int64_t>(bytes.size());
-        if (def.FieldType == ftMemo) {
+        if (def.fieldType == FieldType::Memo) {
             convertMemoText(bytes, stream->data_);
         } else {
             stream->data_ = std::move(bytes);

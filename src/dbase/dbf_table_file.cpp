@@ -52,12 +52,12 @@ constexpr int kLockFieldFixedBytes = 8;
 // Level-7 field properties: a 16-byte block after the descriptors, then 15-byte entries.
 constexpr std::int64_t kPropertyBlockBytes = 16;
 constexpr std::int64_t kPropertyEntryBytes = 15;
-enum PropertyKind : std::uint8_t { propRequired = 1, propMinimum = 2, propMaximum = 3, propDefault = 4 };
+enum class PropertyKind : std::uint8_t { Required = 1, Minimum = 2, Maximum = 3, Default = 4 };
 
 // Records are read ahead in pieces of about this size.
 constexpr std::int64_t kRecordCacheBytes = 256 * 1024;
 
-[[noreturn]] void rejectTable() { throw EDbfError(dbf_messages::InvalidDbfFile); }
+[[noreturn]] void rejectTable() { throw DbfError(dbf_messages::kInvalidDbfFile); }
 
 std::string textUpToNul(const std::uint8_t* p, std::size_t maxLength) {
     const void* nul = std::memchr(p, 0, maxLength);
@@ -67,42 +67,42 @@ std::string textUpToNul(const std::uint8_t* p, std::size_t maxLength) {
 
 }  // namespace
 
-TDbfFile::TDbfFile(TDateTimeHandling dateTimeHandling) : dateTimeHandling_(dateTimeHandling) {}
+DbfTableFile::DbfTableFile(TimestampHandling dateTimeHandling) : dateTimeHandling_(dateTimeHandling) {}
 
-TDbfFile::~TDbfFile() { Close(); }
+DbfTableFile::~DbfTableFile() { close(); }
 
-void TDbfFile::Open() {
-    if (Active()) return;
+void DbfTableFile::open() {
+    if (active()) return;
     openCancelled_ = false;
-    SetPagesAfterHeader(true);
-    TPagedFile::Open();
-    SetHeaderLength(kFixedHeaderBytes);
+    setPagesAfterHeader(true);
+    PagedFile::open();
+    setHeaderLength(kFixedHeaderBytes);
     decideVersion();
-    fieldDefs_.SetVersion(version_);
+    fieldDefs_.setVersion(version_);
 
-    const std::int64_t recordLength = bytes::le16(Header() + kRecordLengthOffset);
-    const std::int64_t headerLength = bytes::le16(Header() + kHeaderLengthOffset);
+    const std::int64_t recordLength = bytes::le16(header() + kRecordLengthOffset);
+    const std::int64_t headerLength = bytes::le16(header() + kHeaderLengthOffset);
     if (recordLength == 0 || headerLength == 0) {
-        SetRecordLength(0);
-        SetHeaderLength(0);
+        setRecordLength(0);
+        setHeaderLength(0);
         openCancelled_ = true;
         return;
     }
-    storedRecordCount_ = bytes::le32(Header() + kRecordCountOffset);
-    productionIndexFlag_ = Header()[kProductionIndexOffset] != 0;
-    languageId_ = version_ == verDBase7 ? 0 : Header()[kLanguageIdOffset];
-    SetRecordLength(recordLength);
-    SetHeaderLength(headerLength);
+    storedRecordCount_ = bytes::le32(header() + kRecordCountOffset);
+    productionIndexFlag_ = header()[kProductionIndexOffset] != 0;
+    languageId_ = version_ == TableVersion::DBase7 ? 0 : header()[kLanguageIdOffset];
+    setRecordLength(recordLength);
+    setHeaderLength(headerLength);
     decideCodePage();
     readFieldDescriptors();
     openMemoFile();
     openProductionIndex();
 }
 
-void TDbfFile::Close() {
+void DbfTableFile::close() {
     mdxFile_.reset();
-    if (memoFile_) memoFile_->Close();
-    TPagedFile::Close();
+    if (memoFile_) memoFile_->close();
+    PagedFile::close();
     cache_.clear();
     cache_.shrink_to_fit();
     cacheCount_ = 0;
@@ -112,56 +112,56 @@ void TDbfFile::Close() {
     useCodePage_ = 0;
 }
 
-void TDbfFile::decideVersion() {
-    const std::uint8_t v = Header()[kVersionOffset];
+void DbfTableFile::decideVersion() {
+    const std::uint8_t v = header()[kVersionOffset];
     switch (v & 7) {
         case 2:
-        case 5: version_ = verFoxPro; break;
-        case 3: version_ = Header()[kLanguageIdOffset] != 0 ? verDBase4 : verDBase3; break;
-        case 4: version_ = verDBase7; break;
+        case 5: version_ = TableVersion::FoxPro; break;
+        case 3: version_ = header()[kLanguageIdOffset] != 0 ? TableVersion::DBase4 : TableVersion::DBase3; break;
+        case 4: version_ = TableVersion::DBase7; break;
         case 0:
         case 1:
             if (v != 0x30 && v != 0x31) rejectTable();
-            version_ = verFoxPro;
+            version_ = TableVersion::FoxPro;
             break;
         default: rejectTable();
     }
 }
 
-void TDbfFile::decideCodePage() {
-    if (version_ == verDBase7) {
-        const std::int64_t available = std::min<std::int64_t>(kLanguageNameLength, HeaderLength() - kLanguageNameOffset);
-        if (available > 0) languageName_ = textUpToNul(Header() + kLanguageNameOffset, static_cast<std::size_t>(available));
+void DbfTableFile::decideCodePage() {
+    if (version_ == TableVersion::DBase7) {
+        const std::int64_t available = std::min<std::int64_t>(kLanguageNameLength, headerLength() - kLanguageNameOffset);
+        if (available > 0) languageName_ = textUpToNul(header() + kLanguageNameOffset, static_cast<std::size_t>(available));
         fileCodePage_ = codePageOfLanguageName(languageName_);
     } else {
-        fileCodePage_ = codePageOfLanguageId(Header()[kLanguageIdOffset]);
+        fileCodePage_ = codePageOfLanguageId(header()[kLanguageIdOffset]);
     }
-    useCodePage_ = fileCodePage_ != 0 ? fileCodePage_ : TDbfGlobals::Instance().DefaultOpenCodePage();
+    useCodePage_ = fileCodePage_ != 0 ? fileCodePage_ : DbfSettings::instance().defaultOpenCodePage();
 }
 
-void TDbfFile::readFieldDescriptors() {
-    fieldDefs_.Clear();
+void DbfTableFile::readFieldDescriptors() {
+    fieldDefs_.clear();
     nullFlagsIndex_ = -1;
     lockIndex_ = -1;
     hasAutoInc_ = false;
-    const bool level7 = version_ == verDBase7;
-    const bool foxPro = version_ == verFoxPro;
+    const bool level7 = version_ == TableVersion::DBase7;
+    const bool foxPro = version_ == TableVersion::FoxPro;
     const DescriptorLayout& layout = level7 ? kLevel7Descriptors : kDescriptors;
-    const std::int64_t headerLength = HeaderLength();
+    const std::int64_t headerLength = this->headerLength();
     const std::int64_t expected = (headerLength - layout.start) / layout.length;
     // Descriptors are taken only from inside the stored header; a header without room for
     // one, or whose first descriptor slot is the terminator, holds no fields.
-    if (expected < 1 || Header()[layout.start] == kDescriptorTerminator) {
-        throw EDbfError(format(dbf_messages::InvalidFieldCount, 0));
+    if (expected < 1 || header()[layout.start] == kDescriptorTerminator) {
+        throw DbfError(format(dbf_messages::kInvalidFieldCount, 0));
     }
 
-    const TAnsiUpperCase upperCase(hostAnsiCodePage());
+    const AnsiUpperCase upperCase(hostAnsiCodePage());
     std::int64_t runningOffset = 1;
     int nullCounter = 0;
     std::int64_t i = 1;
     for (;;) {
-        if (i > kMaxFieldCount) throw EDbfError(format(dbf_messages::InvalidFieldCount, static_cast<int>(i)));
-        const std::uint8_t* d = Header() + layout.start + (i - 1) * layout.length;
+        if (i > kMaxFieldCount) throw DbfError(format(dbf_messages::kInvalidFieldCount, static_cast<int>(i)));
+        const std::uint8_t* d = header() + layout.start + (i - 1) * layout.length;
         const std::string name = upperCase(textUpToNul(d, layout.nameLength));
         const std::uint8_t letter = d[layout.typeOffset];
         int length = d[layout.lengthOffset];
@@ -172,22 +172,22 @@ void TDbfFile::readFieldDescriptors() {
             decimals = 0;
         }
 
-        TDbfFieldDef& def = fieldDefs_.Add();
-        def.FieldName = name;
-        def.RecordOffset = static_cast<std::int32_t>(runningOffset);
-        def.StoredLength = length;
-        def.Size = length;
-        def.Precision = decimals;
-        if (level7) def.AutoIncNext = static_cast<std::int32_t>(bytes::le32(d + layout.autoIncOffset));
+        DbfFieldDef& def = fieldDefs_.add();
+        def.fieldName = name;
+        def.recordOffset = static_cast<std::int32_t>(runningOffset);
+        def.storedLength = length;
+        def.size = length;
+        def.precision = decimals;
+        if (level7) def.autoIncNext = static_cast<std::int32_t>(bytes::le32(d + layout.autoIncOffset));
         if (level7 && letter == '+') hasAutoInc_ = true;
         applyFieldTypeLetter(def, letter, length, decimals, version_);
-        def.NullPosition = nullable ? nullCounter++ : -1;
-        if (name.empty() || def.FieldType == ftUnknown) rejectTable();
+        def.nullPosition = nullable ? nullCounter++ : -1;
+        if (name.empty() || def.fieldType == FieldType::Unknown) rejectTable();
 
-        const int index = fieldDefs_.Count() - 1;
+        const int index = fieldDefs_.count() - 1;
         if (name == kLockName) {
             lockIndex_ = index;
-            const int hostNameLength = static_cast<int>(TDbfGlobals::Instance().ComputerName.size());
+            const int hostNameLength = static_cast<int>(DbfSettings::instance().computerName.size());
             lockUserNameLength_ = std::max(0, std::min(length - kLockFieldFixedBytes, hostNameLength));
         }
         if (name == kNullFlagsName) nullFlagsIndex_ = index;
@@ -195,114 +195,114 @@ void TDbfFile::readFieldDescriptors() {
 
         ++i;
         if (i > expected) break;
-        if (Header()[layout.start + (i - 1) * layout.length] == kDescriptorTerminator) break;
+        if (header()[layout.start + (i - 1) * layout.length] == kDescriptorTerminator) break;
     }
 
     // Fields whose bytes run past the record read as having no value.
-    for (int f = 0; f < fieldDefs_.Count(); ++f) {
-        TDbfFieldDef& def = fieldDefs_[f];
-        def.FitsRecord = def.RecordOffset + static_cast<std::int64_t>(def.DecodedLength(version_)) <= RecordLength();
+    for (int f = 0; f < fieldDefs_.count(); ++f) {
+        DbfFieldDef& def = fieldDefs_[f];
+        def.fitsRecord = def.recordOffset + static_cast<std::int64_t>(def.decodedLength(version_)) <= recordLength();
     }
     if (level7) readLevel7Properties(layout.start + (i - 1) * layout.length + 1);
 
     decodeContext_.version = version_;
     decodeContext_.dateTimeHandling = dateTimeHandling_;
-    decodeContext_.nullFlagsField = NullFlagsField();
+    decodeContext_.nullFlagsField = nullFlagsField();
 }
 
-void TDbfFile::readLevel7Properties(std::int64_t start) {
-    const std::int64_t headerLength = HeaderLength();
+void DbfTableFile::readLevel7Properties(std::int64_t start) {
+    const std::int64_t headerLength = this->headerLength();
     if (start + kPropertyBlockBytes >= headerLength) return;
-    const std::uint8_t* block = Header() + start;
+    const std::uint8_t* block = header() + start;
     const int entryCount = bytes::le16(block);
     const std::int64_t entriesStart = start + bytes::le16(block + 2);
     for (int k = 0; k < entryCount; ++k) {
         const std::int64_t entryStart = entriesStart + kPropertyEntryBytes * k;
         if (entryStart + kPropertyEntryBytes > headerLength) break;
-        const std::uint8_t* entry = Header() + entryStart;
+        const std::uint8_t* entry = header() + entryStart;
         const int fieldNumber = bytes::le16(entry + 2);
-        if (fieldNumber < 1 || fieldNumber > fieldDefs_.Count()) continue;
-        TDbfFieldDef& def = fieldDefs_[fieldNumber - 1];
-        const std::uint8_t kind = entry[4];
-        if (kind == propRequired) {
-            def.Required = true;
+        if (fieldNumber < 1 || fieldNumber > fieldDefs_.count()) continue;
+        DbfFieldDef& def = fieldDefs_[fieldNumber - 1];
+        const auto kind = static_cast<PropertyKind>(entry[4]);
+        if (kind == PropertyKind::Required) {
+            def.required = true;
             continue;
         }
-        if (kind != propMinimum && kind != propMaximum && kind != propDefault) continue;
+        if (kind != PropertyKind::Minimum && kind != PropertyKind::Maximum && kind != PropertyKind::Default) continue;
         const std::int64_t dataStart = start + bytes::le16(entry + 11);
-        const std::int64_t dataLength = std::min<std::int64_t>(bytes::le16(entry + 13), def.Size);
+        const std::int64_t dataLength = std::min<std::int64_t>(bytes::le16(entry + 13), def.size);
         if (dataLength <= 0 || dataStart + dataLength > headerLength) continue;
-        def.Values.resize(static_cast<std::size_t>(def.Size) * 3, 0);
-        const std::size_t slot = kind == propDefault ? 0 : (kind == propMinimum ? 1 : 2);
-        std::memcpy(def.Values.data() + slot * static_cast<std::size_t>(def.Size), Header() + dataStart,
+        def.values.resize(static_cast<std::size_t>(def.size) * 3, 0);
+        const std::size_t slot = kind == PropertyKind::Default ? 0 : (kind == PropertyKind::Minimum ? 1 : 2);
+        std::memcpy(def.values.data() + slot * static_cast<std::size_t>(def.size), header() + dataStart,
                     static_cast<std::size_t>(dataLength));
-        (kind == propDefault ? def.HasDefault : (kind == propMinimum ? def.HasMin : def.HasMax)) = true;
+        (kind == PropertyKind::Default ? def.hasDefault : (kind == PropertyKind::Minimum ? def.hasMin : def.hasMax)) = true;
     }
 }
 
-void TDbfFile::openMemoFile() {
+void DbfTableFile::openMemoFile() {
     memoFile_.reset();
-    const bool needed = std::any_of(fieldDefs_.begin(), fieldDefs_.end(), [](const TDbfFieldDef& def) {
-        return def.NativeFieldType == 'B' || def.NativeFieldType == 'G' || def.NativeFieldType == 'M';
+    const bool needed = std::any_of(fieldDefs_.begin(), fieldDefs_.end(), [](const DbfFieldDef& def) {
+        return def.nativeFieldType == 'B' || def.nativeFieldType == 'G' || def.nativeFieldType == 'M';
     });
     if (!needed) return;
-    const std::string formed = changeFileExt(FileName(), version_ == verFoxPro ? ".fpt" : ".dbt");
+    const std::string formed = changeFileExt(fileName(), version_ == TableVersion::FoxPro ? ".fpt" : ".dbt");
     const std::optional<std::string> found = findCompanionFile(formed);
     const std::string name = found.value_or(formed);
     if (!found) {
-        memoFile_ = std::make_unique<TNullMemoFile>(version_);
-    } else if (version_ == verFoxPro) {
-        memoFile_ = std::make_unique<TFoxProMemoFile>(version_);
+        memoFile_ = std::make_unique<NullMemoFile>(version_);
+    } else if (version_ == TableVersion::FoxPro) {
+        memoFile_ = std::make_unique<FoxProMemoFile>(version_);
     } else {
-        memoFile_ = std::make_unique<TDbaseMemoFile>(version_);
+        memoFile_ = std::make_unique<DbaseMemoFile>(version_);
     }
-    memoFile_->SetFileName(name);
-    memoFile_->Open();
+    memoFile_->setFileName(name);
+    memoFile_->open();
 }
 
-void TDbfFile::openProductionIndex() {
+void DbfTableFile::openProductionIndex() {
     mdxFile_.reset();
     indexNames_.clear();
-    if (version_ == verFoxPro || !productionIndexFlag_) return;
-    const std::optional<std::string> found = findCompanionFile(changeFileExt(FileName(), ".mdx"));
+    if (version_ == TableVersion::FoxPro || !productionIndexFlag_) return;
+    const std::optional<std::string> found = findCompanionFile(changeFileExt(fileName(), ".mdx"));
     if (!found) {
         productionIndexFlag_ = false;
         return;
     }
-    auto index = std::make_unique<TIndexFile>();
-    index->SetFileName(*found);
-    if (!index->OpenForTable(languageId_)) return;
-    for (int t = 0; t < index->TagCount(); ++t) indexNames_.push_back(index->TagName(t));
+    auto index = std::make_unique<DbfIndexFile>();
+    index->setFileName(*found);
+    if (!index->openForTable(languageId_)) return;
+    for (int t = 0; t < index->tagCount(); ++t) indexNames_.push_back(index->tagName(t));
     mdxFile_ = std::move(index);
 }
 
-const TDbfFieldDef* TDbfFile::NullFlagsField() const {
+const DbfFieldDef* DbfTableFile::nullFlagsField() const {
     return nullFlagsIndex_ >= 0 ? &fieldDefs_[nullFlagsIndex_] : nullptr;
 }
 
-const TDbfFieldDef* TDbfFile::LockField() const { return lockIndex_ >= 0 ? &fieldDefs_[lockIndex_] : nullptr; }
+const DbfFieldDef* DbfTableFile::lockField() const { return lockIndex_ >= 0 ? &fieldDefs_[lockIndex_] : nullptr; }
 
-std::string TDbfFile::MemoFileName() const { return memoFile_ ? memoFile_->FileName() : std::string(); }
+std::string DbfTableFile::memoFileName() const { return memoFile_ ? memoFile_->fileName() : std::string(); }
 
-const std::uint8_t* TDbfFile::ReadRecord(std::int64_t n) {
-    const std::int64_t recordLength = RecordLength();
-    if (n < 1 || recordLength <= 0 || !Active()) return nullptr;
+const std::uint8_t* DbfTableFile::readRecord(std::int64_t n) {
+    const std::int64_t recordLength = this->recordLength();
+    if (n < 1 || recordLength <= 0 || !active()) return nullptr;
     if (n >= cacheFirst_ && n < cacheFirst_ + cacheCount_) {
         return cache_.data() + (n - cacheFirst_) * recordLength;
     }
     // Never read ahead more records than the file holds from n on.
-    const std::int64_t available = CountRecords() - n + 1;
+    const std::int64_t available = countRecords() - n + 1;
     if (available <= 0) return nullptr;
     const std::int64_t wanted = std::min(std::max<std::int64_t>(kRecordCacheBytes / recordLength, 1), available);
     cache_.resize(static_cast<std::size_t>(wanted * recordLength));
-    const std::int64_t got = ReadRange(cache_.data(), wanted * recordLength, PageStart(n));
+    const std::int64_t got = readRange(cache_.data(), wanted * recordLength, pageStart(n));
     cacheFirst_ = n;
     cacheCount_ = got / recordLength;
     return cacheCount_ > 0 ? cache_.data() : nullptr;
 }
 
-bool TDbfFile::GetFieldData(const TDbfFieldDef& def, TFieldType requested, const std::uint8_t* record,
-                            TDbfFieldValue* dest) const {
+bool DbfTableFile::getFieldData(const DbfFieldDef& def, FieldType requested, const std::uint8_t* record,
+                                DbfFieldValue* dest) const {
     return decodeFieldValue(decodeContext_, def, requested, record, dest);
 }
 

@@ -12,54 +12,54 @@
 
 namespace korvane {
 
-class TMemoFile;
-class TIndexFile;
+class DbfMemoFile;
+class DbfIndexFile;
 
 // The table file (.dbf): header, field descriptors, the companion memo file and production
 // index, and the records by number (from 1).
-class TDbfFile : public TPagedFile {
+class DbfTableFile : public PagedFile {
 public:
-    explicit TDbfFile(TDateTimeHandling dateTimeHandling = dtBDETimeStamp);
-    ~TDbfFile() override;
+    explicit DbfTableFile(TimestampHandling dateTimeHandling = TimestampHandling::BDETimeStamp);
+    ~DbfTableFile() override;
 
-    // Errors: Exception "Open: file not found", EDbfError "Invalid DBF file." or
+    // Errors: Exception "Open: file not found", DbfError "Invalid DBF file." or
     // "Invalid field count", file errors of the companions. A header or record length of 0
-    // cancels the open without an error: OpenCancelled() then tells.
-    void Open() override;
-    void Close() override;
-    bool OpenCancelled() const { return openCancelled_; }
+    // cancels the open without an error: openCancelled() then tells.
+    void open() override;
+    void close() override;
+    bool openCancelled() const { return openCancelled_; }
 
-    TableVersion DbfVersion() const { return version_; }
+    TableVersion dbfVersion() const { return version_; }
     // The header's language driver byte (0 for level-7 tables, whose driver is a name).
-    int LanguageID() const { return languageId_; }
-    const std::string& LanguageName() const { return languageName_; }
+    int languageId() const { return languageId_; }
+    const std::string& languageName() const { return languageName_; }
     // Code page the header names, 0 when none.
-    int FileCodePage() const { return fileCodePage_; }
+    int fileCodePage() const { return fileCodePage_; }
     // Code page text is read in: the header's, else the default for opening.
-    int UseCodePage() const { return useCodePage_; }
-    void SetUseCodePage(int codePage) { useCodePage_ = codePage; }
-    std::int64_t StoredRecordCount() const { return storedRecordCount_; }
+    int useCodePage() const { return useCodePage_; }
+    void setUseCodePage(int codePage) { useCodePage_ = codePage; }
+    std::int64_t storedRecordCount() const { return storedRecordCount_; }
 
-    const TDbfFieldDefs& FieldDefs() const { return fieldDefs_; }
-    TDbfFieldDefs& FieldDefs() { return fieldDefs_; }
-    const TDbfFieldDef* NullFlagsField() const;
-    const TDbfFieldDef* LockField() const;
-    int LockUserNameLength() const { return lockUserNameLength_; }
-    bool HasAutoIncField() const { return hasAutoInc_; }
+    const DbfFieldDefs& fieldDefs() const { return fieldDefs_; }
+    DbfFieldDefs& fieldDefs() { return fieldDefs_; }
+    const DbfFieldDef* nullFlagsField() const;
+    const DbfFieldDef* lockField() const;
+    int lockUserNameLength() const { return lockUserNameLength_; }
+    bool hasAutoIncField() const { return hasAutoInc_; }
 
-    // The memo file (a TNullMemoFile when it does not exist); null when no field needs one.
-    TMemoFile* MemoFile() const { return memoFile_.get(); }
-    std::string MemoFileName() const;
-    TIndexFile* MdxFile() const { return mdxFile_.get(); }
-    const std::vector<std::string>& IndexNames() const { return indexNames_; }
+    // The memo file (a NullMemoFile when it does not exist); null when no field needs one.
+    DbfMemoFile* memoFile() const { return memoFile_.get(); }
+    std::string memoFileName() const;
+    DbfIndexFile* mdxFile() const { return mdxFile_.get(); }
+    const std::vector<std::string>& indexNames() const { return indexNames_; }
 
     // Record n (from 1), or null when it is not whole in the file. Records are read ahead in
     // large pieces; the pointer stays valid until the next call.
-    const std::uint8_t* ReadRecord(std::int64_t n);
+    const std::uint8_t* readRecord(std::int64_t n);
 
     // Decodes a field of a record (see decodeFieldValue).
-    bool GetFieldData(const TDbfFieldDef& def, TFieldType requested, const std::uint8_t* record,
-                      TDbfFieldValue* dest) const;
+    bool getFieldData(const DbfFieldDef& def, FieldType requested, const std::uint8_t* record,
+                      DbfFieldValue* dest) const;
 
 private:
     void decideVersion();
@@ -69,8 +69,8 @@ private:
     void openProductionIndex();
     void decideCodePage();
 
-    TDateTimeHandling dateTimeHandling_;
-    TableVersion version_ = verNone;
+    TimestampHandling dateTimeHandling_;
+    TableVersion version_ = TableVersion::None;
     int languageId_ = 0;
     std::string languageName_;
     int fileCodePage_ = 0;
@@ -78,15 +78,15 @@ private:
     std::int64_t storedRecordCount_ = 0;
     bool openCancelled_ = false;
     bool productionIndexFlag_ = false;
-    TDbfFieldDefs fieldDefs_;
+    DbfFieldDefs fieldDefs_;
     int nullFlagsIndex_ = -1;
     int lockIndex_ = -1;
     int lockUserNameLength_ = 0;
     bool hasAutoInc_ = false;
-    std::unique_ptr<TMemoFile> memoFile_;
-    std::unique_ptr<TIndexFile> mdxFile_;
+    std::unique_ptr<DbfMemoFile> memoFile_;
+    std::unique_ptr<DbfIndexFile> mdxFile_;
     std::vector<std::string> indexNames_;
-    TDbfDecodeContext decodeContext_;
+    DbfDecodeContext decodeContext_;
 
     std::vector<std::uint8_t> cache_;
     std::int64_t cacheFirst_ = 0;

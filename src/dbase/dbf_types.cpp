@@ -5,26 +5,26 @@
 
 namespace korvane {
 
-EAbort::EAbort() : Exception(dbf_messages::OperationAborted, "EAbort") {}
-EInvalidCast::EInvalidCast() : Exception(dbf_messages::InvalidCast, "EInvalidCast") {}
+SilentAbort::SilentAbort() : Exception(dbf_messages::kOperationAborted, "EAbort") {}
+InvalidCastError::InvalidCastError() : Exception(dbf_messages::kInvalidCast, "EInvalidCast") {}
 
-const char* indexOptionName(TIndexOption option) {
-    return dbf_messages::IndexOptionNames[option <= ixNonMaintained ? option : ixPrimary];
+const char* indexOptionName(IndexOption option) {
+    return dbf_messages::kIndexOptionNames[static_cast<int>(option <= IndexOption::NonMaintained ? option : IndexOption::Primary)];
 }
 
-std::string indexOptionsText(TIndexOptions options) {
+std::string indexOptionsText(IndexOptions options) {
     std::string text;
-    for (int i = ixPrimary; i <= ixNonMaintained; ++i) {
-        const auto option = static_cast<TIndexOption>(i);
+    for (int i = static_cast<int>(IndexOption::Primary); i <= static_cast<int>(IndexOption::NonMaintained); ++i) {
+        const auto option = static_cast<IndexOption>(i);
         if (!options.contains(option)) continue;
-        if (!text.empty()) text += dbf_messages::IndexOptionSeparator;
+        if (!text.empty()) text += dbf_messages::kIndexOptionSeparator;
         text += indexOptionName(option);
     }
     return text;
 }
 
 const char* tableVersionName(TableVersion version) {
-    return dbf_messages::TableVersionNames[version <= verDBase7 ? version : verNone];
+    return dbf_messages::kTableVersionNames[static_cast<int>(version <= TableVersion::DBase7 ? version : TableVersion::None)];
 }
 
 }  // namespace korvane

@@ -13,7 +13,7 @@ namespace korvane {
 namespace {
 
 constexpr double kMillisecondsPerDay = 86400000.0;
-// TDateTime of 0001-01-01 is -693593, so day number d (1 = 0001-01-01) is d - 693594.
+// DateTime of 0001-01-01 is -693593, so day number d (1 = 0001-01-01) is d - 693594.
 constexpr double kDayNumberOffset = 693594.0;
 constexpr std::int64_t kJulianDayOfDayZero = 1721425;
 // Date-times the calendar can show: 0001-01-01 .. 9999-12-31.
@@ -29,18 +29,18 @@ bool allZero(const std::uint8_t* p, std::size_t n) {
 
 // A stored date-time outside the years 1..9999 (a damaged field) is an impossible date: the
 // zero date-time, like one that does not parse.
-TDateTime possibleDateTime(TDateTime value) {
+DateTime possibleDateTime(DateTime value) {
     if (!std::isfinite(value)) return 0.0;
     const double day = std::trunc(value);
     return day >= kFirstShowableDay && day <= kLastShowableDay ? value : 0.0;
 }
 
-// Day number (1 = 0001-01-01) plus milliseconds into that day, as a TDateTime.
-TDateTime dateTimeFromDayNumber(double dayNumber, double milliseconds) {
+// Day number (1 = 0001-01-01) plus milliseconds into that day, as a DateTime.
+DateTime dateTimeFromDayNumber(double dayNumber, double milliseconds) {
     return possibleDateTime(combineDateTime(dayNumber - kDayNumberOffset, milliseconds / kMillisecondsPerDay));
 }
 
-TDateTime dateTimeFromBdeTimestamp(double value) {
+DateTime dateTimeFromBdeTimestamp(double value) {
     if (!std::isfinite(value)) return 0.0;
     const double milliseconds = std::nearbyint(value);  // ties to even in the default mode
     const double day = std::floor(milliseconds / kMillisecondsPerDay);
@@ -69,20 +69,20 @@ int datePart(std::string_view text, std::size_t start, std::size_t length) {
     return value;
 }
 
-TDateTime parseDate(std::string_view text) {
-    TDateTime date = 0.0;
+DateTime parseDate(std::string_view text) {
+    DateTime date = 0.0;
     if (!tryEncodeDate(datePart(text, 0, 4), datePart(text, 4, 2), datePart(text, 6, 2), date)) return 0.0;
     return date;
 }
 
-bool decodeFixedForm(const TDbfDecodeContext& context, const TDbfFieldDef& def, TFieldType requested,
-                     const std::uint8_t* p, TDbfFieldValue& v, bool& handled) {
+bool decodeFixedForm(const DbfDecodeContext& context, const DbfFieldDef& def, FieldType requested,
+                     const std::uint8_t* p, DbfFieldValue& v, bool& handled) {
     handled = true;
-    const bool foxPro = context.version == verFoxPro;
-    switch (def.NativeFieldType) {
+    const bool foxPro = context.version == TableVersion::FoxPro;
+    switch (def.nativeFieldType) {
         case 'I':
         case '+':
-            v.form = TDbfFieldValue::fmInteger;
+            v.form = DbfFieldValue::Form::Integer;
             if (foxPro) {
                 v.integer = static_cast<std::int32_t>(bytes::le32(p));
                 return true;
@@ -94,15 +94,15 @@ bool decodeFixedForm(const TDbfDecodeContext& context, const TDbfFieldDef& def, 
             if (allZero(p, 8)) return false;
             std::uint64_t bits = bytes::be64(p);
             bits = (bits & 0x8000000000000000ull) ? (bits & 0x7FFFFFFFFFFFFFFFull) : ~bits;
-            v.form = TDbfFieldValue::fmFloat;
+            v.form = DbfFieldValue::Form::Float;
             v.number = bytes::doubleFromBits(bits);
             return true;
         }
         case '@': {
             if (allZero(p, 4) || allZero(p + 4, 4)) return false;
             const double stored = bytes::doubleFromBits(bytes::be64(p));
-            v.form = TDbfFieldValue::fmDateTime;
-            v.number = context.dateTimeHandling == dtBDETimeStamp ? dateTimeFromBdeTimestamp(stored)
+            v.form = DbfFieldValue::Form::DateTime;
+            v.number = context.dateTimeHandling == TimestampHandling::BDETimeStamp ? dateTimeFromBdeTimestamp(stored)
                                                                   : possibleDateTime(stored);
             return true;
         }
@@ -110,31 +110,31 @@ bool decodeFixedForm(const TDbfDecodeContext& context, const TDbfFieldDef& def, 
             if (allZero(p, 8)) return false;
             const std::int64_t julianDay = static_cast<std::int32_t>(bytes::le32(p));
             const std::int64_t milliseconds = static_cast<std::int32_t>(bytes::le32(p + 4));
-            v.form = TDbfFieldValue::fmDateTime;
+            v.form = DbfFieldValue::Form::DateTime;
             v.number = dateTimeFromDayNumber(static_cast<double>(julianDay - kJulianDayOfDayZero),
                                              static_cast<double>(milliseconds));
             return true;
         }
         case 'Y': {
             const auto amount = static_cast<std::int64_t>(bytes::le64(p));
-            if (requested == ftCurrency || requested == ftFloat) {
-                v.form = TDbfFieldValue::fmFloat;
+            if (requested == FieldType::Currency || requested == FieldType::Float) {
+                v.form = DbfFieldValue::Form::Float;
                 v.number = static_cast<double>(amount) / 10000.0;
             } else {
-                v.form = TDbfFieldValue::fmCurrency;
+                v.form = DbfFieldValue::Form::Currency;
                 v.integer = amount;
             }
             return true;
         }
         case 'B':
             if (!foxPro) break;
-            v.form = TDbfFieldValue::fmFloat;
+            v.form = DbfFieldValue::Form::Float;
             v.number = bytes::leDouble(p);
             return true;
         case 'M':
         case 'G':
-            if (!def.HasBinaryBlockNumber()) break;
-            v.form = TDbfFieldValue::fmInteger;
+            if (!def.hasBinaryBlockNumber()) break;
+            v.form = DbfFieldValue::Form::Integer;
             v.integer = static_cast<std::int32_t>(bytes::le32(p));
             return v.integer != 0;
         default: break;
@@ -143,44 +143,44 @@ bool decodeFixedForm(const TDbfDecodeContext& context, const TDbfFieldDef& def, 
     return false;
 }
 
-bool decodeTextForm(const TDbfFieldDef& def, TFieldType requested, const std::uint8_t* p, TDbfFieldValue& v) {
-    std::string_view text(reinterpret_cast<const char*>(p), static_cast<std::size_t>(def.Size));
+bool decodeTextForm(const DbfFieldDef& def, FieldType requested, const std::uint8_t* p, DbfFieldValue& v) {
+    std::string_view text(reinterpret_cast<const char*>(p), static_cast<std::size_t>(def.size));
     while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-    if (requested != ftString) {
+    if (requested != FieldType::String) {
         while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
     }
     if (text.empty()) {
-        if (requested == ftString) v.form = TDbfFieldValue::fmText;
+        if (requested == FieldType::String) v.form = DbfFieldValue::Form::Text;
         return false;
     }
     switch (requested) {
-        case ftString:
-            v.form = TDbfFieldValue::fmText;
+        case FieldType::String:
+            v.form = DbfFieldValue::Form::Text;
             v.text = text.substr(0, text.find('\0'));
             break;
-        case ftSmallint:
-        case ftInteger:
-        case ftAutoInc:
-            v.form = TDbfFieldValue::fmInteger;
+        case FieldType::Smallint:
+        case FieldType::Integer:
+        case FieldType::AutoInc:
+            v.form = DbfFieldValue::Form::Integer;
             v.integer = parseDbfInt32(text);
-            if (requested == ftSmallint) v.integer = static_cast<std::int16_t>(v.integer);
+            if (requested == FieldType::Smallint) v.integer = static_cast<std::int16_t>(v.integer);
             break;
-        case ftLargeint:
-            v.form = TDbfFieldValue::fmLargeInt;
+        case FieldType::Largeint:
+            v.form = DbfFieldValue::Form::LargeInt;
             v.integer = parseDbfInt64(text);
             break;
-        case ftFloat:
-        case ftCurrency:
-            v.form = TDbfFieldValue::fmFloat;
+        case FieldType::Float:
+        case FieldType::Currency:
+            v.form = DbfFieldValue::Form::Float;
             v.number = parseDbfFloat(text);
             break;
-        case ftBoolean:
-            v.form = TDbfFieldValue::fmBoolean;
+        case FieldType::Boolean:
+            v.form = DbfFieldValue::Form::Boolean;
             v.boolean = text.front() == 'T' || text.front() == 't';
             break;
-        case ftDate:
-        case ftDateTime:
-            v.form = TDbfFieldValue::fmDateTime;
+        case FieldType::Date:
+        case FieldType::DateTime:
+            v.form = DbfFieldValue::Form::DateTime;
             v.number = parseDate(text);
             break;
         default: break;  // has-value only
@@ -188,15 +188,15 @@ bool decodeTextForm(const TDbfFieldDef& def, TFieldType requested, const std::ui
     return true;
 }
 
-bool nullBitSet(const TDbfDecodeContext& context, const TDbfFieldDef& def, const std::uint8_t* record, bool& known) {
+bool nullBitSet(const DbfDecodeContext& context, const DbfFieldDef& def, const std::uint8_t* record, bool& known) {
     known = false;
-    const TDbfFieldDef* flags = context.nullFlagsField;
-    if (flags == nullptr || def.NullPosition < 0 || !flags->FitsRecord) return false;
-    const std::int32_t byteIndex = def.NullPosition / 8;
+    const DbfFieldDef* flags = context.nullFlagsField;
+    if (flags == nullptr || def.nullPosition < 0 || !flags->fitsRecord) return false;
+    const std::int32_t byteIndex = def.nullPosition / 8;
     // A bit beyond the null-flags field (a damaged header) tells nothing.
-    if (byteIndex >= flags->Size) return false;
+    if (byteIndex >= flags->size) return false;
     known = true;
-    return (record[flags->RecordOffset + byteIndex] >> (def.NullPosition % 8)) & 1u;
+    return (record[flags->recordOffset + byteIndex] >> (def.nullPosition % 8)) & 1u;
 }
 
 }  // namespace
@@ -219,11 +219,11 @@ double parseDbfFloat(std::string_view text) {
     return negative ? -value : value;
 }
 
-bool decodeFieldValue(const TDbfDecodeContext& context, const TDbfFieldDef& def, TFieldType requested,
-                      const std::uint8_t* record, TDbfFieldValue* dest) {
-    if (dest != nullptr) *dest = TDbfFieldValue{};
-    if (record == nullptr || !def.FitsRecord) {
-        if (dest != nullptr && requested == ftString) dest->form = TDbfFieldValue::fmText;
+bool decodeFieldValue(const DbfDecodeContext& context, const DbfFieldDef& def, FieldType requested,
+                      const std::uint8_t* record, DbfFieldValue* dest) {
+    if (dest != nullptr) *dest = DbfFieldValue{};
+    if (record == nullptr || !def.fitsRecord) {
+        if (dest != nullptr && requested == FieldType::String) dest->form = DbfFieldValue::Form::Text;
         return false;
     }
     if (dest == nullptr) {
@@ -231,9 +231,9 @@ bool decodeFieldValue(const TDbfDecodeContext& context, const TDbfFieldDef& def,
         const bool isNull = nullBitSet(context, def, record, known);
         if (known) return !isNull;
     }
-    TDbfFieldValue scratch;
-    TDbfFieldValue& v = dest != nullptr ? *dest : scratch;
-    const std::uint8_t* p = record + def.RecordOffset;
+    DbfFieldValue scratch;
+    DbfFieldValue& v = dest != nullptr ? *dest : scratch;
+    const std::uint8_t* p = record + def.recordOffset;
     bool handled = false;
     const bool hasValue = decodeFixedForm(context, def, requested, p, v, handled);
     if (handled) return hasValue;

@@ -11,27 +11,27 @@
 namespace korvane {
 
 // A decoded field value. Text points into the record buffer it came from.
-struct TDbfFieldValue {
-    enum Form : std::uint8_t { fmNone, fmText, fmInteger, fmLargeInt, fmFloat, fmBoolean, fmDateTime, fmCurrency };
-    Form form = fmNone;
+struct DbfFieldValue {
+    enum class Form : std::uint8_t { None, Text, Integer, LargeInt, Float, Boolean, DateTime, Currency };
+    Form form = Form::None;
     std::string_view text;
-    std::int64_t integer = 0;  // fmInteger, fmLargeInt; ten-thousandths for fmCurrency
-    double number = 0.0;       // fmFloat; days since 1899-12-30 for fmDateTime
+    std::int64_t integer = 0;  // Form::Integer, Form::LargeInt; ten-thousandths for Form::Currency
+    double number = 0.0;       // Form::Float; days since 1899-12-30 for Form::DateTime
     bool boolean = false;
 };
 
 // What the decoder needs to know of the table.
-struct TDbfDecodeContext {
-    TableVersion version = verNone;
-    TDateTimeHandling dateTimeHandling = dtBDETimeStamp;
-    const TDbfFieldDef* nullFlagsField = nullptr;
+struct DbfDecodeContext {
+    TableVersion version = TableVersion::None;
+    TimestampHandling dateTimeHandling = TimestampHandling::BDETimeStamp;
+    const DbfFieldDef* nullFlagsField = nullptr;
 };
 
-// Decodes one field of a record (RecordLength bytes) as the requested type asks and answers
+// Decodes one field of a record (recordLength bytes) as the requested type asks and answers
 // whether it has a value. Without a destination only has-value is answered, and for a
 // nullable field of a table with null flags only its null bit decides. Never throws.
-bool decodeFieldValue(const TDbfDecodeContext& context, const TDbfFieldDef& def, TFieldType requested,
-                      const std::uint8_t* record, TDbfFieldValue* dest);
+bool decodeFieldValue(const DbfDecodeContext& context, const DbfFieldDef& def, FieldType requested,
+                      const std::uint8_t* record, DbfFieldValue* dest);
 
 // Text-form parsers, exposed for tests: an optional sign and decimal digits, 0 when the text
 // is not such a number or does not fit; a decimal number with "." and an optional exponent.

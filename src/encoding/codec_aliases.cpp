@@ -6,55 +6,55 @@
 namespace korvane {
 namespace {
 
-using K = TCodecKind;
+using K = CodecKind;
 
-constexpr TCodecAlias kAliases[] = {
-    {"West European", "Western", "ISO-8859-1", K::TISO8859_1Codec},
-    {"West European", "Western", "ISO-8859-15", K::TISO8859_15Codec},
-    {"West European", "Western", "IBM-850", K::TIBM850Codec},
-    {"West European", "Western", "MacRoman", K::TMacRomanCodec},
-    {"West European", "Western", "Windows-1252", K::TWindows1252Codec},
-    {"West European", "Celtic", "ISO-8859-14", K::TISO8859_14Codec},
-    {"West European", "Greek", "ISO-8859-7", K::TISO8859_7Codec},
-    {"West European", "Greek", "MacGreek", K::TMacGreekCodec},
-    {"West European", "Greek", "Windows-1253", K::TWindows1253Codec},
-    {"West European", "Icelandic", "MacIcelandic", K::TMacIcelandicCodec},
-    {"West European", "Nordic", "ISO-8859-10", K::TISO8859_10Codec},
-    {"West European", "South European", "ISO-8859-3", K::TISO8859_3Codec},
-    {"East European", "Baltic", "ISO-8859-4", K::TISO8859_4Codec},
-    {"East European", "Baltic", "ISO-8859-13", K::TISO8859_13Codec},
-    {"East European", "Baltic", "Windows-1257", K::TWindows1257Codec},
-    {"East European", "Central European", "IBM-852", K::TIBM852Codec},
-    {"East European", "Central European", "ISO-8859-2", K::TISO8859_2Codec},
-    {"East European", "Central European/Czech", "CP-985/Kamenicky", K::TIBM895Codec},
-    {"East European", "Central European", "Windows-1250", K::TWindows1250Codec},
-    {"East European", "Cyrillic", "IBM-855", K::TIBM855Codec},
-    {"East European", "Cyrillic", "ISO-8859-5", K::TISO8859_5Codec},
-    {"East European", "Cyrillic", "MacCyrillic", K::TMacCyrillicCodec},
-    {"East European", "Cyrillic", "Windows-1251", K::TWindows1251Codec},
-    {"East European", "Cyrillic/Russian", "CP-866", K::TIBM866Codec},
-    {"SE & Asian", "Thai", "Windows-874", K::TWindows874Codec},
-    {"SE & Asian", "Turkish", "IBM-857", K::TIBM857Codec},
-    {"SE & Asian", "Turkish", "ISO-8859-9", K::TISO8859_9Codec},
-    {"SE & Asian", "Turkish", "MacTurkish", K::TMacTurkishCodec},
-    {"SE & Asian", "Turkish", "Windows-1254", K::TWindows1254Codec},
-    {"Middle Eastern", "Arabic", "ISO-8859-6", K::TISO8859_6Codec},
-    {"Middle Eastern", "Arabic", "Windows-1256", K::TWindows1256Codec},
-    {"Middle Eastern", "Arabic", "IBM-864", K::TIBM864Codec},
-    {"Middle Eastern", "Hebrew", "Windows-1255", K::TWindows1255Codec},
-    {"Middle Eastern", "Hebrew Visual", "ISO-8859-8", K::TISO8859_8Codec},
-    {"Middle Eastern", "Hebrew", "IBM-862", K::TIBM862Codec},
-    {"Unicode", "Unicode", "UTF-8", K::TUTF8Codec},
-    {"Unicode", "Unicode", "UTF-16 Little Endian", K::TUTF16LECodec},
-    {"Unicode", "Unicode", "UTF-16 Big Endian", K::TUTF16BECodec},
+constexpr CodecAlias kAliases[] = {
+    {"West European", "Western", "ISO-8859-1", K::Iso8859_1},
+    {"West European", "Western", "ISO-8859-15", K::Iso8859_15},
+    {"West European", "Western", "IBM-850", K::Ibm850},
+    {"West European", "Western", "MacRoman", K::MacRoman},
+    {"West European", "Western", "Windows-1252", K::Windows1252},
+    {"West European", "Celtic", "ISO-8859-14", K::Iso8859_14},
+    {"West European", "Greek", "ISO-8859-7", K::Iso8859_7},
+    {"West European", "Greek", "MacGreek", K::MacGreek},
+    {"West European", "Greek", "Windows-1253", K::Windows1253},
+    {"West European", "Icelandic", "MacIcelandic", K::MacIcelandic},
+    {"West European", "Nordic", "ISO-8859-10", K::Iso8859_10},
+    {"West European", "South European", "ISO-8859-3", K::Iso8859_3},
+    {"East European", "Baltic", "ISO-8859-4", K::Iso8859_4},
+    {"East European", "Baltic", "ISO-8859-13", K::Iso8859_13},
+    {"East European", "Baltic", "Windows-1257", K::Windows1257},
+    {"East European", "Central European", "IBM-852", K::Ibm852},
+    {"East European", "Central European", "ISO-8859-2", K::Iso8859_2},
+    {"East European", "Central European/Czech", "CP-985/Kamenicky", K::Ibm895},
+    {"East European", "Central European", "Windows-1250", K::Windows1250},
+    {"East European", "Cyrillic", "IBM-855", K::Ibm855},
+    {"East European", "Cyrillic", "ISO-8859-5", K::Iso8859_5},
+    {"East European", "Cyrillic", "MacCyrillic", K::MacCyrillic},
+    {"East European", "Cyrillic", "Windows-1251", K::Windows1251},
+    {"East European", "Cyrillic/Russian", "CP-866", K::Ibm866},
+    {"SE & Asian", "Thai", "Windows-874", K::Windows874},
+    {"SE & Asian", "Turkish", "IBM-857", K::Ibm857},
+    {"SE & Asian", "Turkish", "ISO-8859-9", K::Iso8859_9},
+    {"SE & Asian", "Turkish", "MacTurkish", K::MacTurkish},
+    {"SE & Asian", "Turkish", "Windows-1254", K::Windows1254},
+    {"Middle Eastern", "Arabic", "ISO-8859-6", K::Iso8859_6},
+    {"Middle Eastern", "Arabic", "Windows-1256", K::Windows1256},
+    {"Middle Eastern", "Arabic", "IBM-864", K::Ibm864},
+    {"Middle Eastern", "Hebrew", "Windows-1255", K::Windows1255},
+    {"Middle Eastern", "Hebrew Visual", "ISO-8859-8", K::Iso8859_8},
+    {"Middle Eastern", "Hebrew", "IBM-862", K::Ibm862},
+    {"Unicode", "Unicode", "UTF-8", K::Utf8},
+    {"Unicode", "Unicode", "UTF-16 Little Endian", K::Utf16Le},
+    {"Unicode", "Unicode", "UTF-16 Big Endian", K::Utf16Be},
 };
 static_assert(std::size(kAliases) == kCodecKindCount);
 
 }  // namespace
 
-std::span<const TCodecAlias> codecAliases() { return kAliases; }
+std::span<const CodecAlias> codecAliases() { return kAliases; }
 
-std::string codecCaption(const TCodecAlias& alias) {
+std::string codecCaption(const CodecAlias& alias) {
     std::string caption(alias.group);
     caption += " (";
     caption += alias.name;
@@ -62,31 +62,31 @@ std::string codecCaption(const TCodecAlias& alias) {
     return caption;
 }
 
-const TCodecAlias* findCodecAliasByName(std::string_view name) {
-    for (const TCodecAlias& alias : kAliases) {
+const CodecAlias* findCodecAliasByName(std::string_view name) {
+    for (const CodecAlias& alias : kAliases) {
         if (equalsIgnoringAsciiCase(alias.name, name)) return &alias;
     }
     return nullptr;
 }
 
-const TCodecAlias* findCodecAliasByKind(TCodecKind kind) {
-    for (const TCodecAlias& alias : kAliases) {
+const CodecAlias* findCodecAliasByKind(CodecKind kind) {
+    for (const CodecAlias& alias : kAliases) {
         if (alias.kind == kind) return &alias;
     }
     return nullptr;
 }
 
-TCodecKind systemDefaultCodecKind(int ansiCodePage) {
+CodecKind systemDefaultCodecKind(int ansiCodePage) {
     switch (ansiCodePage) {
-        case 874: return K::TWindows874Codec;
-        case 1250: return K::TWindows1250Codec;
-        case 1251: return K::TWindows1251Codec;
-        case 1252: return K::TWindows1252Codec;
-        case 1253: return K::TWindows1253Codec;
-        case 1254: return K::TWindows1254Codec;
-        case 1255: return K::TWindows1255Codec;
-        case 1256: return K::TWindows1256Codec;
-        case 1257: return K::TWindows1257Codec;
+        case 874: return K::Windows874;
+        case 1250: return K::Windows1250;
+        case 1251: return K::Windows1251;
+        case 1252: return K::Windows1252;
+        case 1253: return K::Windows1253;
+        case 1254: return K::Windows1254;
+        case 1255: return K::Windows1255;
+        case 1256: return K::Windows1256;
+        case 1257: return K::Windows1257;
         default: return K::None;
     }
 }
@@ -111,7 +111,7 @@ std::string_view systemDefaultCodecName(int ansiCodePage) {
     }
 }
 
-TCodecKind systemDefaultCodecKind() { return systemDefaultCodecKind(hostAnsiCodePage()); }
+CodecKind systemDefaultCodecKind() { return systemDefaultCodecKind(hostAnsiCodePage()); }
 std::string_view systemDefaultCodecName() { return systemDefaultCodecName(hostAnsiCodePage()); }
 
 }  // namespace korvane

@@ -9,31 +9,31 @@
 namespace korvane {
 
 // One row of the codec list the menus are built from.
-struct TCodecAlias {
+struct CodecAlias {
     std::string_view menuGroup;  // "West European", ...
     std::string_view group;      // "Western", ...
     std::string_view name;       // "ISO-8859-1", ...
-    TCodecKind kind;
+    CodecKind kind;
 };
 
 // The 38 offered character sets in menu order.
-std::span<const TCodecAlias> codecAliases();
+std::span<const CodecAlias> codecAliases();
 
 // The caption shown for a row: group, " (", name, ")" — "Western (ISO-8859-1)".
-std::string codecCaption(const TCodecAlias& alias);
+std::string codecCaption(const CodecAlias& alias);
 
 // The row whose name equals name ignoring ASCII case, or nullptr.
-const TCodecAlias* findCodecAliasByName(std::string_view name);
+const CodecAlias* findCodecAliasByName(std::string_view name);
 // The row of a kind, or nullptr (None).
-const TCodecAlias* findCodecAliasByKind(TCodecKind kind);
+const CodecAlias* findCodecAliasByKind(CodecKind kind);
 
 // The system default codec from a Windows ANSI code page: 874 and 1250..1257 give their
 // Windows codec, anything else None.
-TCodecKind systemDefaultCodecKind(int ansiCodePage);
+CodecKind systemDefaultCodecKind(int ansiCodePage);
 // The system default codec name from the same code page ("cp874", "windows-1250", ...), or "".
 std::string_view systemDefaultCodecName(int ansiCodePage);
 // Both for the host's ANSI code page (hostAnsiCodePage()).
-TCodecKind systemDefaultCodecKind();
+CodecKind systemDefaultCodecKind();
 std::string_view systemDefaultCodecName();
 
 }  // namespace korvane

@@ -24,31 +24,31 @@ constexpr std::array<std::string_view, 5> kActionNames = {"eaException", "eaStop
 
 }  // namespace
 
-std::string_view codecKindName(TCodecKind kind) {
+std::string_view codecKindName(CodecKind kind) {
     const auto index = static_cast<std::size_t>(kind);
     return index < kKindNames.size() ? kKindNames[index] : std::string_view{};
 }
 
-std::optional<TCodecKind> codecKindFromName(std::string_view name) {
+std::optional<CodecKind> codecKindFromName(std::string_view name) {
     for (std::size_t i = 1; i < kKindNames.size(); ++i) {
-        if (kKindNames[i] == name) return static_cast<TCodecKind>(i);
+        if (kKindNames[i] == name) return static_cast<CodecKind>(i);
     }
     return std::nullopt;
 }
 
-bool isSingleByteKind(TCodecKind kind) {
-    return kind != TCodecKind::None && kind != TCodecKind::TUTF8Codec && kind != TCodecKind::TUTF16LECodec &&
-           kind != TCodecKind::TUTF16BECodec;
+bool isSingleByteKind(CodecKind kind) {
+    return kind != CodecKind::None && kind != CodecKind::Utf8 && kind != CodecKind::Utf16Le &&
+           kind != CodecKind::Utf16Be;
 }
 
-std::string_view codecErrorActionName(TCodecErrorAction action) {
+std::string_view codecErrorActionName(CodecErrorAction action) {
     const auto index = static_cast<std::size_t>(action);
     return index < kActionNames.size() ? kActionNames[index] : std::string_view{};
 }
 
-std::optional<TCodecErrorAction> codecErrorActionFromName(std::string_view name) {
+std::optional<CodecErrorAction> codecErrorActionFromName(std::string_view name) {
     for (std::size_t i = 0; i < kActionNames.size(); ++i) {
-        if (kActionNames[i] == name) return static_cast<TCodecErrorAction>(i);
+        if (kActionNames[i] == name) return static_cast<CodecErrorAction>(i);
     }
     return std::nullopt;
 }

@@ -2,10 +2,10 @@
 
 namespace korvane {
 
-TCustomSingleByteCodec::TCustomSingleByteCodec(TCodecKind kind)
-    : TCustomUnicodeCodec(kind), table_(singleByteTable(kind)) {}
+SingleByteCodec::SingleByteCodec(CodecKind kind)
+    : UnicodeCodec(kind), table_(singleByteTable(kind)) {}
 
-void TCustomSingleByteCodec::Decode(std::string_view bytes, std::u16string& out) const {
+void SingleByteCodec::decode(std::string_view bytes, std::u16string& out) const {
     out.clear();
     out.reserve(bytes.size());
     for (std::size_t i = 0; i < bytes.size(); ++i) {
@@ -18,10 +18,10 @@ void TCustomSingleByteCodec::Decode(std::string_view bytes, std::u16string& out)
     }
 }
 
-void TCustomSingleByteCodec::Encode(std::u16string_view text, std::string& out) const {
+void SingleByteCodec::encode(std::u16string_view text, std::string& out) const {
     out.clear();
     out.reserve(text.size());
-    const char replacement[1] = {static_cast<char>(EncodeReplaceChar)};
+    const char replacement[1] = {static_cast<char>(encodeReplaceChar)};
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char16_t unit = text[i];
         const std::uint16_t byte = table_.toByte(unit);

@@ -6,14 +6,14 @@
 namespace korvane {
 
 // Every single-byte character set: one table lookup per byte or character.
-class TCustomSingleByteCodec : public TCustomUnicodeCodec {
+class SingleByteCodec : public UnicodeCodec {
 public:
-    explicit TCustomSingleByteCodec(TCodecKind kind);
+    explicit SingleByteCodec(CodecKind kind);
 
-    using TCustomUnicodeCodec::Decode;
-    using TCustomUnicodeCodec::Encode;
-    void Decode(std::string_view bytes, std::u16string& out) const override;
-    void Encode(std::u16string_view text, std::string& out) const override;
+    using UnicodeCodec::decode;
+    using UnicodeCodec::encode;
+    void decode(std::string_view bytes, std::u16string& out) const override;
+    void encode(std::u16string_view text, std::string& out) const override;
 
 private:
     const SingleByteTable& table_;

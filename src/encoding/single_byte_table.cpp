@@ -11,7 +11,7 @@
 namespace korvane {
 namespace {
 
-using K = TCodecKind;
+using K = CodecKind;
 
 struct IcuConverter {
     UConverter* converter = nullptr;
@@ -72,61 +72,61 @@ std::unique_ptr<SingleByteTable> tableFromOwn(int codePage) {
     return std::make_unique<SingleByteTable>(*own, defined, [](char16_t) { return -1; });
 }
 
-std::unique_ptr<SingleByteTable> buildTable(TCodecKind kind) {
+std::unique_ptr<SingleByteTable> buildTable(CodecKind kind) {
     if (const int codePage = ownTableCodePage(kind)) return tableFromOwn(codePage);
     return tableFromIcu(icuConverterName(kind));
 }
 
 }  // namespace
 
-std::string_view icuConverterName(TCodecKind kind) {
+std::string_view icuConverterName(CodecKind kind) {
     switch (kind) {
-        case K::TISO8859_1Codec: return "ISO-8859-1";
-        case K::TISO8859_15Codec: return "ISO-8859-15";
-        case K::TIBM850Codec: return "ibm-850";
-        case K::TMacRomanCodec: return "macintosh";
-        case K::TWindows1252Codec: return "windows-1252";
-        case K::TISO8859_14Codec: return "iso-8859_14-1998";
-        case K::TISO8859_7Codec: return "ISO-8859-7";
-        case K::TMacGreekCodec: return "x-mac-greek";
-        case K::TWindows1253Codec: return "windows-1253";
-        case K::TISO8859_10Codec: return "iso-8859_10-1998";
-        case K::TISO8859_3Codec: return "ISO-8859-3";
-        case K::TISO8859_4Codec: return "ISO-8859-4";
-        case K::TISO8859_13Codec: return "ISO-8859-13";
-        case K::TWindows1257Codec: return "windows-1257";
-        case K::TIBM852Codec: return "ibm-852";
-        case K::TISO8859_2Codec: return "ISO-8859-2";
-        case K::TWindows1250Codec: return "windows-1250";
-        case K::TIBM855Codec: return "ibm-855";
-        case K::TISO8859_5Codec: return "ISO-8859-5";
-        case K::TMacCyrillicCodec: return "x-mac-cyrillic";
-        case K::TWindows1251Codec: return "windows-1251";
-        case K::TIBM866Codec: return "ibm-866";
-        case K::TWindows874Codec: return "windows-874";
-        case K::TIBM857Codec: return "ibm-857";
-        case K::TISO8859_9Codec: return "ISO-8859-9";
-        case K::TMacTurkishCodec: return "x-mac-turkish";
-        case K::TWindows1254Codec: return "windows-1254";
-        case K::TISO8859_6Codec: return "ISO-8859-6";
-        case K::TWindows1256Codec: return "windows-1256";
-        case K::TIBM864Codec: return "ibm-864";
-        case K::TWindows1255Codec: return "windows-1255";
-        case K::TISO8859_8Codec: return "ISO-8859-8";
-        case K::TIBM862Codec: return "ibm-862";
+        case K::Iso8859_1: return "ISO-8859-1";
+        case K::Iso8859_15: return "ISO-8859-15";
+        case K::Ibm850: return "ibm-850";
+        case K::MacRoman: return "macintosh";
+        case K::Windows1252: return "windows-1252";
+        case K::Iso8859_14: return "iso-8859_14-1998";
+        case K::Iso8859_7: return "ISO-8859-7";
+        case K::MacGreek: return "x-mac-greek";
+        case K::Windows1253: return "windows-1253";
+        case K::Iso8859_10: return "iso-8859_10-1998";
+        case K::Iso8859_3: return "ISO-8859-3";
+        case K::Iso8859_4: return "ISO-8859-4";
+        case K::Iso8859_13: return "ISO-8859-13";
+        case K::Windows1257: return "windows-1257";
+        case K::Ibm852: return "ibm-852";
+        case K::Iso8859_2: return "ISO-8859-2";
+        case K::Windows1250: return "windows-1250";
+        case K::Ibm855: return "ibm-855";
+        case K::Iso8859_5: return "ISO-8859-5";
+        case K::MacCyrillic: return "x-mac-cyrillic";
+        case K::Windows1251: return "windows-1251";
+        case K::Ibm866: return "ibm-866";
+        case K::Windows874: return "windows-874";
+        case K::Ibm857: return "ibm-857";
+        case K::Iso8859_9: return "ISO-8859-9";
+        case K::MacTurkish: return "x-mac-turkish";
+        case K::Windows1254: return "windows-1254";
+        case K::Iso8859_6: return "ISO-8859-6";
+        case K::Windows1256: return "windows-1256";
+        case K::Ibm864: return "ibm-864";
+        case K::Windows1255: return "windows-1255";
+        case K::Iso8859_8: return "ISO-8859-8";
+        case K::Ibm862: return "ibm-862";
         default: return "";
     }
 }
 
-int ownTableCodePage(TCodecKind kind) {
+int ownTableCodePage(CodecKind kind) {
     switch (kind) {
-        case K::TIBM895Codec: return kKamenickyCodePage;
-        case K::TMacIcelandicCodec: return kMacIcelandicCodePage;
+        case K::Ibm895: return kKamenickyCodePage;
+        case K::MacIcelandic: return kMacIcelandicCodePage;
         default: return 0;
     }
 }
 
-const SingleByteTable& singleByteTable(TCodecKind kind) {
+const SingleByteTable& singleByteTable(CodecKind kind) {
     static std::once_flag built[kCodecKindCount + 1];
     static std::unique_ptr<SingleByteTable> tables[kCodecKindCount + 1];
     const auto index = static_cast<std::size_t>(kind);

@@ -35,13 +35,13 @@ private:
 
 // The shared table of a single-byte kind, built on first use (thread-safe) from the
 // conversion library or from the own tables. Throws when the library lacks the table.
-const SingleByteTable& singleByteTable(TCodecKind kind);
+const SingleByteTable& singleByteTable(CodecKind kind);
 
 // The conversion library's converter a kind maps to, or "" for kinds with an own table and
 // the Unicode kinds.
-std::string_view icuConverterName(TCodecKind kind);
+std::string_view icuConverterName(CodecKind kind);
 // The code page of a kind with an own table (895, 10079), or 0.
-int ownTableCodePage(TCodecKind kind);
+int ownTableCodePage(CodecKind kind);
 
 template <typename Preferred>
 SingleByteTable::SingleByteTable(const std::array<char16_t, 256>& decode, const std::bitset<256>& defined,

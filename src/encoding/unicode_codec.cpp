@@ -8,46 +8,46 @@
 
 namespace korvane {
 
-bool TCustomUnicodeCodec::onDecodeError(std::uint8_t byte, std::size_t position, std::u16string& out) const {
-    switch (ErrorAction) {
-        case eaException:
-            throw EUnicodeCodecException(format(encoding_messages::kCannotDecode, byte,
-                                                static_cast<int>(position + 1),
-                                                std::string(ClassName()).c_str()),
-                                         position + 1);
-        case eaStop: return false;
-        case eaIgnore: out.push_back(static_cast<char16_t>(byte)); return true;
-        case eaSkip: return true;
-        case eaReplace: out.push_back(DecodeReplaceChar); return true;
+bool UnicodeCodec::onDecodeError(std::uint8_t byte, std::size_t position, std::u16string& out) const {
+    switch (errorAction) {
+        case CodecErrorAction::Exception:
+            throw CodecError(format(encoding_messages::kCannotDecode, byte,
+                                    static_cast<int>(position + 1),
+                                    std::string(className()).c_str()),
+                             position + 1);
+        case CodecErrorAction::Stop: return false;
+        case CodecErrorAction::Ignore: out.push_back(static_cast<char16_t>(byte)); return true;
+        case CodecErrorAction::Skip: return true;
+        case CodecErrorAction::Replace: out.push_back(decodeReplaceChar); return true;
     }
     return true;
 }
 
-bool TCustomUnicodeCodec::onEncodeError(char32_t character, std::size_t position, std::string& out,
-                                        std::string_view replacement) const {
-    switch (ErrorAction) {
-        case eaException:
-            throw EUnicodeCodecException(format(encoding_messages::kCannotEncode,
-                                                static_cast<unsigned>(character),
-                                                static_cast<int>(position + 1),
-                                                std::string(ClassName()).c_str()),
-                                         position + 1);
-        case eaStop: return false;
-        case eaIgnore: out.push_back(static_cast<char>(character & 0xFF)); return true;
-        case eaSkip: return true;
-        case eaReplace: out += replacement; return true;
+bool UnicodeCodec::onEncodeError(char32_t character, std::size_t position, std::string& out,
+                                 std::string_view replacement) const {
+    switch (errorAction) {
+        case CodecErrorAction::Exception:
+            throw CodecError(format(encoding_messages::kCannotEncode,
+                                    static_cast<unsigned>(character),
+                                    static_cast<int>(position + 1),
+                                    std::string(className()).c_str()),
+                             position + 1);
+        case CodecErrorAction::Stop: return false;
+        case CodecErrorAction::Ignore: out.push_back(static_cast<char>(character & 0xFF)); return true;
+        case CodecErrorAction::Skip: return true;
+        case CodecErrorAction::Replace: out += replacement; return true;
     }
     return true;
 }
 
-std::unique_ptr<TCustomUnicodeCodec> createCodec(TCodecKind kind) {
+std::unique_ptr<UnicodeCodec> createCodec(CodecKind kind) {
     switch (kind) {
-        case TCodecKind::None:
+        case CodecKind::None:
             throw Exception(format(encoding_messages::kUnknownCodecKind, static_cast<int>(kind)));
-        case TCodecKind::TUTF8Codec: return std::make_unique<TUTF8Codec>();
-        case TCodecKind::TUTF16LECodec: return std::make_unique<TUTF16LECodec>();
-        case TCodecKind::TUTF16BECodec: return std::make_unique<TUTF16BECodec>();
-        default: return std::make_unique<TCustomSingleByteCodec>(kind);
+        case CodecKind::Utf8: return std::make_unique<Utf8Codec>();
+        case CodecKind::Utf16Le: return std::make_unique<Utf16LeCodec>();
+        case CodecKind::Utf16Be: return std::make_unique<Utf16BeCodec>();
+        default: return std::make_unique<SingleByteCodec>(kind);
     }
 }
 
@@ -58,8 +58,8 @@ namespace {
 char16_t hostCharacter(char replacement) {
     const auto byte = static_cast<std::uint8_t>(replacement);
     if (byte < 0x80) return byte;
-    const TCodecKind host = systemDefaultCodecKind();
-    if (host != TCodecKind::None) {
+    const CodecKind host = systemDefaultCodecKind();
+    if (host != CodecKind::None) {
         const SingleByteTable& table = singleByteTable(host);
         if (table.decodes(byte)) return table.toUnicode(byte);
     }
@@ -68,19 +68,19 @@ char16_t hostCharacter(char replacement) {
 
 }  // namespace
 
-std::unique_ptr<TCustomUnicodeCodec> createSourceCodec(TCodecKind kind, TCodecErrorAction action,
-                                                       char replacement) {
+std::unique_ptr<UnicodeCodec> createSourceCodec(CodecKind kind, CodecErrorAction action,
+                                                char replacement) {
     auto codec = createCodec(kind);
-    codec->ErrorAction = action;
-    codec->DecodeReplaceChar = hostCharacter(replacement);
+    codec->errorAction = action;
+    codec->decodeReplaceChar = hostCharacter(replacement);
     return codec;
 }
 
-std::unique_ptr<TCustomUnicodeCodec> createDestinationCodec(TCodecKind kind, TCodecErrorAction action,
-                                                            char replacement) {
+std::unique_ptr<UnicodeCodec> createDestinationCodec(CodecKind kind, CodecErrorAction action,
+                                                     char replacement) {
     auto codec = createCodec(kind);
-    codec->ErrorAction = action;
-    codec->EncodeReplaceChar = static_cast<std::uint8_t>(replacement);
+    codec->errorAction = action;
+    codec->encodeReplaceChar = static_cast<std::uint8_t>(replacement);
     return codec;
 }
 

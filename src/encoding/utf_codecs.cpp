@@ -73,7 +73,7 @@ constexpr std::string_view kUtf8ReplacementCharacter = "\xEF\xBF\xBD";
 
 }  // namespace
 
-void TUTF8Codec::Decode(std::string_view bytes, std::u16string& out) const {
+void Utf8Codec::decode(std::string_view bytes, std::u16string& out) const {
     out.clear();
     out.reserve(bytes.size());
     std::size_t i = 0;
@@ -90,7 +90,7 @@ void TUTF8Codec::Decode(std::string_view bytes, std::u16string& out) const {
     }
 }
 
-void TUTF8Codec::Encode(std::u16string_view text, std::string& out) const {
+void Utf8Codec::encode(std::u16string_view text, std::string& out) const {
     out.clear();
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -106,7 +106,7 @@ void TUTF8Codec::Encode(std::u16string_view text, std::string& out) const {
     }
 }
 
-void TUTF16Codec::Decode(std::string_view bytes, std::u16string& out) const {
+void Utf16Codec::decode(std::string_view bytes, std::u16string& out) const {
     out.clear();
     out.reserve(bytes.size() / 2);
     const std::size_t whole = bytes.size() & ~std::size_t{1};
@@ -118,7 +118,7 @@ void TUTF16Codec::Decode(std::string_view bytes, std::u16string& out) const {
     if (whole != bytes.size()) onDecodeError(static_cast<std::uint8_t>(bytes[whole]), whole, out);
 }
 
-void TUTF16Codec::Encode(std::u16string_view text, std::string& out) const {
+void Utf16Codec::encode(std::u16string_view text, std::string& out) const {
     out.clear();
     out.reserve(text.size() * 2);
     for (const char16_t unit : text) {

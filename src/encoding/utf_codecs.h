@@ -6,40 +6,40 @@ namespace korvane {
 
 // UTF-8: well-formed sequences only (no overlong forms, no surrogates, nothing above
 // U+10FFFF); every byte that does not start or continue one is an error of its own.
-class TUTF8Codec : public TCustomUnicodeCodec {
+class Utf8Codec : public UnicodeCodec {
 public:
-    TUTF8Codec() : TCustomUnicodeCodec(TCodecKind::TUTF8Codec) {}
-    using TCustomUnicodeCodec::Decode;
-    using TCustomUnicodeCodec::Encode;
-    void Decode(std::string_view bytes, std::u16string& out) const override;
-    // An unpaired surrogate cannot be encoded; eaReplace writes U+FFFD's bytes for it.
-    void Encode(std::u16string_view text, std::string& out) const override;
+    Utf8Codec() : UnicodeCodec(CodecKind::Utf8) {}
+    using UnicodeCodec::decode;
+    using UnicodeCodec::encode;
+    void decode(std::string_view bytes, std::u16string& out) const override;
+    // An unpaired surrogate cannot be encoded; CodecErrorAction::Replace writes U+FFFD's bytes for it.
+    void encode(std::u16string_view text, std::string& out) const override;
 };
 
 // UTF-16 in either byte order: code units are copied as they are; only a last odd byte
 // cannot be decoded.
-class TUTF16Codec : public TCustomUnicodeCodec {
+class Utf16Codec : public UnicodeCodec {
 public:
-    using TCustomUnicodeCodec::Decode;
-    using TCustomUnicodeCodec::Encode;
-    void Decode(std::string_view bytes, std::u16string& out) const override;
-    void Encode(std::u16string_view text, std::string& out) const override;
+    using UnicodeCodec::decode;
+    using UnicodeCodec::encode;
+    void decode(std::string_view bytes, std::u16string& out) const override;
+    void encode(std::u16string_view text, std::string& out) const override;
 
 protected:
-    TUTF16Codec(TCodecKind kind, bool bigEndian) : TCustomUnicodeCodec(kind), bigEndian_(bigEndian) {}
+    Utf16Codec(CodecKind kind, bool bigEndian) : UnicodeCodec(kind), bigEndian_(bigEndian) {}
 
 private:
     bool bigEndian_;
 };
 
-class TUTF16LECodec : public TUTF16Codec {
+class Utf16LeCodec : public Utf16Codec {
 public:
-    TUTF16LECodec() : TUTF16Codec(TCodecKind::TUTF16LECodec, false) {}
+    Utf16LeCodec() : Utf16Codec(CodecKind::Utf16Le, false) {}
 };
 
-class TUTF16BECodec : public TUTF16Codec {
+class Utf16BeCodec : public Utf16Codec {
 public:
-    TUTF16BECodec() : TUTF16Codec(TCodecKind::TUTF16BECodec, true) {}
+    Utf16BeCodec() : Utf16Codec(CodecKind::Utf16Be, true) {}
 };
 
 }  // namespace korvane

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -12,25 +13,27 @@ namespace korvane {
 // What every export writer receives: a grid of cells laid out as a view shows them.
 
 // An RGB colour with red in the lowest byte (0x00BBGGRR).
-using TColor = std::uint32_t;
-constexpr TColor rgbColor(int red, int green, int blue) {
-    return static_cast<TColor>(red & 0xFF) | (static_cast<TColor>(green & 0xFF) << 8) |
-           (static_cast<TColor>(blue & 0xFF) << 16);
+using Color = std::uint32_t;
+constexpr Color rgbColor(int red, int green, int blue) {
+    return static_cast<Color>(red & 0xFF) | (static_cast<Color>(green & 0xFF) << 8) |
+           (static_cast<Color>(blue & 0xFF) << 16);
 }
-constexpr int redOf(TColor c) { return static_cast<int>(c & 0xFF); }
-constexpr int greenOf(TColor c) { return static_cast<int>((c >> 8) & 0xFF); }
-constexpr int blueOf(TColor c) { return static_cast<int>((c >> 16) & 0xFF); }
+constexpr int redOf(Color c) { return static_cast<int>(c & 0xFF); }
+constexpr int greenOf(Color c) { return static_cast<int>((c >> 8) & 0xFF); }
+constexpr int blueOf(Color c) { return static_cast<int>((c >> 16) & 0xFF); }
 
-enum class TAlignment { Left, Center, Right };
-enum class TBrushStyle { Clear, Solid };
+enum class Alignment { Left, Center, Right };
+enum class BrushStyle { Clear, Solid };
 
 // Border sides in the order the layouts list them.
-enum TBorderSide { bsLeft = 0, bsTop = 1, bsRight = 2, bsBottom = 3 };
+enum class BorderSide { Left = 0, Top = 1, Right = 2, Bottom = 3 };
+// The index of a side in the four-element border arrays.
+constexpr std::size_t sideIndex(BorderSide side) { return static_cast<std::size_t>(side); }
 
 struct CellBorder {
     bool isDefault = true;
     int width = 0;      // pixels
-    TColor color = 0;
+    Color color = 0;
     bool operator==(const CellBorder&) const = default;
 };
 
@@ -38,7 +41,7 @@ struct CellFont {
     std::string name;   // up to 32 characters
     int charset = 0;    // the font's character set number (0 ANSI, 238 East European, ...)
     int size = 8;       // points
-    TColor color = 0;
+    Color color = 0;
     bool bold = false;
     bool italic = false;
     bool underline = false;
@@ -47,12 +50,12 @@ struct CellFont {
 };
 
 struct CellStyle {
-    TAlignment alignment = TAlignment::Left;
+    Alignment alignment = Alignment::Left;
     CellFont font;
-    TBrushStyle brushStyle = TBrushStyle::Solid;
-    TColor brushBkColor = rgbColor(255, 255, 255);
-    TColor brushFgColor = 0;
-    std::array<CellBorder, 4> borders{};  // indexed by TBorderSide
+    BrushStyle brushStyle = BrushStyle::Solid;
+    Color brushBkColor = rgbColor(255, 255, 255);
+    Color brushFgColor = 0;
+    std::array<CellBorder, 4> borders{};  // indexed by BorderSide
     bool operator==(const CellStyle&) const = default;
 };
 
@@ -72,7 +75,7 @@ struct Cell {
     int column = 0;
     int colSpan = 1;
     int rowSpan = 1;
-    TAlignment alignment = TAlignment::Left;
+    Alignment alignment = Alignment::Left;
     int style = 0;
     CellKind kind = CellKind::Empty;
     std::string_view text;          // Text: 8-bit, in the system code page

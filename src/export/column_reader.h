@@ -12,41 +12,41 @@ namespace korvane {
 // Reads one field of the memory table record after record, straight from the field's cells
 // where its storage allows (the table's accessors check the record and field on every call).
 // Gives what the table's accessors give; values only for records that have one (isNull
-// false), records 0 .. RecordCount() - 1 only.
+// false), records 0 .. recordCount() - 1 only.
 class ColumnReader {
 public:
     ColumnReader() = default;
-    ColumnReader(const TMemoryTable& table, int field)
+    ColumnReader(const MemoryTable& table, int field)
         : table_(&table), field_(field), cells_(table.columnCells(field)) {}
 
     bool isNull(std::size_t record) const {
         return cells_ ? cells_->isNull(record) : table_->isNull(record, field_);
     }
     std::int64_t largeInt(std::size_t record) const {
-        if (cells_ && cells_->storage() == TMemStorage::int32) return cells_->int32At(record);
-        if (cells_ && cells_->storage() == TMemStorage::int64) return cells_->int64At(record);
+        if (cells_ && cells_->storage() == MemoryStorage::Int32) return cells_->int32At(record);
+        if (cells_ && cells_->storage() == MemoryStorage::Int64) return cells_->int64At(record);
         return table_->asLargeInt(record, field_);
     }
     double number(std::size_t record) const {
-        if (cells_ && cells_->storage() == TMemStorage::float64) return cells_->doubleAt(record);
+        if (cells_ && cells_->storage() == MemoryStorage::Float64) return cells_->doubleAt(record);
         return table_->asFloat(record, field_);
     }
     bool boolean(std::size_t record) const {
-        if (cells_ && cells_->storage() == TMemStorage::boolean) return cells_->boolAt(record);
+        if (cells_ && cells_->storage() == MemoryStorage::Boolean) return cells_->boolAt(record);
         return table_->asBoolean(record, field_);
     }
-    TDateTime dateTime(std::size_t record) const {
-        if (cells_ && cells_->storage() == TMemStorage::dateTime) return cells_->doubleAt(record);
+    DateTime dateTime(std::size_t record) const {
+        if (cells_ && cells_->storage() == MemoryStorage::DateTime) return cells_->doubleAt(record);
         return table_->asDateTime(record, field_);
     }
     std::string_view text(std::size_t record) const {
-        if (cells_ && (cells_->storage() == TMemStorage::text || cells_->storage() == TMemStorage::blob))
+        if (cells_ && (cells_->storage() == MemoryStorage::Text || cells_->storage() == MemoryStorage::Blob))
             return cells_->bytesAt(record);
         return table_->asText(record, field_);
     }
 
 private:
-    const TMemoryTable* table_ = nullptr;
+    const MemoryTable* table_ = nullptr;
     int field_ = 0;
     const ColumnStore* cells_ = nullptr;
 };

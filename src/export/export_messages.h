@@ -8,10 +8,10 @@ namespace korvane {
 
 // Every text the exporters raise or log, in one place.
 namespace export_messages {
-inline constexpr const char* gridViewDoesNotExist = "Grid view does not exist";
-inline constexpr const char* cannotCreateOutputFile = "Can't create the export output file";
+inline constexpr const char* kGridViewDoesNotExist = "Grid view does not exist";
+inline constexpr const char* kCannotCreateOutputFile = "Can't create the export output file";
 // The sender the exception log names for a grid export's cut texts.
-inline constexpr const char* gridViewSender = "TGridView";
+inline constexpr const char* kGridViewSender = "TGridView";
 // A write to an export file that failed part-way (a full disk, say).
 std::string writeFailed(const std::string& fileName, const std::string& reason);
 // Logged when a text is longer than an Excel 97-2003 cell holds.
@@ -20,15 +20,15 @@ std::string excelTextCut(const std::string& sheetName, int row, int column, std:
 }  // namespace export_messages
 
 // An export that cannot be carried out; the message is one of the texts above.
-class EExportError : public Exception {
+class ExportError : public Exception {
 public:
-    explicit EExportError(const std::string& message) : Exception(message, "EExportError") {}
+    explicit ExportError(const std::string& message) : Exception(message, "EExportError") {}
 };
 
 // A write to an export file that failed after the file was made.
-class EWriteError : public Exception {
+class WriteError : public Exception {
 public:
-    explicit EWriteError(const std::string& message) : Exception(message, "EWriteError") {}
+    explicit WriteError(const std::string& message) : Exception(message, "EWriteError") {}
 };
 
 }  // namespace korvane

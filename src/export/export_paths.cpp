@@ -4,7 +4,7 @@
 
 namespace korvane {
 
-std::string ApplyExtensionArgument(const std::string& fileName, std::string_view extension) {
+std::string applyExtensionArgument(const std::string& fileName, std::string_view extension) {
     if (extension.empty()) return fileName;
     std::string ext = ".";
     ext += extension;

@@ -7,6 +7,6 @@ namespace korvane {
 
 // The exporters' extension argument: when not empty it replaces the extension of the
 // target by "." and the argument.
-std::string ApplyExtensionArgument(const std::string& fileName, std::string_view extension);
+std::string applyExtensionArgument(const std::string& fileName, std::string_view extension);
 
 }  // namespace korvane

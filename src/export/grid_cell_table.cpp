@@ -18,39 +18,39 @@ constexpr std::size_t kFitRecords = 100;
 constexpr std::string_view kTrue = "True";
 constexpr std::string_view kFalse = "False";
 
-bool isNumeric(TMemStorage storage) {
-    return storage == TMemStorage::int32 || storage == TMemStorage::int64 ||
-           storage == TMemStorage::float64 || storage == TMemStorage::recordNumber;
+bool isNumeric(MemoryStorage storage) {
+    return storage == MemoryStorage::Int32 || storage == MemoryStorage::Int64 ||
+           storage == MemoryStorage::Float64 || storage == MemoryStorage::RecordNumber;
 }
 
-std::string_view pictureExtension(TGraphicKind kind, std::span<const std::uint8_t> bytes) {
+std::string_view pictureExtension(GraphicKind kind, std::span<const std::uint8_t> bytes) {
     switch (kind) {
-        case TGraphicKind::Bitmap: return "bmp";
-        case TGraphicKind::Gif: return "gif";
-        case TGraphicKind::Jpeg: return "jpg";
-        case TGraphicKind::Metafile:
+        case GraphicKind::Bitmap: return "bmp";
+        case GraphicKind::Gif: return "gif";
+        case GraphicKind::Jpeg: return "jpg";
+        case GraphicKind::Metafile:
             // The placeable-metafile key marks a Windows metafile; otherwise it is enhanced.
             return bytes.size() >= 4 && bytes[0] == 0xD7 && bytes[1] == 0xCD && bytes[2] == 0xC6 &&
                            bytes[3] == 0x9A
                        ? "wmf"
                        : "emf";
-        case TGraphicKind::None: break;
+        case GraphicKind::None: break;
     }
     return {};
 }
 
-CellStyle makeStyle(const GridLook& look, TAlignment alignment, TColor background, TColor text, bool bold) {
+CellStyle makeStyle(const GridLook& look, Alignment alignment, Color background, Color text, bool bold) {
     CellStyle style;
     style.alignment = alignment;
     style.font = look.font;
     style.font.color = text;
     style.font.bold = bold;
-    style.brushStyle = TBrushStyle::Solid;
+    style.brushStyle = BrushStyle::Solid;
     style.brushBkColor = background;
     style.brushFgColor = text;
     if (look.showGridLines) {
-        style.borders[bsRight] = {false, 1, look.gridLineColor};
-        style.borders[bsBottom] = {false, 1, look.gridLineColor};
+        style.borders[sideIndex(BorderSide::Right)] = {false, 1, look.gridLineColor};
+        style.borders[sideIndex(BorderSide::Bottom)] = {false, 1, look.gridLineColor};
     }
     return style;
 }
@@ -64,13 +64,13 @@ int rowHeight(int lines) {
 GridCellTable::GridCellTable(const GridView& view, bool saveAll) : view_(view), saveAll_(saveAll) {
     for (const GridColumn& gridColumn : view.columns) {
         if (!gridColumn.visible) continue;
-        const TMemField& field = view.table.Fields(gridColumn.field);
+        const MemoryField& field = view.table.fields(gridColumn.field);
         Column column{gridColumn.field,
                       gridColumn.caption,
                       field.storage(),
-                      field.DataType(),
-                      field.IsBlob() && (field.Tag != 0 || field.DataType() == ftGraphic),
-                      isNumeric(field.storage()) ? TAlignment::Right : TAlignment::Left,
+                      field.dataType(),
+                      field.isBlob() && (field.tag != 0 || field.dataType() == FieldType::Graphic),
+                      isNumeric(field.storage()) ? Alignment::Right : Alignment::Left,
                       gridColumn.width};
         if (column.width <= 0) column.width = fitWidth(column);
         columns_.push_back(std::move(column));
@@ -80,13 +80,13 @@ GridCellTable::GridCellTable(const GridView& view, bool saveAll) : view_(view), 
 
 void GridCellTable::buildStyles() {
     const GridLook& look = view_.look;
-    styles_.push_back(makeStyle(look, TAlignment::Left, look.headerBackground, look.headerTextColor,
+    styles_.push_back(makeStyle(look, Alignment::Left, look.headerBackground, look.headerTextColor,
                                 look.headerBold));
     headerStyle_ = 0;
-    const TColor evenBackground = look.evenRowBackground.value_or(look.contentBackground);
+    const Color evenBackground = look.evenRowBackground.value_or(look.contentBackground);
     for (int even = 0; even < 2; ++even)
         for (int right = 0; right < 2; ++right) {
-            const CellStyle style = makeStyle(look, right ? TAlignment::Right : TAlignment::Left,
+            const CellStyle style = makeStyle(look, right ? Alignment::Right : Alignment::Left,
                                               even ? evenBackground : look.contentBackground,
                                               look.contentTextColor, false);
             const auto found = std::find(styles_.begin(), styles_.end(), style);
@@ -122,7 +122,7 @@ int GridCellTable::fitWidth(const Column& column) const {
 }
 
 std::size_t GridCellTable::recordCount() const {
-    return saveAll_ ? view_.table.RecordCount() : view_.selectedRecords.size();
+    return saveAll_ ? view_.table.recordCount() : view_.selectedRecords.size();
 }
 
 std::int64_t GridCellTable::rowCount() const {
@@ -139,15 +139,15 @@ GridCellTable::ColumnScratch GridCellTable::scratchFor(const Column& column) con
     return scratch;
 }
 
-std::string_view GridCellTable::dateText(const Column& column, TDateTime value, ColumnScratch& scratch) const {
+std::string_view GridCellTable::dateText(const Column& column, DateTime value, ColumnScratch& scratch) const {
     if (scratch.dates.empty()) scratch.dates.resize(ColumnScratch::kDateSlots);
     const std::uint64_t bits = bytes::bitsFromDouble(value);
     auto& slot = scratch.dates[(bits ^ (bits >> 29) ^ (bits >> 47)) % ColumnScratch::kDateSlots];
     if (!slot.used || bytes::bitsFromDouble(slot.value) != bits) {
         slot.text.clear();
-        if (column.dataType == ftDate)
+        if (column.dataType == FieldType::Date)
             appendDate(slot.text, value);
-        else if (column.dataType == ftTime)
+        else if (column.dataType == FieldType::Time)
             appendTime(slot.text, value);
         else
             appendDateTime(slot.text, value);
@@ -162,42 +162,42 @@ void GridCellTable::makeCell(const Column& column, std::size_t record, Cell& cel
     const ColumnReader& reader = scratch.reader;
     cell.kind = CellKind::Empty;
     cell.decimals = -1;
-    if (record >= view_.table.RecordCount() || reader.isNull(record)) return;
+    if (record >= view_.table.recordCount() || reader.isNull(record)) return;
     switch (column.storage) {
-        case TMemStorage::recordNumber:
-        case TMemStorage::int32:
-        case TMemStorage::int64:
+        case MemoryStorage::RecordNumber:
+        case MemoryStorage::Int32:
+        case MemoryStorage::Int64:
             cell.kind = CellKind::Integer;
             cell.integer = reader.largeInt(record);
             return;
-        case TMemStorage::float64:
+        case MemoryStorage::Float64:
             cell.kind = CellKind::Float;
             cell.number = reader.number(record);
-            if (column.dataType == ftCurrency) cell.decimals = 2;
+            if (column.dataType == FieldType::Currency) cell.decimals = 2;
             return;
-        case TMemStorage::boolean:
+        case MemoryStorage::Boolean:
             cell.kind = CellKind::Text;
             cell.text = reader.boolean(record) ? kTrue : kFalse;
             return;
-        case TMemStorage::dateTime:
+        case MemoryStorage::DateTime:
             cell.kind = CellKind::Text;
             cell.text = dateText(column, reader.dateTime(record), scratch);
             return;
-        case TMemStorage::text:
+        case MemoryStorage::Text:
             cell.kind = CellKind::Text;
             cell.text = reader.text(record);
             lines = std::max(lines, textLineCount(cell.text));
             return;
-        case TMemStorage::blob:
-            if (column.dataType == ftMemo) {
+        case MemoryStorage::Blob:
+            if (column.dataType == FieldType::Memo) {
                 cell.kind = CellKind::Text;
                 cell.text = reader.text(record);
                 lines = std::max(lines, textLineCount(cell.text));
             } else if (column.picture) {
                 const auto bytes = view_.table.asBytes(record, column.field);
-                const TGraphicKind kind = GraphicKindOf(bytes);
-                if (kind == TGraphicKind::None) return;
-                const std::size_t start = std::min(GraphicDataOffset(bytes), bytes.size());
+                const GraphicKind kind = graphicKindOf(bytes);
+                if (kind == GraphicKind::None) return;
+                const std::size_t start = std::min(graphicDataOffset(bytes), bytes.size());
                 cell.kind = CellKind::Image;
                 cell.image.bytes = std::string_view(reinterpret_cast<const char*>(bytes.data()) + start,
                                                     bytes.size() - start);
@@ -215,7 +215,7 @@ void GridCellTable::makeRecordRow(std::size_t record, std::size_t ordinal, CellR
     for (std::size_t i = 0; i < columns_.size(); ++i) {
         const Column& column = columns_[i];
         Cell& cell = row.cells[i];
-        cell.style = contentStyles_[even][column.alignment == TAlignment::Right];
+        cell.style = contentStyles_[even][column.alignment == Alignment::Right];
         makeCell(column, record, cell, scratch[i], lines);
         picture = picture || cell.kind == CellKind::Image;
     }

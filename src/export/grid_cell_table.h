@@ -43,10 +43,10 @@ private:
     struct Column {
         int field;
         std::string caption;
-        TMemStorage storage;
-        TFieldType dataType;
+        MemoryStorage storage;
+        FieldType dataType;
         bool picture;  // a blob field that may hold pictures
-        TAlignment alignment;
+        Alignment alignment;
         int width;
     };
     // The styles of content cells: [even row][right aligned].
@@ -73,7 +73,7 @@ private:
     void makeRecordRow(std::size_t record, std::size_t ordinal, CellRow& row,
                        std::vector<ColumnScratch>& scratch) const;
     void makeCell(const Column& column, std::size_t record, Cell& cell, ColumnScratch& scratch, int& lines) const;
-    std::string_view dateText(const Column& column, TDateTime value, ColumnScratch& scratch) const;
+    std::string_view dateText(const Column& column, DateTime value, ColumnScratch& scratch) const;
     std::size_t longestText(const Column& column) const;
     // A date or time column's longest text when the pictures give every text one length.
     std::optional<std::size_t> longestFixedDateText(const Column& column) const;

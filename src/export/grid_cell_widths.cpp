@@ -39,10 +39,10 @@ bool GridCellTable::longestTexts(std::vector<std::size_t>& widths) const {
 }
 
 std::optional<std::size_t> GridCellTable::longestFixedDateText(const Column& column) const {
-    const TMemoryTable& table = view_.table;
+    const MemoryTable& table = view_.table;
     const std::size_t records = recordCount();
-    const bool dateOnly = column.dataType == ftDate;
-    const bool timeOnly = column.dataType == ftTime;
+    const bool dateOnly = column.dataType == FieldType::Date;
+    const bool timeOnly = column.dataType == FieldType::Time;
     const std::optional<std::size_t> date = timeOnly ? std::optional<std::size_t>(0) : fixedDateLength();
     const std::optional<std::size_t> time = dateOnly ? std::optional<std::size_t>(0) : fixedTimeLength();
     if (!date || !time) return std::nullopt;
@@ -54,7 +54,7 @@ std::optional<std::size_t> GridCellTable::longestFixedDateText(const Column& col
     std::size_t longest = 0;
     for (std::size_t ordinal = 0; ordinal < records; ++ordinal) {
         const std::size_t record = recordAt(ordinal);
-        if (record >= table.RecordCount() || reader.isNull(record)) continue;
+        if (record >= table.recordCount() || reader.isNull(record)) continue;
         if (dateOnly || timeOnly) return withoutTime;
         longest = withoutTime;
         const TimeParts parts = decodeTime(reader.dateTime(record));
@@ -64,13 +64,13 @@ std::optional<std::size_t> GridCellTable::longestFixedDateText(const Column& col
 }
 
 std::size_t GridCellTable::longestText(const Column& column) const {
-    if (column.storage == TMemStorage::dateTime)
+    if (column.storage == MemoryStorage::DateTime)
         if (const std::optional<std::size_t> fixed = longestFixedDateText(column)) return *fixed;
-    const TMemoryTable& table = view_.table;
+    const MemoryTable& table = view_.table;
     const std::size_t records = recordCount();
-    const bool memo = column.storage == TMemStorage::blob && column.dataType == ftMemo;
+    const bool memo = column.storage == MemoryStorage::Blob && column.dataType == FieldType::Memo;
     // Pictures and other binary contents show no text.
-    if (column.storage == TMemStorage::blob && !memo) return 0;
+    if (column.storage == MemoryStorage::Blob && !memo) return 0;
     ColumnScratch scratch = scratchFor(column);
     const ColumnReader& reader = scratch.reader;
     Cell cell;
@@ -78,24 +78,24 @@ std::size_t GridCellTable::longestText(const Column& column) const {
     std::unordered_map<std::uint64_t, std::size_t> dateLengths;
     for (std::size_t ordinal = 0; ordinal < records; ++ordinal) {
         const std::size_t record = recordAt(ordinal);
-        if (record >= table.RecordCount() || reader.isNull(record)) continue;
+        if (record >= table.recordCount() || reader.isNull(record)) continue;
         std::size_t length = 0;
         switch (column.storage) {
-            case TMemStorage::recordNumber:
-            case TMemStorage::int32:
-            case TMemStorage::int64: length = decimalLength(reader.largeInt(record)); break;
-            case TMemStorage::float64:
+            case MemoryStorage::RecordNumber:
+            case MemoryStorage::Int32:
+            case MemoryStorage::Int64: length = decimalLength(reader.largeInt(record)); break;
+            case MemoryStorage::Float64:
                 cell.kind = CellKind::Float;
                 cell.number = reader.number(record);
-                cell.decimals = column.dataType == ftCurrency ? 2 : -1;
+                cell.decimals = column.dataType == FieldType::Currency ? 2 : -1;
                 length = numberTextLength(cell);
                 break;
-            case TMemStorage::boolean:
+            case MemoryStorage::Boolean:
                 length = reader.boolean(record) ? kTrueLength : kFalseLength;
                 break;
-            case TMemStorage::dateTime: {
-                const TDateTime value = reader.dateTime(record);
-                if (column.dataType != ftDate) {
+            case MemoryStorage::DateTime: {
+                const DateTime value = reader.dateTime(record);
+                if (column.dataType != FieldType::Date) {
                     length = dateText(column, value, scratch).size();
                     break;
                 }
@@ -109,8 +109,8 @@ std::size_t GridCellTable::longestText(const Column& column) const {
                 }
                 break;
             }
-            case TMemStorage::text:
-            case TMemStorage::blob: length = reader.text(record).size(); break;
+            case MemoryStorage::Text:
+            case MemoryStorage::Blob: length = reader.text(record).size(); break;
         }
         longest = std::max(longest, length);
     }

@@ -12,32 +12,32 @@ namespace korvane {
 namespace {
 
 constexpr ExportFormatInfo kFormats[] = {
-    {"html", ".html", "html", TExportFormat::Html},
-    {"excel", ".xls", "xls", TExportFormat::Excel},
-    {"text", ".txt", "txt", TExportFormat::Text},
-    {"xml", ".xml", "xml", TExportFormat::Xml},
+    {"html", ".html", "html", ExportFormat::Html},
+    {"excel", ".xls", "xls", ExportFormat::Excel},
+    {"text", ".txt", "txt", ExportFormat::Text},
+    {"xml", ".xml", "xml", ExportFormat::Xml},
 };
 
 }  // namespace
 
-const ExportFormatInfo* FindExportFormat(std::string_view name) {
+const ExportFormatInfo* findExportFormat(std::string_view name) {
     for (const ExportFormatInfo& info : kFormats)
         if (info.name == name) return &info;
     return nullptr;
 }
 
-std::string ExportCellTable(TExportFormat format, const std::string& fileName, const CellTable& cells,
+std::string exportCellTable(ExportFormat format, const std::string& fileName, const CellTable& cells,
                             const GridExportSettings& settings, const std::string& senderClass,
                             const std::string& senderName, ErrorSink& errors) {
-    const std::string target = ApplyExtensionArgument(fileName, settings.extension);
+    const std::string target = applyExtensionArgument(fileName, settings.extension);
     switch (format) {
-        case TExportFormat::Html: WriteHtmlFile(cells, target); break;
-        case TExportFormat::Xml: WriteXmlFile(cells, target); break;
-        case TExportFormat::Text: WriteTextFile(cells, target, settings.text); break;
-        case TExportFormat::Excel: {
+        case ExportFormat::Html: writeHtmlFile(cells, target); break;
+        case ExportFormat::Xml: writeXmlFile(cells, target); break;
+        case ExportFormat::Text: writeTextFile(cells, target, settings.text); break;
+        case ExportFormat::Excel: {
             const ExceptionSender sender = ExceptionSender::of(senderClass, senderName);
-            WriteExcelFile(cells, target, [&](const std::string& message) {
-                errors.report(sender, EExportError(message));
+            writeExcelFile(cells, target, [&](const std::string& message) {
+                errors.report(sender, ExportError(message));
             });
             break;
         }
@@ -45,11 +45,11 @@ std::string ExportCellTable(TExportFormat format, const std::string& fileName, c
     return target;
 }
 
-std::string ExportGrid(TExportFormat format, const std::string& fileName, const GridView* view,
-                       const GridExportSettings& settings, ErrorSink& errors) {
-    if (!view) throw EExportError(export_messages::gridViewDoesNotExist);
+std::string exportGridView(ExportFormat format, const std::string& fileName, const GridView* view,
+                           const GridExportSettings& settings, ErrorSink& errors) {
+    if (!view) throw ExportError(export_messages::kGridViewDoesNotExist);
     const GridCellTable cells(*view, settings.saveAll);
-    return ExportCellTable(format, fileName, cells, settings, export_messages::gridViewSender, view->name, errors);
+    return exportCellTable(format, fileName, cells, settings, export_messages::kGridViewSender, view->name, errors);
 }
 
 }  // namespace korvane

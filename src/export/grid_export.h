@@ -9,7 +9,7 @@
 
 namespace korvane {
 
-enum class TExportFormat { Html, Xml, Excel, Text };
+enum class ExportFormat { Html, Xml, Excel, Text };
 
 // One export format as the batch names it: "html" → ".html", "excel" → ".xls",
 // "text" → ".txt", "xml" → ".xml"; the extension argument is the extension without its dot.
@@ -17,10 +17,10 @@ struct ExportFormatInfo {
     std::string_view name;
     std::string_view fileExtension;
     std::string_view extensionArgument;
-    TExportFormat format;
+    ExportFormat format;
 };
 // nullptr for a name that is none of the four.
-const ExportFormatInfo* FindExportFormat(std::string_view name);
+const ExportFormatInfo* findExportFormat(std::string_view name);
 
 struct GridExportSettings {
     // Every record, or only the view's selected ones.
@@ -34,7 +34,7 @@ struct GridExportSettings {
 // Writes any cell table (the information panel's, say) in a format, with the extension rule
 // of the grid exports; a text cut to fit an Excel cell is reported to errors with the given
 // sender. Returns the name written to.
-std::string ExportCellTable(TExportFormat format, const std::string& fileName, const CellTable& cells,
+std::string exportCellTable(ExportFormat format, const std::string& fileName, const CellTable& cells,
                             const GridExportSettings& settings, const std::string& senderClass,
                             const std::string& senderName, ErrorSink& errors = ErrorSink::current());
 
@@ -42,7 +42,7 @@ std::string ExportCellTable(TExportFormat format, const std::string& fileName, c
 // the target in its format and returns the name written to. Raises "Grid view does not
 // exist" when there is no view, "Can't create the export output file" when the target cannot
 // be made; a text cut to fit an Excel cell is reported to errors.
-std::string ExportGrid(TExportFormat format, const std::string& fileName, const GridView* view,
-                       const GridExportSettings& settings, ErrorSink& errors = ErrorSink::current());
+std::string exportGridView(ExportFormat format, const std::string& fileName, const GridView* view,
+                           const GridExportSettings& settings, ErrorSink& errors = ErrorSink::current());
 
 }  // namespace korvane

@@ -13,11 +13,11 @@ GridLook GridLook::standard() {
     return look;
 }
 
-GridView::GridView(const TMemoryTable& memoryTable, std::string viewName)
+GridView::GridView(const MemoryTable& memoryTable, std::string viewName)
     : table(memoryTable), name(std::move(viewName)) {
-    for (int f = 0; f < table.FieldCount(); ++f) {
-        const TMemField& field = table.Fields(f);
-        columns.push_back({f, field.FieldName(), field.Visible(), 0});
+    for (int f = 0; f < table.fieldCount(); ++f) {
+        const MemoryField& field = table.fields(f);
+        columns.push_back({f, field.fieldName(), field.visible(), 0});
     }
 }
 

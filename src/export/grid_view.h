@@ -9,18 +9,18 @@
 
 namespace korvane {
 
-class TMemoryTable;
+class MemoryTable;
 
 // The colours and font of a table view, as its style sheet sets them.
 struct GridLook {
     CellFont font;                                     // the grid's font
-    TColor headerBackground = rgbColor(212, 208, 200);  // button face
-    TColor headerTextColor = rgbColor(0, 0, 0);
+    Color headerBackground = rgbColor(212, 208, 200);  // button face
+    Color headerTextColor = rgbColor(0, 0, 0);
     bool headerBold = false;
-    TColor contentBackground = rgbColor(255, 255, 255);
-    TColor contentTextColor = rgbColor(0, 0, 0);
-    std::optional<TColor> evenRowBackground;           // every second record, when set
-    TColor gridLineColor = rgbColor(192, 192, 192);
+    Color contentBackground = rgbColor(255, 255, 255);
+    Color contentTextColor = rgbColor(0, 0, 0);
+    std::optional<Color> evenRowBackground;           // every second record, when set
+    Color gridLineColor = rgbColor(192, 192, 192);
     bool showGridLines = true;
 
     // "MS Sans Serif", 8 points (11 pixels), black, in the host's character set.
@@ -40,9 +40,9 @@ struct GridColumn {
 struct GridView {
     // One column per field of the table, captioned with the field name and visible as the
     // field is (the hidden "RecId" is not shown).
-    explicit GridView(const TMemoryTable& table, std::string name = "SomeViewName");
+    explicit GridView(const MemoryTable& table, std::string name = "SomeViewName");
 
-    const TMemoryTable& table;
+    const MemoryTable& table;
     std::string name;
     std::vector<GridColumn> columns;
     bool showHeader = true;

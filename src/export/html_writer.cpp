@@ -31,7 +31,7 @@ void writeStyle(OutputFile& out, int index, const CellStyle& style) {
         css += " border-";
         css += kSideNames[side];
         css += "-color: ";
-        css += CssColor(border.isDefault ? 0 : border.color);
+        css += cssColor(border.isDefault ? 0 : border.color);
         css += ';';
     }
     css += " font-family: '";
@@ -50,10 +50,10 @@ void writeStyle(OutputFile& out, int index, const CellStyle& style) {
     css += std::to_string(style.font.size);
     css += "pt;";
     css += " color: ";
-    css += CssColor(style.font.color);
+    css += cssColor(style.font.color);
     css += ';';
     css += " background-color: ";
-    css += CssColor(style.brushBkColor);
+    css += cssColor(style.brushBkColor);
     css += '}';
     out.write(css);
     out.write(kLineEnd);
@@ -104,11 +104,11 @@ void appendHtmlText(std::string& out, std::string_view text) {
     }
 }
 
-const char* alignmentName(TAlignment alignment) {
+const char* alignmentName(Alignment alignment) {
     switch (alignment) {
-        case TAlignment::Center: return "CENTER";
-        case TAlignment::Right: return "RIGHT";
-        case TAlignment::Left: break;
+        case Alignment::Center: return "CENTER";
+        case Alignment::Right: return "RIGHT";
+        case Alignment::Left: break;
     }
     return "LEFT";
 }
@@ -174,12 +174,12 @@ private:
 
 }  // namespace
 
-std::string CssColor(TColor color) {
+std::string cssColor(Color color) {
     return "rgb(" + std::to_string(redOf(color)) + "," + std::to_string(greenOf(color)) + "," +
            std::to_string(blueOf(color)) + ")";
 }
 
-void WriteHtmlFile(const CellTable& table, const std::string& fileName) {
+void writeHtmlFile(const CellTable& table, const std::string& fileName) {
     OutputFile out(fileName);
     writeHead(out, table, fileName);
     writeSizingRow(out, table);

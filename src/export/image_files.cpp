@@ -19,7 +19,7 @@ ImageFiles::ImageFiles(const std::string& targetFileName)
 std::string ImageFiles::save(const CellImage& image) {
     if (!directoryReady_) {
         if (::mkdir(directory_.c_str(), 0777) != 0 && errno != EEXIST)
-            throw EExportError(export_messages::cannotCreateOutputFile);
+            throw ExportError(export_messages::kCannotCreateOutputFile);
         directoryReady_ = true;
     }
     std::string name = title_;

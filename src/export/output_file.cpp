@@ -37,13 +37,13 @@ int openScratch(const std::string& directory) {
 OutputFile::OutputFile(const std::string& fileName)
     : fileName_(fileName), buffer_(new char[kBufferSize]) {
     fd_ = ::open(fileName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd_ < 0) throw EExportError(export_messages::cannotCreateOutputFile);
+    if (fd_ < 0) throw ExportError(export_messages::kCannotCreateOutputFile);
 }
 
 OutputFile::OutputFile(AnonymousTag, const std::string& directory)
     : fileName_("(spool)"), buffer_(new char[kBufferSize]) {
     fd_ = openScratch(directory);
-    if (fd_ < 0) throw EExportError(export_messages::cannotCreateOutputFile);
+    if (fd_ < 0) throw ExportError(export_messages::kCannotCreateOutputFile);
 }
 
 OutputFile::~OutputFile() {
@@ -91,12 +91,12 @@ void OutputFile::flush() {
 }
 
 void OutputFile::writeAll(const char* data, std::size_t size) {
-    if (fd_ < 0) throw EWriteError(export_messages::writeFailed(fileName_, "file closed"));
+    if (fd_ < 0) throw WriteError(export_messages::writeFailed(fileName_, "file closed"));
     while (size > 0) {
         const ssize_t done = ::write(fd_, data, size);
         if (done < 0) {
             if (errno == EINTR) continue;
-            throw EWriteError(export_messages::writeFailed(fileName_, std::strerror(errno)));
+            throw WriteError(export_messages::writeFailed(fileName_, std::strerror(errno)));
         }
         data += done;
         size -= static_cast<std::size_t>(done);
@@ -109,7 +109,7 @@ void OutputFile::close() {
     const int fd = fd_;
     fd_ = -1;
     if (::close(fd) != 0)
-        throw EWriteError(export_messages::writeFailed(fileName_, std::strerror(errno)));
+        throw WriteError(export_messages::writeFailed(fileName_, std::strerror(errno)));
 }
 
 SpoolFile::SpoolFile(const std::string& directory) : OutputFile(AnonymousTag{}, directory) {}
@@ -123,7 +123,7 @@ void SpoolFile::copyTo(OutputFile& out, std::uint64_t offset, std::uint64_t leng
         const ssize_t got = ::pread(descriptor(), chunk.get(), want, static_cast<off_t>(offset));
         if (got < 0 && errno == EINTR) continue;
         if (got <= 0)
-            throw EWriteError(export_messages::writeFailed(
+            throw WriteError(export_messages::writeFailed(
                 out.fileName(), got < 0 ? std::strerror(errno) : "scratch file ended early"));
         out.write(chunk.get(), static_cast<std::size_t>(got));
         offset += static_cast<std::uint64_t>(got);

@@ -12,7 +12,7 @@ namespace korvane {
 // cheaply. Creating it truncates an existing file.
 class OutputFile {
 public:
-    // Throws EExportError("Can't create the export output file") when the file cannot be made.
+    // Throws ExportError("Can't create the export output file") when the file cannot be made.
     explicit OutputFile(const std::string& fileName);
     ~OutputFile();
     OutputFile(const OutputFile&) = delete;
@@ -42,7 +42,7 @@ public:
     std::uint64_t position() const { return flushed_ + used_; }
     const std::string& fileName() const { return fileName_; }
 
-    // Writes what is buffered and closes; throws EWriteError when the system refused a write.
+    // Writes what is buffered and closes; throws WriteError when the system refused a write.
     void close();
 
 protected:

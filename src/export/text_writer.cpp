@@ -51,7 +51,7 @@ std::size_t spannedWidth(const std::vector<std::size_t>& widths, const Cell& cel
 
 }  // namespace
 
-void WriteTextFile(const CellTable& table, const std::string& fileName,
+void writeTextFile(const CellTable& table, const std::string& fileName,
                    const TextExportSettings& settings) {
     OutputFile out(fileName);
     const bool pad = settings.separator.empty();

@@ -17,7 +17,7 @@ struct TextExportSettings {
 // after-string; the separator between cells. With an empty separator the columns are
 // aligned instead: each cell is followed by two blanks and blanks up to its column's width,
 // the longest text of that column.
-void WriteTextFile(const CellTable& table, const std::string& fileName,
+void writeTextFile(const CellTable& table, const std::string& fileName,
                    const TextExportSettings& settings);
 
 }  // namespace korvane

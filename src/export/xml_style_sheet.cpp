@@ -5,7 +5,7 @@ namespace korvane {
 // Turns the export XML into the HTML writer's page: the same ".StyleN" rules (default
 // borders as width 0 and colour rgb(0,0,0)), the same table with its sizing row, "<BR>" for
 // line breaks and a non-breaking space for the "." of an empty cell.
-std::string_view XmlExportStyleSheet() {
+std::string_view xmlExportStyleSheet() {
     static constexpr std::string_view kStyleSheet = R"XSL(<?xml version="1.0"?>
 <xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform">
 <xsl:output method="html" encoding="UTF-8"/>

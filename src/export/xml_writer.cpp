@@ -52,11 +52,11 @@ void appendAttributeText(std::string& out, std::string_view text) {
 
 const char* truth(bool value) { return value ? "True" : "False"; }
 
-const char* alignText(TAlignment alignment) {
+const char* alignText(Alignment alignment) {
     switch (alignment) {
-        case TAlignment::Center: return "Center";
-        case TAlignment::Right: return "Right";
-        case TAlignment::Left: break;
+        case Alignment::Center: return "Center";
+        case Alignment::Right: return "Right";
+        case Alignment::Left: break;
     }
     return "Left";
 }
@@ -75,13 +75,13 @@ void writeStyle(OutputFile& out, int index, const CellStyle& style) {
     xml += " Italic=\"" + std::string(truth(style.font.italic)) + '"';
     xml += " Underline=\"" + std::string(truth(style.font.underline)) + '"';
     xml += " StrikeOut=\"" + std::string(truth(style.font.strikeOut)) + '"';
-    xml += " FontColor=\"" + CssColor(style.font.color) + '"';
+    xml += " FontColor=\"" + cssColor(style.font.color) + '"';
     xml += " FontSize=\"" + std::to_string(style.font.size) + '"';
     xml += " BrushStyle=\"";
-    xml += style.brushStyle == TBrushStyle::Solid ? "Solid" : "Clear";
+    xml += style.brushStyle == BrushStyle::Solid ? "Solid" : "Clear";
     xml += '"';
-    xml += " BrushBkColor=\"" + CssColor(style.brushBkColor) + '"';
-    xml += " BrushFgColor=\"" + CssColor(style.brushFgColor) + '"';
+    xml += " BrushBkColor=\"" + cssColor(style.brushBkColor) + '"';
+    xml += " BrushFgColor=\"" + cssColor(style.brushFgColor) + '"';
     xml += ">\r\n";
     static constexpr const char* kBorderElements[4] = {"<BORDER_LEFT", "<BORDER_UP", "<BORDER_RIGHT",
                                                        "<BORDER_DOWN"};
@@ -90,7 +90,7 @@ void writeStyle(OutputFile& out, int index, const CellStyle& style) {
         xml += kBorderElements[side];
         xml += " IsDefault=\"" + std::string(truth(border.isDefault)) + '"';
         xml += " Width=\"" + std::to_string(border.width) + '"';
-        xml += " Color=\"" + CssColor(border.color) + '"';
+        xml += " Color=\"" + cssColor(border.color) + '"';
         xml += "/>\r\n";
     }
     xml += "</STYLE>\r\n";
@@ -126,11 +126,11 @@ void writeSizingLine(OutputFile& out, const CellTable& table) {
     out.write("</LINE>\r\n");
 }
 
-const char* cellAlign(TAlignment alignment) {
+const char* cellAlign(Alignment alignment) {
     switch (alignment) {
-        case TAlignment::Center: return "center\"";
-        case TAlignment::Right: return "right\"";
-        case TAlignment::Left: break;
+        case Alignment::Center: return "center\"";
+        case Alignment::Right: return "right\"";
+        case Alignment::Left: break;
     }
     return "left\"";
 }
@@ -201,7 +201,7 @@ private:
         const std::size_t index = static_cast<std::size_t>(style);
         const CodePageText& decoder =
             index < styleDecoders_.size() ? *styleDecoders_[index] : decoderFor(0);
-        AppendXmlCellText(line_, text, decoder);
+        appendXmlCellText(line_, text, decoder);
     }
 
     const CodePageText& decoderFor(int charset) {
@@ -221,7 +221,7 @@ private:
 
 }  // namespace
 
-void AppendXmlCellText(std::string& out, std::string_view text, const CodePageText& decoder) {
+void appendXmlCellText(std::string& out, std::string_view text, const CodePageText& decoder) {
     bool safe = true;
     for (const char c : text)
         if (!isSafeCharacter(static_cast<unsigned char>(c))) {
@@ -238,7 +238,7 @@ void AppendXmlCellText(std::string& out, std::string_view text, const CodePageTe
         appendCharacterReference(out, isXmlCharacter(c) ? c : kReplacementCharacter);
 }
 
-void WriteXmlFile(const CellTable& table, const std::string& fileName) {
+void writeXmlFile(const CellTable& table, const std::string& fileName) {
     const std::string styleSheetName = changeFileExt(fileName, ".xsl");
     OutputFile out(fileName);
     writeHead(out, table, fileName, styleSheetName);
@@ -249,7 +249,7 @@ void WriteXmlFile(const CellTable& table, const std::string& fileName) {
     out.close();
 
     OutputFile styleSheet(styleSheetName);
-    styleSheet.write(XmlExportStyleSheet());
+    styleSheet.write(xmlExportStyleSheet());
     styleSheet.close();
 }
 

@@ -7,7 +7,7 @@
 
 namespace korvane {
 
-BackgroundLoad::BackgroundLoad(TLoadRequest request) : request_(std::move(request)) {}
+BackgroundLoad::BackgroundLoad(LoadRequest request) : request_(std::move(request)) {}
 
 BackgroundLoad::~BackgroundLoad() {
     terminate();
@@ -53,7 +53,7 @@ void BackgroundLoad::deliverProgress(std::int32_t position) {
 }
 
 std::int32_t BackgroundLoad::finalPosition() const {
-    if (request_.kind == TableKind::Dbase) return static_cast<std::int32_t>(request_.memTable->RecordCount());
+    if (request_.kind == TableKind::Dbase) return static_cast<std::int32_t>(request_.memTable->recordCount());
     return progressValue();
 }
 

@@ -19,7 +19,7 @@ namespace korvane {
 // once the load has ended in any way (normally, stopped, or by an error that ended it); it
 // must not destroy the load or block on the thread that does. The window binds both
 // callbacks to queued calls into its own thread.
-class BackgroundLoad : protected TLoadObserver {
+class BackgroundLoad : protected LoadObserver {
 public:
     // Progress positions as the window's bar takes them: for Paradox the running count (1 for
     // the first record), for dBase the records stored before the one being loaded, and at
@@ -27,7 +27,7 @@ public:
     using ProgressEvent = std::function<void(std::int32_t position)>;
     using DoneEvent = std::function<void()>;
 
-    explicit BackgroundLoad(TLoadRequest request);
+    explicit BackgroundLoad(LoadRequest request);
     BackgroundLoad(const BackgroundLoad&) = delete;
     BackgroundLoad& operator=(const BackgroundLoad&) = delete;
     // Asks a running load to stop and waits for the worker to end.
@@ -53,7 +53,7 @@ public:
     // The message of the error that ended the load early, empty otherwise; read after waitFor.
     const std::string& fatalError() const { return fatalError_; }
 
-    const TLoadRequest& request() const { return request_; }
+    const LoadRequest& request() const { return request_; }
 
 private:
     bool stopRequested() const override { return terminated(); }
@@ -67,7 +67,7 @@ private:
 
     static constexpr std::chrono::milliseconds kProgressInterval{30};
 
-    TLoadRequest request_;
+    LoadRequest request_;
     std::atomic<bool> terminated_{false};
     std::atomic<bool> started_{false};
     std::atomic<bool> finished_{false};

@@ -67,30 +67,30 @@ void ByteArena::clear() {
 
 // ---- ColumnStore ----
 
-std::size_t ColumnStore::cellWidth(TMemStorage storage, bool inlineText, int textSize) {
+std::size_t ColumnStore::cellWidth(MemoryStorage storage, bool inlineText, int textSize) {
     switch (storage) {
-        case TMemStorage::recordNumber: return 1;
-        case TMemStorage::int32: return sizeof(std::int32_t);
-        case TMemStorage::int64: return sizeof(std::int64_t);
-        case TMemStorage::float64:
-        case TMemStorage::dateTime: return sizeof(double);
-        case TMemStorage::boolean: return 1;
-        case TMemStorage::text:
+        case MemoryStorage::RecordNumber: return 1;
+        case MemoryStorage::Int32: return sizeof(std::int32_t);
+        case MemoryStorage::Int64: return sizeof(std::int64_t);
+        case MemoryStorage::Float64:
+        case MemoryStorage::DateTime: return sizeof(double);
+        case MemoryStorage::Boolean: return 1;
+        case MemoryStorage::Text:
             return inlineText ? 1 + static_cast<std::size_t>(textSize) : kArenaRefWidth;
-        case TMemStorage::blob: return kArenaRefWidth;
+        case MemoryStorage::Blob: return kArenaRefWidth;
     }
     return 1;
 }
 
-ColumnStore::ColumnStore(TMemStorage storage, int textSize)
+ColumnStore::ColumnStore(MemoryStorage storage, int textSize)
     : storage_(storage),
-      inlineText_(storage == TMemStorage::text && textSize > 0 && textSize <= kInlineTextLimit),
+      inlineText_(storage == MemoryStorage::Text && textSize > 0 && textSize <= kInlineTextLimit),
       cells_(cellWidth(storage, inlineText_, textSize)),
       present_(sizeof(std::uint64_t)) {}
 
 void ColumnStore::setNull(std::size_t index) {
     std::uint8_t* cell = cellForWrite(index);
-    if (storage_ == TMemStorage::text || storage_ == TMemStorage::blob) {
+    if (storage_ == MemoryStorage::Text || storage_ == MemoryStorage::Blob) {
         // An earlier value of the record being appended gives its arena bytes back.
         if (!inlineText_) {
             const ArenaRef old = arenaRefAt(cell);

@@ -93,9 +93,9 @@ private:
 class ColumnStore {
 public:
     // textSize: the string field's size (the most bytes a cell holds); ignored otherwise.
-    ColumnStore(TMemStorage storage, int textSize);
+    ColumnStore(MemoryStorage storage, int textSize);
 
-    TMemStorage storage() const { return storage_; }
+    MemoryStorage storage() const { return storage_; }
 
     // Makes index a record with no values. Cells never written are already that: they are
     // zero and their bits clear, so only a record written before (one appended again after
@@ -166,9 +166,9 @@ private:
     ArenaRef arenaRefAt(const std::uint8_t* cell) const;
     void putArenaRef(std::uint8_t* cell, ArenaRef ref);
 
-    static std::size_t cellWidth(TMemStorage storage, bool inlineText, int textSize);
+    static std::size_t cellWidth(MemoryStorage storage, bool inlineText, int textSize);
 
-    TMemStorage storage_;
+    MemoryStorage storage_;
     bool inlineText_;
     SegmentedCells cells_;
     SegmentedCells present_;  // one 64-bit word per 64 records, a bit set for a value

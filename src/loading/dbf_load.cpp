@@ -18,9 +18,9 @@ const ExceptionSender& datasetSender() {
     return sender;
 }
 
-void setFromVariant(TMemoryTable& table, int d, const TDbfVariant& value) {
+void setFromVariant(MemoryTable& table, int d, const DbfVariant& value) {
     struct Visitor {
-        TMemoryTable& table;
+        MemoryTable& table;
         int d;
         void operator()(std::monostate) const { table.clear(d); }
         void operator()(const std::string& v) const { table.setText(d, v); }
@@ -28,8 +28,8 @@ void setFromVariant(TMemoryTable& table, int d, const TDbfVariant& value) {
         void operator()(std::int64_t v) const { table.setLargeInt(d, v); }
         void operator()(double v) const { table.setFloat(d, v); }
         void operator()(bool v) const { table.setBoolean(d, v); }
-        void operator()(TDbfDateTime v) const { table.setDateTime(d, v.value); }
-        void operator()(TDbfCurrency v) const {
+        void operator()(DbfDateTime v) const { table.setDateTime(d, v.value); }
+        void operator()(DbfCurrency v) const {
             table.setFloat(d, static_cast<double>(v.tenThousandths) / 10000.0);
         }
     };
@@ -37,46 +37,46 @@ void setFromVariant(TMemoryTable& table, int d, const TDbfVariant& value) {
 }
 
 // One field of the record being appended; errors are the caller's.
-void copyField(TDbf& dataset, int f, TMemoryTable& table, int d, TLoadCodecs& codecs) {
-    const TMemField& dest = table.Fields(d);
-    if (codecs.conversionOn() && isConvertedTextType(dest.DataType())) {
-        table.setText(d, codecs.convert(dataset.AsString(f)));
+void copyField(DbfTable& dataset, int f, MemoryTable& table, int d, LoadCodecs& codecs) {
+    const MemoryField& dest = table.fields(d);
+    if (codecs.conversionOn() && isConvertedTextType(dest.dataType())) {
+        table.setText(d, codecs.convert(dataset.asString(f)));
         return;
     }
-    if (dest.IsBlob()) {
-        const std::shared_ptr<TDbfBlobStream> stream = dataset.CreateBlobStream(f);
-        const std::string& data = stream->Data();
+    if (dest.isBlob()) {
+        const std::shared_ptr<DbfBlobStream> stream = dataset.createBlobStream(f);
+        const std::string& data = stream->data();
         loadBlobContents(table, d, {reinterpret_cast<const std::uint8_t*>(data.data()), data.size()});
         return;
     }
     // A field without a value gives 0 for the integer and floating kinds.
-    switch (dataset.FieldDefs()[static_cast<std::size_t>(f)].dataType) {
-        case ftSmallint:
-        case ftInteger:
-        case ftWord: table.setInteger(d, dataset.AsInteger(f)); break;
-        case ftLargeint: table.setLargeInt(d, dataset.AsLargeInt(f)); break;
-        case ftFloat:
-        case ftCurrency: table.setFloat(d, dataset.AsFloat(f)); break;
-        default: setFromVariant(table, d, dataset.AsVariant(f)); break;
+    switch (dataset.fieldDefs()[static_cast<std::size_t>(f)].dataType) {
+        case FieldType::Smallint:
+        case FieldType::Integer:
+        case FieldType::Word: table.setInteger(d, dataset.asInteger(f)); break;
+        case FieldType::Largeint: table.setLargeInt(d, dataset.asLargeInt(f)); break;
+        case FieldType::Float:
+        case FieldType::Currency: table.setFloat(d, dataset.asFloat(f)); break;
+        default: setFromVariant(table, d, dataset.asVariant(f)); break;
     }
 }
 
 }  // namespace
 
-void LoadDbfTable(const TLoadRequest& request, TLoadObserver& observer) {
-    TMemoryTable& table = *request.memTable;
+void loadDbfTable(const LoadRequest& request, LoadObserver& observer) {
+    MemoryTable& table = *request.memTable;
     const PostPendingRecordOnExit postOnExit(table, request.errorSink());
 
-    TDbf dataset;
-    dataset.SetTableLevel(4);
-    dataset.SetTableName(request.tablePath);
-    TLoadCodecs codecs(request);
-    dataset.Open();
+    DbfTable dataset;
+    dataset.setTableLevel(4);
+    dataset.setTableName(request.tablePath);
+    LoadCodecs codecs(request);
+    dataset.open();
 
-    while (!dataset.Eof()) {
-        table.Append();
-        observer.progress(static_cast<std::int32_t>(table.RecordCount()));
-        for (int f = 0; f < dataset.FieldCount(); ++f) {
+    while (!dataset.eof()) {
+        table.append();
+        observer.progress(static_cast<std::int32_t>(table.recordCount()));
+        for (int f = 0; f < dataset.fieldCount(); ++f) {
             if (observer.stopRequested()) return;
             // A table record started is a memory record, even if all its fields stay empty.
             if (f == 0) table.markModified();
@@ -86,7 +86,7 @@ void LoadDbfTable(const TLoadRequest& request, TLoadObserver& observer) {
                 request.errorSink().reportCurrent(datasetSender());
             }
         }
-        dataset.Next();
+        dataset.next();
     }
 }
 

@@ -10,6 +10,6 @@ namespace korvane {
 // this function after the record being appended has been stored and the dataset and codecs
 // released. Progress: the records stored before the one being loaded (the console form
 // shows one more).
-void LoadDbfTable(const TLoadRequest& request, TLoadObserver& observer);
+void loadDbfTable(const LoadRequest& request, LoadObserver& observer);
 
 }  // namespace korvane

@@ -7,22 +7,22 @@
 
 namespace korvane {
 
-void loadBlobContents(TMemoryTable& table, int d, std::span<const std::uint8_t> contents) {
+void loadBlobContents(MemoryTable& table, int d, std::span<const std::uint8_t> contents) {
     table.loadBlob(d, contents);
-    if (table.RecordCount() == 0) {
-        const TGraphicKind kind = GraphicKindOf(contents);
-        if (kind != TGraphicKind::None) table.Fields(d).Tag = static_cast<std::intptr_t>(kind);
+    if (table.recordCount() == 0) {
+        const GraphicKind kind = graphicKindOf(contents);
+        if (kind != GraphicKind::None) table.fields(d).tag = static_cast<std::intptr_t>(kind);
     }
 }
 
-bool isConvertedTextType(int dataType) {
-    return dataType == ftString || dataType == ftMemo || dataType == ftWideString;
+bool isConvertedTextType(FieldType dataType) {
+    return dataType == FieldType::String || dataType == FieldType::Memo || dataType == FieldType::WideString;
 }
 
-// A destructor must not throw: a failing Post is logged like any other load error.
+// A destructor must not throw: a failing post() is logged like any other load error.
 PostPendingRecordOnExit::~PostPendingRecordOnExit() {
     try {
-        if (table_.State() == TDataSetState::dsInsert) table_.Post();
+        if (table_.state() == DataSetState::Insert) table_.post();
     } catch (...) {
         errors_.reportCurrent(ExceptionSender::of(loading_messages::kMemoryTableSender));
     }

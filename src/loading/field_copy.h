@@ -4,29 +4,30 @@
 #include <span>
 
 #include "common/error_sink.h"
+#include "common/field_type.h"
 
 namespace korvane {
 
-class TMemoryTable;
+class MemoryTable;
 
 // A blob's contents into memory field d. While the table holds no stored record yet, the
-// field's Tag takes the picture kind the contents show (when they show one), so the first
+// field's tag takes the picture kind the contents show (when they show one), so the first
 // record fixes it.
-void loadBlobContents(TMemoryTable& table, int d, std::span<const std::uint8_t> contents);
+void loadBlobContents(MemoryTable& table, int d, std::span<const std::uint8_t> contents);
 
 // Text fields that the codecs convert when conversion is on.
-bool isConvertedTextType(int dataType);
+bool isConvertedTextType(FieldType dataType);
 
 // Stores the record being appended when a load ends, however it ends.
 class PostPendingRecordOnExit {
 public:
-    PostPendingRecordOnExit(TMemoryTable& table, ErrorSink& errors) : table_(table), errors_(errors) {}
+    PostPendingRecordOnExit(MemoryTable& table, ErrorSink& errors) : table_(table), errors_(errors) {}
     ~PostPendingRecordOnExit();
     PostPendingRecordOnExit(const PostPendingRecordOnExit&) = delete;
     PostPendingRecordOnExit& operator=(const PostPendingRecordOnExit&) = delete;
 
 private:
-    TMemoryTable& table_;
+    MemoryTable& table_;
     ErrorSink& errors_;
 };
 

@@ -5,39 +5,39 @@
 namespace korvane {
 namespace {
 
-ExceptionSender senderOf(const TCustomUnicodeCodec& codec) {
-    return ExceptionSender::of(std::string(codec.ClassName()));
+ExceptionSender senderOf(const UnicodeCodec& codec) {
+    return ExceptionSender::of(std::string(codec.className()));
 }
 
 bool converts(const TextConversion& conversion) {
-    return conversion.sourceKind != TCodecKind::None && conversion.destinationKind != TCodecKind::None &&
+    return conversion.sourceKind != CodecKind::None && conversion.destinationKind != CodecKind::None &&
            conversion.sourceKind != conversion.destinationKind;
 }
 
 }  // namespace
 
-TLoadCodecs::TLoadCodecs(const TLoadRequest& request)
+LoadCodecs::LoadCodecs(const LoadRequest& request)
     : errors_(request.errorSink()),
       conversionOn_(converts(request.conversion)) {
     const TextConversion& conversion = request.conversion;
-    if (conversion.sourceKind != TCodecKind::None) {
+    if (conversion.sourceKind != CodecKind::None) {
         source_ = createSourceCodec(conversion.sourceKind, conversion.decodingAction, conversion.decodingReplacement);
     }
-    if (conversion.destinationKind != TCodecKind::None) {
+    if (conversion.destinationKind != CodecKind::None) {
         destination_ = createDestinationCodec(conversion.destinationKind, conversion.encodingAction,
                                               conversion.encodingReplacement);
     }
 }
 
-std::string_view TLoadCodecs::convert(std::string_view text) {
+std::string_view LoadCodecs::convert(std::string_view text) {
     try {
-        source_->Decode(text, unicode_);
-    } catch (const EUnicodeCodecException& e) {
+        source_->decode(text, unicode_);
+    } catch (const CodecError& e) {
         errors_.report(senderOf(*source_), e);
     }
     try {
-        destination_->Encode(unicode_, bytes_);
-    } catch (const EUnicodeCodecException& e) {
+        destination_->encode(unicode_, bytes_);
+    } catch (const CodecError& e) {
         errors_.report(senderOf(*destination_), e);
     }
     return bytes_;

@@ -11,12 +11,12 @@ namespace korvane {
 
 // The codec instances of one load and the buffers the text conversion reuses, so that
 // converting a value allocates nothing once the buffers have grown.
-class TLoadCodecs {
+class LoadCodecs {
 public:
     // One instance per given kind (none for a missing kind): the source with the decoding
     // action and replacement, the destination with the encoding action and replacement.
     // Codec errors go to the request's error sink.
-    explicit TLoadCodecs(const TLoadRequest& request);
+    explicit LoadCodecs(const LoadRequest& request);
 
     // Both kinds given and different.
     bool conversionOn() const { return conversionOn_; }
@@ -27,8 +27,8 @@ public:
     std::string_view convert(std::string_view text);
 
 private:
-    std::unique_ptr<TCustomUnicodeCodec> source_;
-    std::unique_ptr<TCustomUnicodeCodec> destination_;
+    std::unique_ptr<UnicodeCodec> source_;
+    std::unique_ptr<UnicodeCodec> destination_;
     ErrorSink& errors_;
     bool conversionOn_ = false;
     std::u16string unicode_;

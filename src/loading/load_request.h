@@ -8,7 +8,7 @@
 
 namespace korvane {
 
-class TMemoryTable;
+class MemoryTable;
 
 enum class TableKind { Paradox, Dbase };
 
@@ -16,32 +16,32 @@ enum class TableKind { Paradox, Dbase };
 // into the destination one. Without both kinds, or with the same kind twice, text is taken
 // as it is.
 struct TextConversion {
-    TCodecKind sourceKind = TCodecKind::None;
-    TCodecKind destinationKind = TCodecKind::None;
-    TCodecErrorAction decodingAction = eaException;
-    TCodecErrorAction encodingAction = eaException;
+    CodecKind sourceKind = CodecKind::None;
+    CodecKind destinationKind = CodecKind::None;
+    CodecErrorAction decodingAction = CodecErrorAction::Exception;
+    CodecErrorAction encodingAction = CodecErrorAction::Exception;
     char decodingReplacement = '?';
     char encodingReplacement = '?';
 };
 
 // Everything a load is run with, in the background or inline.
-struct TLoadRequest {
+struct LoadRequest {
     TableKind kind = TableKind::Paradox;
     std::string tablePath;
     std::string blobPath;              // Paradox: the blob file found beside the table; empty when none
     TextConversion conversion;
     std::int32_t startCount = 0;       // where a Paradox load's running count starts
     std::int32_t recordTotal = 0;      // the console line's base; the window's bar maximum
-    TMemoryTable* memTable = nullptr;  // prepared and open; not owned
+    MemoryTable* memTable = nullptr;  // prepared and open; not owned
     ErrorSink* errors = nullptr;       // where per-field errors go; null: ErrorSink::current()
 
     ErrorSink& errorSink() const { return errors ? *errors : ErrorSink::current(); }
 };
 
 // How a load routine talks to the form running it.
-class TLoadObserver {
+class LoadObserver {
 public:
-    virtual ~TLoadObserver() = default;
+    virtual ~LoadObserver() = default;
     // Polled before every field; the console form never stops.
     virtual bool stopRequested() const = 0;
     // Once per record: for Paradox the running count (start count + records appended so

@@ -34,9 +34,9 @@ inline constexpr const char* kInvalidDateTimeValue = "%s is not a valid date and
 namespace korvane {
 
 // Errors of the memory table; the log shows them under the framework's class name.
-class EMemoryTableError : public Exception {
+class MemoryTableError : public Exception {
 public:
-    explicit EMemoryTableError(const std::string& message) : Exception(message, "EDatabaseError") {}
+    explicit MemoryTableError(const std::string& message) : Exception(message, "EDatabaseError") {}
 };
 
 }  // namespace korvane

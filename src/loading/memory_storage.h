@@ -5,15 +5,15 @@
 namespace korvane {
 
 // How a field keeps its cells.
-enum class TMemStorage : std::uint8_t {
-    recordNumber,  // RecId: computed from the position, never stored
-    int32,         // ftSmallint, ftInteger, ftWord, ftAutoInc
-    int64,         // ftLargeint
-    float64,       // ftFloat, ftCurrency, ftBCD
-    boolean,       // ftBoolean
-    dateTime,      // ftDate, ftTime, ftDateTime, ftTimeStamp
-    text,          // ftString, ftFixedChar, ftWideString, ftGuid: at most Size bytes
-    blob,          // ftBlob, ftMemo, ftGraphic and the other blob classes: any length
+enum class MemoryStorage : std::uint8_t {
+    RecordNumber,  // RecId: computed from the position, never stored
+    Int32,         // FieldType::Smallint, FieldType::Integer, FieldType::Word, FieldType::AutoInc
+    Int64,         // FieldType::Largeint
+    Float64,       // FieldType::Float, FieldType::Currency, FieldType::BCD
+    Boolean,       // FieldType::Boolean
+    DateTime,      // FieldType::Date, FieldType::Time, FieldType::DateTime, FieldType::TimeStamp
+    Text,          // FieldType::String, FieldType::FixedChar, FieldType::WideString, FieldType::Guid: at most size() bytes
+    Blob,          // FieldType::Blob, FieldType::Memo, FieldType::Graphic and the other blob classes: any length
 };
 
 }  // namespace korvane

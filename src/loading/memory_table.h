@@ -29,123 +29,123 @@ class ColumnStore;
 //
 // Not thread-safe: one thread fills the table, and readers start after the load has ended.
 
-enum class TDataSetState : std::uint8_t { dsInactive, dsBrowse, dsInsert };
+enum class DataSetState : std::uint8_t { Inactive, Browse, Insert };
 
 // A date-time inside a variant value, kept apart from plain floating values.
-struct TVariantDateTime {
-    TDateTime value = 0;
+struct VariantDateTime {
+    DateTime value = 0;
 };
 
 // A value of any kind, as the dBase reader hands over its "value as a variant".
 // std::monostate is Null; the text view must stay valid for the duration of the call.
-using TMemVariant =
-    std::variant<std::monostate, bool, std::int64_t, double, TVariantDateTime, std::string_view>;
+using MemoryVariant =
+    std::variant<std::monostate, bool, std::int64_t, double, VariantDateTime, std::string_view>;
 
 // One field object of the memory table.
-class TMemField {
+class MemoryField {
 public:
-    TMemField(std::string name, TFieldType dataType, int size, int index);
-    ~TMemField();
-    TMemField(const TMemField&) = delete;
-    TMemField& operator=(const TMemField&) = delete;
+    MemoryField(std::string name, FieldType dataType, int size, int index);
+    ~MemoryField();
+    MemoryField(const MemoryField&) = delete;
+    MemoryField& operator=(const MemoryField&) = delete;
 
-    const std::string& FieldName() const { return name_; }
-    TFieldType DataType() const { return dataType_; }
-    int Size() const { return size_; }
-    int Index() const { return index_; }
-    TMemStorage storage() const { return storage_; }
+    const std::string& fieldName() const { return name_; }
+    FieldType dataType() const { return dataType_; }
+    int size() const { return size_; }
+    int index() const { return index_; }
+    MemoryStorage storage() const { return storage_; }
     // Memo, graphic and blob field classes.
-    bool IsBlob() const { return storage_ == TMemStorage::blob; }
+    bool isBlob() const { return storage_ == MemoryStorage::Blob; }
     // Only the hidden record-number field is invisible.
-    bool Visible() const { return storage_ != TMemStorage::recordNumber; }
+    bool visible() const { return storage_ != MemoryStorage::RecordNumber; }
 
     // Pointer-sized value the loaders use for a blob field's picture kind
     // (the GraphicKind number), 0 when none.
-    std::intptr_t Tag = 0;
+    std::intptr_t tag = 0;
 
 private:
-    friend class TMemoryTable;
+    friend class MemoryTable;
     std::string name_;
-    TFieldType dataType_;
+    FieldType dataType_;
     int size_;
     int index_;
-    TMemStorage storage_;
+    MemoryStorage storage_;
     std::unique_ptr<ColumnStore> column_;  // null for RecId
 };
 
 // The storage a field definition's type maps to (its default field class). Bytes and
 // variable bytes have no class of their own here: the preparation turns them into blobs.
 // Returns false for a type without a field class.
-bool memStorageOf(TFieldType type, TMemStorage& storage);
-// The data type of the field object a definition's type creates (ftFmtMemo → ftBlob, ...).
-TFieldType memFieldTypeOf(TFieldType type);
+bool memStorageOf(FieldType type, MemoryStorage& storage);
+// The data type of the field object a definition's type creates (FieldType::FmtMemo → FieldType::Blob, ...).
+FieldType memFieldTypeOf(FieldType type);
 
-class TMemoryTable {
+class MemoryTable {
 public:
-    TMemoryTable();
-    ~TMemoryTable();
-    TMemoryTable(const TMemoryTable&) = delete;
-    TMemoryTable& operator=(const TMemoryTable&) = delete;
+    MemoryTable();
+    ~MemoryTable();
+    MemoryTable(const MemoryTable&) = delete;
+    MemoryTable& operator=(const MemoryTable&) = delete;
 
     // ---- structure (changed only while closed) ----
-    TFieldDefList& FieldDefs() { return fieldDefs_; }
-    const TFieldDefList& FieldDefs() const { return fieldDefs_; }
+    FieldDefList& fieldDefs() { return fieldDefs_; }
+    const FieldDefList& fieldDefs() const { return fieldDefs_; }
     // Removes every field object except field 0 ("RecId").
     void removeTableFields();
-    // Adds a field object; throws EDatabaseError for a type without a field class.
-    TMemField& addField(const std::string& name, TFieldType dataType, int size);
+    // Adds a field object; throws DatabaseError for a type without a field class.
+    MemoryField& addField(const std::string& name, FieldType dataType, int size);
 
-    int FieldCount() const { return static_cast<int>(fields_.size()); }  // RecId included
-    // Throws EMemoryTableError outside 0 .. FieldCount() - 1.
-    TMemField& Fields(int index) { return *fields_[checkedFieldIndex(index)]; }
-    const TMemField& Fields(int index) const { return *fields_[checkedFieldIndex(index)]; }
+    int fieldCount() const { return static_cast<int>(fields_.size()); }  // RecId included
+    // Throws MemoryTableError outside 0 .. fieldCount() - 1.
+    MemoryField& fields(int index) { return *fields_[checkedFieldIndex(index)]; }
+    const MemoryField& fields(int index) const { return *fields_[checkedFieldIndex(index)]; }
     // Case-insensitive (ASCII) name lookup; nullptr when absent.
-    const TMemField* FindField(std::string_view name) const;
+    const MemoryField* findField(std::string_view name) const;
 
     // ---- state ----
     // An empty table with the current fields; a no-op when already open.
-    void Open();
+    void open();
     // Discards every record and returns to inactive.
-    void Close();
-    bool Active() const { return state_ != TDataSetState::dsInactive; }
-    TDataSetState State() const { return state_; }
+    void close();
+    bool active() const { return state_ != DataSetState::Inactive; }
+    DataSetState state() const { return state_; }
     // Stored records; the record being appended is not counted.
-    std::size_t RecordCount() const { return recordCount_; }
+    std::size_t recordCount() const { return recordCount_; }
     // ---- appending ----
-    // Finishes the record being appended (see Post) and starts a new one, all fields null.
-    void Append();
+    // Finishes the record being appended (see post()) and starts a new one, all fields null.
+    void append();
     // Stores the record being appended when any of its fields was set or cleared, drops it
     // otherwise, and returns to browse state. Throws when no record is being appended.
-    void Post();
-    // Counts the record being appended as changed, so that Post stores it even when all its
+    void post();
+    // Counts the record being appended as changed, so that post() stores it even when all its
     // fields stay empty.
     void markModified();
 
     // Setters for the record being appended. Values are converted to the field's storage
     // the way the framework's field classes convert them; a text that does not convert
-    // throws EConvertError and leaves the field as it was.
+    // throws ConvertError and leaves the field as it was.
     void setText(int field, std::string_view text);
     void setInteger(int field, std::int32_t value);
     void setLargeInt(int field, std::int64_t value);
     void setFloat(int field, double value);
     void setBoolean(int field, bool value);
-    void setDateTime(int field, TDateTime value);
-    void setVariant(int field, const TMemVariant& value);
+    void setDateTime(int field, DateTime value);
+    void setVariant(int field, const MemoryVariant& value);
     void clear(int field);
-    // Replaces a blob field's contents; throws EDatabaseError for a field that is not a blob.
+    // Replaces a blob field's contents; throws DatabaseError for a field that is not a blob.
     void loadBlob(int field, std::span<const std::uint8_t> contents);
 
-    // ---- reading (record 0 .. RecordCount() - 1; no allocation) ----
+    // ---- reading (record 0 .. recordCount() - 1; no allocation) ----
     bool isNull(std::size_t record, int field) const;
-    TFieldType dataType(int field) const { return Fields(field).DataType(); }
+    FieldType dataType(int field) const { return fields(field).dataType(); }
     // Numbers of every numeric, boolean and date-time storage, converted; 0 when null.
     std::int32_t asInteger(std::size_t record, int field) const;
     std::int64_t asLargeInt(std::size_t record, int field) const;
     double asFloat(std::size_t record, int field) const;
     bool asBoolean(std::size_t record, int field) const;
-    TDateTime asDateTime(std::size_t record, int field) const;
+    DateTime asDateTime(std::size_t record, int field) const;
     // Bytes of a text or blob field (empty when null); valid until the table is closed.
-    // Throws EDatabaseError for other storages.
+    // Throws DatabaseError for other storages.
     std::string_view asText(std::size_t record, int field) const;
     std::span<const std::uint8_t> asBytes(std::size_t record, int field) const;
     // The value as the framework's AsString shows it, appended to out (text as stored,
@@ -154,15 +154,15 @@ public:
     void appendAsString(std::string& out, std::size_t record, int field) const;
 
     // The cells of a field, for readers that walk many records of one field without the
-    // checks of the calls above: records 0 .. RecordCount() - 1 only. Null for RecId.
+    // checks of the calls above: records 0 .. recordCount() - 1 only. Null for RecId.
     // Valid while the table stays open.
     const ColumnStore* columnCells(int field) const { return fields_[checkedFieldIndex(field)]->column_.get(); }
 
     // ---- cursor ----
-    void First() { cursor_ = 0; }
-    std::size_t RecNo() const { return cursor_; }  // 0-based current record
-    bool Eof() const { return cursor_ >= recordCount_; }
-    void Next() {
+    void first() { cursor_ = 0; }
+    std::size_t recNo() const { return cursor_; }  // 0-based current record
+    bool eof() const { return cursor_ >= recordCount_; }
+    void next() {
         if (cursor_ < recordCount_) ++cursor_;
     }
 
@@ -171,7 +171,7 @@ public:
 
 private:
     std::size_t checkedFieldIndex(int index) const {
-        if (index < 0 || index >= FieldCount()) failFieldIndex();
+        if (index < 0 || index >= fieldCount()) failFieldIndex();
         return static_cast<std::size_t>(index);
     }
     [[noreturn]] static void failFieldIndex();
@@ -179,9 +179,9 @@ private:
     const ColumnStore& columnForRead(std::size_t record, int field) const;
     void requireAppending() const;
 
-    TFieldDefList fieldDefs_;
-    std::vector<std::unique_ptr<TMemField>> fields_;
-    TDataSetState state_ = TDataSetState::dsInactive;
+    FieldDefList fieldDefs_;
+    std::vector<std::unique_ptr<MemoryField>> fields_;
+    DataSetState state_ = DataSetState::Inactive;
     std::size_t recordCount_ = 0;
     bool pendingTouched_ = false;
     std::size_t cursor_ = 0;

@@ -24,51 +24,51 @@ std::string existingBlobPath(const std::string& blobPath) {
 }
 
 // One field of the record being appended; errors are the caller's.
-void copyField(TTabrixField& source, TMemoryTable& table, int d, TLoadCodecs& codecs) {
-    const TMemField& dest = table.Fields(d);
-    if (codecs.conversionOn() && isConvertedTextType(dest.DataType())) {
-        table.setText(d, codecs.convert(source.AsString()));
+void copyField(ParadoxField& source, MemoryTable& table, int d, LoadCodecs& codecs) {
+    const MemoryField& dest = table.fields(d);
+    if (codecs.conversionOn() && isConvertedTextType(dest.dataType())) {
+        table.setText(d, codecs.convert(source.asString()));
         return;
     }
-    if (dest.IsBlob()) {
-        TTabrixBlobStream stream(source);
-        loadBlobContents(table, d, {stream.Memory(), static_cast<std::size_t>(stream.Size())});
+    if (dest.isBlob()) {
+        ParadoxBlobStream stream(source);
+        loadBlobContents(table, d, {stream.memory(), static_cast<std::size_t>(stream.size())});
         return;
     }
-    TMemFieldDestination destination(table, d);
-    const TFieldType type = dest.DataType();
-    if (type == ftDate || type == ftDateTime || type == ftTimeStamp) {
+    MemoryFieldDestination destination(table, d);
+    const FieldType type = dest.dataType();
+    if (type == FieldType::Date || type == FieldType::DateTime || type == FieldType::TimeStamp) {
         // Paradox keeps no dates at or before 1899-12-30; such a value stays empty.
-        if (source.AsDateTime() > 0) source.AssignTo(destination);
+        if (source.asDateTime() > 0) source.assignTo(destination);
         return;
     }
-    source.AssignTo(destination);
+    source.assignTo(destination);
 }
 
 }  // namespace
 
-void LoadParadoxTable(const TLoadRequest& request, TLoadObserver& observer) {
-    TMemoryTable& table = *request.memTable;
+void loadParadoxTable(const LoadRequest& request, LoadObserver& observer) {
+    MemoryTable& table = *request.memTable;
     const PostPendingRecordOnExit postOnExit(table, request.errorSink());
 
-    TTabrix reader(request.tablePath, TTabrix::kOpenReadShareDenyWrite, existingBlobPath(request.blobPath));
-    TLoadCodecs codecs(request);
+    ParadoxTable reader(request.tablePath, ParadoxTable::kOpenReadShareDenyWrite, existingBlobPath(request.blobPath));
+    LoadCodecs codecs(request);
     std::int32_t count = request.startCount;
 
-    const std::int32_t pageCount = reader.PageCount();
+    const std::int32_t pageCount = reader.pageCount();
     for (std::int32_t p = 0; p < pageCount; ++p) {
-        reader.SetPageIndex(p);
-        const std::int32_t slots = reader.RecordCount();
+        reader.setPageIndex(p);
+        const std::int32_t slots = reader.recordCount();
         for (std::int32_t r = 0; r < slots; ++r) {
-            table.Append();
+            table.append();
             ++count;
             observer.progress(count);
-            for (std::int32_t f = 0; f < reader.FieldDefs().Count(); ++f) {
+            for (std::int32_t f = 0; f < reader.fieldDefs().count(); ++f) {
                 if (observer.stopRequested()) return;
                 // A table record started is a memory record, even if all its fields stay empty.
                 if (f == 0) table.markModified();
                 try {
-                    copyField(reader.Records(r).Fields(f), table, f + 1, codecs);
+                    copyField(reader.records(r).fields(f), table, f + 1, codecs);
                 } catch (...) {
                     request.errorSink().reportCurrent(readerSender());
                 }

@@ -9,6 +9,6 @@ namespace korvane {
 // log and the load goes on; any other error ends the load and leaves this function after the
 // record being appended has been stored and the reader and codecs released.
 // Progress: the running count (start count + records appended so far).
-void LoadParadoxTable(const TLoadRequest& request, TLoadObserver& observer);
+void loadParadoxTable(const LoadRequest& request, LoadObserver& observer);
 
 }  // namespace korvane

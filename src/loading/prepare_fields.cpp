@@ -4,19 +4,19 @@
 
 namespace korvane {
 
-void PrepareFields(TMemoryTable& table) {
+void prepareFields(MemoryTable& table) {
     table.removeTableFields();
-    for (TFieldDef& def : table.FieldDefs()) {
-        if (def.dataType == ftBytes || def.dataType == ftVarBytes) def.dataType = ftBlob;
+    for (FieldDef& def : table.fieldDefs()) {
+        if (def.dataType == FieldType::Bytes || def.dataType == FieldType::VarBytes) def.dataType = FieldType::Blob;
         table.addField(def.name, def.dataType, def.size);
     }
 }
 
-void PrepareMemoryTable(TMemoryTable& table, const TFieldDefList& readerFieldDefs) {
-    table.Close();
-    table.FieldDefs() = readerFieldDefs;
-    PrepareFields(table);
-    table.Open();
+void prepareMemoryTable(MemoryTable& table, const FieldDefList& readerFieldDefs) {
+    table.close();
+    table.fieldDefs() = readerFieldDefs;
+    prepareFields(table);
+    table.open();
 }
 
 }  // namespace korvane

@@ -18,28 +18,28 @@ std::int32_t clampedCount(std::int64_t count) {
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(count, 0, std::numeric_limits<std::int32_t>::max()));
 }
 
-std::int32_t prepareParadox(const std::string& tablePath, const std::string& blobPath, TMemoryTable& memTable) {
-    TTabrix reader(tablePath, TTabrix::kOpenReadShareDenyWrite, blobPath);
+std::int32_t prepareParadox(const std::string& tablePath, const std::string& blobPath, MemoryTable& memTable) {
+    ParadoxTable reader(tablePath, ParadoxTable::kOpenReadShareDenyWrite, blobPath);
     std::int32_t recordTotal = 0;
-    const std::int32_t pages = reader.PageCount();
+    const std::int32_t pages = reader.pageCount();
     if (pages > 0) {
-        reader.SetPageIndex(0);
-        recordTotal = clampedCount(std::int64_t{reader.RecordCount()} * pages);
+        reader.setPageIndex(0);
+        recordTotal = clampedCount(std::int64_t{reader.recordCount()} * pages);
     }
-    TFieldDefList fieldDefs;
-    reader.FieldDefs().AssignTo(fieldDefs);
-    PrepareMemoryTable(memTable, fieldDefs);
+    FieldDefList fieldDefs;
+    reader.fieldDefs().assignTo(fieldDefs);
+    prepareMemoryTable(memTable, fieldDefs);
     return recordTotal;
 }
 
-std::int32_t prepareDbase(const std::string& tablePath, TMemoryTable& memTable) {
-    TDbf dbf;
+std::int32_t prepareDbase(const std::string& tablePath, MemoryTable& memTable) {
+    DbfTable dbf;
     const std::string directory = extractFileDir(tablePath);
-    dbf.SetFilePath(directory.empty() ? "./" : directory + "/");
-    dbf.SetTableName(extractFileName(tablePath));
-    dbf.Open();
-    PrepareMemoryTable(memTable, dbf.FieldDefs());
-    return clampedCount(dbf.RecordCount());
+    dbf.setFilePath(directory.empty() ? "./" : directory + "/");
+    dbf.setTableName(extractFileName(tablePath));
+    dbf.open();
+    prepareMemoryTable(memTable, dbf.fieldDefs());
+    return clampedCount(dbf.recordCount());
 }
 
 }  // namespace
@@ -51,8 +51,8 @@ std::optional<TableKind> tableKindOf(const std::string& tablePath) {
     return std::nullopt;
 }
 
-TLoadRequest prepareLoad(TableKind kind, const std::string& tablePath, TMemoryTable& memTable) {
-    TLoadRequest request;
+LoadRequest prepareLoad(TableKind kind, const std::string& tablePath, MemoryTable& memTable) {
+    LoadRequest request;
     request.kind = kind;
     request.tablePath = tablePath;
     request.memTable = &memTable;
@@ -65,11 +65,11 @@ TLoadRequest prepareLoad(TableKind kind, const std::string& tablePath, TMemoryTa
     return request;
 }
 
-void loadTable(const TLoadRequest& request, TLoadObserver& observer) {
+void loadTable(const LoadRequest& request, LoadObserver& observer) {
     if (request.kind == TableKind::Paradox) {
-        LoadParadoxTable(request, observer);
+        loadParadoxTable(request, observer);
     } else {
-        LoadDbfTable(request, observer);
+        loadDbfTable(request, observer);
     }
 }
 

@@ -16,11 +16,11 @@ std::optional<TableKind> tableKindOf(const std::string& tablePath);
 // Paradox page 0's records times the pages) and finds the blob file. Returns the request
 // with kind, paths and total filled in; the caller adds the conversion and the error sink.
 // Throws what the reader or the preparation raises; the memory table may then be half made.
-TLoadRequest prepareLoad(TableKind kind, const std::string& tablePath, TMemoryTable& memTable);
+LoadRequest prepareLoad(TableKind kind, const std::string& tablePath, MemoryTable& memTable);
 
 // Copies every record of the request's table into its prepared memory table, on the calling
 // thread. Per-field errors go to the request's error sink and the load goes on; any other
 // error ends the load and leaves after the record being appended has been stored.
-void loadTable(const TLoadRequest& request, TLoadObserver& observer);
+void loadTable(const LoadRequest& request, LoadObserver& observer);
 
 }  // namespace korvane

@@ -6,31 +6,31 @@
 
 namespace korvane {
 
-class TTabrixField;
+class ParadoxField;
 
 // A read-only memory stream over a field's blob contents. It does not own the bytes: they
-// belong to the field accessor and vanish when the page changes, which Read detects.
-class TTabrixBlobStream {
+// belong to the field accessor and vanish when the page changes, which read() detects.
+class ParadoxBlobStream {
 public:
-    // Reads BlobSize and BlobData of the field (either may fail).
-    explicit TTabrixBlobStream(TTabrixField& field);
+    // Reads blobSize and blobData of the field (either may fail).
+    explicit ParadoxBlobStream(ParadoxField& field);
 
-    TTabrixField& Field() const { return *field_; }
-    const std::uint8_t* Memory() const { return memory_; }
-    std::int64_t Size() const { return size_; }
-    std::int64_t Position() const { return position_; }
-    void SetPosition(std::int64_t position) { Seek(position, TTabrixSeekOrigin::Beginning); }
+    ParadoxField& field() const { return *field_; }
+    const std::uint8_t* memory() const { return memory_; }
+    std::int64_t size() const { return size_; }
+    std::int64_t position() const { return position_; }
+    void setPosition(std::int64_t position) { seek(position, SeekOrigin::Beginning); }
 
     // Bytes copied; fails with "Blob stream is no longer valid." once the field's contents
     // have changed.
-    std::int64_t Read(void* buffer, std::int64_t count);
+    std::int64_t read(void* buffer, std::int64_t count);
     // Always fails with "Blob stream is read-only."
-    [[noreturn]] std::int64_t Write(const void* buffer, std::int64_t count);
+    [[noreturn]] std::int64_t write(const void* buffer, std::int64_t count);
     // New position; any position at or after 0 is accepted, as for memory streams.
-    std::int64_t Seek(std::int64_t offset, TTabrixSeekOrigin origin);
+    std::int64_t seek(std::int64_t offset, SeekOrigin origin);
 
 private:
-    TTabrixField* field_;
+    ParadoxField* field_;
     std::uint64_t generation_;
     const std::uint8_t* memory_ = nullptr;
     std::int64_t size_ = 0;

@@ -7,15 +7,15 @@
 namespace korvane {
 
 // Every failure the Paradox reader raises itself: damaged headers, pages, fields and blobs.
-class ETabrixError : public Exception {
+class ParadoxError : public Exception {
 public:
-    explicit ETabrixError(const std::string& message) : Exception(message, "ETabrixError") {}
+    explicit ParadoxError(const std::string& message) : Exception(message, "ETabrixError") {}
 };
 
 // A table or blob file that cannot be opened (missing, no permission, ...).
-class ETabrixFileOpenError : public Exception {
+class ParadoxFileOpenError : public Exception {
 public:
-    explicit ETabrixFileOpenError(const std::string& message) : Exception(message, "EFOpenError") {}
+    explicit ParadoxFileOpenError(const std::string& message) : Exception(message, "EFOpenError") {}
 };
 
 }  // namespace korvane

@@ -23,122 +23,122 @@ constexpr std::int32_t kMillisecondsPerSecond = 1000;
 
 // ---- Lifetime ---------------------------------------------------------------------------
 
-void TTabrixField::activate(const TTabrixFieldDef& def, std::int64_t offset) {
+void ParadoxField::activate(const ParadoxFieldDef& def, std::int64_t offset) {
     def_ = &def;
     offset_ = offset;
-    dataSize_ = def.DataSize();
-    recordSize_ = record_->Size();
+    dataSize_ = def.dataSize();
+    recordSize_ = record_->size();
     const bool inside = offset >= 0 && dataSize_ >= 0 && offset + dataSize_ <= recordSize_;
-    bytes_ = inside ? record_->Data() + offset : nullptr;
+    bytes_ = inside ? record_->data() + offset : nullptr;
 }
 
-void TTabrixField::release() {
+void ParadoxField::release() {
     if (blob_.capacity() != 0) std::vector<std::uint8_t>().swap(blob_);
     blobLoaded_ = false;
     bytes_ = nullptr;
     ++generation_;
 }
 
-TTabrix& TTabrixField::table() const { return record_->Table(); }
+ParadoxTable& ParadoxField::table() const { return record_->table(); }
 
 // ---- Raw bytes ----------------------------------------------------------------------------
 
-const std::uint8_t* TTabrixField::span(std::int32_t offset, std::int32_t count) const {
+const std::uint8_t* ParadoxField::span(std::int32_t offset, std::int32_t count) const {
     if (offset < 0 || count < 0 || std::int64_t{offset} + count > dataSize_)
-        throw ETabrixError(paradox_messages::outsideFieldBuffer(offset, dataSize_));
+        throw ParadoxError(paradox_messages::outsideFieldBuffer(offset, dataSize_));
     if (bytes_ == nullptr)
-        throw ETabrixError(paradox_messages::fieldOutsideRecord(def_->Name(), offset_, dataSize_, recordSize_));
+        throw ParadoxError(paradox_messages::fieldOutsideRecord(def_->name(), offset_, dataSize_, recordSize_));
     return bytes_ + offset;
 }
 
-void TTabrixField::ReadForward(void* dest, std::int32_t count, std::int32_t offset) const {
+void ParadoxField::readForward(void* dest, std::int32_t count, std::int32_t offset) const {
     const std::uint8_t* source = span(offset, count);
     if (count > 0) std::memcpy(dest, source, static_cast<std::size_t>(count));
 }
 
-void TTabrixField::ReadReversed(void* dest, std::int32_t count, std::int32_t offset) const {
+void ParadoxField::readReversed(void* dest, std::int32_t count, std::int32_t offset) const {
     const std::uint8_t* source = span(offset, count);
     auto* out = static_cast<std::uint8_t*>(dest);
     for (std::int32_t i = 0; i < count; ++i) out[i] = source[count - 1 - i];
 }
 
-bool TTabrixField::allZero(std::int32_t count) const {
+bool ParadoxField::allZero(std::int32_t count) const {
     const std::uint8_t* p = span(0, count);
     for (std::int32_t i = 0; i < count; ++i)
         if (p[i] != 0) return false;
     return true;
 }
 
-std::string_view TTabrixField::textView() const {
+std::string_view ParadoxField::textView() const {
     const std::uint8_t* p = span(0, dataSize_);
     const void* zero = std::memchr(p, 0, static_cast<std::size_t>(dataSize_));
     const auto length = zero ? static_cast<const std::uint8_t*>(zero) - p : dataSize_;
     return {reinterpret_cast<const char*>(p), static_cast<std::size_t>(length)};
 }
 
-[[noreturn]] void TTabrixField::failKind(const char* kind) const {
-    throw ETabrixError(
-        paradox_messages::cannotAccessField(def_->Name(), tabrixFieldTypeName(def_->DataType()), kind));
+[[noreturn]] void ParadoxField::failKind(const char* kind) const {
+    throw ParadoxError(
+        paradox_messages::cannotAccessField(def_->name(), paradoxFieldTypeName(def_->dataType()), kind));
 }
 
 // ---- Values -------------------------------------------------------------------------------
 
-bool TTabrixField::IsNull() const {
-    switch (def_->DataType()) {
-        case ftString:
-        case ftBCD:
+bool ParadoxField::isNull() const {
+    switch (def_->dataType()) {
+        case FieldType::String:
+        case FieldType::BCD:
             return dataSize_ == 0 || *span(0, 1) == 0;
-        case ftSmallint:
+        case FieldType::Smallint:
             return allZero(2);
-        case ftInteger:
-        case ftAutoInc:
-        case ftDate:
-        case ftTime:
+        case FieldType::Integer:
+        case FieldType::AutoInc:
+        case FieldType::Date:
+        case FieldType::Time:
             return allZero(4);
-        case ftFloat:
-        case ftCurrency:
-        case ftDateTime:
+        case FieldType::Float:
+        case FieldType::Currency:
+        case FieldType::DateTime:
             return allZero(8);
-        case ftBoolean:
+        case FieldType::Boolean:
             return *span(0, 1) == 0;
-        case ftBytes:
+        case FieldType::Bytes:
             return allZero(dataSize_);
-        case ftVarBytes:
-        case ftMemo:
-        case ftGraphic:
-        case ftFmtMemo:
-        case ftParadoxOle:
+        case FieldType::VarBytes:
+        case FieldType::Memo:
+        case FieldType::Graphic:
+        case FieldType::FmtMemo:
+        case FieldType::ParadoxOle:
             return !blobsReadable() || readLeader().length == 0;
         default:
-            throw ETabrixError(paradox_messages::unknownFieldType(def_->Name()));
+            throw ParadoxError(paradox_messages::unknownFieldType(def_->name()));
     }
 }
 
-std::string TTabrixField::AsString() {
-    if (IsNull()) return {};
-    switch (def_->DataType()) {
-        case ftString:
+std::string ParadoxField::asString() {
+    if (isNull()) return {};
+    switch (def_->dataType()) {
+        case FieldType::String:
             return std::string(textView());
-        case ftSmallint:
-        case ftInteger:
-        case ftAutoInc:
-            return std::to_string(AsInteger());
-        case ftBoolean:
-            return AsBoolean() ? "True" : "False";
-        case ftFloat:
-        case ftCurrency:
-        case ftBCD:
-            return formatFloatGeneral(AsFloat());
-        case ftDate:
-            return formatDate(AsDateTime());
-        case ftTime:
-            return formatTime(AsDateTime());
-        case ftDateTime:
-            return formatDateTime(AsDateTime());
-        case ftMemo:
-        case ftFmtMemo: {
-            const std::int32_t size = BlobSize();
-            const std::uint8_t* data = BlobData();
+        case FieldType::Smallint:
+        case FieldType::Integer:
+        case FieldType::AutoInc:
+            return std::to_string(asInteger());
+        case FieldType::Boolean:
+            return asBoolean() ? "True" : "False";
+        case FieldType::Float:
+        case FieldType::Currency:
+        case FieldType::BCD:
+            return formatFloatGeneral(asFloat());
+        case FieldType::Date:
+            return formatDate(asDateTime());
+        case FieldType::Time:
+            return formatTime(asDateTime());
+        case FieldType::DateTime:
+            return formatDateTime(asDateTime());
+        case FieldType::Memo:
+        case FieldType::FmtMemo: {
+            const std::int32_t size = blobSize();
+            const std::uint8_t* data = blobData();
             if (data == nullptr) return {};
             return std::string(reinterpret_cast<const char*>(data), static_cast<std::size_t>(size));
         }
@@ -147,145 +147,145 @@ std::string TTabrixField::AsString() {
     }
 }
 
-bool TTabrixField::AsBoolean() {
-    if (IsNull()) return false;
-    switch (def_->DataType()) {
-        case ftString: {
+bool ParadoxField::asBoolean() {
+    if (isNull()) return false;
+    switch (def_->dataType()) {
+        case FieldType::String: {
             const char first = textView().front();
             return first == 'T' || first == 't' || first == 'Y' || first == 'y';
         }
-        case ftBoolean:
+        case FieldType::Boolean:
             return *span(0, 1) == kLogicalTrue;
         default:
             failKind(paradox_messages::kKindBoolean);
     }
 }
 
-std::int32_t TTabrixField::AsInteger() {
-    if (IsNull()) return 0;
-    switch (def_->DataType()) {
-        case ftString:
+std::int32_t ParadoxField::asInteger() {
+    if (isNull()) return 0;
+    switch (def_->dataType()) {
+        case FieldType::String:
             return strToInt(textView());
-        case ftSmallint:
+        case FieldType::Smallint:
             return paradox_values::smallintValue(span(0, 2));
-        case ftInteger:
-        case ftAutoInc:
+        case FieldType::Integer:
+        case FieldType::AutoInc:
             return paradox_values::longValue(span(0, 4));
-        case ftFloat:
-        case ftCurrency:
-        case ftBCD:
-            return integerFromFloat(AsFloat());
-        case ftDate:
-        case ftDateTime:
-            return integerFromFloat(AsDateTime());
+        case FieldType::Float:
+        case FieldType::Currency:
+        case FieldType::BCD:
+            return integerFromFloat(asFloat());
+        case FieldType::Date:
+        case FieldType::DateTime:
+            return integerFromFloat(asDateTime());
         default:
             failKind(paradox_messages::kKindInteger);
     }
 }
 
-double TTabrixField::AsFloat() {
-    if (IsNull()) return 0.0;
-    switch (def_->DataType()) {
-        case ftString:
+double ParadoxField::asFloat() {
+    if (isNull()) return 0.0;
+    switch (def_->dataType()) {
+        case FieldType::String:
             return strToFloat(textView());
-        case ftSmallint:
-        case ftInteger:
-        case ftAutoInc:
-        case ftBoolean:  // not an integer either: fails with the integer kind
-            return AsInteger();
-        case ftFloat:
-        case ftCurrency:
+        case FieldType::Smallint:
+        case FieldType::Integer:
+        case FieldType::AutoInc:
+        case FieldType::Boolean:  // not an integer either: fails with the integer kind
+            return asInteger();
+        case FieldType::Float:
+        case FieldType::Currency:
             return paradox_values::floatValue(span(0, 8));
-        case ftBCD:
+        case FieldType::BCD:
             return bcdValue();
-        case ftDate:
-        case ftTime:
-        case ftDateTime:
-            return AsDateTime();
+        case FieldType::Date:
+        case FieldType::Time:
+        case FieldType::DateTime:
+            return asDateTime();
         default:
             failKind(paradox_messages::kKindFloat);
     }
 }
 
-TDateTime TTabrixField::AsDateTime() {
-    if (IsNull()) return 0.0;
-    switch (def_->DataType()) {
-        case ftString:
+DateTime ParadoxField::asDateTime() {
+    if (isNull()) return 0.0;
+    switch (def_->dataType()) {
+        case FieldType::String:
             return strToDateTime(textView());
-        case ftFloat:
-        case ftBCD:
-            return AsFloat();
-        case ftDate:
+        case FieldType::Float:
+        case FieldType::BCD:
+            return asFloat();
+        case FieldType::Date:
             return static_cast<double>(std::int64_t{paradox_values::longValue(span(0, 4))} -
                                        paradox_values::kDayNumberOfDateTimeZero);
-        case ftTime:
+        case FieldType::Time:
             return timeValue();
-        case ftDateTime:
+        case FieldType::DateTime:
             return paradox_values::dateTimeOfTimestamp(paradox_values::timestampMilliseconds(span(0, 8)));
         default:
             failKind(paradox_messages::kKindDateTime);
     }
 }
 
-TDateTime TTabrixField::timeValue() const {
+DateTime ParadoxField::timeValue() const {
     const std::int32_t ms = paradox_values::longValue(span(0, 4));
     // A negative count gives negative parts, which the time encoding rejects like an hour of 24.
     return encodeTime(ms / kMillisecondsPerHour, (ms % kMillisecondsPerHour) / kMillisecondsPerMinute,
                       (ms % kMillisecondsPerMinute) / kMillisecondsPerSecond, ms % kMillisecondsPerSecond);
 }
 
-double TTabrixField::bcdValue() const {
+double ParadoxField::bcdValue() const {
     const std::string text = paradox_values::bcdText(span(0, paradox_values::kBcdSize));
     double value = 0;
-    if (!paradox_values::parseDecimalText(text, value)) throw ETabrixError(paradox_messages::badBcdValue(text));
+    if (!paradox_values::parseDecimalText(text, value)) throw ParadoxError(paradox_messages::badBcdValue(text));
     return value;
 }
 
-std::int32_t TTabrixField::integerFromFloat(double value) const {
+std::int32_t ParadoxField::integerFromFloat(double value) const {
     const double whole = std::trunc(value);
     if (!(whole >= std::numeric_limits<std::int32_t>::min() && whole <= std::numeric_limits<std::int32_t>::max()))
-        throw ETabrixError(paradox_messages::valueOutOfIntegerRange(def_->Name()));
+        throw ParadoxError(paradox_messages::valueOutOfIntegerRange(def_->name()));
     return static_cast<std::int32_t>(whole);
 }
 
 // ---- Copying into the destination table ---------------------------------------------------
 
-void TTabrixField::AssignTo(TTabrixFieldDestination& dest) {
-    if (IsNull()) {
+void ParadoxField::assignTo(ParadoxFieldDestination& dest) {
+    if (isNull()) {
         dest.clear();
         return;
     }
-    switch (def_->DataType()) {
-        case ftString:
+    switch (def_->dataType()) {
+        case FieldType::String:
             dest.setText(textView());
             return;
-        case ftSmallint:
-        case ftInteger:
-        case ftAutoInc:
-            dest.setInteger(AsInteger());
+        case FieldType::Smallint:
+        case FieldType::Integer:
+        case FieldType::AutoInc:
+            dest.setInteger(asInteger());
             return;
-        case ftBoolean:
-            dest.setBoolean(AsBoolean());
+        case FieldType::Boolean:
+            dest.setBoolean(asBoolean());
             return;
-        case ftFloat:
-        case ftCurrency:
-        case ftBCD:
-            dest.setFloat(AsFloat());
+        case FieldType::Float:
+        case FieldType::Currency:
+        case FieldType::BCD:
+            dest.setFloat(asFloat());
             return;
-        case ftDate:
-        case ftTime:
-        case ftDateTime:
-            dest.setDateTime(AsDateTime());
+        case FieldType::Date:
+        case FieldType::Time:
+        case FieldType::DateTime:
+            dest.setDateTime(asDateTime());
             return;
-        case ftBytes:
-        case ftVarBytes:
-        case ftMemo:
-        case ftGraphic:
-        case ftFmtMemo:
-        case ftParadoxOle: {
-            if (!dest.isBlob()) throw ETabrixError(paradox_messages::destinationNotBlob());
-            const std::int32_t size = BlobSize();
-            const std::uint8_t* data = BlobData();
+        case FieldType::Bytes:
+        case FieldType::VarBytes:
+        case FieldType::Memo:
+        case FieldType::Graphic:
+        case FieldType::FmtMemo:
+        case FieldType::ParadoxOle: {
+            if (!dest.isBlob()) throw ParadoxError(paradox_messages::destinationNotBlob());
+            const std::int32_t size = blobSize();
+            const std::uint8_t* data = blobData();
             if (data == nullptr || size <= 0)
                 dest.loadBlob({});
             else
@@ -293,13 +293,13 @@ void TTabrixField::AssignTo(TTabrixFieldDestination& dest) {
             return;
         }
         default:
-            throw ETabrixError(paradox_messages::unknownFieldType(def_->Name()));
+            throw ParadoxError(paradox_messages::unknownFieldType(def_->name()));
     }
 }
 
-void TTabrixField::AssignTo(std::vector<std::string>& lines) {
+void ParadoxField::assignTo(std::vector<std::string>& lines) {
     lines.clear();
-    const std::string text = AsString();
+    const std::string text = asString();
     std::size_t start = 0;
     while (start < text.size()) {
         std::size_t end = text.find_first_of("\r\n", start);
@@ -310,15 +310,15 @@ void TTabrixField::AssignTo(std::vector<std::string>& lines) {
     }
 }
 
-void TTabrixField::AssignTo(TTabrixPictureDestination& dest) {
-    TTabrixBlobStream stream(*this);
+void ParadoxField::assignTo(ParadoxPictureDestination& dest) {
+    ParadoxBlobStream stream(*this);
     constexpr std::int64_t kGraphicHeaderSize = 8;
-    if (stream.Size() >= kGraphicHeaderSize) {
+    if (stream.size() >= kGraphicHeaderSize) {
         std::uint8_t header[kGraphicHeaderSize];
-        stream.Read(header, kGraphicHeaderSize);
+        stream.read(header, kGraphicHeaderSize);
         const bool graphicHeader = bytes::le16(header) == 1 && bytes::le16(header + 2) == 0x0100 &&
-                                   std::int64_t{bytes::le32(header + 4)} == stream.Size() - kGraphicHeaderSize;
-        if (!graphicHeader) stream.SetPosition(0);
+                                   std::int64_t{bytes::le32(header + 4)} == stream.size() - kGraphicHeaderSize;
+        if (!graphicHeader) stream.setPosition(0);
     }
     dest.loadFromStream(stream);
 }

@@ -11,53 +11,53 @@
 
 namespace korvane {
 
-class TTabrix;
-class TTabrixRecord;
-class TTabrixFieldDef;
-class TTabrixFieldDestination;
-class TTabrixPictureDestination;
+class ParadoxTable;
+class ParadoxRecord;
+class ParadoxFieldDef;
+class ParadoxFieldDestination;
+class ParadoxPictureDestination;
 
 // The accessor of one field of one record of the loaded page. It decodes the stored bytes
 // on each call; only blob contents read from the blob file are kept (until the page changes).
-class TTabrixField {
+class ParadoxField {
 public:
-    explicit TTabrixField(TTabrixRecord& record) : record_(&record) {}
-    TTabrixField(const TTabrixField&) = delete;
-    TTabrixField& operator=(const TTabrixField&) = delete;
+    explicit ParadoxField(ParadoxRecord& record) : record_(&record) {}
+    ParadoxField(const ParadoxField&) = delete;
+    ParadoxField& operator=(const ParadoxField&) = delete;
 
-    TTabrixRecord& Record() const { return *record_; }
-    const TTabrixFieldDef& Def() const { return *def_; }
+    ParadoxRecord& record() const { return *record_; }
+    const ParadoxFieldDef& def() const { return *def_; }
 
     // Copies count field bytes from offset: reversed turns a big-endian value into
-    // machine order, forward copies as stored. Both stay inside the field's DataSize.
-    void ReadReversed(void* dest, std::int32_t count, std::int32_t offset) const;
-    void ReadForward(void* dest, std::int32_t count, std::int32_t offset) const;
+    // machine order, forward copies as stored. Both stay inside the field's dataSize.
+    void readReversed(void* dest, std::int32_t count, std::int32_t offset) const;
+    void readForward(void* dest, std::int32_t count, std::int32_t offset) const;
 
-    bool IsNull() const;
-    std::string AsString();
-    bool AsBoolean();
-    std::int32_t AsInteger();
-    double AsFloat();
-    TDateTime AsDateTime();
+    bool isNull() const;
+    std::string asString();
+    bool asBoolean();
+    std::int32_t asInteger();
+    double asFloat();
+    DateTime asDateTime();
 
     // Blob contents: the record's bytes for a bytes field, the head in the record for short
     // blobs, else the contents read once from the blob file. nullptr when blank.
-    const std::uint8_t* BlobData();
-    std::int32_t BlobSize();
+    const std::uint8_t* blobData();
+    std::int32_t blobSize();
 
     // Copies the value into a field of the destination table; a blank value clears it.
-    void AssignTo(TTabrixFieldDestination& dest);
+    void assignTo(ParadoxFieldDestination& dest);
     // A string list: the text split into lines at CR, LF or CR LF.
-    void AssignTo(std::vector<std::string>& lines);
+    void assignTo(std::vector<std::string>& lines);
     // A picture: loads from the blob stream, skipping the 8-byte graphic header when present.
-    void AssignTo(TTabrixPictureDestination& dest);
+    void assignTo(ParadoxPictureDestination& dest);
 
     // Changes whenever the accessor is handed to another page; blob streams compare it.
-    std::uint64_t Generation() const { return generation_; }
+    std::uint64_t generation() const { return generation_; }
 
 private:
-    friend class TTabrixRecord;
-    void activate(const TTabrixFieldDef& def, std::int64_t offset);
+    friend class ParadoxRecord;
+    void activate(const ParadoxFieldDef& def, std::int64_t offset);
     void release();
 
     struct BlobLeader {
@@ -66,12 +66,12 @@ private:
         std::uint16_t modification = 0;
     };
 
-    // The field's bytes from offset, after checking the range against DataSize and that
+    // The field's bytes from offset, after checking the range against dataSize and that
     // the field lies inside the record.
     const std::uint8_t* span(std::int32_t offset, std::int32_t count) const;
     bool allZero(std::int32_t count) const;
     std::string_view textView() const;
-    TTabrix& table() const;
+    ParadoxTable& table() const;
     [[noreturn]] void failKind(const char* kind) const;
     BlobLeader readLeader() const;
     bool blobsReadable() const;
@@ -82,10 +82,10 @@ private:
     void checkModification(std::uint16_t stored, const BlobLeader& leader) const;
     std::int32_t integerFromFloat(double value) const;
     double bcdValue() const;
-    TDateTime timeValue() const;
+    DateTime timeValue() const;
 
-    TTabrixRecord* record_;
-    const TTabrixFieldDef* def_ = nullptr;
+    ParadoxRecord* record_;
+    const ParadoxFieldDef* def_ = nullptr;
     const std::uint8_t* bytes_ = nullptr;  // nullptr when the field lies outside the record
     std::int64_t offset_ = 0;
     std::int32_t dataSize_ = 0;

@@ -10,14 +10,14 @@ namespace korvane {
 
 using namespace paradox_layout;
 
-bool TTabrixField::blobsReadable() const {
-    const TTabrix& t = record_->Table();
-    return t.HasOption(TTabrixOption::ReadBlobFile) || t.HasOption(TTabrixOption::RecordBlobsOnly);
+bool ParadoxField::blobsReadable() const {
+    const ParadoxTable& t = record_->table();
+    return t.hasOption(ParadoxTableOption::ReadBlobFile) || t.hasOption(ParadoxTableOption::RecordBlobsOnly);
 }
 
-TTabrixField::BlobLeader TTabrixField::readLeader() const {
+ParadoxField::BlobLeader ParadoxField::readLeader() const {
     std::uint8_t stored[kBlobLeaderSize];
-    ReadForward(stored, kBlobLeaderSize, def_->Size());
+    readForward(stored, kBlobLeaderSize, def_->size());
     BlobLeader leader;
     leader.blockWord = bytes::le32(stored + kLeaderBlockOffset);
     leader.length = static_cast<std::int32_t>(bytes::le32(stored + kLeaderLength));
@@ -25,83 +25,83 @@ TTabrixField::BlobLeader TTabrixField::readLeader() const {
     return leader;
 }
 
-std::int32_t TTabrixField::blobLength(const BlobLeader& leader) const {
-    if (leader.length < 0) throw ETabrixError(paradox_messages::badBlobDataSize(leader.length));
+std::int32_t ParadoxField::blobLength(const BlobLeader& leader) const {
+    if (leader.length < 0) throw ParadoxError(paradox_messages::badBlobDataSize(leader.length));
     return leader.length;
 }
 
-std::int32_t TTabrixField::BlobSize() {
-    if (IsNull()) return 0;
-    const TFieldType type = def_->DataType();
-    if (type == ftBytes) return def_->Size();
-    if (!isTabrixBlobType(type)) return 0;
+std::int32_t ParadoxField::blobSize() {
+    if (isNull()) return 0;
+    const FieldType type = def_->dataType();
+    if (type == FieldType::Bytes) return def_->size();
+    if (!isParadoxBlobType(type)) return 0;
     const std::int32_t length = blobLength(readLeader());
-    if (!table().HasOption(TTabrixOption::ReadBlobFile) && length > def_->Size()) return def_->Size();
+    if (!table().hasOption(ParadoxTableOption::ReadBlobFile) && length > def_->size()) return def_->size();
     return length;
 }
 
-const std::uint8_t* TTabrixField::BlobData() {
-    if (IsNull()) return nullptr;
-    const TFieldType type = def_->DataType();
-    if (type == ftBytes) return span(0, dataSize_);
-    if (!isTabrixBlobType(type)) failKind(paradox_messages::kKindBlob);
+const std::uint8_t* ParadoxField::blobData() {
+    if (isNull()) return nullptr;
+    const FieldType type = def_->dataType();
+    if (type == FieldType::Bytes) return span(0, dataSize_);
+    if (!isParadoxBlobType(type)) failKind(paradox_messages::kKindBlob);
     const BlobLeader leader = readLeader();
     const std::int32_t length = blobLength(leader);
-    if (length <= def_->Size() || !table().HasOption(TTabrixOption::ReadBlobFile)) return span(0, def_->Size());
+    if (length <= def_->size() || !table().hasOption(ParadoxTableOption::ReadBlobFile)) return span(0, def_->size());
     return readBlobFile(leader);
 }
 
-const std::uint8_t* TTabrixField::readBlobFile(const BlobLeader& leader) {
+const std::uint8_t* ParadoxField::readBlobFile(const BlobLeader& leader) {
     if (blobLoaded_) return blob_.data();
-    TTabrixFile& file = table().MbStream();
+    ParadoxFile& file = table().mbStream();
     // The length comes from the record: a damaged one must not size a huge buffer.
-    if (leader.length > file.size()) throw ETabrixError(paradox_messages::badBlobDataSize(leader.length));
+    if (leader.length > file.size()) throw ParadoxError(paradox_messages::badBlobDataSize(leader.length));
     const std::uint8_t index = static_cast<std::uint8_t>(leader.blockWord & 0xFF);
     if (index == kSingleBlobIndex) return readSingleBlob(leader);
-    if (index > kMaxSuballocationIndex) throw ETabrixError(paradox_messages::badBlobSuballocationIndex(index));
+    if (index > kMaxSuballocationIndex) throw ParadoxError(paradox_messages::badBlobSuballocationIndex(index));
     return readSuballocatedBlob(leader);
 }
 
-void TTabrixField::checkModification(std::uint16_t stored, const BlobLeader& leader) const {
-    if (!table().HasOption(TTabrixOption::IgnoreBlobVersion) && stored != leader.modification)
-        throw ETabrixError(paradox_messages::blobModified());
+void ParadoxField::checkModification(std::uint16_t stored, const BlobLeader& leader) const {
+    if (!table().hasOption(ParadoxTableOption::IgnoreBlobVersion) && stored != leader.modification)
+        throw ParadoxError(paradox_messages::blobModified());
 }
 
-const std::uint8_t* TTabrixField::readSingleBlob(const BlobLeader& leader) {
-    TTabrix& t = table();
+const std::uint8_t* ParadoxField::readSingleBlob(const BlobLeader& leader) {
+    ParadoxTable& t = table();
     const std::int64_t block = leader.blockWord & 0xFFFFFF00u;
     std::uint8_t stored[4];
-    t.MbSeek(block, TTabrixSeekOrigin::Beginning);
-    t.MbRead(stored, 1);
-    if (stored[0] != kSingleBlobBlockType) throw ETabrixError(paradox_messages::badBlobPageType(stored[0]));
-    t.MbRead(stored, 2);
+    t.mbSeek(block, SeekOrigin::Beginning);
+    t.mbRead(stored, 1);
+    if (stored[0] != kSingleBlobBlockType) throw ParadoxError(paradox_messages::badBlobPageType(stored[0]));
+    t.mbRead(stored, 2);
     const std::uint16_t units = bytes::le16(stored);
-    if (units == 0) throw ETabrixError(paradox_messages::badBlobPageSize(0));
-    t.MbRead(stored, 4);
+    if (units == 0) throw ParadoxError(paradox_messages::badBlobPageSize(0));
+    t.mbRead(stored, 4);
     const auto length = static_cast<std::int32_t>(bytes::le32(stored));
     if (length <= 0 || length != leader.length || length / kBlobUnit > units)
-        throw ETabrixError(paradox_messages::badBlobDataSize(length));
-    t.MbRead(stored, 2);
+        throw ParadoxError(paradox_messages::badBlobDataSize(length));
+    t.mbRead(stored, 2);
     checkModification(bytes::le16(stored), leader);
     blob_.assign(static_cast<std::size_t>(length), 0);
-    t.MbRead(blob_.data(), length);
+    t.mbRead(blob_.data(), length);
     blobLoaded_ = true;
     return blob_.data();
 }
 
-const std::uint8_t* TTabrixField::readSuballocatedBlob(const BlobLeader& leader) {
-    TTabrix& t = table();
+const std::uint8_t* ParadoxField::readSuballocatedBlob(const BlobLeader& leader) {
+    ParadoxTable& t = table();
     const std::int64_t block = leader.blockWord & 0xFFFFFF00u;
     const std::int64_t index = leader.blockWord & 0xFF;
     // Up to 64 values share a block: it is read once and kept for the next value.
-    const std::span<const std::uint8_t> stored = t.MbBlock(block);
+    const std::span<const std::uint8_t> stored = t.mbBlock(block);
     const auto require = [&](std::int64_t end) {
-        if (end > static_cast<std::int64_t>(stored.size())) throw ETabrixError(paradox_messages::mbReadError());
+        if (end > static_cast<std::int64_t>(stored.size())) throw ParadoxError(paradox_messages::mbReadError());
     };
     require(1);
-    if (stored[0] != kSuballocatedBlockType) throw ETabrixError(paradox_messages::badBlobPageType(stored[0]));
+    if (stored[0] != kSuballocatedBlockType) throw ParadoxError(paradox_messages::badBlobPageType(stored[0]));
     require(2);
-    if (stored[1] != 1) throw ETabrixError(paradox_messages::badBlobPageSize(std::int64_t{stored[1]} * kBlobUnit));
+    if (stored[1] != 1) throw ParadoxError(paradox_messages::badBlobPageSize(std::int64_t{stored[1]} * kBlobUnit));
     const std::int64_t entryOffset = kSuballocatedEntriesOffset + kSuballocatedEntrySize * index;
     require(entryOffset + kSuballocatedEntrySize);
     const std::uint8_t* entry = stored.data() + entryOffset;
@@ -110,16 +110,16 @@ const std::uint8_t* TTabrixField::readSuballocatedBlob(const BlobLeader& leader)
     const std::int64_t lastUnitBytes = entry[4];
     const std::int64_t length = (units - 1) * kSuballocationUnit + lastUnitBytes;
     if (lastUnitBytes < 1 || lastUnitBytes > kSuballocationUnit || units == 0 || length != leader.length)
-        throw ETabrixError(paradox_messages::badBlobDataSize(length));
+        throw ParadoxError(paradox_messages::badBlobDataSize(length));
     checkModification(bytes::le16(entry + 2), leader);
     const std::int64_t contentsOffset = start * kSuballocationUnit;
     if (contentsOffset + length <= static_cast<std::int64_t>(stored.size())) {
         blob_.assign(stored.begin() + contentsOffset, stored.begin() + contentsOffset + length);
     } else {
         // Contents that run past the block are read from the file as they lie.
-        t.MbSeek(block + contentsOffset, TTabrixSeekOrigin::Beginning);
+        t.mbSeek(block + contentsOffset, SeekOrigin::Beginning);
         blob_.assign(static_cast<std::size_t>(length), 0);
-        t.MbRead(blob_.data(), length);
+        t.mbRead(blob_.data(), length);
     }
     blobLoaded_ = true;
     return blob_.data();

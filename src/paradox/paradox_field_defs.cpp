@@ -12,30 +12,30 @@ constexpr std::int32_t kBcdDataSize = 17;
 
 struct TypeCodeEntry {
     std::uint8_t code;
-    TFieldType type;
+    FieldType type;
 };
 
 constexpr TypeCodeEntry kTypeCodes[] = {
-    {0x01, ftString},   {0x02, ftDate},      {0x03, ftSmallint}, {0x04, ftInteger},    {0x05, ftCurrency},
-    {0x06, ftFloat},    {0x09, ftBoolean},   {0x0C, ftMemo},     {0x0D, ftVarBytes},   {0x0E, ftFmtMemo},
-    {0x0F, ftParadoxOle}, {0x10, ftGraphic}, {0x14, ftTime},     {0x15, ftDateTime},   {0x16, ftAutoInc},
-    {0x17, ftBCD},      {0x18, ftBytes},
+    {0x01, FieldType::String},   {0x02, FieldType::Date},      {0x03, FieldType::Smallint}, {0x04, FieldType::Integer},    {0x05, FieldType::Currency},
+    {0x06, FieldType::Float},    {0x09, FieldType::Boolean},   {0x0C, FieldType::Memo},     {0x0D, FieldType::VarBytes},   {0x0E, FieldType::FmtMemo},
+    {0x0F, FieldType::ParadoxOle}, {0x10, FieldType::Graphic}, {0x14, FieldType::Time},     {0x15, FieldType::DateTime},   {0x16, FieldType::AutoInc},
+    {0x17, FieldType::BCD},      {0x18, FieldType::Bytes},
 };
 
 }  // namespace
 
-TFieldType tabrixFieldTypeOfCode(std::uint8_t typeCode) {
+FieldType paradoxFieldTypeOfCode(std::uint8_t typeCode) {
     for (const TypeCodeEntry& entry : kTypeCodes)
         if (entry.code == typeCode) return entry.type;
-    return ftUnknown;
+    return FieldType::Unknown;
 }
 
-std::int32_t tabrixFieldSizeOfCode(std::uint8_t typeCode, std::uint8_t sizeByte) {
-    if (isTabrixBlobType(tabrixFieldTypeOfCode(typeCode))) return sizeByte - paradox_layout::kBlobLeaderSize;
+std::int32_t paradoxFieldSizeOfCode(std::uint8_t typeCode, std::uint8_t sizeByte) {
+    if (isParadoxBlobType(paradoxFieldTypeOfCode(typeCode))) return sizeByte - paradox_layout::kBlobLeaderSize;
     return sizeByte;
 }
 
-const char* tabrixFieldTypeName(TFieldType type) {
+const char* paradoxFieldTypeName(FieldType type) {
     // The reader's own spelling; it differs from the shared table in "SmallInt".
     static const char* const names[] = {
         "Unknown", "String",   "SmallInt", "Integer", "Word",     "Boolean", "Float",
@@ -47,82 +47,82 @@ const char* tabrixFieldTypeName(TFieldType type) {
     return fieldTypeName(type);
 }
 
-bool isTabrixBlobType(TFieldType type) {
-    return type == ftVarBytes || type == ftMemo || type == ftGraphic || type == ftFmtMemo || type == ftParadoxOle;
+bool isParadoxBlobType(FieldType type) {
+    return type == FieldType::VarBytes || type == FieldType::Memo || type == FieldType::Graphic || type == FieldType::FmtMemo || type == FieldType::ParadoxOle;
 }
 
-std::int32_t TTabrixFieldDef::DataSize() const {
-    if (dataType_ == ftBCD) return kBcdDataSize;
-    if (isTabrixBlobType(dataType_)) return size_ + paradox_layout::kBlobLeaderSize;
+std::int32_t ParadoxFieldDef::dataSize() const {
+    if (dataType_ == FieldType::BCD) return kBcdDataSize;
+    if (isParadoxBlobType(dataType_)) return size_ + paradox_layout::kBlobLeaderSize;
     return size_;
 }
 
-std::int64_t TTabrixFieldDef::Offset() const { return owner_->OffsetOf(*this); }
+std::int64_t ParadoxFieldDef::offset() const { return owner_->offsetOf(*this); }
 
-std::int32_t TTabrixFieldDefs::Add(std::string name, TFieldType dataType, std::int32_t size) {
-    items_.push_back(std::make_unique<TTabrixFieldDef>(*this, std::move(name), dataType, size));
+std::int32_t ParadoxFieldDefs::add(std::string name, FieldType dataType, std::int32_t size) {
+    items_.push_back(std::make_unique<ParadoxFieldDef>(*this, std::move(name), dataType, size));
     recomputeOffsets();
-    return Count() - 1;
+    return count() - 1;
 }
 
-void TTabrixFieldDefs::Delete(std::int32_t index) {
-    Items(index);  // range check
+void ParadoxFieldDefs::remove(std::int32_t index) {
+    items(index);  // range check
     items_.erase(items_.begin() + index);
     recomputeOffsets();
 }
 
-void TTabrixFieldDefs::Clear() {
+void ParadoxFieldDefs::clear() {
     items_.clear();
     recomputeOffsets();
 }
 
-TTabrixFieldDef& TTabrixFieldDefs::Items(std::int32_t index) {
-    if (index < 0 || index >= Count()) throw ETabrixError(paradox_messages::fieldIndexOutOfRange(index));
+ParadoxFieldDef& ParadoxFieldDefs::items(std::int32_t index) {
+    if (index < 0 || index >= count()) throw ParadoxError(paradox_messages::fieldIndexOutOfRange(index));
     return *items_[static_cast<std::size_t>(index)];
 }
 
-const TTabrixFieldDef& TTabrixFieldDefs::Items(std::int32_t index) const {
-    return const_cast<TTabrixFieldDefs*>(this)->Items(index);
+const ParadoxFieldDef& ParadoxFieldDefs::items(std::int32_t index) const {
+    return const_cast<ParadoxFieldDefs*>(this)->items(index);
 }
 
-std::int64_t TTabrixFieldDefs::OffsetOf(const TTabrixFieldDef& def) const {
+std::int64_t ParadoxFieldDefs::offsetOf(const ParadoxFieldDef& def) const {
     for (std::size_t i = 0; i < items_.size(); ++i)
         if (items_[i].get() == &def) return offsets_[i];
-    throw ETabrixError(paradox_messages::defNotInList());
+    throw ParadoxError(paradox_messages::defNotInList());
 }
 
-std::int64_t TTabrixFieldDefs::OffsetAt(std::int32_t index) const {
-    Items(index);  // range check
+std::int64_t ParadoxFieldDefs::offsetAt(std::int32_t index) const {
+    items(index);  // range check
     return offsets_[static_cast<std::size_t>(index)];
 }
 
-void TTabrixFieldDefs::AssignTo(TFieldDefList& dest, bool convertAutoInc) const {
+void ParadoxFieldDefs::assignTo(FieldDefList& dest, bool convertAutoInc) const {
     dest.clear();
     dest.reserve(items_.size());
     for (const auto& item : items_) {
-        TFieldDef def;
-        def.name = item->Name();
-        def.dataType = item->DataType();
-        switch (item->DataType()) {
-            case ftString: case ftBCD: case ftBytes: case ftVarBytes:
-            case ftMemo: case ftGraphic: case ftFmtMemo: case ftParadoxOle:
-                def.size = item->Size();
+        FieldDef def;
+        def.name = item->name();
+        def.dataType = item->dataType();
+        switch (item->dataType()) {
+            case FieldType::String: case FieldType::BCD: case FieldType::Bytes: case FieldType::VarBytes:
+            case FieldType::Memo: case FieldType::Graphic: case FieldType::FmtMemo: case FieldType::ParadoxOle:
+                def.size = item->size();
                 break;
             default:
                 def.size = 0;
         }
-        if (convertAutoInc && def.dataType == ftAutoInc) def.dataType = ftInteger;
+        if (convertAutoInc && def.dataType == FieldType::AutoInc) def.dataType = FieldType::Integer;
         def.required = false;
         dest.push_back(std::move(def));
     }
 }
 
-void TTabrixFieldDefs::recomputeOffsets() {
+void ParadoxFieldDefs::recomputeOffsets() {
     offsets_.resize(items_.size());
     std::int64_t offset = 0;
     for (std::size_t i = 0; i < items_.size(); ++i) {
         offsets_[i] = offset;
-        offset += items_[i]->DataSize();
+        offset += items_[i]->dataSize();
     }
     ++revision_;
 }

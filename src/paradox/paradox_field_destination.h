@@ -8,13 +8,13 @@
 
 namespace korvane {
 
-class TTabrixBlobStream;
+class ParadoxBlobStream;
 
 // One field of the record being filled in the destination table (the memory table
-// implements it); TTabrixField::AssignTo writes one value through it.
-class TTabrixFieldDestination {
+// implements it); ParadoxField::assignTo writes one value through it.
+class ParadoxFieldDestination {
 public:
-    virtual ~TTabrixFieldDestination() = default;
+    virtual ~ParadoxFieldDestination() = default;
 
     virtual bool isBlob() const = 0;
     // Makes the field empty (null).
@@ -23,17 +23,17 @@ public:
     virtual void setInteger(std::int32_t value) = 0;
     virtual void setFloat(double value) = 0;
     virtual void setBoolean(bool value) = 0;
-    virtual void setDateTime(TDateTime value) = 0;
+    virtual void setDateTime(DateTime value) = 0;
     // Replaces the blob contents with these bytes (empty span: empty contents).
     virtual void loadBlob(std::span<const std::uint8_t> contents) = 0;
 };
 
 // A picture that loads itself from a graphic field's blob stream; the stream is already
 // positioned past the graphic header when there is one.
-class TTabrixPictureDestination {
+class ParadoxPictureDestination {
 public:
-    virtual ~TTabrixPictureDestination() = default;
-    virtual void loadFromStream(TTabrixBlobStream& stream) = 0;
+    virtual ~ParadoxPictureDestination() = default;
+    virtual void loadFromStream(ParadoxBlobStream& stream) = 0;
 };
 
 }  // namespace korvane

@@ -5,24 +5,24 @@
 
 namespace korvane {
 
-enum class TTabrixSeekOrigin { Beginning, Current, End };
+enum class SeekOrigin { Beginning, Current, End };
 
 // A table or blob file opened strictly read-only. It keeps a current position like a
 // stream, but reads with pread so that nothing is buffered behind the reader's back.
-class TTabrixFile {
+class ParadoxFile {
 public:
-    // Throws ETabrixFileOpenError when the file cannot be opened.
-    explicit TTabrixFile(const std::string& path);
-    ~TTabrixFile();
-    TTabrixFile(const TTabrixFile&) = delete;
-    TTabrixFile& operator=(const TTabrixFile&) = delete;
+    // Throws ParadoxFileOpenError when the file cannot be opened.
+    explicit ParadoxFile(const std::string& path);
+    ~ParadoxFile();
+    ParadoxFile(const ParadoxFile&) = delete;
+    ParadoxFile& operator=(const ParadoxFile&) = delete;
 
     // Size when the file was opened; tables are opened so that nobody else writes them.
     std::int64_t size() const { return size_; }
     std::int64_t position() const { return position_; }
 
     // The position reached, or -1 when the target lies before the start of the file.
-    std::int64_t seek(std::int64_t offset, TTabrixSeekOrigin origin);
+    std::int64_t seek(std::int64_t offset, SeekOrigin origin);
     // Bytes read (fewer than asked only at the end of the file); advances the position.
     std::int64_t read(void* buffer, std::int64_t count);
 

@@ -5,13 +5,13 @@
 
 namespace korvane {
 
-void TTabrixRecord::activate(std::int32_t index, const std::uint8_t* data, std::int32_t size,
+void ParadoxRecord::activate(std::int32_t index, const std::uint8_t* data, std::int32_t size,
                              std::int32_t fieldCount) {
     index_ = index;
     data_ = data;
     size_ = size;
     fieldCount_ = fieldCount;
-    defsRevision_ = table_->FieldDefs().Revision();
+    defsRevision_ = table_->fieldDefs().revision();
     if (fields_.size() < static_cast<std::size_t>(fieldCount)) {
         fields_.resize(static_cast<std::size_t>(fieldCount));
         fieldActive_.resize(static_cast<std::size_t>(fieldCount), false);
@@ -19,7 +19,7 @@ void TTabrixRecord::activate(std::int32_t index, const std::uint8_t* data, std::
     active_ = true;
 }
 
-void TTabrixRecord::release() {
+void ParadoxRecord::release() {
     for (std::size_t i = 0; i < fieldActive_.size(); ++i) {
         if (!fieldActive_[i]) continue;
         fields_[i]->release();
@@ -28,27 +28,27 @@ void TTabrixRecord::release() {
     active_ = false;
 }
 
-TTabrixFieldDefs& TTabrixRecord::currentDefs() {
-    TTabrixFieldDefs& defs = table_->FieldDefs();
-    if (defs.Revision() != defsRevision_) {
+ParadoxFieldDefs& ParadoxRecord::currentDefs() {
+    ParadoxFieldDefs& defs = table_->fieldDefs();
+    if (defs.revision() != defsRevision_) {
         release();
-        activate(index_, data_, size_, defs.Count());
+        activate(index_, data_, size_, defs.count());
     }
     return defs;
 }
 
-std::int32_t TTabrixRecord::FieldCount() {
+std::int32_t ParadoxRecord::fieldCount() {
     currentDefs();
     return fieldCount_;
 }
 
-TTabrixField& TTabrixRecord::Fields(std::int32_t index) {
-    TTabrixFieldDefs& defs = currentDefs();
-    if (index < 0 || index >= fieldCount_) throw ETabrixError(paradox_messages::fieldIndexOutOfRange(index));
+ParadoxField& ParadoxRecord::fields(std::int32_t index) {
+    ParadoxFieldDefs& defs = currentDefs();
+    if (index < 0 || index >= fieldCount_) throw ParadoxError(paradox_messages::fieldIndexOutOfRange(index));
     const auto slot = static_cast<std::size_t>(index);
-    if (!fields_[slot]) fields_[slot] = std::make_unique<TTabrixField>(*this);
+    if (!fields_[slot]) fields_[slot] = std::make_unique<ParadoxField>(*this);
     if (!fieldActive_[slot]) {
-        fields_[slot]->activate(defs.Items(index), defs.OffsetAt(index));
+        fields_[slot]->activate(defs.items(index), defs.offsetAt(index));
         fieldActive_[slot] = true;
     }
     return *fields_[slot];

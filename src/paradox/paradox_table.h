@@ -1,6 +1,6 @@
 #pragma once
 
-// The Paradox table reader: TTabrix with its field definitions, records, field accessors
+// The Paradox table reader: ParadoxTable with its field definitions, records, field accessors
 // and blob streams. Including this header gives the whole reader.
 
 #include <cstdint>
@@ -19,8 +19,8 @@
 
 namespace korvane {
 
-// Bits of TTabrix::Options.
-enum class TTabrixOption : std::uint16_t {
+// Bits of ParadoxTable::options.
+enum class ParadoxTableOption : std::uint16_t {
     ReadHeaderParams = 0x0001,   // read and check the table parameters on opening
     ReadFieldDefs = 0x0002,      // build the field definitions from the header
     ReadFieldNames = 0x0004,     // read the field names from the header
@@ -32,7 +32,7 @@ enum class TTabrixOption : std::uint16_t {
     IgnoreBlobVersion = 0x0100,  // do not compare blob modification numbers
 };
 
-class TTabrix {
+class ParadoxTable {
 public:
     static constexpr std::uint16_t kDefaultOptions = 0x0067;
     // Read-only access that lets other programs read but not write the files; the value
@@ -42,65 +42,65 @@ public:
     // Stores the arguments and opens nothing. An empty blob file name becomes the table
     // path with the extension ".mb" (an existing file that differs only in letter case,
     // such as ORDERS.MB next to ORDERS.DB, is taken instead).
-    explicit TTabrix(std::string fileName, std::uint16_t mode = kOpenReadShareDenyWrite,
-                     std::string blobFileName = {});
-    ~TTabrix();
-    TTabrix(const TTabrix&) = delete;
-    TTabrix& operator=(const TTabrix&) = delete;
+    explicit ParadoxTable(std::string fileName, std::uint16_t mode = kOpenReadShareDenyWrite,
+                          std::string blobFileName = {});
+    ~ParadoxTable();
+    ParadoxTable(const ParadoxTable&) = delete;
+    ParadoxTable& operator=(const ParadoxTable&) = delete;
 
-    const std::string& FileName() const { return fileName_; }
-    const std::string& BlobFileName() const { return blobFileName_; }
-    std::uint16_t Mode() const { return mode_; }
+    const std::string& fileName() const { return fileName_; }
+    const std::string& blobFileName() const { return blobFileName_; }
+    std::uint16_t mode() const { return mode_; }
 
     // Table parameters; 0 means not known yet, and asking opens the table (which reads
     // them from the header). A value set before the first access is never replaced.
-    std::uint16_t RecordSize();
-    std::uint16_t HeaderSize();
-    std::uint16_t PageSize();
-    std::uint8_t TableLevel();
+    std::uint16_t recordSize();
+    std::uint16_t headerSize();
+    std::uint16_t pageSize();
+    std::uint8_t tableLevel();
     // 0 record size, 1 header size, 2 page size, any other index 0.
-    std::uint16_t HeaderParam(int index);
-    void SetRecordSize(std::uint16_t value) { recordSize_ = value; }
-    void SetHeaderSize(std::uint16_t value) { headerSize_ = value; }
-    void SetPageSize(std::uint16_t value) { pageSize_ = value; }
-    void SetTableLevel(std::uint8_t value) { tableLevel_ = value; }
+    std::uint16_t headerParam(int index);
+    void setRecordSize(std::uint16_t value) { recordSize_ = value; }
+    void setHeaderSize(std::uint16_t value) { headerSize_ = value; }
+    void setPageSize(std::uint16_t value) { pageSize_ = value; }
+    void setTableLevel(std::uint8_t value) { tableLevel_ = value; }
     // Valid once the table file is open.
-    std::uint32_t ProtectionWord1() const { return protectionWord1_; }
-    std::uint32_t ProtectionWord2() const { return protectionWord2_; }
+    std::uint32_t protectionWord1() const { return protectionWord1_; }
+    std::uint32_t protectionWord2() const { return protectionWord2_; }
 
-    std::uint16_t Options() const { return options_; }
-    void SetOptions(std::uint16_t options) { options_ = options; }
-    bool HasOption(TTabrixOption option) const;
-    void SetOption(TTabrixOption option, bool on);
+    std::uint16_t options() const { return options_; }
+    void setOptions(std::uint16_t options) { options_ = options; }
+    bool hasOption(ParadoxTableOption option) const;
+    void setOption(ParadoxTableOption option, bool on);
 
     // Built on first use from the header (or left empty for manual definitions).
-    TTabrixFieldDefs& FieldDefs();
+    ParadoxFieldDefs& fieldDefs();
 
     // The table file, opened (and its header checked) on first use.
-    TTabrixFile& DbStream();
-    std::int64_t DbSeek(std::int64_t offset, TTabrixSeekOrigin origin);
-    void DbRead(void* buffer, std::int64_t count);
+    ParadoxFile& dbStream();
+    std::int64_t dbSeek(std::int64_t offset, SeekOrigin origin);
+    void dbRead(void* buffer, std::int64_t count);
     // The blob file, opened (and its header checked) on first successful use.
-    TTabrixFile& MbStream();
-    std::int64_t MbSeek(std::int64_t offset, TTabrixSeekOrigin origin);
-    void MbRead(void* buffer, std::int64_t count);
+    ParadoxFile& mbStream();
+    std::int64_t mbSeek(std::int64_t offset, SeekOrigin origin);
+    void mbRead(void* buffer, std::int64_t count);
     // The blob-file block that starts at offset (shorter at the end of the file). The last
     // block asked for is kept until another page is loaded, so the values suballocated in
     // one block cost one read per page.
-    std::span<const std::uint8_t> MbBlock(std::int64_t offset);
+    std::span<const std::uint8_t> mbBlock(std::int64_t offset);
 
     // Pages of the table file after the header.
-    std::int32_t PageCount();
+    std::int32_t pageCount();
     // Loads a page (a negative index unloads); invalidates the records and field accessors
     // of the page loaded before.
-    void SetPageIndex(std::int32_t index);
-    std::int32_t PageIndex() const { return pageIndex_; }
+    void setPageIndex(std::int32_t index);
+    std::int32_t pageIndex() const { return pageIndex_; }
     // Record slots of the loaded page; throws when no page is loaded.
-    std::int32_t RecordCount() const;
-    std::int32_t MaxRecordsPerPage();
-    // The RecordSize bytes of a slot of the loaded page.
-    const std::uint8_t* RecordData(std::int32_t index) const;
-    TTabrixRecord& Records(std::int32_t index);
+    std::int32_t recordCount() const;
+    std::int32_t maxRecordsPerPage();
+    // The recordSize bytes of a slot of the loaded page.
+    const std::uint8_t* recordData(std::int32_t index) const;
+    ParadoxRecord& records(std::int32_t index);
 
 private:
     void openTableFile();
@@ -117,8 +117,8 @@ private:
     std::string fileName_;
     std::string blobFileName_;
     std::uint16_t mode_;
-    std::unique_ptr<TTabrixFile> dbStream_;
-    std::unique_ptr<TTabrixFile> mbStream_;
+    std::unique_ptr<ParadoxFile> dbStream_;
+    std::unique_ptr<ParadoxFile> mbStream_;
     std::int64_t mbBlockOffset_ = -1;  // of the kept blob-file block, -1 when none
     std::vector<std::uint8_t> mbBlock_;
     std::uint16_t recordSize_ = 0;
@@ -128,13 +128,13 @@ private:
     std::uint16_t options_ = kDefaultOptions;
     std::uint32_t protectionWord1_ = 0;
     std::uint32_t protectionWord2_ = 0;
-    std::unique_ptr<TTabrixFieldDefs> fieldDefs_;
+    std::unique_ptr<ParadoxFieldDefs> fieldDefs_;
 
     std::int32_t pageIndex_ = -1;
     std::int32_t recordCount_ = 0;
     std::int32_t loadedRecordSize_ = 0;   // record size the loaded page was cut with
     std::vector<std::uint8_t> page_;      // the whole page, its 6-byte header first
-    std::vector<std::unique_ptr<TTabrixRecord>> records_;  // grows only; see TTabrixRecord
+    std::vector<std::unique_ptr<ParadoxRecord>> records_;  // grows only; see ParadoxRecord
 };
 
 }  // namespace korvane

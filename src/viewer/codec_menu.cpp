@@ -6,7 +6,7 @@
 
 namespace korvane::viewer {
 
-CodecMenu::CodecMenu(QMenu& menu, std::function<void(const QString&, TCodecKind)> onClicked, QObject* parent)
+CodecMenu::CodecMenu(QMenu& menu, std::function<void(const QString&, CodecKind)> onClicked, QObject* parent)
     : QObject(parent), menu_(menu), onClicked_(std::move(onClicked)), group_(new QActionGroup(this)) {
     group_->setExclusive(true);
 }
@@ -17,7 +17,7 @@ QAction* CodecMenu::entryWithCaption(const QString& caption) const {
     return nullptr;
 }
 
-void CodecMenu::choose(const QString& caption, TCodecKind kind) {
+void CodecMenu::choose(const QString& caption, CodecKind kind) {
     if (QAction* existing = entryWithCaption(caption)) {
         existing->setChecked(true);
         return;
@@ -38,7 +38,7 @@ void CodecMenu::choose(const QString& caption, TCodecKind kind) {
     menu_.addAction(entry);
     entry->setChecked(true);
     connect(entry, &QAction::triggered, this, [this, entry] {
-        onClicked_(entry->text(), static_cast<TCodecKind>(entry->data().toInt()));
+        onClicked_(entry->text(), static_cast<CodecKind>(entry->data().toInt()));
     });
     entries_.append(entry);
 }

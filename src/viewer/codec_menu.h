@@ -23,12 +23,12 @@ public:
     static constexpr int kMaxEntries = 4;
 
     // onClicked runs when the user clicks an active entry.
-    CodecMenu(QMenu& menu, std::function<void(const QString& caption, TCodecKind kind)> onClicked,
+    CodecMenu(QMenu& menu, std::function<void(const QString& caption, CodecKind kind)> onClicked,
               QObject* parent = nullptr);
 
     // Marks the entry with caption, adding it (and dropping the oldest of a full list) when
     // the list does not hold it yet.
-    void choose(const QString& caption, TCodecKind kind);
+    void choose(const QString& caption, CodecKind kind);
     // Removes every active entry.
     void clear();
 
@@ -41,7 +41,7 @@ private:
     QAction* entryWithCaption(const QString& caption) const;
 
     QMenu& menu_;
-    std::function<void(const QString&, TCodecKind)> onClicked_;
+    std::function<void(const QString&, CodecKind)> onClicked_;
     QActionGroup* group_;
     QAction* separator_ = nullptr;
     QList<QAction*> entries_;  // oldest first

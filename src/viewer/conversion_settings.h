@@ -6,8 +6,8 @@ namespace korvane::viewer {
 
 // The four settings every load converts text with; shared by both codec sides.
 struct ConversionSettings {
-    TCodecErrorAction decodingAction = eaReplace;
-    TCodecErrorAction encodingAction = eaReplace;
+    CodecErrorAction decodingAction = CodecErrorAction::Replace;
+    CodecErrorAction encodingAction = CodecErrorAction::Replace;
     char decodingReplacement = '?';
     char encodingReplacement = '?';
 

@@ -45,7 +45,7 @@ CellFont cellFontOf(const QFont& font) {
 }  // namespace
 
 DataPage::DataPage(QWidget* parent)
-    : QWidget(parent), tableSource_([] { return TableRequest{}; }), memoryTable_(std::make_unique<TMemoryTable>()) {
+    : QWidget(parent), tableSource_([] { return TableRequest{}; }), memoryTable_(std::make_unique<MemoryTable>()) {
     setObjectName(QStringLiteral("tb_data"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);

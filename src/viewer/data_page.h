@@ -21,7 +21,7 @@ class QToolBar;
 class QToolButton;
 
 namespace korvane {
-class TMemoryTable;
+class MemoryTable;
 }
 
 namespace korvane::viewer {
@@ -74,7 +74,7 @@ public:
 
     bool loading() const;
     QString loadedTablePath() const { return loadedTablePath_; }
-    const TMemoryTable& memoryTable() const { return *memoryTable_; }
+    const MemoryTable& memoryTable() const { return *memoryTable_; }
 
     // ---- settings: the grid style
     void restoreStyle();
@@ -116,7 +116,7 @@ private:
     void createGridMenu();
     void createExportMenu();
     void exportButtonTakes(QAction* entry);
-    void exportGrid(TExportFormat format, const char* extension, SaveFilter filter);
+    void exportGrid(ExportFormat format, const char* extension, SaveFilter filter);
     void copyGridToClipboard();
 
     // Printing
@@ -127,7 +127,7 @@ private:
     std::function<TableRequest()> tableSource_;
     MemoryTableModel* model_ = nullptr;
     QTableView* grid_ = nullptr;
-    std::unique_ptr<TMemoryTable> memoryTable_;
+    std::unique_ptr<MemoryTable> memoryTable_;
     LoadRunner* loadRunner_ = nullptr;
     QAction* openTableAction_ = nullptr;  // its enabled state lets the page load
     QString loadedTablePath_;

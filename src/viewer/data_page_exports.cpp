@@ -24,13 +24,13 @@ void DataPage::createExportActions() {
     sendToExcelAction_ = namedAction(this, "actSendToExcel", QStringLiteral("&Excel File..."));
     sendToXmlAction_ = namedAction(this, "acSendToXML", QStringLiteral("&XML File..."));
     sendToClipboardAction_ = namedAction(this, "actSendToClipboard", QStringLiteral("&Clipboard..."));
-    const auto exportsAs = [this](QAction* action, TExportFormat format, const char* extension, SaveFilter filter) {
+    const auto exportsAs = [this](QAction* action, ExportFormat format, const char* extension, SaveFilter filter) {
         connect(action, &QAction::triggered, this, [=, this] { exportGrid(format, extension, filter); });
     };
-    exportsAs(sendToHtmlAction_, TExportFormat::Html, "html", HtmlFilter);
-    exportsAs(sendToTextAction_, TExportFormat::Text, "txt", TextFilter);
-    exportsAs(sendToExcelAction_, TExportFormat::Excel, "xls", ExcelFilter);
-    exportsAs(sendToXmlAction_, TExportFormat::Xml, "xml", XmlFilter);
+    exportsAs(sendToHtmlAction_, ExportFormat::Html, "html", HtmlFilter);
+    exportsAs(sendToTextAction_, ExportFormat::Text, "txt", TextFilter);
+    exportsAs(sendToExcelAction_, ExportFormat::Excel, "xls", ExcelFilter);
+    exportsAs(sendToXmlAction_, ExportFormat::Xml, "xml", XmlFilter);
     connect(sendToClipboardAction_, &QAction::triggered, this, &DataPage::copyGridToClipboard);
 }
 
@@ -64,20 +64,20 @@ void DataPage::exportButtonTakes(QAction* entry) {
     exportButton_->setText(entry->text());
 }
 
-void DataPage::exportGrid(TExportFormat format, const char* extension, SaveFilter filter) {
+void DataPage::exportGrid(ExportFormat format, const char* extension, SaveFilter filter) {
     const QString fileName =
         askExportFileName(window(), currentTablePath_, QLatin1Char('.') + QLatin1String(extension), filter);
     if (fileName.isEmpty()) return;
     try {
         GridExportSettings settings;
         settings.extension = extension;
-        if (format == TExportFormat::Text) settings.text = {"", "|", ""};
+        if (format == ExportFormat::Text) settings.text = {"", "|", ""};
         const bool hasTable = model_->table() != nullptr;
         GridView view = hasTable ? gridViewOf(*grid_, *memoryTable_, gridLook()) : GridView(*memoryTable_);
         settings.saveAll = view.selectedRecords.empty();
-        ExportGrid(format, QFile::encodeName(fileName).toStdString(), hasTable ? &view : nullptr, settings);
+        exportGridView(format, QFile::encodeName(fileName).toStdString(), hasTable ? &view : nullptr, settings);
     } catch (...) {
-        globals().HandleCurrentException(ExceptionSender::of(messages::windowClassName, messages::windowObjectName));
+        globals().handleCurrentException(ExceptionSender::of(messages::windowClassName, messages::windowObjectName));
     }
 }
 

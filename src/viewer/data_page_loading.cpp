@@ -49,7 +49,7 @@ void DataPage::openTable() {
 
 void DataPage::startLoad(const TableRequest& request) {
     try {
-        TLoadRequest load = prepareLoad(*request.kind, fileSystemPath(request.path), *memoryTable_);
+        LoadRequest load = prepareLoad(*request.kind, fileSystemPath(request.path), *memoryTable_);
         emit tableNameChanged(request.path);
         load.conversion = request.conversion;
         const std::int32_t recordTotal = load.recordTotal;
@@ -58,7 +58,7 @@ void DataPage::startLoad(const TableRequest& request) {
         loadRunner_->start(std::move(background), recordTotal);
     } catch (...) {
         grid_->unsetCursor();
-        globals().HandleCurrentException(ExceptionSender::of(messages::windowClassName, messages::windowObjectName));
+        globals().handleCurrentException(ExceptionSender::of(messages::windowClassName, messages::windowObjectName));
     }
 }
 
@@ -76,8 +76,8 @@ void DataPage::refreshTable() {
         openTable();
         return;
     }
-    if (!memoryTable_->Active() || loadedTablePath_.isEmpty()) return;
-    if (memoryTable_->RecordCount() >= kRefreshWithoutAsking) {
+    if (!memoryTable_->active() || loadedTablePath_.isEmpty()) return;
+    if (memoryTable_->recordCount() >= kRefreshWithoutAsking) {
         const auto answer = QMessageBox::question(window(), QApplication::applicationName(),
                                                   QLatin1String(messages::refreshCurrentTable),
                                                   QMessageBox::Yes | QMessageBox::No);
@@ -117,7 +117,7 @@ void DataPage::showLoadedTable() {
         viewOptions_->fitRowsInSight();
         grid_->scrollToTop();
     } catch (...) {
-        globals().HandleCurrentException(ExceptionSender::of(messages::gridClassName, messages::gridObjectName));
+        globals().handleCurrentException(ExceptionSender::of(messages::gridClassName, messages::gridObjectName));
     }
 }
 
@@ -126,7 +126,7 @@ void DataPage::fitColumnWidths() {
     grid_->resizeColumnsToContents();
     for (int column = 1; column < model_->columnCount(); ++column) {
         const int limit =
-            memoryTable_->Fields(column).DataType() == ftMemo ? kMemoColumnMaxWidth : kFittedColumnMaxWidth;
+            memoryTable_->fields(column).dataType() == FieldType::Memo ? kMemoColumnMaxWidth : kFittedColumnMaxWidth;
         if (grid_->columnWidth(column) > limit) grid_->setColumnWidth(column, limit);
     }
 }

@@ -20,17 +20,17 @@ namespace korvane::viewer {
 
 namespace {
 
-// The choices of each action group, in the order they stand; eaSkip has none.
+// The choices of each action group, in the order they stand; CodecErrorAction::Skip has none.
 struct ActionChoice {
-    TCodecErrorAction action;
+    CodecErrorAction action;
     const char* encodingCaption;
     const char* decodingCaption;
 };
 constexpr ActionChoice kChoices[] = {
-    {eaException, "E&xception (log file)", "&Exception (log file)"},
-    {eaStop, "S&top", "&Stop"},
-    {eaIgnore, "I&gnore", "&Ignore"},
-    {eaReplace, "Re&place With A Character", "&Replace With A Character"},
+    {CodecErrorAction::Exception, "E&xception (log file)", "&Exception (log file)"},
+    {CodecErrorAction::Stop, "S&top", "&Stop"},
+    {CodecErrorAction::Ignore, "I&gnore", "&Ignore"},
+    {CodecErrorAction::Replace, "Re&place With A Character", "&Replace With A Character"},
 };
 
 QLineEdit* oneCharacterEdit(QWidget* parent, const char* objectName) {
@@ -49,7 +49,7 @@ QGroupBox* actionGroup(QWidget* parent, const char* caption, bool encoding, QBut
     int row = 0;
     for (const ActionChoice& choice : kChoices) {
         auto* button = new QRadioButton(QLatin1String(encoding ? choice.encodingCaption : choice.decodingCaption), box);
-        choices->addButton(button, choice.action);
+        choices->addButton(button, static_cast<int>(choice.action));
         layout->addWidget(button, row++, 0);
     }
     layout->addWidget(edit, row - 1, 1, Qt::AlignLeft);
@@ -57,11 +57,11 @@ QGroupBox* actionGroup(QWidget* parent, const char* caption, bool encoding, QBut
     return box;
 }
 
-void selectChoice(QButtonGroup& choices, TCodecErrorAction action) {
+void selectChoice(QButtonGroup& choices, CodecErrorAction action) {
     choices.setExclusive(false);
     for (QAbstractButton* button : choices.buttons()) button->setChecked(false);
     choices.setExclusive(true);
-    if (QAbstractButton* button = choices.button(action)) button->setChecked(true);
+    if (QAbstractButton* button = choices.button(static_cast<int>(action))) button->setChecked(true);
 }
 
 }  // namespace
@@ -72,7 +72,7 @@ char replacementCharacterOf(const QString& text) {
     return unit >= 1 && unit <= 0xFF ? static_cast<char>(unit) : '?';
 }
 
-EncodingDialog::EncodingDialog(QWidget* owner, TCodecErrorAction decodingAction, TCodecErrorAction encodingAction,
+EncodingDialog::EncodingDialog(QWidget* owner, CodecErrorAction decodingAction, CodecErrorAction encodingAction,
                                char decodingReplacement, char encodingReplacement)
     : QDialog(owner), settings_{decodingAction, encodingAction, decodingReplacement, encodingReplacement} {
     setObjectName(QStringLiteral("_frmCharacterEncoding"));
@@ -101,7 +101,7 @@ EncodingDialog::EncodingDialog(QWidget* owner, TCodecErrorAction decodingAction,
     layout->addWidget(line);
     layout->addWidget(buttons);
 
-    for (const TCodecAlias& alias : codecAliases()) {
+    for (const CodecAlias& alias : codecAliases()) {
         auto* item = new QListWidgetItem(QString::fromStdString(codecCaption(alias)), availableList_);
         item->setData(Qt::UserRole, static_cast<int>(alias.kind));
     }
@@ -196,8 +196,8 @@ void EncodingDialog::showSettings() {
 
 void EncodingDialog::takeSettingsFromControls() {
     // A group with no choice keeps its action.
-    if (encodingChoices_->checkedId() >= 0) settings_.encodingAction = static_cast<TCodecErrorAction>(encodingChoices_->checkedId());
-    if (decodingChoices_->checkedId() >= 0) settings_.decodingAction = static_cast<TCodecErrorAction>(decodingChoices_->checkedId());
+    if (encodingChoices_->checkedId() >= 0) settings_.encodingAction = static_cast<CodecErrorAction>(encodingChoices_->checkedId());
+    if (decodingChoices_->checkedId() >= 0) settings_.decodingAction = static_cast<CodecErrorAction>(decodingChoices_->checkedId());
     settings_.encodingReplacement = replacementCharacterOf(encodingReplacementEdit_->text());
     settings_.decodingReplacement = replacementCharacterOf(decodingReplacementEdit_->text());
 }

@@ -17,7 +17,7 @@ namespace korvane::viewer {
 class EncodingDialog : public QDialog {
     Q_OBJECT
 public:
-    EncodingDialog(QWidget* owner, TCodecErrorAction decodingAction, TCodecErrorAction encodingAction,
+    EncodingDialog(QWidget* owner, CodecErrorAction decodingAction, CodecErrorAction encodingAction,
                    char decodingReplacement, char encodingReplacement);
 
     void setActiveCaptions(const QStringList& captions);

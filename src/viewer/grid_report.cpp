@@ -20,7 +20,7 @@ constexpr double kMarginInches = 0.5;
 constexpr double kHeaderFooterInches = 0.2;
 constexpr double kScreenDpi = 96.0;
 
-QColor toQColor(TColor color) { return QColor(redOf(color), greenOf(color), blueOf(color)); }
+QColor toQColor(Color color) { return QColor(redOf(color), greenOf(color), blueOf(color)); }
 
 struct PageGeometry {
     QRectF body;    // where rows go
@@ -108,7 +108,7 @@ private:
             const auto end = std::min(column + static_cast<std::size_t>(std::max(cell.colSpan, 1)), left_.size() - 1);
             const QRectF box(left_[column], y_, left_[end] - left_[column], height);
             const CellStyle& style = cells_.styles().at(static_cast<std::size_t>(cell.style));
-            if (style.brushStyle == TBrushStyle::Solid) painter_.fillRect(box, toQColor(style.brushBkColor));
+            if (style.brushStyle == BrushStyle::Solid) painter_.fillRect(box, toQColor(style.brushBkColor));
             if (cells_.showGridLines()) {
                 painter_.setPen(QColor(192, 192, 192));
                 painter_.drawRect(box);
@@ -119,8 +119,8 @@ private:
             font.setItalic(style.font.italic);
             painter_.setFont(font);
             painter_.setPen(toQColor(style.font.color));
-            const Qt::Alignment horizontal = cell.alignment == TAlignment::Right    ? Qt::AlignRight
-                                             : cell.alignment == TAlignment::Center ? Qt::AlignHCenter
+            const Qt::Alignment horizontal = cell.alignment == Alignment::Right    ? Qt::AlignRight
+                                             : cell.alignment == Alignment::Center ? Qt::AlignHCenter
                                                                                     : Qt::AlignLeft;
             const double pad = 2 * geometry_.scale;
             painter_.drawText(box.adjusted(pad, 0, -pad, 0), horizontal | Qt::AlignVCenter,

@@ -106,7 +106,7 @@ void addColors(QStringList& rules, const Element& element, const char* backgroun
     if (element.text) rules.push_back(QStringLiteral("%1: %2;").arg(QLatin1String(textKey), colorText(*element.text)));
 }
 
-TColor toTColor(const QColor& color) { return rgbColor(color.red(), color.green(), color.blue()); }
+Color toTColor(const QColor& color) { return rgbColor(color.red(), color.green(), color.blue()); }
 
 }  // namespace
 

@@ -44,7 +44,7 @@ void flipPanel(QWidget& panel, QAction& action) {
 
 }  // namespace
 
-GridViewOptions::GridViewOptions(QTableView& grid, const MemoryTableModel& model, const TMemoryTable& table,
+GridViewOptions::GridViewOptions(QTableView& grid, const MemoryTableModel& model, const MemoryTable& table,
                                  QWidget& page)
     : QObject(&page), grid_(grid), model_(model), table_(table) {
     createSwitches();
@@ -184,7 +184,7 @@ void GridViewOptions::applyFilter() {
 }
 
 void GridViewOptions::updateFooter() {
-    footer_->setText(table_.Active() && model_.table() != nullptr ? QString::number(table_.RecordCount()) : QString());
+    footer_->setText(table_.active() && model_.table() != nullptr ? QString::number(table_.recordCount()) : QString());
 }
 
 // ---------------------------------------------------------------- column chooser and font

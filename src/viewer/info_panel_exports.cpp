@@ -31,13 +31,13 @@ void MainWindow::createPanelExportActions() {
     panelToTextAction_ = namedAction(this, "actSend2Text", QStringLiteral("&Text File..."));
     panelToExcelAction_ = namedAction(this, "actSend2Excel", QStringLiteral("&Excel File..."));
     panelToXmlAction_ = namedAction(this, "actSend2XML", QStringLiteral("&XML File..."));
-    const auto exportsAs = [this](QAction* action, TExportFormat format, const char* extension, SaveFilter filter) {
+    const auto exportsAs = [this](QAction* action, ExportFormat format, const char* extension, SaveFilter filter) {
         connect(action, &QAction::triggered, this, [=, this] { exportPanel(format, extension, filter); });
     };
-    exportsAs(panelToHtmlAction_, TExportFormat::Html, "html", HtmlFilter);
-    exportsAs(panelToTextAction_, TExportFormat::Text, "txt", TextFilter);
-    exportsAs(panelToExcelAction_, TExportFormat::Excel, "xls", ExcelFilter);
-    exportsAs(panelToXmlAction_, TExportFormat::Xml, "xml", XmlFilter);
+    exportsAs(panelToHtmlAction_, ExportFormat::Html, "html", HtmlFilter);
+    exportsAs(panelToTextAction_, ExportFormat::Text, "txt", TextFilter);
+    exportsAs(panelToExcelAction_, ExportFormat::Excel, "xls", ExcelFilter);
+    exportsAs(panelToXmlAction_, ExportFormat::Xml, "xml", XmlFilter);
 
     fieldsToTextAction_ = namedAction(this, "act_Fields2Txt", QStringLiteral("&Text File..."));
     fieldsToIniAction_ = namedAction(this, "act_Fields2Ini", QStringLiteral("&Ini File..."));
@@ -62,7 +62,7 @@ void MainWindow::createPanelMenus() {
 }
 
 // The panel of the detail page shown.
-void MainWindow::exportPanel(TExportFormat format, const char* extension, SaveFilter filter) {
+void MainWindow::exportPanel(ExportFormat format, const char* extension, SaveFilter filter) {
     const QString fileName =
         askExportFileName(this, currentTablePath_, QLatin1Char('.') + QLatin1String(extension), filter);
     if (fileName.isEmpty()) return;
@@ -71,12 +71,12 @@ void MainWindow::exportPanel(TExportFormat format, const char* extension, SaveFi
     try {
         GridExportSettings settings;
         settings.extension = extension;
-        if (format == TExportFormat::Text) settings.text = {" ", "", ""};
+        if (format == ExportFormat::Text) settings.text = {" ", "", ""};
         const std::unique_ptr<ListCellTable> cells = inspectorCells(panel);
-        ExportCellTable(format, QFile::encodeName(fileName).toStdString(), *cells, settings,
+        exportCellTable(format, QFile::encodeName(fileName).toStdString(), *cells, settings,
                         messages::propertyGridClassName, panel.objectName().toStdString());
     } catch (...) {
-        globals().HandleCurrentException(windowSender());
+        globals().handleCurrentException(windowSender());
     }
 }
 
@@ -93,14 +93,14 @@ void MainWindow::saveFieldsAsText() {
     const std::string bytes = toHostAnsi(text);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
         file.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size())) {
-        globals().HandleException(windowSender(), cannotWrite(fileName));
+        globals().handleException(windowSender(), cannotWrite(fileName));
     }
 }
 
 void MainWindow::saveFieldsLayout() {
     const QString fileName = askExportFileName(this, currentTablePath_, QStringLiteral(".ini"), IniFilter);
     if (fileName.isEmpty()) return;
-    if (!storeTreeListLayout(*fieldList_, fileName)) globals().HandleException(windowSender(), cannotWrite(fileName));
+    if (!storeTreeListLayout(*fieldList_, fileName)) globals().handleException(windowSender(), cannotWrite(fileName));
 }
 
 }  // namespace korvane::viewer

@@ -161,7 +161,7 @@ void MainWindow::dropEvent(QDropEvent* event) {
 // ---------------------------------------------------------------- help
 
 void MainWindow::showAbout() {
-    AboutDialog about(QString::fromStdString(globals().Version), this);
+    AboutDialog about(QString::fromStdString(globals().version), this);
     about.exec();
 }
 

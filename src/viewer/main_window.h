@@ -24,7 +24,7 @@ class QTreeWidget;
 class QWidget;
 
 namespace korvane {
-struct TCodecAlias;
+struct CodecAlias;
 }
 
 namespace korvane::viewer {
@@ -61,8 +61,8 @@ public:
     DataPage& dataPage() const { return *dataPage_; }
 
     // ---- codecs and conversion settings
-    TCodecKind sourceCodecKind() const { return sourceKind_; }
-    TCodecKind destinationCodecKind() const { return destinationKind_; }
+    CodecKind sourceCodecKind() const { return sourceKind_; }
+    CodecKind destinationCodecKind() const { return destinationKind_; }
     const ConversionSettings& conversionSettings() const { return conversion_; }
     // Chooses the codec with that caption ("Western (Windows-1252)") for one side, as a click
     // on its menu entry does; false when no entry has the caption.
@@ -128,7 +128,7 @@ private:
     void createSourceCodecTree();
     void createActiveCodecList(bool sourceSide);
     void editCodecList(bool sourceSide);
-    void codecChosen(bool sourceSide, const QString& caption, TCodecKind kind);
+    void codecChosen(bool sourceSide, const QString& caption, CodecKind kind);
     void restoreCodecList(bool sourceSide);
     CodecMenu& codecSide(bool sourceSide) const { return sourceSide ? *sourceCodecs_ : *destinationCodecs_; }
 
@@ -139,7 +139,7 @@ private:
     // Information panel exports
     void createPanelExportActions();
     void createPanelMenus();
-    void exportPanel(TExportFormat format, const char* extension, SaveFilter filter);
+    void exportPanel(ExportFormat format, const char* extension, SaveFilter filter);
     void copyFieldsToClipboard();
     void saveFieldsAsText();
     void saveFieldsLayout();
@@ -189,13 +189,13 @@ private:
     bool openedWithFile_ = false;
 
     // Codecs
-    TCodecKind sourceKind_ = TCodecKind::None;
-    TCodecKind destinationKind_ = TCodecKind::None;
+    CodecKind sourceKind_ = CodecKind::None;
+    CodecKind destinationKind_ = CodecKind::None;
     ConversionSettings conversion_;
     CodecMenu* sourceCodecs_ = nullptr;
     CodecMenu* destinationCodecs_ = nullptr;
     QActionGroup* sourceCodecTree_ = nullptr;
-    const TCodecAlias* defaultCodec_ = nullptr;  // the tree entry of the system default codec
+    const CodecAlias* defaultCodec_ = nullptr;  // the tree entry of the system default codec
 
     // Information panel exports
     QAction* panelToHtmlAction_ = nullptr;

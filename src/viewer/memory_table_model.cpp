@@ -15,9 +15,9 @@ namespace korvane::viewer {
 
 namespace {
 
-bool isNumericStorage(TMemStorage storage) {
-    return storage == TMemStorage::int32 || storage == TMemStorage::int64 || storage == TMemStorage::float64 ||
-           storage == TMemStorage::recordNumber;
+bool isNumericStorage(MemoryStorage storage) {
+    return storage == MemoryStorage::Int32 || storage == MemoryStorage::Int64 || storage == MemoryStorage::Float64 ||
+           storage == MemoryStorage::RecordNumber;
 }
 
 }  // namespace
@@ -26,7 +26,7 @@ MemoryTableModel::MemoryTableModel(QObject* parent) : QAbstractTableModel(parent
 
 MemoryTableModel::~MemoryTableModel() = default;
 
-void MemoryTableModel::setTable(const TMemoryTable* table) {
+void MemoryTableModel::setTable(const MemoryTable* table) {
     beginResetModel();
     table_ = table;
     blocks_.clear();
@@ -34,9 +34,9 @@ void MemoryTableModel::setTable(const TMemoryTable* table) {
     rightAligned_.clear();
     fetchedRows_ = 0;
     if (table_ != nullptr) {
-        for (int field = 0; field < table_->FieldCount(); ++field) {
-            captions_.push_back(fromHostAnsi(table_->Fields(field).FieldName()));
-            rightAligned_.push_back(isNumericStorage(table_->Fields(field).storage()));
+        for (int field = 0; field < table_->fieldCount(); ++field) {
+            captions_.push_back(fromHostAnsi(table_->fields(field).fieldName()));
+            rightAligned_.push_back(isNumericStorage(table_->fields(field).storage()));
         }
         fetchedRows_ = static_cast<int>(std::min<std::size_t>(totalRecords(), kFetchRows));
     }
@@ -44,9 +44,9 @@ void MemoryTableModel::setTable(const TMemoryTable* table) {
 }
 
 std::size_t MemoryTableModel::totalRecords() const {
-    if (table_ == nullptr || !table_->Active()) return 0;
+    if (table_ == nullptr || !table_->active()) return 0;
     // The view counts rows in int.
-    return std::min<std::size_t>(table_->RecordCount(), std::numeric_limits<int>::max());
+    return std::min<std::size_t>(table_->recordCount(), std::numeric_limits<int>::max());
 }
 
 int MemoryTableModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : fetchedRows_; }

@@ -9,7 +9,7 @@
 #include <QString>
 
 namespace korvane {
-class TMemoryTable;
+class MemoryTable;
 }
 
 namespace korvane::viewer {
@@ -28,8 +28,8 @@ public:
     ~MemoryTableModel() override;
 
     // Attaches table (nullptr detaches); resets the model.
-    void setTable(const TMemoryTable* table);
-    const TMemoryTable* table() const { return table_; }
+    void setTable(const MemoryTable* table);
+    const MemoryTable* table() const { return table_; }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -52,7 +52,7 @@ private:
     const Block& blockOf(std::size_t record) const;
     std::size_t totalRecords() const;
 
-    const TMemoryTable* table_ = nullptr;
+    const MemoryTable* table_ = nullptr;
     int fetchedRows_ = 0;
     std::vector<QString> captions_;
     std::vector<bool> rightAligned_;

@@ -19,7 +19,7 @@ constexpr int kMaxLines = 8;
 
 }  // namespace
 
-RowPreview::RowPreview(const QTableView& grid, const MemoryTableModel& model, const TMemoryTable& table, QWidget& page)
+RowPreview::RowPreview(const QTableView& grid, const MemoryTableModel& model, const MemoryTable& table, QWidget& page)
     : QObject(&page), grid_(grid), model_(model), table_(table) {
     showAction_ = switchAction(this, "actPreview", QStringLiteral("Show &Preview"),
                                QStringLiteral("Display the preview section for each row"), false);
@@ -56,10 +56,10 @@ void RowPreview::fillColumnMenu() {
     columnMenu_->clear();
     bool hasMemo = false;
     if (model_.table() != nullptr) {
-        for (int field = 1; field < table_.FieldCount(); ++field) {
-            if (table_.Fields(field).DataType() != ftMemo) continue;
+        for (int field = 1; field < table_.fieldCount(); ++field) {
+            if (table_.fields(field).dataType() != FieldType::Memo) continue;
             hasMemo = true;
-            QAction* entry = columnMenu_->addAction(fromHostAnsi(table_.Fields(field).FieldName()));
+            QAction* entry = columnMenu_->addAction(fromHostAnsi(table_.fields(field).fieldName()));
             connect(entry, &QAction::triggered, this, [this, entry] { chooseColumn(entry); });
         }
     }
@@ -72,7 +72,7 @@ void RowPreview::fillColumnMenu() {
 }
 
 void RowPreview::chooseColumn(const QAction* entry) {
-    if (!table_.Active() || model_.table() == nullptr) return;
+    if (!table_.active() || model_.table() == nullptr) return;
     QString name = entry->text();
     if (name.startsWith(QLatin1Char('&'))) name.remove(0, 1);
     for (int column = 1; column < model_.columnCount(); ++column) {

@@ -10,7 +10,7 @@ class QToolButton;
 class QWidget;
 
 namespace korvane {
-class TMemoryTable;
+class MemoryTable;
 }
 
 namespace korvane::viewer {
@@ -25,7 +25,7 @@ class RowPreview : public QObject {
 public:
     // The panel is created hidden, as a child of page, no higher than eight lines of the
     // grid's present font.
-    RowPreview(const QTableView& grid, const MemoryTableModel& model, const TMemoryTable& table, QWidget& page);
+    RowPreview(const QTableView& grid, const MemoryTableModel& model, const MemoryTable& table, QWidget& page);
 
     // The "Show Preview" switch; enabled while the table has a memo field.
     QAction* showAction() const { return showAction_; }
@@ -41,7 +41,7 @@ private:
 
     const QTableView& grid_;
     const MemoryTableModel& model_;
-    const TMemoryTable& table_;
+    const MemoryTable& table_;
     QAction* showAction_ = nullptr;
     QLabel* panel_ = nullptr;
     QToolButton* columnButton_ = nullptr;

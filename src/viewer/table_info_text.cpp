@@ -4,11 +4,11 @@
 
 namespace korvane::viewer {
 
-std::string fieldTypeCaption(TFieldType type) {
+std::string fieldTypeCaption(FieldType type) {
     switch (type) {
-        case ftSmallint: return "SmallInt";
-        case ftDBaseOle: return "dBaseOle";
-        case ftLargeint: return "LargeInt";
+        case FieldType::Smallint: return "SmallInt";
+        case FieldType::DBaseOle: return "dBaseOle";
+        case FieldType::Largeint: return "LargeInt";
         default: return fieldTypeName(type);
     }
 }

@@ -10,7 +10,7 @@ namespace korvane::viewer {
 // Texts and rules of the information panel that depend only on values read from a table.
 
 // "Type" column of the field list: "String", "SmallInt", "dBaseOle", ...
-std::string fieldTypeCaption(TFieldType type);
+std::string fieldTypeCaption(FieldType type);
 
 // "Table Level" of a Paradox table by the reader's level code 1..5; empty for other codes.
 std::string paradoxLevelCaption(int tableLevel);

@@ -30,31 +30,31 @@ void TableInspector::inspectParadox(const QString& tablePath) {
     QElapsedTimer timer;
     timer.start();
     PropertyGrid& grid = w_.paradoxGrid;
-    TTabrix table(fileSystemPath(tablePath));
+    ParadoxTable table(fileSystemPath(tablePath));
 
-    const TTabrixFieldDefs& defs = table.FieldDefs();
-    for (std::int32_t i = 0; i < defs.Count(); ++i) {
-        const TTabrixFieldDef& def = defs.Items(i);
-        addField(fromHostAnsi(def.Name()), QString::fromStdString(fieldTypeCaption(def.DataType())), def.Size());
+    const ParadoxFieldDefs& defs = table.fieldDefs();
+    for (std::int32_t i = 0; i < defs.count(); ++i) {
+        const ParadoxFieldDef& def = defs.items(i);
+        addField(fromHostAnsi(def.name()), QString::fromStdString(fieldTypeCaption(def.dataType())), def.size());
     }
-    const std::int32_t pageCount = table.PageCount();
-    if (pageCount > 0) table.SetPageIndex(0);
-    const std::int32_t recordsOnFirstPage = pageCount > 0 ? table.RecordCount() : 0;
+    const std::int32_t pageCount = table.pageCount();
+    if (pageCount > 0) table.setPageIndex(0);
+    const std::int32_t recordsOnFirstPage = pageCount > 0 ? table.recordCount() : 0;
 
-    grid.setText(QStringLiteral("Db FileName"), fromFileSystem(table.FileName()));
-    grid.setText(QStringLiteral("Blob FileName"), fromFileSystem(table.BlobFileName()));
-    grid.setInteger(QStringLiteral("Record Size"), table.RecordSize());
-    grid.setInteger(QStringLiteral("Header Size"), table.HeaderSize());
-    grid.setText(QStringLiteral("File Type"), QString::number(table.Mode()));
-    grid.setInteger(QStringLiteral("Page Size"), table.PageSize());
+    grid.setText(QStringLiteral("Db FileName"), fromFileSystem(table.fileName()));
+    grid.setText(QStringLiteral("Blob FileName"), fromFileSystem(table.blobFileName()));
+    grid.setInteger(QStringLiteral("Record Size"), table.recordSize());
+    grid.setInteger(QStringLiteral("Header Size"), table.headerSize());
+    grid.setText(QStringLiteral("File Type"), QString::number(table.mode()));
+    grid.setInteger(QStringLiteral("Page Size"), table.pageSize());
     grid.setInteger(QStringLiteral("Page Count"), pageCount);
     grid.setInteger(QStringLiteral("Record Count / Page"), recordsOnFirstPage);
-    grid.setInteger(QStringLiteral("Field Count"), defs.Count());
+    grid.setInteger(QStringLiteral("Field Count"), defs.count());
 
-    const int level = table.TableLevel();
+    const int level = table.tableLevel();
     grid.setText(QStringLiteral("Table Level"), QString::fromStdString(paradoxLevelCaption(level)));
     grid.setBoolean(QStringLiteral("Table Protected"),
-                    paradoxTableProtected(level, table.ProtectionWord1(), table.ProtectionWord2()));
+                    paradoxTableProtected(level, table.protectionWord1(), table.protectionWord2()));
     grid.setText(QStringLiteral("Load Time"), loadTime(timer));
     grid.setInteger(QStringLiteral("Total Record Count"), static_cast<long long>(recordsOnFirstPage) * pageCount);
 }
@@ -63,30 +63,30 @@ bool TableInspector::inspectDbase(const QString& directory, const QString& table
     QElapsedTimer timer;
     timer.start();
     PropertyGrid& grid = w_.dbaseGrid;
-    TDbf table;
-    table.SetFilePath(fileSystemPath(directory));
-    table.SetTableName(fileSystemPath(tableName));
-    table.Open();
+    DbfTable table;
+    table.setFilePath(fileSystemPath(directory));
+    table.setTableName(fileSystemPath(tableName));
+    table.open();
 
-    for (const TDbfIndexDef& index : table.Indexes()) {
-        new QTreeWidgetItem(&w_.indexes, QStringList{fromHostAnsi(index.IndexFile), fromHostAnsi(index.SortField),
-                                                     QString::fromStdString(indexOptionsText(index.Options))});
+    for (const DbfIndexDef& index : table.indexes()) {
+        new QTreeWidgetItem(&w_.indexes, QStringList{fromHostAnsi(index.indexFile), fromHostAnsi(index.sortField),
+                                                     QString::fromStdString(indexOptionsText(index.options))});
     }
-    for (const TFieldDef& def : table.FieldDefs()) {
+    for (const FieldDef& def : table.fieldDefs()) {
         addField(fromHostAnsi(def.name), QString::fromStdString(fieldTypeCaption(def.dataType)), def.size);
     }
 
-    grid.setText(QStringLiteral("Dbf FileName"), fromFileSystem(table.FilePathFull() + table.TableName()));
-    grid.setText(QStringLiteral("Blob FileName"), fromFileSystem(table.MemoFileName()));
-    grid.setInteger(QStringLiteral("Record Size"), table.RecordLength());
-    grid.setInteger(QStringLiteral("Header Size"), table.HeaderLength());
-    grid.setText(QStringLiteral("Code Page"), QString::number(table.CodePage()));
-    grid.setInteger(QStringLiteral("Page Size"), table.PageLength());
-    grid.setInteger(QStringLiteral("Total Record Count"), table.RecordCount());
-    grid.setInteger(QStringLiteral("Field Count"), table.FieldCount());
-    grid.setText(QStringLiteral("Table Level"), QLatin1String(tableVersionName(table.Version())));
+    grid.setText(QStringLiteral("Dbf FileName"), fromFileSystem(table.filePathFull() + table.tableName()));
+    grid.setText(QStringLiteral("Blob FileName"), fromFileSystem(table.memoFileName()));
+    grid.setInteger(QStringLiteral("Record Size"), table.recordLength());
+    grid.setInteger(QStringLiteral("Header Size"), table.headerLength());
+    grid.setText(QStringLiteral("Code Page"), QString::number(table.codePage()));
+    grid.setInteger(QStringLiteral("Page Size"), table.pageLength());
+    grid.setInteger(QStringLiteral("Total Record Count"), table.recordCount());
+    grid.setInteger(QStringLiteral("Field Count"), table.fieldCount());
+    grid.setText(QStringLiteral("Table Level"), QLatin1String(tableVersionName(table.version())));
     grid.setText(QStringLiteral("Load Time"), loadTime(timer));
-    return !table.Indexes().empty();
+    return !table.indexes().empty();
 }
 
 }  // namespace korvane::viewer

@@ -29,7 +29,7 @@ int widthOr(int width, int fallback) { return width > 0 ? width : fallback; }
 
 }  // namespace
 
-GridView gridViewOf(const QTableView& view, const TMemoryTable& table, const GridLook& look) {
+GridView gridViewOf(const QTableView& view, const MemoryTable& table, const GridLook& look) {
     GridView grid(table, "pdxTV");
     grid.look = look;
     const QHeaderView& header = *view.horizontalHeader();
@@ -52,7 +52,7 @@ GridView gridViewOf(const QTableView& view, const TMemoryTable& table, const Gri
 
     if (const QItemSelectionModel* selection = view.selectionModel()) {
         for (const QModelIndex& row : selection->selectedRows()) {
-            if (row.row() >= 0 && static_cast<std::size_t>(row.row()) < table.RecordCount()) {
+            if (row.row() >= 0 && static_cast<std::size_t>(row.row()) < table.recordCount()) {
                 grid.selectedRecords.push_back(static_cast<std::size_t>(row.row()));
             }
         }
@@ -128,18 +128,18 @@ bool storeTreeListLayout(const QTreeWidget& list, const QString& iniFile) {
     if (QFile::exists(iniFile) && !QFile::remove(iniFile)) return false;
     const std::string file = QFile::encodeName(iniFile).toStdString();
     const std::string name = list.objectName().toStdString();
-    bool written = IniWriteString(name, file, "ColumnCount", std::to_string(list.columnCount()));
+    bool written = iniWriteString(name, file, "ColumnCount", std::to_string(list.columnCount()));
     const QHeaderView& header = *list.header();
     for (int c = 0; c < list.columnCount(); ++c) {
         const std::string section = name + "/Column" + std::to_string(c);
         const int alignment = list.headerItem()->textAlignment(c);
-        written = IniWriteString(section, file, "Caption", toHostAnsi(list.headerItem()->text(c))) && written;
-        written = IniWriteString(section, file, "Position", std::to_string(header.visualIndex(c))) && written;
-        written = IniWriteString(section, file, "Width", std::to_string(list.columnWidth(c))) && written;
-        written = IniWriteString(section, file, "Alignment",
+        written = iniWriteString(section, file, "Caption", toHostAnsi(list.headerItem()->text(c))) && written;
+        written = iniWriteString(section, file, "Position", std::to_string(header.visualIndex(c))) && written;
+        written = iniWriteString(section, file, "Width", std::to_string(list.columnWidth(c))) && written;
+        written = iniWriteString(section, file, "Alignment",
                                  (alignment & Qt::AlignRight) ? "Right" : (alignment & Qt::AlignHCenter) ? "Center" : "Left") &&
                   written;
-        written = IniWriteString(section, file, "Visible", list.isColumnHidden(c) ? "0" : "-1") && written;
+        written = iniWriteString(section, file, "Visible", list.isColumnHidden(c) ? "0" : "-1") && written;
     }
     return written;
 }

@@ -11,7 +11,7 @@ class QTreeWidget;
 
 namespace korvane {
 class ListCellTable;
-class TMemoryTable;
+class MemoryTable;
 }  // namespace korvane
 
 namespace korvane::viewer {
@@ -21,7 +21,7 @@ namespace korvane::viewer {
 // The grid as the exports see it: the view's visible columns in their shown order with their
 // captions and widths, its header state, and its selected rows as records (a model row is
 // the record of the same number). look is taken as given.
-GridView gridViewOf(const QTableView& view, const TMemoryTable& table, const GridLook& look);
+GridView gridViewOf(const QTableView& view, const MemoryTable& table, const GridLook& look);
 
 // The grid's copy: the view's records (the selected ones, all when none is selected) as
 // text, the visible columns separated by tabs, lines ended by CR LF; the column captions

@@ -22,7 +22,7 @@ constexpr int kRestoredLines = 4;
 
 // FindCodecEntry: the codec row whose caption is exactly caption, searched from the last
 // row to the first; nullptr when none has it.
-const TCodecAlias* findCodecEntry(const QString& caption) {
+const CodecAlias* findCodecEntry(const QString& caption) {
     const std::string wanted = caption.toStdString();
     const auto aliases = codecAliases();
     for (auto it = aliases.rbegin(); it != aliases.rend(); ++it)
@@ -30,7 +30,7 @@ const TCodecAlias* findCodecEntry(const QString& caption) {
     return nullptr;
 }
 
-QString captionOf(const TCodecAlias& alias) { return QString::fromStdString(codecCaption(alias)); }
+QString captionOf(const CodecAlias& alias) { return QString::fromStdString(codecCaption(alias)); }
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -54,7 +54,7 @@ void MainWindow::createSourceCodecTree() {
     sourceCodecTree_->setExclusive(true);
     QMenu* submenu = nullptr;
     std::string_view menuGroup;
-    for (const TCodecAlias& alias : codecAliases()) {
+    for (const CodecAlias& alias : codecAliases()) {
         if (submenu == nullptr || alias.menuGroup != menuGroup) {
             menuGroup = alias.menuGroup;
             submenu = sourceEncodingMenu_->addMenu(
@@ -63,7 +63,7 @@ void MainWindow::createSourceCodecTree() {
         auto* entry = new QAction(captionOf(alias), sourceCodecTree_);
         entry->setCheckable(true);
         submenu->addAction(entry);
-        const TCodecAlias* row = &alias;
+        const CodecAlias* row = &alias;
         connect(entry, &QAction::triggered, this, [this, row] { codecChosen(true, captionOf(*row), row->kind); });
         if (!defaultName.empty() && equalsIgnoringCase(alias.name, defaultName)) {
             entry->setChecked(true);
@@ -80,7 +80,7 @@ void MainWindow::createActiveCodecList(bool sourceSide) {
     customize->setObjectName(QLatin1String(sourceSide ? "mi_CustomizeSource" : "mi_CustomizeDestination"));
     connect(customize, &QAction::triggered, this, [this, sourceSide] { editCodecList(sourceSide); });
     auto* side = new CodecMenu(
-        *menu, [this, sourceSide](const QString& caption, TCodecKind kind) { codecChosen(sourceSide, caption, kind); },
+        *menu, [this, sourceSide](const QString& caption, CodecKind kind) { codecChosen(sourceSide, caption, kind); },
         this);
     (sourceSide ? sourceCodecs_ : destinationCodecs_) = side;
     if (defaultCodec_ != nullptr) codecChosen(sourceSide, captionOf(*defaultCodec_), defaultCodec_->kind);
@@ -91,23 +91,23 @@ void MainWindow::createActiveCodecList(bool sourceSide) {
 // back to the first, so the newest ends up current; then the saved mark.
 void MainWindow::restoreCodecList(bool sourceSide) {
     const std::string section = sourceSide ? messages::sourceCodecSection : messages::destinationCodecSection;
-    const std::string& iniFile = globals().IniFile;
-    if (const auto lines = IniReadSection(section, iniFile)) {
+    const std::string& iniFile = globals().iniFile;
+    if (const auto lines = iniReadSection(section, iniFile)) {
         const std::size_t taken = std::min<std::size_t>(lines->size(), kRestoredLines);
         for (std::size_t i = taken; i-- > 0;) {
             const std::string& line = (*lines)[i];
             const std::size_t equals = line.find('=');
             const QString caption = QString::fromStdString(equals == std::string::npos ? std::string() : line.substr(equals + 1));
-            if (const TCodecAlias* alias = findCodecEntry(caption)) codecChosen(sourceSide, caption, alias->kind);
+            if (const CodecAlias* alias = findCodecEntry(caption)) codecChosen(sourceSide, caption, alias->kind);
         }
     }
-    const QString marked = QString::fromStdString(IniReadString(section, iniFile, messages::activeKey, ""));
-    if (const TCodecAlias* alias = marked.isEmpty() ? nullptr : findCodecEntry(marked)) {
+    const QString marked = QString::fromStdString(iniReadString(section, iniFile, messages::activeKey, ""));
+    if (const CodecAlias* alias = marked.isEmpty() ? nullptr : findCodecEntry(marked)) {
         codecChosen(sourceSide, marked, alias->kind);
     }
 }
 
-void MainWindow::codecChosen(bool sourceSide, const QString& caption, TCodecKind kind) {
+void MainWindow::codecChosen(bool sourceSide, const QString& caption, CodecKind kind) {
     if (sourceSide) {
         for (QAction* entry : sourceCodecTree_->actions())
             if (entry->text() == caption) entry->setChecked(true);
@@ -120,14 +120,14 @@ void MainWindow::codecChosen(bool sourceSide, const QString& caption, TCodecKind
 }
 
 bool MainWindow::chooseSourceCodec(const QString& caption) {
-    const TCodecAlias* alias = findCodecEntry(caption);
+    const CodecAlias* alias = findCodecEntry(caption);
     if (alias == nullptr) return false;
     codecChosen(true, caption, alias->kind);
     return true;
 }
 
 bool MainWindow::chooseDestinationCodec(const QString& caption) {
-    const TCodecAlias* alias = findCodecEntry(caption);
+    const CodecAlias* alias = findCodecEntry(caption);
     if (alias == nullptr) return false;
     codecChosen(false, caption, alias->kind);
     return true;
@@ -155,7 +155,7 @@ void MainWindow::applyEncodingDialog(bool sourceSide, const QStringList& caption
     side.clear();
     dataPage_->setOpeningEnabled(false);
     for (auto it = captions.crbegin(); it != captions.crend(); ++it) {
-        if (const TCodecAlias* alias = findCodecEntry(*it)) codecChosen(sourceSide, *it, alias->kind);
+        if (const CodecAlias* alias = findCodecEntry(*it)) codecChosen(sourceSide, *it, alias->kind);
     }
     if (side.captions().contains(previouslyMarked)) {
         codecChosen(sourceSide, previouslyMarked, findCodecEntry(previouslyMarked)->kind);

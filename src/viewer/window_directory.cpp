@@ -69,14 +69,14 @@ void MainWindow::putDirectoryOnTopOfHistory(const QString& directory) {
 
 void MainWindow::saveDirectoryHistory() {
     const ComboRecentList box(*directoryBox_);
-    SaveRecentList(box, messages::directorySection, globals().IniFile);
+    saveRecentList(box, messages::directorySection, globals().iniFile);
 }
 
 void MainWindow::loadDirectoryHistory() {
     {
         const QSignalBlocker blocker(directoryBox_);
         ComboRecentList box(*directoryBox_);
-        LoadRecentList(box, messages::directorySection, globals().IniFile);
+        loadRecentList(box, messages::directorySection, globals().iniFile);
     }
     const QString shown = directoryBox_->currentText();
     if (!shown.isEmpty()) putDirectoryOnTopOfHistory(shown);

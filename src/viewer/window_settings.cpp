@@ -14,47 +14,47 @@
 
 namespace korvane::viewer {
 
-TCodecErrorAction errorActionFromSetting(const std::string& name) {
-    return codecErrorActionFromName(name).value_or(eaReplace);
+CodecErrorAction errorActionFromSetting(const std::string& name) {
+    return codecErrorActionFromName(name).value_or(CodecErrorAction::Replace);
 }
 
 char replacementFromSetting(const std::string& text) { return text.empty() ? '?' : text.front(); }
 
 void MainWindow::readWindowSettings() {
     using namespace messages;
-    const std::string& ini = globals().IniFile;
+    const std::string& ini = globals().iniFile;
     conversion_.decodingAction =
-        errorActionFromSetting(IniReadString(decodingSection, ini, decodingActionKey, "eaReplace"));
+        errorActionFromSetting(iniReadString(decodingSection, ini, decodingActionKey, "eaReplace"));
     conversion_.encodingAction =
-        errorActionFromSetting(IniReadString(encodingSection, ini, encodingActionKey, "eaReplace"));
-    conversion_.decodingReplacement = replacementFromSetting(IniReadString(decodingSection, ini, replacementKey, "?"));
-    conversion_.encodingReplacement = replacementFromSetting(IniReadString(encodingSection, ini, replacementKey, "?"));
+        errorActionFromSetting(iniReadString(encodingSection, ini, encodingActionKey, "eaReplace"));
+    conversion_.decodingReplacement = replacementFromSetting(iniReadString(decodingSection, ini, replacementKey, "?"));
+    conversion_.encodingReplacement = replacementFromSetting(iniReadString(encodingSection, ini, replacementKey, "?"));
     lookAndFeel_.kind =
-        lookAndFeelKindFromSetting(IniReadString(lookAndFeelSection, ini, lookAndFeelKindKey, "lfUltraFlat"));
-    lookAndFeel_.nativeStyle = nativeStyleFromSetting(IniReadString(lookAndFeelSection, ini, nativeStyleKey, "0"));
+        lookAndFeelKindFromSetting(iniReadString(lookAndFeelSection, ini, lookAndFeelKindKey, "lfUltraFlat"));
+    lookAndFeel_.nativeStyle = nativeStyleFromSetting(iniReadString(lookAndFeelSection, ini, nativeStyleKey, "0"));
 }
 
 // Sections missing from the file are added in this order.
 void MainWindow::writeWindowSettings() {
     using namespace messages;
-    const std::string& ini = globals().IniFile;
+    const std::string& ini = globals().iniFile;
     for (const bool sourceSide : {true, false}) {
         const std::string section = sourceSide ? sourceCodecSection : destinationCodecSection;
         std::vector<std::string> newestFirst;
         for (const QString& caption : codecSide(sourceSide).captions()) newestFirst.push_back(caption.toStdString());
         std::reverse(newestFirst.begin(), newestFirst.end());
-        IniWriteList(section, ini, newestFirst, true);
-        IniWriteString(section, ini, activeKey, codecSide(sourceSide).markedCaption().toStdString());
+        iniWriteList(section, ini, newestFirst, true);
+        iniWriteString(section, ini, activeKey, codecSide(sourceSide).markedCaption().toStdString());
     }
     dataPage_->saveStyle();
-    IniWriteString(decodingSection, ini, decodingActionKey,
+    iniWriteString(decodingSection, ini, decodingActionKey,
                    std::string(codecErrorActionName(conversion_.decodingAction)));
-    IniWriteString(encodingSection, ini, encodingActionKey,
+    iniWriteString(encodingSection, ini, encodingActionKey,
                    std::string(codecErrorActionName(conversion_.encodingAction)));
-    IniWriteString(decodingSection, ini, replacementKey, std::string(1, conversion_.decodingReplacement));
-    IniWriteString(encodingSection, ini, replacementKey, std::string(1, conversion_.encodingReplacement));
-    IniWriteString(lookAndFeelSection, ini, lookAndFeelKindKey, std::string(lookAndFeelKindName(lookAndFeel_.kind)));
-    IniWriteString(lookAndFeelSection, ini, nativeStyleKey, nativeStyleSetting(lookAndFeel_.nativeStyle));
+    iniWriteString(decodingSection, ini, replacementKey, std::string(1, conversion_.decodingReplacement));
+    iniWriteString(encodingSection, ini, replacementKey, std::string(1, conversion_.encodingReplacement));
+    iniWriteString(lookAndFeelSection, ini, lookAndFeelKindKey, std::string(lookAndFeelKindName(lookAndFeel_.kind)));
+    iniWriteString(lookAndFeelSection, ini, nativeStyleKey, nativeStyleSetting(lookAndFeel_.nativeStyle));
 }
 
 }  // namespace korvane::viewer

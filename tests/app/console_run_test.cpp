@@ -20,9 +20,9 @@ struct RunResult {
 RunResult run(RunOptions options, const BatchRunner& batch) {
     std::ostringstream out;
     ConsoleDriver driver(out, false, false);
-    options.ConsoleMode = true;
-    options.ExitOnFinish = true;  // the wait itself is covered by the end-to-end runs
-    const int code = RunConsole(options, batch, driver);
+    options.consoleMode = true;
+    options.exitOnFinish = true;  // the wait itself is covered by the end-to-end runs
+    const int code = runConsole(options, batch, driver);
     return {code, out.str()};
 }
 
@@ -30,15 +30,15 @@ TEST(RunConsole, AnEscapingExceptionIsLoggedPrintedWithUsageAndGivesExitCodeTwo)
     TempDir home;
     ScopedGlobals scoped(home.path());
     RunOptions options;
-    options.OutputPath = home.path();
-    const RunResult result = run(options, [](T_console&, const std::string&, const std::string&,
+    options.outputPath = home.path();
+    const RunResult result = run(options, [](ConsoleWriter&, const std::string&, const std::string&,
                                              const std::string&, bool) -> bool {
         throw std::runtime_error("Disk on fire");
     });
     EXPECT_EQ(result.exitCode, kExitException);
     EXPECT_NE(result.output.find("\nDisk on fire\n\nUsage: korvane"), std::string::npos) << result.output;
     EXPECT_NE(result.output.find("Please support us by linking "), std::string::npos);
-    EXPECT_NE(readFile(scoped.get().ExceptionLog).find("\tTApplication\t() Disk on fire\r\n"),
+    EXPECT_NE(readFile(scoped.get().exceptionLog).find("\tTApplication\t() Disk on fire\r\n"),
               std::string::npos);
 }
 
@@ -46,15 +46,15 @@ TEST(RunConsole, HandsTheBatchItsArgumentsWithTheFormatFallback) {
     TempDir home;
     ScopedGlobals scoped(home.path());
     RunOptions options;
-    options.InputPath = "in";
-    options.OutputPath = home.file("made/by/run");
-    options.OutputFormat = "pdf";
-    options.Quiet = true;
+    options.inputPath = "in";
+    options.outputPath = home.file("made/by/run");
+    options.outputFormat = "pdf";
+    options.quiet = true;
     std::string seen;
-    const RunResult result = run(options, [&](T_console& console, const std::string& in, const std::string& out,
+    const RunResult result = run(options, [&](ConsoleWriter& console, const std::string& in, const std::string& out,
                                               const std::string& format, bool quiet) {
         seen = in + "|" + out + "|" + format + "|" + (quiet ? "quiet" : "loud") + "|" +
-               (console.Quiet ? "quiet" : "loud");
+               (console.quiet ? "quiet" : "loud");
         return true;
     });
     EXPECT_EQ(result.exitCode, kExitOk);
@@ -68,7 +68,7 @@ TEST(RunConsole, OutputThatCannotBeCreatedStopsBeforeTheBatch) {
     ScopedGlobals scoped(home.path());
     writeFile(home.file("file"), "x");
     RunOptions options;
-    options.OutputPath = home.file("file/sub");
+    options.outputPath = home.file("file/sub");
     bool batchRan = false;
     const RunResult result = run(options, [&](auto&&...) { return batchRan = true; });
     EXPECT_EQ(result.exitCode, kExitNoInputOrOutput);

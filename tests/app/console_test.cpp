@@ -28,8 +28,8 @@ struct ColourTerminal {
 
 TEST(ConsoleUsage, PrintsTheSevenLinesWithSwitchesInTheirColumns) {
     PlainConsole c;
-    T_console console(false, c.driver);
-    console.Usage();
+    ConsoleWriter console(false, c.driver);
+    console.usage();
     EXPECT_EQ(c.out.str(), kUsageText);
 
     std::istringstream lines(c.out.str());
@@ -51,8 +51,8 @@ TEST(ConsoleUsage, PrintsTheSevenLinesWithSwitchesInTheirColumns) {
 
 TEST(ConsoleUsage, ColoursHeadingsYellowAndLinesLightGrey) {
     ColourTerminal c;
-    T_console console(false, c.driver);
-    console.Usage();
+    ConsoleWriter console(false, c.driver);
+    console.usage();
     const std::string text = c.out.str();
     EXPECT_EQ(text.rfind("\x1b[37mUsage: korvane", 0), 0u);
     EXPECT_NE(text.find("\x1b[93mCommands:\n\x1b[37m  -V"), std::string::npos);
@@ -61,8 +61,8 @@ TEST(ConsoleUsage, ColoursHeadingsYellowAndLinesLightGrey) {
 
 TEST(ConsoleFooter, LeavesTheLastRowOpen) {
     PlainConsole c;
-    T_console console(false, c.driver);
-    console.Footer();
+    ConsoleWriter console(false, c.driver);
+    console.footer();
     EXPECT_EQ(c.out.str(),
               "\n\nPlease support us by linking https://github.com/korvane/korvane or "
               "https://github.com/korvane/korvane/issues");
@@ -79,8 +79,8 @@ class ConsoleCategory : public ::testing::TestWithParam<CategoryCase> {};
 
 TEST_P(ConsoleCategory, SelectsTheColour) {
     ColourTerminal c;
-    T_console console(false, c.driver);
-    console.Msg("x", GetParam().category, false, GetParam().colourPassed);
+    ConsoleWriter console(false, c.driver);
+    console.msg("x", GetParam().category, false, GetParam().colourPassed);
     EXPECT_EQ(c.out.str(), std::string(GetParam().expectedEscape) + "x");
 }
 
@@ -97,26 +97,26 @@ INSTANTIATE_TEST_SUITE_P(Categories, ConsoleCategory,
 
 TEST(ConsoleMsg, RepeatsNoEscapeWhileTheColourStaysAndNoneWhenNotColouring) {
     ColourTerminal colourful;
-    T_console console(false, colourful.driver);
-    console.Msg("a", "info", true);
-    console.Msg("b", "info", false);
-    console.Msg("", "error", true);
+    ConsoleWriter console(false, colourful.driver);
+    console.msg("a", "info", true);
+    console.msg("b", "info", false);
+    console.msg("", "error", true);
     EXPECT_EQ(colourful.out.str(), "\x1b[36ma\nb\x1b[31m\n");
 
     PlainConsole plain;
-    T_console plainConsole(false, plain.driver);
-    plainConsole.Msg("a", "error", true);
-    plainConsole.Msg("", "default", true);
+    ConsoleWriter plainConsole(false, plain.driver);
+    plainConsole.msg("a", "error", true);
+    plainConsole.msg("", "default", true);
     EXPECT_EQ(plain.out.str(), "a\n\n");
 }
 
 TEST(ConsoleMsg, QuietPrintsNothingOfAnyCategoryButDirectColourStillApplies) {
     ColourTerminal c;
-    T_console console(true, c.driver);
+    ConsoleWriter console(true, c.driver);
     c.driver.setTextColour(colour::green);
-    console.Msg("hidden", "error", true);
-    console.Usage();
-    console.Footer();
+    console.msg("hidden", "error", true);
+    console.usage();
+    console.footer();
     EXPECT_EQ(c.out.str(), "");
     EXPECT_EQ(c.driver.textColour(), colour::green);
     c.driver.write("direct");

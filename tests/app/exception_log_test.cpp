@@ -35,7 +35,7 @@ struct LogNameCase {
 class ExceptionLogName : public ::testing::TestWithParam<LogNameCase> {};
 
 TEST_P(ExceptionLogName, FollowsTheFirstDotSplit) {
-    EXPECT_EQ(ExceptionLogPath("/cfg", GetParam().configured, localNoon(2010, 1, 10)),
+    EXPECT_EQ(exceptionLogPath("/cfg", GetParam().configured, localNoon(2010, 1, 10)),
               std::string("/cfg/") + GetParam().expected);
 }
 
@@ -63,13 +63,13 @@ TEST(ExceptionLogLayout, HeaderAndLineAsTheLogShowsThem) {
     t.tm_isdst = -1;
     const std::time_t when = std::mktime(&t);
     const std::string rule(40, '-');
-    EXPECT_EQ(ExceptionLogHeader(when), rule + "\r\nHalvery Application Exception Log\r\n\r\n"
+    EXPECT_EQ(exceptionLogHeader(when), rule + "\r\nHalvery Application Exception Log\r\n\r\n"
                                                "Created Sun 10 January 2010 09:05\r\n" + rule + "\r\n\r\n");
-    EXPECT_EQ(ExceptionLogLine(when, ExceptionSender::of("TTabrix", "reader"), "Bad BCD value"),
+    EXPECT_EQ(exceptionLogLine(when, ExceptionSender::of("TTabrix", "reader"), "Bad BCD value"),
               "10/01/2010 09:05\tTTabrix\t(reader) Bad BCD value\r\n");
-    EXPECT_EQ(ExceptionLogLine(when, ExceptionSender::none(), "m"), "10/01/2010 09:05\t\t() m\r\n");
-    EXPECT_EQ(ExceptionLogLine(when, ExceptionSender::unknown(), "m"), "10/01/2010 09:05\tN/A\t(N/A) m\r\n");
-    EXPECT_EQ(ExceptionLogLine(when, ExceptionSender::none(), "two\r\nlines"), "10/01/2010 09:05\t\t() two  lines\r\n");
+    EXPECT_EQ(exceptionLogLine(when, ExceptionSender::none(), "m"), "10/01/2010 09:05\t\t() m\r\n");
+    EXPECT_EQ(exceptionLogLine(when, ExceptionSender::unknown(), "m"), "10/01/2010 09:05\tN/A\t(N/A) m\r\n");
+    EXPECT_EQ(exceptionLogLine(when, ExceptionSender::none(), "two\r\nlines"), "10/01/2010 09:05\t\t() two  lines\r\n");
     SystemFormats::setCurrent(saved);
 }
 
@@ -83,14 +83,14 @@ std::vector<std::string> logLines(const std::string& path) {
 TEST(HandleException, CreatesTheDayLogWithOneHeaderThenAppendsLines) {
     TempDir home;
     ScopedGlobals scoped(home.path());
-    TGlobals& g = globals();
+    ProcessContext& g = globals();
     ASSERT_EQ(&g, &scoped.get());
-    EXPECT_EQ(g.IniFile, home.file("zrPDX.ini"));
-    EXPECT_FALSE(std::filesystem::exists(g.ExceptionLog));  // nothing before the first entry
+    EXPECT_EQ(g.iniFile, home.file("zrPDX.ini"));
+    EXPECT_FALSE(std::filesystem::exists(g.exceptionLog));  // nothing before the first entry
 
-    g.HandleException(ExceptionSender::none(), std::runtime_error("first"));
-    g.HandleException(ExceptionSender::of("TDbf", "dbf"), std::string_view("second"));
-    const std::vector<std::string> lines = logLines(g.ExceptionLog);
+    g.handleException(ExceptionSender::none(), std::runtime_error("first"));
+    g.handleException(ExceptionSender::of("TDbf", "dbf"), std::string_view("second"));
+    const std::vector<std::string> lines = logLines(g.exceptionLog);
     ASSERT_EQ(lines.size(), 8u);
     EXPECT_EQ(lines[1], "Halvery Application Exception Log\r");
     EXPECT_NE(lines[6].find("\t\t() first\r"), std::string::npos);
@@ -101,10 +101,10 @@ TEST(HandleException, ConfiguredSubdirectoryIsCreatedOnFirstUse) {
     TempDir home;
     writeFile(home.file("zrPDX.ini"), "[general]\r\nexceptionfile = logs/exc.log\r\n");
     ScopedGlobals scoped(home.path(), localNoon(2010, 1, 10));
-    EXPECT_EQ(scoped.get().ExceptionLog, home.file("logs/exc_2010_01_10.log"));
+    EXPECT_EQ(scoped.get().exceptionLog, home.file("logs/exc_2010_01_10.log"));
     EXPECT_FALSE(std::filesystem::exists(home.file("logs")));
-    scoped.get().HandleException(ExceptionSender::none(), std::string_view("x"));
-    EXPECT_EQ(logLines(scoped.get().ExceptionLog).size(), 7u);
+    scoped.get().handleException(ExceptionSender::none(), std::string_view("x"));
+    EXPECT_EQ(logLines(scoped.get().exceptionLog).size(), 7u);
 }
 
 TEST(HandleException, LogsWhateverIsBeingHandledAndNeverThrows) {
@@ -113,17 +113,17 @@ TEST(HandleException, LogsWhateverIsBeingHandledAndNeverThrows) {
     try {
         throw 42;
     } catch (...) {
-        scoped.get().HandleCurrentException(ExceptionSender::none());
+        scoped.get().handleCurrentException(ExceptionSender::none());
     }
-    scoped.get().HandleCurrentException(ExceptionSender::none());  // nothing being handled
-    const std::vector<std::string> lines = logLines(scoped.get().ExceptionLog);
+    scoped.get().handleCurrentException(ExceptionSender::none());  // nothing being handled
+    const std::vector<std::string> lines = logLines(scoped.get().exceptionLog);
     ASSERT_EQ(lines.size(), 8u);
     EXPECT_NE(lines[6].find("() Unknown exception"), std::string::npos);
 
     // A log that cannot be created loses the entry quietly.
     writeFile(home.file("blocker"), "a file where a folder would have to be");
-    TGlobals blocked(GlobalsLocation{home.path(), home.file("blocker"), std::time(nullptr)});
-    EXPECT_NO_THROW(blocked.HandleException(ExceptionSender::none(), std::string_view("lost")));
+    ProcessContext blocked(GlobalsLocation{home.path(), home.file("blocker"), std::time(nullptr)});
+    EXPECT_NO_THROW(blocked.handleException(ExceptionSender::none(), std::string_view("lost")));
 }
 
 TEST(HandleException, ConcurrentCallsWriteWholeLines) {
@@ -137,11 +137,11 @@ TEST(HandleException, ConcurrentCallsWriteWholeLines) {
         for (int t = 0; t < kThreads; ++t)
             threads.emplace_back([&, t] {
                 for (int i = 0; i < kPerThread; ++i)
-                    globals().HandleException(ExceptionSender::of("T" + std::to_string(t), std::to_string(i)),
+                    globals().handleException(ExceptionSender::of("T" + std::to_string(t), std::to_string(i)),
                                               std::string_view(payload));
             });
     }
-    const std::vector<std::string> lines = logLines(scoped.get().ExceptionLog);
+    const std::vector<std::string> lines = logLines(scoped.get().exceptionLog);
     ASSERT_EQ(lines.size(), 6u + kThreads * kPerThread);
     std::set<std::string> seen;
     for (std::size_t i = 6; i < lines.size(); ++i) {
@@ -166,8 +166,8 @@ TEST(Globals, SettingsFolderFollowsKorvaneHome) {
 
     EXPECT_EQ(location.settingsDir, home.path());
     EXPECT_EQ(location.appDir, std::filesystem::read_symlink("/proc/self/exe").parent_path().string());
-    const TGlobals g(location);
-    EXPECT_EQ(g.Version, KORVANE_VERSION);
+    const ProcessContext g(location);
+    EXPECT_EQ(g.version, KORVANE_VERSION);
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ struct MaskCase {
 class MaskMatch : public ::testing::TestWithParam<MaskCase> {};
 
 TEST_P(MaskMatch, MatchesLikeTheDirectorySearch) {
-    EXPECT_EQ(MatchesMask(GetParam().name, GetParam().pattern), GetParam().matches)
+    EXPECT_EQ(matchesMask(GetParam().name, GetParam().pattern), GetParam().matches)
         << GetParam().name << " ~ " << GetParam().pattern;
 }
 
@@ -39,20 +39,20 @@ TEST(FindFiles, KeepsMatchesWhoseAttributesShareABitSortedByName) {
     writeFile(dir.file("c.db"), "");
     std::filesystem::create_directory(dir.file("folder.dbf"));
 
-    std::vector<TFoundFile> found;
-    FindFiles(found, dir.path() + "/*.dbf", faArchive);
+    std::vector<FoundFile> found;
+    findFiles(found, dir.path() + "/*.dbf", kAttrArchive);
     ASSERT_EQ(found.size(), 2u);
     EXPECT_EQ(found[0].path, dir.file("A.DBF"));
     EXPECT_EQ(found[1].path, dir.file("b.dbf"));
     EXPECT_GT(found[0].modified, 0);
 
     found.clear();
-    FindFiles(found, dir.path() + "/*.dbf", faDirectory);
+    findFiles(found, dir.path() + "/*.dbf", kAttrDirectory);
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0].path, dir.file("folder.dbf"));
 
     found.clear();
-    FindFiles(found, dir.path() + "/missing/*", faAnyFile);
+    findFiles(found, dir.path() + "/missing/*", kAttrAnyFile);
     EXPECT_TRUE(found.empty());
 }
 
@@ -61,19 +61,19 @@ TEST(ListInputTables, DirectoryGivesDbaseTablesThenParadoxTables) {
     for (const char* name : {"b.db", "c.DBF", "a.dbf", "notes.txt", "d.dbt"}) writeFile(dir.file(name), "");
     std::filesystem::create_directory(dir.file("sub.db"));
     writeFile(dir.file("sub.db/inner.db"), "");
-    EXPECT_EQ(ListInputTables(dir.path()),
+    EXPECT_EQ(listInputTables(dir.path()),
               (std::vector<std::string>{dir.file("a.dbf"), dir.file("c.DBF"), dir.file("b.db")}));
-    EXPECT_EQ(ListInputTables(dir.path() + "/"),
+    EXPECT_EQ(listInputTables(dir.path() + "/"),
               (std::vector<std::string>{dir.file("a.dbf"), dir.file("c.DBF"), dir.file("b.db")}));
 }
 
 TEST(ListInputTables, FileIsTakenWhateverItsExtensionAndAnythingElseGivesNothing) {
     TempDir dir;
     writeFile(dir.file("notes.txt"), "");
-    EXPECT_EQ(ListInputTables(dir.file("notes.txt")), std::vector<std::string>{dir.file("notes.txt")});
-    EXPECT_TRUE(ListInputTables(dir.file("missing.dbf")).empty());
-    EXPECT_TRUE(ListInputTables("").empty());
-    EXPECT_TRUE(ListInputTables(dir.path()).empty());
+    EXPECT_EQ(listInputTables(dir.file("notes.txt")), std::vector<std::string>{dir.file("notes.txt")});
+    EXPECT_TRUE(listInputTables(dir.file("missing.dbf")).empty());
+    EXPECT_TRUE(listInputTables("").empty());
+    EXPECT_TRUE(listInputTables(dir.path()).empty());
 }
 
 }  // namespace

@@ -16,22 +16,22 @@ RunOptions options(auto... setters) {
     (setters(o), ...);
     return o;
 }
-auto console = [](RunOptions& o) { o.ConsoleMode = true; };
-auto help = [](RunOptions& o) { o.ShowHelp = true; };
-auto license = [](RunOptions& o) { o.ShowLicense = true; };
-auto version = [](RunOptions& o) { o.ShowVersion = true; };
-auto quiet = [](RunOptions& o) { o.Quiet = true; };
-auto exitOnFinish = [](RunOptions& o) { o.ExitOnFinish = true; };
-auto input = [](std::string v) { return [v](RunOptions& o) { o.InputPath = v; }; };
-auto output = [](std::string v) { return [v](RunOptions& o) { o.OutputPath = v; }; };
-auto format = [](std::string v) { return [v](RunOptions& o) { o.OutputFormat = v; }; };
+auto console = [](RunOptions& o) { o.consoleMode = true; };
+auto help = [](RunOptions& o) { o.showHelp = true; };
+auto license = [](RunOptions& o) { o.showLicense = true; };
+auto version = [](RunOptions& o) { o.showVersion = true; };
+auto quiet = [](RunOptions& o) { o.quiet = true; };
+auto exitOnFinish = [](RunOptions& o) { o.exitOnFinish = true; };
+auto input = [](std::string v) { return [v](RunOptions& o) { o.inputPath = v; }; };
+auto output = [](std::string v) { return [v](RunOptions& o) { o.outputPath = v; }; };
+auto format = [](std::string v) { return [v](RunOptions& o) { o.outputFormat = v; }; };
 
 class ParseRunOptionsTest : public ::testing::TestWithParam<ParseCase> {};
 
 TEST_P(ParseRunOptionsTest, GivesTheOptions) {
     std::vector<std::string> args{"/usr/bin/korvane"};
     args.insert(args.end(), GetParam().args.begin(), GetParam().args.end());
-    EXPECT_EQ(ParseRunOptions(args), GetParam().expected);
+    EXPECT_EQ(parseRunOptions(args), GetParam().expected);
 }
 
 const ParseCase kCases[] = {
@@ -65,9 +65,9 @@ INSTANTIATE_TEST_SUITE_P(Arguments, ParseRunOptionsTest, ::testing::ValuesIn(kCa
 
 TEST(ParseRunOptionsArgv, ArgumentZeroIsNeverASwitch) {
     const char* argv[] = {"-c", "-v"};
-    const RunOptions parsed = ParseRunOptions(2, argv);
-    EXPECT_FALSE(parsed.ConsoleMode);
-    EXPECT_TRUE(parsed.ShowVersion);
+    const RunOptions parsed = parseRunOptions(2, argv);
+    EXPECT_FALSE(parsed.consoleMode);
+    EXPECT_TRUE(parsed.showVersion);
 }
 
 }  // namespace

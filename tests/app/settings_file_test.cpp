@@ -26,17 +26,17 @@ TEST(IniFile, ReadsSectionsAndKeysWhateverTheirCase) {
     TempDir dir;
     const std::string ini = dir.file("zrPDX.ini");
     writeFile(ini, kSample);
-    EXPECT_EQ(IniReadString("general", ini, "EXCEPTIONFILE", "d"), "exc.log");
-    EXPECT_EQ(IniReadString("STYLE", ini, "name", "d"), "Blue");
-    EXPECT_EQ(IniReadString("Style", ini, "Missing", "d"), "d");
-    EXPECT_EQ(IniReadString("Missing", ini, "Name", "d"), "d");
+    EXPECT_EQ(iniReadString("general", ini, "EXCEPTIONFILE", "d"), "exc.log");
+    EXPECT_EQ(iniReadString("STYLE", ini, "name", "d"), "Blue");
+    EXPECT_EQ(iniReadString("Style", ini, "Missing", "d"), "d");
+    EXPECT_EQ(iniReadString("Missing", ini, "Name", "d"), "d");
 }
 
 TEST(IniFile, ReadingNeverCreatesTheFile) {
     TempDir dir;
     const std::string ini = dir.file("sub/zrPDX.ini");
-    EXPECT_EQ(IniReadString("General", ini, "Key", "fallback"), "fallback");
-    EXPECT_EQ(IniReadSection("General", ini), std::nullopt);
+    EXPECT_EQ(iniReadString("General", ini, "Key", "fallback"), "fallback");
+    EXPECT_EQ(iniReadSection("General", ini), std::nullopt);
     EXPECT_FALSE(std::filesystem::exists(dir.file("sub")));
 }
 
@@ -44,9 +44,9 @@ TEST(IniFile, WritingKeepsTheLinesItDoesNotTouch) {
     TempDir dir;
     const std::string ini = dir.file("zrPDX.ini");
     writeFile(ini, kSample);
-    EXPECT_TRUE(IniWriteString("GENERAL", ini, "other", "2"));  // replaces in place
-    EXPECT_TRUE(IniWriteString("general", ini, "New", "v"));    // after the section's last entry
-    EXPECT_TRUE(IniWriteString("Window", ini, "Left", "10"));   // new section at the end
+    EXPECT_TRUE(iniWriteString("GENERAL", ini, "other", "2"));  // replaces in place
+    EXPECT_TRUE(iniWriteString("general", ini, "New", "v"));    // after the section's last entry
+    EXPECT_TRUE(iniWriteString("Window", ini, "Left", "10"));   // new section at the end
     EXPECT_EQ(readFile(ini),
               "; kept comment\r\n"
               "[General]\r\n"
@@ -63,34 +63,34 @@ TEST(IniFile, WritingKeepsTheLinesItDoesNotTouch) {
 TEST(IniFile, WritingCreatesFileAndFolderAndKeepsValuesOnOneLine) {
     TempDir dir;
     const std::string ini = dir.file("new/zrPDX.ini");
-    EXPECT_TRUE(IniWriteString("General", ini, "Key", "a\nb"));
+    EXPECT_TRUE(iniWriteString("General", ini, "Key", "a\nb"));
     EXPECT_EQ(readFile(ini), "[General]\nKey=a b\n");
-    EXPECT_EQ(IniReadString("General", ini, "Key", ""), "a b");
+    EXPECT_EQ(iniReadString("General", ini, "Key", ""), "a b");
 }
 
 TEST(IniFile, WriteFailsWhenTheFolderCannotExist) {
     TempDir dir;
     writeFile(dir.file("file"), "x");
-    EXPECT_FALSE(IniWriteString("General", dir.file("file/zrPDX.ini"), "Key", "v"));
-    EXPECT_FALSE(IniWriteList("General", dir.file("file/zrPDX.ini"), {"a"}, true));
+    EXPECT_FALSE(iniWriteString("General", dir.file("file/zrPDX.ini"), "Key", "v"));
+    EXPECT_FALSE(iniWriteList("General", dir.file("file/zrPDX.ini"), {"a"}, true));
 }
 
 TEST(IniFile, ReadSectionGivesKeyValueLinesOrNoneForAnEmptySection) {
     TempDir dir;
     const std::string ini = dir.file("zrPDX.ini");
     writeFile(ini, "[Empty]\n; only a comment\n\n[List]\n 0 = a \n1=b\n[Other]\nx=y\n");
-    EXPECT_EQ(IniReadSection("Empty", ini), std::nullopt);
-    EXPECT_EQ(IniReadSection("Missing", ini), std::nullopt);
-    EXPECT_EQ(IniReadSection("list", ini), (std::vector<std::string>{"0=a", "1=b"}));
+    EXPECT_EQ(iniReadSection("Empty", ini), std::nullopt);
+    EXPECT_EQ(iniReadSection("Missing", ini), std::nullopt);
+    EXPECT_EQ(iniReadSection("list", ini), (std::vector<std::string>{"0=a", "1=b"}));
 }
 
 TEST(IniFile, WriteListNumbersItsItemsAndErasesFirstWhenAsked) {
     TempDir dir;
     const std::string ini = dir.file("zrPDX.ini");
     writeFile(ini, "[Dirs]\nstale=1\n0=old\n[Keep]\nk=v\n");
-    EXPECT_TRUE(IniWriteList("Dirs", ini, {"x", "y"}, false));
-    EXPECT_EQ(IniReadSection("Dirs", ini), (std::vector<std::string>{"stale=1", "0=x", "1=y"}));
-    EXPECT_TRUE(IniWriteList("dirs", ini, {"z"}, true));
+    EXPECT_TRUE(iniWriteList("Dirs", ini, {"x", "y"}, false));
+    EXPECT_EQ(iniReadSection("Dirs", ini), (std::vector<std::string>{"stale=1", "0=x", "1=y"}));
+    EXPECT_TRUE(iniWriteList("dirs", ini, {"z"}, true));
     EXPECT_EQ(readFile(ini), "[Keep]\nk=v\n[dirs]\n0=z\n");
 }
 
@@ -100,7 +100,7 @@ TEST(HostCodePages, SettingsOverrideTheLocaleChoice) {
     writeFile(ini, "[General]\nAnsiCodePage=1250\nOemCodePage=bad\n");
     setHostCodePages(0, 0);
     const int localeOem = hostOemCodePage();
-    ApplyHostCodePageSettings(ini);
+    applyHostCodePageSettings(ini);
     EXPECT_EQ(hostAnsiCodePage(), 1250);
     EXPECT_EQ(hostOemCodePage(), localeOem);
     setHostCodePages(0, 0);
@@ -132,7 +132,7 @@ TEST(RecentList, LoadsEntriesAndTheCurrentValue) {
     const std::string ini = dir.file("zrPDX.ini");
     writeFile(ini, "[Open Directory]\n0=/b\n1=/a\nOpen Directory=/c\n");
     FakeRecentBox box(true);
-    EXPECT_EQ(LoadRecentList(box, "Open Directory", ini), 3);
+    EXPECT_EQ(loadRecentList(box, "Open Directory", ini), 3);
     EXPECT_EQ(box.items, (std::vector<std::string>{"/c", "/a", "/b"}));
     EXPECT_EQ(box.current, "/c");
 }
@@ -140,8 +140,8 @@ TEST(RecentList, LoadsEntriesAndTheCurrentValue) {
 TEST(RecentList, EmptySectionGivesTheDocumentsFolder) {
     TempDir dir;
     FakeRecentBox box(true);
-    EXPECT_EQ(LoadRecentList(box, "Open Directory", dir.file("zrPDX.ini")), 0);
-    EXPECT_EQ(box.current, GetSpecialFolder(CSIDL_PERSONAL));
+    EXPECT_EQ(loadRecentList(box, "Open Directory", dir.file("zrPDX.ini")), 0);
+    EXPECT_EQ(box.current, getSpecialFolder(kPersonalFolder));
 }
 
 TEST(RecentList, SaveThenLoadGivesTheSameBox) {
@@ -150,18 +150,18 @@ TEST(RecentList, SaveThenLoadGivesTheSameBox) {
     FakeRecentBox saved(true);
     saved.items = {"/x", "/y"};
     saved.current = "/y";
-    EXPECT_TRUE(SaveRecentList(saved, "Open Directory", ini));
+    EXPECT_TRUE(saveRecentList(saved, "Open Directory", ini));
     FakeRecentBox loaded(true);
-    LoadRecentList(loaded, "Open Directory", ini);
+    loadRecentList(loaded, "Open Directory", ini);
     EXPECT_EQ(loaded.current, "/y");
     EXPECT_EQ(loaded.items, (std::vector<std::string>{"/y", "/x"}));
 
     FakeRecentBox plain(false);
     plain.current = "Blue";
-    EXPECT_TRUE(SaveRecentList(plain, "Style", ini));
+    EXPECT_TRUE(saveRecentList(plain, "Style", ini));
     EXPECT_EQ(readFile(ini), "[Open Directory]\n0=/x\n1=/y\nOpen Directory=/y\n[Style]\nStyle=Blue\n");
     FakeRecentBox plainLoaded(false);
-    LoadRecentList(plainLoaded, "Style", ini);
+    loadRecentList(plainLoaded, "Style", ini);
     EXPECT_EQ(plainLoaded.current, "Blue");
     EXPECT_TRUE(plainLoaded.items.empty());
 }

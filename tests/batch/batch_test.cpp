@@ -24,11 +24,11 @@ std::size_t countOf(const std::string& text, const std::string& piece) {
 
 // The live records of a dBase table, as an export shows them.
 std::size_t dbaseRecords(const std::string& path) {
-    TDbf dbf;
-    dbf.SetTableName(path);
-    dbf.Open();
+    DbfTable dbf;
+    dbf.setTableName(path);
+    dbf.open();
     std::size_t count = 0;
-    for (dbf.First(); !dbf.Eof(); dbf.Next()) ++count;
+    for (dbf.first(); !dbf.eof(); dbf.next()) ++count;
     return count;
 }
 
@@ -41,9 +41,9 @@ struct BatchRun {
 BatchRun runBatch(const std::string& input, const std::string& output, const std::string& format) {
     std::ostringstream stream;
     ConsoleDriver driver(stream, false, false);
-    T_console console(false, driver);
+    ConsoleWriter console(false, driver);
     BatchRun run;
-    run.found = RunBatch(console, input, output, format, false);
+    run.found = runBatch(console, input, output, format, false);
     run.out = stream.str();
     return run;
 }
@@ -160,11 +160,11 @@ TEST(ExportTargetName, DirectoryFileAndOtherPaths) {
     TempDir dir;
     fs::create_directories(dir.file("out"));
     writeFile(dir.file("file.dat"), "");
-    EXPECT_EQ(ExportTargetName("excel", "/data/orders.db", dir.file("out")), dir.file("out/orders.xls"));
-    EXPECT_EQ(ExportTargetName("excel", "/data/orders.db", dir.file("out/")), dir.file("out/orders.xls"));
-    EXPECT_EQ(ExportTargetName("text", "ORDERS.DBF", dir.file("out")), dir.file("out/ORDERS.txt"));
-    EXPECT_EQ(ExportTargetName("xml", "/data/orders.db", dir.file("file.dat")), dir.file("file.dat"));
-    EXPECT_EQ(ExportTargetName("html", "/data/orders.db", dir.file("nothing/x.htm")), dir.file("nothing/x.htm"));
+    EXPECT_EQ(exportTargetName("excel", "/data/orders.db", dir.file("out")), dir.file("out/orders.xls"));
+    EXPECT_EQ(exportTargetName("excel", "/data/orders.db", dir.file("out/")), dir.file("out/orders.xls"));
+    EXPECT_EQ(exportTargetName("text", "ORDERS.DBF", dir.file("out")), dir.file("out/ORDERS.txt"));
+    EXPECT_EQ(exportTargetName("xml", "/data/orders.db", dir.file("file.dat")), dir.file("file.dat"));
+    EXPECT_EQ(exportTargetName("html", "/data/orders.db", dir.file("nothing/x.htm")), dir.file("nothing/x.htm"));
 }
 
 // The built program, from the command line to the files and the exit code: started in

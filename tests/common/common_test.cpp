@@ -25,7 +25,7 @@ TEST(DateTime, EncodesAndDecodesAroundTheEpoch) {
     EXPECT_DOUBLE_EQ(encodeDate(2000, 1, 1), 36526.0);
     EXPECT_DOUBLE_EQ(encodeDate(1, 1, 1), -693593.0);
     // Before the epoch the time of day is subtracted from the whole day.
-    const TDateTime earlyMorning = combineDateTime(encodeDate(1899, 12, 29), encodeTime(6, 0, 0, 0));
+    const DateTime earlyMorning = combineDateTime(encodeDate(1899, 12, 29), encodeTime(6, 0, 0, 0));
     EXPECT_DOUBLE_EQ(earlyMorning, -1.25);
     const DateParts date = decodeDate(earlyMorning);
     EXPECT_EQ(date.year, 1899);
@@ -48,13 +48,13 @@ TEST(DateTime, EncodesAndDecodesAroundTheEpoch) {
         EXPECT_EQ(none.year, 0) << outside;
     }
     EXPECT_EQ(decodeDate(2958465.0).year, 9999);
-    EXPECT_THROW(encodeDate(2023, 2, 29), EConvertError);
-    EXPECT_THROW(encodeTime(24, 0, 0, 0), EConvertError);
+    EXPECT_THROW(encodeDate(2023, 2, 29), ConvertError);
+    EXPECT_THROW(encodeTime(24, 0, 0, 0), ConvertError);
 }
 
 TEST(SystemFormats, NeutralFormatsAndGeneralFloats) {
     const SystemFormats neutral;
-    const TDateTime value = combineDateTime(encodeDate(2001, 2, 3), encodeTime(4, 5, 6, 0));
+    const DateTime value = combineDateTime(encodeDate(2001, 2, 3), encodeTime(4, 5, 6, 0));
     EXPECT_EQ(formatDate(value, neutral), "2001-02-03");
     EXPECT_EQ(formatTime(value, neutral), "04:05:06");
     EXPECT_EQ(formatDateTime(value, neutral), "2001-02-03 04:05:06");
@@ -171,7 +171,7 @@ TEST(SystemFormats, LocalePicturesKeepFourDigitYears) {
     SystemFormats german;
     german.shortDateFormat = "dd.mm.yyyy";
     german.longTimeFormat = "h:nn:ss AMPM";
-    const TDateTime value = combineDateTime(encodeDate(1999, 7, 4), encodeTime(13, 5, 0, 0));
+    const DateTime value = combineDateTime(encodeDate(1999, 7, 4), encodeTime(13, 5, 0, 0));
     EXPECT_EQ(formatDate(value, german), "04.07.1999");
     EXPECT_EQ(formatTime(value, german), "1:05:00 PM");
     EXPECT_DOUBLE_EQ(strToDateTime("04.07.1999 13:05", german), value);
@@ -187,8 +187,8 @@ std::string printed(const char* format, Args... args) {
 // Date-time values over the whole calendar: its first and last day, times of day with and
 // without milliseconds, a three-digit year, values that round past the day's last millisecond,
 // out-of-range values (which show as zeros) and random days.
-std::vector<TDateTime> calendarSamples() {
-    std::vector<TDateTime> values = {
+std::vector<DateTime> calendarSamples() {
+    std::vector<DateTime> values = {
         0.0,
         encodeDate(1, 1, 1),
         combineDateTime(encodeDate(1, 1, 1), encodeTime(23, 59, 59, 999)),
@@ -213,7 +213,7 @@ std::vector<TDateTime> calendarSamples() {
 // Every picture letter against printf of the decoded parts, over the whole calendar, times of
 // day with and without milliseconds, and out-of-range values (which show as zeros).
 TEST(SystemFormats, DateTextsMatchPrintfOfTheirParts) {
-    const std::vector<TDateTime> values = calendarSamples();
+    const std::vector<DateTime> values = calendarSamples();
 
     // hour: 12-hour when the time picture shows AM/PM.
     using DateText = std::function<std::string(const DateParts&)>;
@@ -247,7 +247,7 @@ TEST(SystemFormats, DateTextsMatchPrintfOfTheirParts) {
         formats.shortDateFormat = c.date;
         formats.longTimeFormat = c.time;
         const bool twelveHour = std::string(c.time).find("AMPM") != std::string::npos;
-        for (const TDateTime value : values) {
+        for (const DateTime value : values) {
             const DateParts date = decodeDate(value);
             const TimeParts time = decodeTime(value);
             int hour = time.hour;
@@ -267,7 +267,7 @@ TEST(SystemFormats, DateTextsMatchPrintfOfTheirParts) {
 // every text the pictures make, from the calendar's first day to its last, out-of-range values
 // and times that round up to the next millisecond included.
 TEST(SystemFormats, FixedPictureLengthsAreThoseOfEveryText) {
-    const std::vector<TDateTime> values = calendarSamples();
+    const std::vector<DateTime> values = calendarSamples();
 
     const struct {
         const char* date;
@@ -293,7 +293,7 @@ TEST(SystemFormats, FixedPictureLengthsAreThoseOfEveryText) {
         EXPECT_EQ(date.has_value(), c.dateFixed) << c.date;
         EXPECT_EQ(time.has_value(), c.timeFixed) << c.time;
         std::set<std::size_t> dateLengths, timeLengths;
-        for (const TDateTime value : values) {
+        for (const DateTime value : values) {
             dateLengths.insert(formatDate(value, formats).size());
             timeLengths.insert(formatTime(value, formats).size());
             if (date) {
@@ -320,19 +320,19 @@ TEST(SystemFormats, ConversionErrorsCarryThePlatformMessages) {
     try {
         strToInt("12a");
         FAIL();
-    } catch (const EConvertError& e) {
+    } catch (const ConvertError& e) {
         EXPECT_STREQ(e.what(), "'12a' is not a valid integer value");
     }
-    EXPECT_THROW(strToInt("3000000000"), EConvertError);
+    EXPECT_THROW(strToInt("3000000000"), ConvertError);
     try {
         strToFloat("1.2.3");
         FAIL();
-    } catch (const EConvertError& e) {
+    } catch (const ConvertError& e) {
         EXPECT_STREQ(e.what(), "'1.2.3' is not a valid floating point value");
     }
-    EXPECT_THROW(strToDateTime("2001-02-30"), EConvertError);
-    EXPECT_THROW(strToDateTime("5678901234567890123"), EConvertError);
-    EXPECT_THROW(strToDateTime("2001-02-99999999999999999999"), EConvertError);
+    EXPECT_THROW(strToDateTime("2001-02-30"), ConvertError);
+    EXPECT_THROW(strToDateTime("5678901234567890123"), ConvertError);
+    EXPECT_THROW(strToDateTime("2001-02-99999999999999999999"), ConvertError);
 }
 
 TEST(HostCodePages, FollowTheLanguageAndTheOverride) {

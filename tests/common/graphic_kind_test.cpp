@@ -37,39 +37,39 @@ Bytes gifLookingMetafile() {
 struct KindCase {
     const char* name;
     Bytes bytes;
-    TGraphicKind kind;
+    GraphicKind kind;
     std::size_t pictureOffset;
 };
 
-class GraphicKind : public ::testing::TestWithParam<KindCase> {};
+class GraphicKindDetection : public ::testing::TestWithParam<KindCase> {};
 
-TEST_P(GraphicKind, RecognisesThePicture) {
-    EXPECT_EQ(GraphicKindOf(GetParam().bytes), GetParam().kind);
-    EXPECT_EQ(GraphicDataOffset(GetParam().bytes), GetParam().pictureOffset);
+TEST_P(GraphicKindDetection, RecognisesThePicture) {
+    EXPECT_EQ(graphicKindOf(GetParam().bytes), GetParam().kind);
+    EXPECT_EQ(graphicDataOffset(GetParam().bytes), GetParam().pictureOffset);
 }
 
 const Bytes kEmf = {0x20, 0x45, 0x4D, 0x46};
 const Bytes kJfif = {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10, 0x4A, 0x46, 0x49, 0x46};
 
 INSTANTIATE_TEST_SUITE_P(
-    Kinds, GraphicKind,
+    Kinds, GraphicKindDetection,
     ::testing::Values(
-        KindCase{"Empty", {}, TGraphicKind::None, 0},
-        KindCase{"FiveBytesOfGif", {'G', 'I', 'F', '8', '9'}, TGraphicKind::None, 0},
-        KindCase{"GifLowerCase", {'g', 'i', 'f', '8', '9', 'a'}, TGraphicKind::Gif, 0},
-        KindCase{"EnhancedMetafile", withAt(100, 40, kEmf), TGraphicKind::Metafile, 0},
-        KindCase{"EnhancedMetafileTooShort", withAt(99, 40, kEmf), TGraphicKind::None, 0},
-        KindCase{"PlaceableMetafile", startingWith({0xD7, 0xCD, 0xC6, 0x9A}, 22), TGraphicKind::Metafile, 0},
-        KindCase{"PlaceableMetafileTooShort", startingWith({0xD7, 0xCD, 0xC6, 0x9A}, 21), TGraphicKind::None, 0},
-        KindCase{"Bitmap", startingWith({'B', 'M'}, 14), TGraphicKind::Bitmap, 0},
-        KindCase{"BitmapTooShort", startingWith({'B', 'M'}, 13), TGraphicKind::None, 0},
-        KindCase{"BitmapBehindGraphicHeader", paradoxGraphic(20, 20), TGraphicKind::Bitmap, 8},
-        KindCase{"GraphicHeaderWithWrongSize", paradoxGraphic(20, 21), TGraphicKind::None, 0},
-        KindCase{"GraphicHeaderAlone", paradoxGraphic(0, 0), TGraphicKind::Bitmap, 8},
-        KindCase{"Jpeg", startingWith(kJfif, 10), TGraphicKind::Jpeg, 0},
+        KindCase{"Empty", {}, GraphicKind::None, 0},
+        KindCase{"FiveBytesOfGif", {'G', 'I', 'F', '8', '9'}, GraphicKind::None, 0},
+        KindCase{"GifLowerCase", {'g', 'i', 'f', '8', '9', 'a'}, GraphicKind::Gif, 0},
+        KindCase{"EnhancedMetafile", withAt(100, 40, kEmf), GraphicKind::Metafile, 0},
+        KindCase{"EnhancedMetafileTooShort", withAt(99, 40, kEmf), GraphicKind::None, 0},
+        KindCase{"PlaceableMetafile", startingWith({0xD7, 0xCD, 0xC6, 0x9A}, 22), GraphicKind::Metafile, 0},
+        KindCase{"PlaceableMetafileTooShort", startingWith({0xD7, 0xCD, 0xC6, 0x9A}, 21), GraphicKind::None, 0},
+        KindCase{"Bitmap", startingWith({'B', 'M'}, 14), GraphicKind::Bitmap, 0},
+        KindCase{"BitmapTooShort", startingWith({'B', 'M'}, 13), GraphicKind::None, 0},
+        KindCase{"BitmapBehindGraphicHeader", paradoxGraphic(20, 20), GraphicKind::Bitmap, 8},
+        KindCase{"GraphicHeaderWithWrongSize", paradoxGraphic(20, 21), GraphicKind::None, 0},
+        KindCase{"GraphicHeaderAlone", paradoxGraphic(0, 0), GraphicKind::Bitmap, 8},
+        KindCase{"Jpeg", startingWith(kJfif, 10), GraphicKind::Jpeg, 0},
         KindCase{"JpegWithoutJfif", startingWith({0xFF, 0xD8, 0xFF, 0xE1, 0x00, 0x10, 'E', 'x', 'i', 'f'}, 64),
-                 TGraphicKind::None, 0},
-        KindCase{"MetafileTestedBeforeGif", gifLookingMetafile(), TGraphicKind::Metafile, 0}),
+                 GraphicKind::None, 0},
+        KindCase{"MetafileTestedBeforeGif", gifLookingMetafile(), GraphicKind::Metafile, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

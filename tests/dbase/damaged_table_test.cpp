@@ -28,8 +28,8 @@ bool isReaderRefusal(const Exception& e) {
         std::regex(R"(Invalid DBF file\.)"),
         std::regex(R"(Invalid field count: -?\d+ \(must be between 1 and 4095\)\.)"),
     };
-    if (dynamic_cast<const EAbort*>(&e) != nullptr) return true;
-    if (dynamic_cast<const EDbfError*>(&e) == nullptr) return false;
+    if (dynamic_cast<const SilentAbort*>(&e) != nullptr) return true;
+    if (dynamic_cast<const DbfError*>(&e) == nullptr) return false;
     return std::any_of(std::begin(texts), std::end(texts), [&](const std::regex& r) { return std::regex_match(e.what(), r); });
 }
 

@@ -12,7 +12,7 @@ namespace {
 struct VersionCase {
     std::uint8_t versionByte;
     std::uint8_t languageId;
-    TableVersion expected;  // verNone: rejected
+    TableVersion expected;  // TableVersion::None: rejected
 };
 
 class TableVersionDetection : public ::testing::TestWithParam<VersionCase> {};
@@ -23,32 +23,32 @@ TEST_P(TableVersionDetection, DecidesFromVersionAndLanguageByte) {
     DbfBuilder builder(c.versionByte);
     builder.languageId(c.languageId).field("NAME", 'C', 5).record({"abc"});
     builder.write(dir.file("t.dbf"));
-    TDbfFile file;
-    file.SetFileName(dir.file("t.dbf"));
-    if (c.expected == verNone) {
+    DbfTableFile file;
+    file.setFileName(dir.file("t.dbf"));
+    if (c.expected == TableVersion::None) {
         try {
-            file.Open();
+            file.open();
             FAIL() << "accepted";
-        } catch (const EDbfError& e) {
+        } catch (const DbfError& e) {
             EXPECT_STREQ(e.what(), "Invalid DBF file.");
             EXPECT_STREQ(e.className(), "EDbfError");
         }
         return;
     }
-    file.Open();
-    EXPECT_EQ(file.DbfVersion(), c.expected);
+    file.open();
+    EXPECT_EQ(file.dbfVersion(), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TableVersionDetection,
-    ::testing::Values(VersionCase{0x03, 0x00, verDBase3}, VersionCase{0x83, 0x00, verDBase3},
-                      VersionCase{0x03, 0x57, verDBase4}, VersionCase{0x8B, 0x57, verDBase4},
-                      VersionCase{0x04, 0x00, verDBase7}, VersionCase{0x8C, 0x00, verDBase7},
-                      VersionCase{0x02, 0x00, verFoxPro}, VersionCase{0x05, 0x00, verFoxPro},
-                      VersionCase{0xF5, 0x00, verFoxPro}, VersionCase{0xE5, 0x00, verFoxPro},
-                      VersionCase{0x30, 0x03, verFoxPro}, VersionCase{0x31, 0x03, verFoxPro},
-                      VersionCase{0x07, 0x00, verNone}, VersionCase{0x00, 0x00, verNone},
-                      VersionCase{0x06, 0x00, verNone}, VersionCase{0x01, 0x00, verNone}));
+    ::testing::Values(VersionCase{0x03, 0x00, TableVersion::DBase3}, VersionCase{0x83, 0x00, TableVersion::DBase3},
+                      VersionCase{0x03, 0x57, TableVersion::DBase4}, VersionCase{0x8B, 0x57, TableVersion::DBase4},
+                      VersionCase{0x04, 0x00, TableVersion::DBase7}, VersionCase{0x8C, 0x00, TableVersion::DBase7},
+                      VersionCase{0x02, 0x00, TableVersion::FoxPro}, VersionCase{0x05, 0x00, TableVersion::FoxPro},
+                      VersionCase{0xF5, 0x00, TableVersion::FoxPro}, VersionCase{0xE5, 0x00, TableVersion::FoxPro},
+                      VersionCase{0x30, 0x03, TableVersion::FoxPro}, VersionCase{0x31, 0x03, TableVersion::FoxPro},
+                      VersionCase{0x07, 0x00, TableVersion::None}, VersionCase{0x00, 0x00, TableVersion::None},
+                      VersionCase{0x06, 0x00, TableVersion::None}, VersionCase{0x01, 0x00, TableVersion::None}));
 
 TEST(TableHeader, ZeroHeaderOrRecordLengthCancelsTheOpenSilently) {
     for (bool zeroHeader : {true, false}) {
@@ -61,15 +61,15 @@ TEST(TableHeader, ZeroHeaderOrRecordLengthCancelsTheOpenSilently) {
             builder.recordLength(0);
         }
         builder.write(dir.file("t.dbf"));
-        TDbfFile file;
-        file.SetFileName(dir.file("t.dbf"));
-        EXPECT_NO_THROW(file.Open());
-        EXPECT_TRUE(file.OpenCancelled());
+        DbfTableFile file;
+        file.setFileName(dir.file("t.dbf"));
+        EXPECT_NO_THROW(file.open());
+        EXPECT_TRUE(file.openCancelled());
 
-        TDbf dbf;
-        dbf.SetTableName(dir.file("t.dbf"));
-        EXPECT_THROW(dbf.Open(), EAbort);
-        EXPECT_FALSE(dbf.Active());
+        DbfTable dbf;
+        dbf.setTableName(dir.file("t.dbf"));
+        EXPECT_THROW(dbf.open(), SilentAbort);
+        EXPECT_FALSE(dbf.active());
     }
 }
 
@@ -79,11 +79,11 @@ TEST(TableHeader, FileLengthDecidesTheRecordCount) {
     builder.field("A", 'C', 2).storedRecordCount(10);
     for (int i = 0; i < 12; ++i) builder.record({"x"});
     builder.write(dir.file("t.dbf"));
-    TDbfFile file;
-    file.SetFileName(dir.file("t.dbf"));
-    file.Open();
-    EXPECT_EQ(file.StoredRecordCount(), 10);
-    EXPECT_EQ(file.CountRecords(), 12);
+    DbfTableFile file;
+    file.setFileName(dir.file("t.dbf"));
+    file.open();
+    EXPECT_EQ(file.storedRecordCount(), 10);
+    EXPECT_EQ(file.countRecords(), 12);
 }
 
 TEST(FieldDescriptors, OffsetsFollowStoredLengthsWhileSizesAreAdjusted) {
@@ -91,24 +91,24 @@ TEST(FieldDescriptors, OffsetsFollowStoredLengthsWhileSizesAreAdjusted) {
     DbfBuilder builder(0x30);
     builder.field("LONGTEXT", 'C', 300).field("AMOUNT", 'N', 25, 2).field("TAIL", 'C', 1);
     builder.record({"x", "1", "z"}).write(dir.file("t.dbf"));
-    TDbfFile file;
-    file.SetFileName(dir.file("t.dbf"));
-    file.Open();
-    const TDbfFieldDefs& defs = file.FieldDefs();
-    ASSERT_EQ(defs.Count(), 3);
-    EXPECT_EQ(defs[0].Size, 300);
-    EXPECT_EQ(defs[0].Precision, 0);
-    EXPECT_EQ(defs[1].RecordOffset, 301);
-    EXPECT_EQ(defs[1].Size, 20);
-    EXPECT_EQ(defs[2].RecordOffset, 326);
-    EXPECT_EQ(file.RecordLength(), 327);
+    DbfTableFile file;
+    file.setFileName(dir.file("t.dbf"));
+    file.open();
+    const DbfFieldDefs& defs = file.fieldDefs();
+    ASSERT_EQ(defs.count(), 3);
+    EXPECT_EQ(defs[0].size, 300);
+    EXPECT_EQ(defs[0].precision, 0);
+    EXPECT_EQ(defs[1].recordOffset, 301);
+    EXPECT_EQ(defs[1].size, 20);
+    EXPECT_EQ(defs[2].recordOffset, 326);
+    EXPECT_EQ(file.recordLength(), 327);
 }
 
 struct TypeCase {
     std::uint8_t version;
     char letter;
     int length, decimals;
-    TFieldType type;
+    FieldType type;
     int size, precision;
 };
 
@@ -118,38 +118,38 @@ TEST_P(FieldTypeLetters, GiveFieldTypeSizeAndPrecision) {
     const TypeCase c = GetParam();
     TempDir dir;
     DbfBuilder(c.version).field("F", c.letter, c.length, c.decimals).write(dir.file("t.dbf"));
-    TDbfFile file;
-    file.SetFileName(dir.file("t.dbf"));
-    file.Open();
-    const TDbfFieldDef& def = file.FieldDefs()[0];
-    EXPECT_EQ(def.FieldType, c.type);
-    EXPECT_EQ(def.Size, c.size);
-    EXPECT_EQ(def.Precision, c.precision);
+    DbfTableFile file;
+    file.setFileName(dir.file("t.dbf"));
+    file.open();
+    const DbfFieldDef& def = file.fieldDefs()[0];
+    EXPECT_EQ(def.fieldType, c.type);
+    EXPECT_EQ(def.size, c.size);
+    EXPECT_EQ(def.precision, c.precision);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FieldTypeLetters,
-    ::testing::Values(TypeCase{0x03, 'N', 3, 2, ftFloat, 3, 1}, TypeCase{0x03, 'N', 4, 0, ftSmallint, 4, 0},
-                      TypeCase{0x03, 'N', 9, 0, ftInteger, 9, 0}, TypeCase{0x03, 'N', 10, 0, ftLargeint, 10, 0},
-                      TypeCase{0x03, 'n', 5, 0, ftInteger, 5, 0}, TypeCase{0x03, 'F', 12, 3, ftFloat, 12, 3},
-                      TypeCase{0x03, 'C', 200, 0, ftString, 200, 0}, TypeCase{0x03, 'D', 10, 0, ftDate, 8, 0},
-                      TypeCase{0x03, 'L', 3, 0, ftBoolean, 1, 0}, TypeCase{0x03, 'M', 4, 0, ftMemo, 10, 0},
-                      TypeCase{0x30, 'M', 4, 0, ftMemo, 4, 0}, TypeCase{0x30, 'M', 10, 0, ftMemo, 10, 0},
-                      TypeCase{0x30, 'G', 7, 0, ftDBaseOle, 4, 0}, TypeCase{0x30, 'B', 8, 2, ftFloat, 8, 2},
-                      TypeCase{0x8B, 'B', 10, 0, ftBlob, 10, 0}, TypeCase{0x30, 'T', 8, 0, ftDateTime, 8, 0},
-                      TypeCase{0x30, 'Y', 8, 0, ftBCD, 8, 4}, TypeCase{0x30, 'I', 4, 0, ftInteger, 4, 0},
-                      TypeCase{0x04, '+', 4, 0, ftAutoInc, 4, 0}, TypeCase{0x04, 'O', 8, 0, ftFloat, 8, 0},
-                      TypeCase{0x04, '@', 8, 0, ftDateTime, 8, 0}, TypeCase{0x30, '0', 2, 0, ftBytes, 2, 0},
-                      TypeCase{0x03, static_cast<char>(0x91), 6, 1, ftString, 6, 1}));
+    ::testing::Values(TypeCase{0x03, 'N', 3, 2, FieldType::Float, 3, 1}, TypeCase{0x03, 'N', 4, 0, FieldType::Smallint, 4, 0},
+                      TypeCase{0x03, 'N', 9, 0, FieldType::Integer, 9, 0}, TypeCase{0x03, 'N', 10, 0, FieldType::Largeint, 10, 0},
+                      TypeCase{0x03, 'n', 5, 0, FieldType::Integer, 5, 0}, TypeCase{0x03, 'F', 12, 3, FieldType::Float, 12, 3},
+                      TypeCase{0x03, 'C', 200, 0, FieldType::String, 200, 0}, TypeCase{0x03, 'D', 10, 0, FieldType::Date, 8, 0},
+                      TypeCase{0x03, 'L', 3, 0, FieldType::Boolean, 1, 0}, TypeCase{0x03, 'M', 4, 0, FieldType::Memo, 10, 0},
+                      TypeCase{0x30, 'M', 4, 0, FieldType::Memo, 4, 0}, TypeCase{0x30, 'M', 10, 0, FieldType::Memo, 10, 0},
+                      TypeCase{0x30, 'G', 7, 0, FieldType::DBaseOle, 4, 0}, TypeCase{0x30, 'B', 8, 2, FieldType::Float, 8, 2},
+                      TypeCase{0x8B, 'B', 10, 0, FieldType::Blob, 10, 0}, TypeCase{0x30, 'T', 8, 0, FieldType::DateTime, 8, 0},
+                      TypeCase{0x30, 'Y', 8, 0, FieldType::BCD, 8, 4}, TypeCase{0x30, 'I', 4, 0, FieldType::Integer, 4, 0},
+                      TypeCase{0x04, '+', 4, 0, FieldType::AutoInc, 4, 0}, TypeCase{0x04, 'O', 8, 0, FieldType::Float, 8, 0},
+                      TypeCase{0x04, '@', 8, 0, FieldType::DateTime, 8, 0}, TypeCase{0x30, '0', 2, 0, FieldType::Bytes, 2, 0},
+                      TypeCase{0x03, static_cast<char>(0x91), 6, 1, FieldType::String, 6, 1}));
 
 TEST(FieldDescriptors, UnknownLetterEmptyNameOrAutoIncBelowLevel7RejectTheTable) {
     const FieldSpec bad[] = {{"PLUS", '+', 4}, {"", 'C', 4}, {"WHAT", 'Q', 4}};
     for (const FieldSpec& spec : bad) {
         TempDir dir;
         DbfBuilder(0x8B).languageId(0x57).field(spec).write(dir.file("t.dbf"));
-        TDbfFile file;
-        file.SetFileName(dir.file("t.dbf"));
-        EXPECT_THROW(file.Open(), EDbfError) << spec.name;
+        DbfTableFile file;
+        file.setFileName(dir.file("t.dbf"));
+        EXPECT_THROW(file.open(), DbfError) << spec.name;
     }
 }
 
@@ -158,12 +158,12 @@ TEST(FieldDescriptors, HeaderWithoutAnyDescriptorIsAnInvalidFieldCount) {
     DbfBuilder builder;
     builder.headerLength(33).recordLength(1);
     builder.write(dir.file("t.dbf"));
-    TDbfFile file;
-    file.SetFileName(dir.file("t.dbf"));
+    DbfTableFile file;
+    file.setFileName(dir.file("t.dbf"));
     try {
-        file.Open();
+        file.open();
         FAIL() << "accepted";
-    } catch (const EDbfError& e) {
+    } catch (const DbfError& e) {
         EXPECT_STREQ(e.what(), "Invalid field count: 0 (must be between 1 and 4095).");
     }
 }
@@ -188,15 +188,15 @@ TEST(FieldDescriptors, LoopStopsAtTerminatorAndReadsLevel7Properties) {
     TempDir dir;
     DbfBuilder(0x04).languageName("DBWINUS0").field("NAME", 'C', 5).field("QTY", 'N', 3).afterTerminator(props)
         .record({"ab", "  7"}).write(dir.file("t.dbf"));
-    TDbfFile file;
-    file.SetFileName(dir.file("t.dbf"));
-    file.Open();
-    ASSERT_EQ(file.FieldDefs().Count(), 2);
-    EXPECT_TRUE(file.FieldDefs()[0].Required);
-    EXPECT_TRUE(file.FieldDefs()[1].HasDefault);
-    EXPECT_EQ(file.FieldDefs()[1].Values[0], '7');
-    EXPECT_FALSE(file.FieldDefs()[1].HasMin);
-    EXPECT_EQ(file.CountRecords(), 1);
+    DbfTableFile file;
+    file.setFileName(dir.file("t.dbf"));
+    file.open();
+    ASSERT_EQ(file.fieldDefs().count(), 2);
+    EXPECT_TRUE(file.fieldDefs()[0].required);
+    EXPECT_TRUE(file.fieldDefs()[1].hasDefault);
+    EXPECT_EQ(file.fieldDefs()[1].values[0], '7');
+    EXPECT_FALSE(file.fieldDefs()[1].hasMin);
+    EXPECT_EQ(file.countRecords(), 1);
 }
 
 TEST(FieldDescriptors, FoxProNullableFieldsGetNullPositionsInOrder) {
@@ -207,15 +207,15 @@ TEST(FieldDescriptors, FoxProNullableFieldsGetNullPositionsInOrder) {
         .field(FieldSpec{"C", 'N', 5, 0, 0x02})
         .field(FieldSpec{"_NullFlags", '0', 1, 0, 0x07})
         .write(dir.file("t.dbf"));
-    TDbfFile file;
-    file.SetFileName(dir.file("t.dbf"));
-    file.Open();
-    EXPECT_EQ(file.FieldDefs()[0].NullPosition, 0);
-    EXPECT_EQ(file.FieldDefs()[1].NullPosition, -1);
-    EXPECT_EQ(file.FieldDefs()[2].NullPosition, 1);
-    EXPECT_EQ(file.FieldDefs()[3].NullPosition, -1);
-    ASSERT_NE(file.NullFlagsField(), nullptr);
-    EXPECT_EQ(file.NullFlagsField()->FieldName, "_NULLFLAGS");
+    DbfTableFile file;
+    file.setFileName(dir.file("t.dbf"));
+    file.open();
+    EXPECT_EQ(file.fieldDefs()[0].nullPosition, 0);
+    EXPECT_EQ(file.fieldDefs()[1].nullPosition, -1);
+    EXPECT_EQ(file.fieldDefs()[2].nullPosition, 1);
+    EXPECT_EQ(file.fieldDefs()[3].nullPosition, -1);
+    ASSERT_NE(file.nullFlagsField(), nullptr);
+    EXPECT_EQ(file.nullFlagsField()->fieldName, "_NULLFLAGS");
 }
 
 TEST(Companions, MissingMemoFileGivesEmptyMemosAndKeepsItsName) {
@@ -228,14 +228,14 @@ TEST(Companions, MissingMemoFileGivesEmptyMemosAndKeepsItsName) {
         TempDir dir;
         DbfBuilder(c.version).field("NAME", 'C', 3).field("NOTE", c.letter, c.letter == 'M' ? 10 : 8)
             .record({"abc", "         1"}).write(dir.file("t.dbf"));
-        TDbf dbf;
-        dbf.SetTableName(dir.file("t.dbf"));
-        ASSERT_NO_THROW(dbf.Open());
-        EXPECT_EQ(dbf.MemoFileName(), dir.file(c.memoName));
+        DbfTable dbf;
+        dbf.setTableName(dir.file("t.dbf"));
+        ASSERT_NO_THROW(dbf.open());
+        EXPECT_EQ(dbf.memoFileName(), dir.file(c.memoName));
         if (c.letter == 'M') {
-            EXPECT_EQ(dbf.CreateBlobStream(1)->Size(), 0);
+            EXPECT_EQ(dbf.createBlobStream(1)->size(), 0);
         }
-        EXPECT_EQ(dbf.AsString(0), "abc");
+        EXPECT_EQ(dbf.asString(0), "abc");
     }
 }
 
@@ -243,11 +243,11 @@ TEST(Companions, AreFoundWhateverTheCaseOfTheirNames) {
     TempDir dir;
     DbfBuilder(0x83).field("NOTE", 'M', 10).record({"         1"}).write(dir.file("ORDERS.DBF"));
     MemoBuilder::dbase(512).block(1, "hello\x1A\x1A").write(dir.file("ORDERS.DBT"));
-    TDbf dbf;
-    dbf.SetTableName(dir.file("ORDERS.DBF"));
-    dbf.Open();
-    EXPECT_EQ(dbf.MemoFileName(), dir.file("ORDERS.DBT"));
-    EXPECT_EQ(dbf.CreateBlobStream(0)->Data(), "hello");
+    DbfTable dbf;
+    dbf.setTableName(dir.file("ORDERS.DBF"));
+    dbf.open();
+    EXPECT_EQ(dbf.memoFileName(), dir.file("ORDERS.DBT"));
+    EXPECT_EQ(dbf.createBlobStream(0)->data(), "hello");
 }
 
 TEST(FieldDescriptors, FieldThatDoesNotFitTheRecordReadsAsEmpty) {
@@ -260,13 +260,13 @@ TEST(FieldDescriptors, FieldThatDoesNotFitTheRecordReadsAsEmpty) {
     bytes.pop_back();
     bytes += " abcde\x1A";
     writeFile(dir.file("t.dbf"), bytes);
-    TDbf dbf;
-    dbf.SetTableName(dir.file("t.dbf"));
-    dbf.Open();
-    ASSERT_FALSE(dbf.Eof());
-    EXPECT_EQ(dbf.AsString(0), "abc");
-    EXPECT_TRUE(dbf.IsNull(1));
-    EXPECT_EQ(dbf.AsString(1), "");
+    DbfTable dbf;
+    dbf.setTableName(dir.file("t.dbf"));
+    dbf.open();
+    ASSERT_FALSE(dbf.eof());
+    EXPECT_EQ(dbf.asString(0), "abc");
+    EXPECT_TRUE(dbf.isNull(1));
+    EXPECT_EQ(dbf.asString(1), "");
 }
 
 }  // namespace

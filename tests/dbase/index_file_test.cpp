@@ -8,42 +8,42 @@ namespace korvane::test {
 namespace {
 
 // Writes a dBase IV table flagged with a production index and, when given, its .mdx.
-TDbfIndexDefs indexesOf(const MdxBuilder* mdx, std::uint8_t version = 0x8B, std::uint8_t languageId = 0x57,
-                        const char* mdxName = "t.mdx") {
+DbfIndexDefs indexesOf(const MdxBuilder* mdx, std::uint8_t version = 0x8B, std::uint8_t languageId = 0x57,
+                       const char* mdxName = "t.mdx") {
     TempDir dir;
     DbfBuilder(version).languageId(languageId).productionIndex().field("NAME", 'C', 10).field("CITY", 'C', 10)
         .record({"a", "b"}).write(dir.file("t.dbf"));
     if (mdx != nullptr) mdx->write(dir.file(mdxName));
-    TDbf dbf;
-    dbf.SetTableName(dir.file("t.dbf"));
-    dbf.Open();
-    return dbf.Indexes();
+    DbfTable dbf;
+    dbf.setTableName(dir.file("t.dbf"));
+    dbf.open();
+    return dbf.indexes();
 }
 
 TEST(ProductionIndex, ListsTagsInFileOrderWithExpressionsAndOptions) {
     MdxBuilder mdx;
     mdx.tag({"NAME", "UPPER(NAME)", 0x00}).tag({"CITY", "CITY+NAME", 0x48}).tag({"ZIP", "ZIP", 0x60, 'N'});
-    const TDbfIndexDefs defs = indexesOf(&mdx);
+    const DbfIndexDefs defs = indexesOf(&mdx);
     ASSERT_EQ(defs.size(), 3u);
-    EXPECT_EQ(defs[0].IndexFile, "NAME");
-    EXPECT_EQ(defs[0].SortField, "UPPER(NAME)");
-    EXPECT_EQ(indexOptionsText(defs[0].Options), "Expression");
-    EXPECT_EQ(defs[1].IndexFile, "CITY");
-    EXPECT_EQ(indexOptionsText(defs[1].Options), "Unique, Descending, Expression");
-    EXPECT_EQ(defs[2].SortField, "ZIP");
-    EXPECT_EQ(indexOptionsText(defs[2].Options), "Primary, Expression");
-    EXPECT_TRUE(defs[2].FromProductionIndex);
+    EXPECT_EQ(defs[0].indexFile, "NAME");
+    EXPECT_EQ(defs[0].sortField, "UPPER(NAME)");
+    EXPECT_EQ(indexOptionsText(defs[0].options), "Expression");
+    EXPECT_EQ(defs[1].indexFile, "CITY");
+    EXPECT_EQ(indexOptionsText(defs[1].options), "Unique, Descending, Expression");
+    EXPECT_EQ(defs[2].sortField, "ZIP");
+    EXPECT_EQ(indexOptionsText(defs[2].options), "Primary, Expression");
+    EXPECT_TRUE(defs[2].fromProductionIndex);
 }
 
 TEST(ProductionIndex, SameNameListedOnceAndCaseVariantsShareTheFirstDefinition) {
     MdxBuilder mdx;
     mdx.tag({"NAME", "NAME", 0x40}).tag({"NAME", "CITY", 0x00}).tag({"name", "OTHER", 0x08});
-    const TDbfIndexDefs defs = indexesOf(&mdx);
+    const DbfIndexDefs defs = indexesOf(&mdx);
     ASSERT_EQ(defs.size(), 2u);
-    EXPECT_EQ(defs[0].IndexFile, "NAME");
-    EXPECT_EQ(defs[1].IndexFile, "name");
-    EXPECT_EQ(defs[1].SortField, "NAME");
-    EXPECT_EQ(defs[1].Options, defs[0].Options);
+    EXPECT_EQ(defs[0].indexFile, "NAME");
+    EXPECT_EQ(defs[1].indexFile, "name");
+    EXPECT_EQ(defs[1].sortField, "NAME");
+    EXPECT_EQ(defs[1].options, defs[0].options);
 }
 
 TEST(ProductionIndex, AbsentOrForeignIndexesGiveAnEmptyList) {
@@ -80,9 +80,9 @@ TEST(ProductionIndex, Level7LayoutHasLongTagNames) {
     // A level-7 table has no language byte of its own, so the index's never conflicts.
     MdxBuilder mdx(3);
     mdx.languageId(0x57).tag({"A_RATHER_LONG_TAG_NAME", "NAME"});
-    const TDbfIndexDefs defs = indexesOf(&mdx, 0x8C, 0);
+    const DbfIndexDefs defs = indexesOf(&mdx, 0x8C, 0);
     ASSERT_EQ(defs.size(), 1u);
-    EXPECT_EQ(defs[0].IndexFile, "A_RATHER_LONG_TAG_NAME");
+    EXPECT_EQ(defs[0].indexFile, "A_RATHER_LONG_TAG_NAME");
 }
 
 }  // namespace

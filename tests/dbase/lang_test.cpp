@@ -46,64 +46,64 @@ TEST_P(ConversionModes, DecideModeAndConvertStringsToTheAnsiCodePage) {
     HostCodePages host(c.ansi, c.oem);
     TempDir dir;
     DbfBuilder(0x03).languageId(c.languageId).field("NAME", 'C', 8).record({c.stored}).write(dir.file("t.dbf"));
-    TDbf dbf;
-    dbf.SetTableName(dir.file("t.dbf"));
-    dbf.Open();
-    EXPECT_EQ(dbf.TextConversionMode(), c.mode);
-    EXPECT_EQ(dbf.CodePage(), c.codePage);
-    EXPECT_EQ(dbf.AsString(0), c.expected);
-    dbf.Close();
-    EXPECT_EQ(dbf.CodePage(), 0);
+    DbfTable dbf;
+    dbf.setTableName(dir.file("t.dbf"));
+    dbf.open();
+    EXPECT_EQ(dbf.textConversionMode(), c.mode);
+    EXPECT_EQ(dbf.codePage(), c.codePage);
+    EXPECT_EQ(dbf.asString(0), c.expected);
+    dbf.close();
+    EXPECT_EQ(dbf.codePage(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ConversionModes,
     ::testing::Values(
         // 1252 on a 1252 host: nothing to do.
-        ModeCase{1252, 437, 0x57, cmNotNeeded, 1252, "caf\xE9", "caf\xE9"},
+        ModeCase{1252, 437, 0x57, ConversionMode::NotNeeded, 1252, "caf\xE9", "caf\xE9"},
         // 866 on a Russian host: the OEM conversion (А Б in 866 are 80 81, in 1251 C0 C1).
-        ModeCase{1251, 866, 0x26, cmOem, 866, "\x80\x81", "\xC0\xC1"},
+        ModeCase{1251, 866, 0x26, ConversionMode::Oem, 866, "\x80\x81", "\xC0\xC1"},
         // No driver: the ANSI code page is used and shown.
-        ModeCase{1250, 852, 0x00, cmNotNeeded, 1250, "\x8A", "\x8A"},
-        ModeCase{1252, 437, 0x05, cmNotNeeded, 1252, "x", "x"},
+        ModeCase{1250, 852, 0x00, ConversionMode::NotNeeded, 1250, "\x8A", "\x8A"},
+        ModeCase{1252, 437, 0x05, ConversionMode::NotNeeded, 1252, "x", "x"},
         // 437 box drawing on a 1252 host: converted where 1252 has the character, "?" elsewhere.
-        ModeCase{1252, 850, 0x01, cmGeneral, 437, "\x82\xDB", "\xE9?"},
+        ModeCase{1252, 850, 0x01, ConversionMode::General, 437, "\x82\xDB", "\xE9?"},
         // A code page ICU cannot convert: delivered unchanged.
-        ModeCase{1252, 437, 0x68, cmUnavailable, 895, "\x87\x9F", "\x87\x9F"}));
+        ModeCase{1252, 437, 0x68, ConversionMode::Unavailable, 895, "\x87\x9F", "\x87\x9F"}));
 
 TEST(TextConversion, LongTextIsConvertedWholeAndMayGrow) {
     HostCodePages host(1252, 437);
-    TDbfTextConverter converter(866, 1252);
+    DbfTextConverter converter(866, 1252);
     std::string text(3000, '\xE0');  // Cyrillic small a in 866, missing from 1252
     text += "end";
     std::string out;
-    converter.Convert(text, out);
+    converter.convert(text, out);
     EXPECT_EQ(out, std::string(3000, '?') + "end");
 
     // Single-byte text growing in a double-byte target.
-    TDbfTextConverter toJapanese(1252, 932);
-    toJapanese.Convert("\xA7\xA7", out);  // section sign: two bytes in 932
+    DbfTextConverter toJapanese(1252, 932);
+    toJapanese.convert("\xA7\xA7", out);  // section sign: two bytes in 932
     EXPECT_EQ(out.size(), 4u);
 }
 
 TEST(TextConversion, MemoPiecesStopConvertingAtTheirNul) {
-    TDbfTextConverter converter(866, 1251);
+    DbfTextConverter converter(866, 1251);
     std::string memo(10, '\x80');
     memo += '\0';
     memo += std::string(501, '\x80');  // rest of the first 512-byte piece: unconverted
     memo += std::string(5, '\x80');    // second piece: converted
     std::string out;
-    converter.ConvertPieces(memo, out);
+    converter.convertPieces(memo, out);
     EXPECT_EQ(out, std::string(10, '\xC0') + '\0' + std::string(501, '\x80') + std::string(5, '\xC0'));
 }
 
 TEST(TextConversion, DoubleByteCharacterSplitBetweenPiecesStaysWhole) {
-    TDbfTextConverter converter(932, 1252);
+    DbfTextConverter converter(932, 1252);
     // 511 ASCII bytes, then full-width "A" (82 60) straddling the 512-byte boundary.
     std::string memo(511, 'a');
     memo += "\x82\x60";
     std::string out;
-    converter.ConvertPieces(memo, out);
+    converter.convertPieces(memo, out);
     EXPECT_EQ(out.size(), 512u);
     EXPECT_EQ(out.substr(0, 511), std::string(511, 'a'));
     EXPECT_NE(out.back(), '?');
@@ -113,44 +113,44 @@ TEST(LanguageWarning, HookMayForceTheOemCodePage) {
     HostCodePages host(1251, 866);
     TempDir dir;
     DbfBuilder(0x03).languageId(0x68).field("NAME", 'C', 4).record({"\x80"}).write(dir.file("t.dbf"));
-    TDbf dbf;
+    DbfTable dbf;
     int calls = 0;
-    dbf.OnLanguageWarning = [&](TDbf&, TDbfLanguageAction& action) {
+    dbf.onLanguageWarning = [&](DbfTable&, DbfLanguageAction& action) {
         ++calls;
-        EXPECT_EQ(action, laReadOnly);
-        action = laForceOEM;
+        EXPECT_EQ(action, DbfLanguageAction::ReadOnly);
+        action = DbfLanguageAction::ForceOEM;
     };
-    dbf.SetTableName(dir.file("t.dbf"));
-    dbf.Open();
+    dbf.setTableName(dir.file("t.dbf"));
+    dbf.open();
     EXPECT_EQ(calls, 1);
-    EXPECT_EQ(dbf.TextConversionMode(), cmOem);
-    EXPECT_EQ(dbf.CodePage(), 866);
-    EXPECT_EQ(dbf.AsString(0), "\xC0");
+    EXPECT_EQ(dbf.textConversionMode(), ConversionMode::Oem);
+    EXPECT_EQ(dbf.codePage(), 866);
+    EXPECT_EQ(dbf.asString(0), "\xC0");
 }
 
 TEST(Translate, HookReplacesTheConversion) {
     TempDir dir;
     DbfBuilder(0x03).field("NAME", 'C', 4).record({"abc"}).write(dir.file("t.dbf"));
-    TDbf dbf;
-    dbf.OnTranslate = [](TDbf&, std::string_view source, std::string& dest, bool toOem) {
+    DbfTable dbf;
+    dbf.onTranslate = [](DbfTable&, std::string_view source, std::string& dest, bool toOem) {
         EXPECT_FALSE(toOem);
         dest = "<" + std::string(source) + ">";
         return -1;
     };
-    dbf.SetTableName(dir.file("t.dbf"));
-    dbf.Open();
-    EXPECT_EQ(dbf.AsString(0), "<abc>");
+    dbf.setTableName(dir.file("t.dbf"));
+    dbf.open();
+    EXPECT_EQ(dbf.asString(0), "<abc>");
 }
 
 TEST(FieldNames, AreUpperCasedByTheAnsiCodePage) {
     HostCodePages host(1252, 850);
     TempDir dir;
     DbfBuilder(0x03).field("pr\xe9nom", 'C', 4).field("Qty", 'N', 3).write(dir.file("t.dbf"));
-    TDbf dbf;
-    dbf.SetTableName(dir.file("t.dbf"));
-    dbf.Open();
-    EXPECT_EQ(dbf.FieldDefs()[0].name, "PR\xC9NOM");
-    EXPECT_EQ(dbf.FieldDefs()[1].name, "QTY");
+    DbfTable dbf;
+    dbf.setTableName(dir.file("t.dbf"));
+    dbf.open();
+    EXPECT_EQ(dbf.fieldDefs()[0].name, "PR\xC9NOM");
+    EXPECT_EQ(dbf.fieldDefs()[1].name, "QTY");
 }
 
 }  // namespace

@@ -8,11 +8,11 @@
 namespace korvane::test {
 namespace {
 
-std::string readMemo(TMemoFile& memo, const std::string& path, std::int64_t block) {
-    memo.SetFileName(path);
-    memo.Open();
+std::string readMemo(DbfMemoFile& memo, const std::string& path, std::int64_t block) {
+    memo.setFileName(path);
+    memo.open();
     std::string value;
-    memo.ReadMemo(block, value);
+    memo.readMemo(block, value);
     return value;
 }
 
@@ -29,7 +29,7 @@ TEST(DbaseMemo, TerminatorFormEndsAtDoubleEndOfTextOrEndOfTextNul) {
     for (const auto& c : cases) {
         TempDir dir;
         MemoBuilder::dbase(512).block(5, c.block5).block(6, "garbage\x1A\x1A").write(dir.file("t.dbt"));
-        TDbaseMemoFile memo(verDBase3);
+        DbaseMemoFile memo(TableVersion::DBase3);
         EXPECT_EQ(readMemo(memo, dir.file("t.dbt"), 5), c.expected);
     }
 }
@@ -39,14 +39,14 @@ TEST(DbaseMemo, TerminatorSplitAcrossBlocksDropsTheTrailingEndOfText) {
     std::string first(511, 'a');
     first += '\x1A';
     MemoBuilder::dbase(512).block(1, first).block(2, "\x1A" "rest").write(dir.file("t.dbt"));
-    TDbaseMemoFile memo(verDBase3);
+    DbaseMemoFile memo(TableVersion::DBase3);
     EXPECT_EQ(readMemo(memo, dir.file("t.dbt"), 1), std::string(511, 'a'));
 }
 
 TEST(DbaseMemo, UnterminatedValueRunsToTheEndOfTheFileOnly) {
     TempDir dir;
     MemoBuilder::dbase(512).block(1, "tail without end").truncateTo(512 + 16).write(dir.file("t.dbt"));
-    TDbaseMemoFile memo(verDBase3);
+    DbaseMemoFile memo(TableVersion::DBase3);
     EXPECT_EQ(readMemo(memo, dir.file("t.dbt"), 1), "tail without end");
 }
 
@@ -54,7 +54,7 @@ TEST(DbaseMemo, LengthFormCountsItsEightHeaderBytes) {
     TempDir dir;
     MemoBuilder::dbase(64).block(2, std::string("\xFF\xFF\x08\x00", 4) + le32(20) + "0123456789ABCDEFGHIJ")
         .write(dir.file("t.dbt"));
-    TDbaseMemoFile memo(verDBase4);
+    DbaseMemoFile memo(TableVersion::DBase4);
     EXPECT_EQ(readMemo(memo, dir.file("t.dbt"), 2), "0123456789AB");
 }
 
@@ -69,7 +69,7 @@ TEST(DbaseMemo, StoredLengthsBelowTheHeaderGiveEmptyValuesAndTinyBlocksStillRead
         MemoBuilder::dbase(c.blockLength)
             .block(200, std::string("\xFF\xFF\x08\x00", 4) + le32(c.storedLength) + "abcdefghijklmnop")
             .write(dir.file("t.dbt"));
-        TDbaseMemoFile memo(verDBase4);
+        DbaseMemoFile memo(TableVersion::DBase4);
         EXPECT_EQ(readMemo(memo, dir.file("t.dbt"), 200), c.expected) << c.storedLength;
     }
 }
@@ -77,14 +77,14 @@ TEST(DbaseMemo, StoredLengthsBelowTheHeaderGiveEmptyValuesAndTinyBlocksStillRead
 TEST(DbaseMemo, BlockLengthZeroReadsAs512) {
     // dBase III+ memo files carry no block length; a language byte may still make their
     // table dBase IV.
-    for (TableVersion version : {verDBase3, verDBase4}) {
+    for (TableVersion version : {TableVersion::DBase3, TableVersion::DBase4}) {
         TempDir dir;
         std::string bytes = MemoBuilder::dbase(512).block(1, "text\x1A\x1A").bytes();
         bytes[20] = bytes[21] = 0;
         writeFile(dir.file("t.dbt"), bytes);
-        TDbaseMemoFile memo(version);
+        DbaseMemoFile memo(version);
         EXPECT_EQ(readMemo(memo, dir.file("t.dbt"), 1), "text");
-        EXPECT_EQ(memo.BlockLength(), 512);
+        EXPECT_EQ(memo.blockLength(), 512);
     }
 }
 
@@ -93,9 +93,9 @@ TEST(FoxProMemo, LengthFormRunsThroughFollowingBlocks) {
     std::string text;
     for (int i = 0; i < 700; ++i) text += static_cast<char>('a' + i % 26);
     MemoBuilder::foxPro(64).foxProValue(9, text).write(dir.file("t.fpt"));
-    TFoxProMemoFile memo(verFoxPro);
+    FoxProMemoFile memo(TableVersion::FoxPro);
     EXPECT_EQ(readMemo(memo, dir.file("t.fpt"), 9), text);
-    EXPECT_EQ(memo.BlockLength(), 64);
+    EXPECT_EQ(memo.blockLength(), 64);
 }
 
 TEST(FoxProMemo, BlockLengthZeroReadsAs512AndLongValuesAreCutAtTheFileEnd) {
@@ -104,18 +104,18 @@ TEST(FoxProMemo, BlockLengthZeroReadsAs512AndLongValuesAreCutAtTheFileEnd) {
     m.block(1, be32(1) + be32(0x7FFFFFF0u) + "only this");
     m.truncateTo(512 + 8 + 9);
     m.write(dir.file("t.fpt"));
-    TFoxProMemoFile memo(verFoxPro);
+    FoxProMemoFile memo(TableVersion::FoxPro);
     EXPECT_EQ(readMemo(memo, dir.file("t.fpt"), 1), "only this");
-    EXPECT_EQ(memo.BlockLength(), 512);
+    EXPECT_EQ(memo.blockLength(), 512);
 }
 
 TEST(FoxProMemo, BlocksPastTheEndAndBlockZeroAreEmpty) {
     TempDir dir;
     MemoBuilder::foxPro(64).foxProValue(8, "x").write(dir.file("t.fpt"));
-    TFoxProMemoFile memo(verFoxPro);
+    FoxProMemoFile memo(TableVersion::FoxPro);
     EXPECT_EQ(readMemo(memo, dir.file("t.fpt"), 1000), "");
     std::string value = "stale";
-    memo.ReadMemo(0, value);
+    memo.readMemo(0, value);
     EXPECT_EQ(value, "");
 }
 
@@ -132,42 +132,42 @@ protected:
             .write(dir.file("t.dbf"));
         MemoBuilder::foxPro(64).foxProValue(8, "memo text").foxProValue(9, std::string("\x89PNG\0\x01", 6), 0)
             .write(dir.file("t.fpt"));
-        dbf.SetTableName(dir.file("t.dbf"));
-        dbf.Open();
+        dbf.setTableName(dir.file("t.dbf"));
+        dbf.open();
     }
     TempDir dir;
-    TDbf dbf;
+    DbfTable dbf;
 };
 
 TEST_F(BlobStreams, SameBlockIsNotReadAgainAndBlankFieldEmptiesTheStream) {
-    auto first = dbf.CreateBlobStream(1);
-    EXPECT_EQ(first->Data(), "memo text");
-    EXPECT_EQ(dbf.CreateBlobStream(2)->Data(), std::string("\x89PNG\0\x01", 6));
+    auto first = dbf.createBlobStream(1);
+    EXPECT_EQ(first->data(), "memo text");
+    EXPECT_EQ(dbf.createBlobStream(2)->data(), std::string("\x89PNG\0\x01", 6));
     // Change the memo file under the reader: the next record's memo is the same block.
     MemoBuilder::foxPro(64).foxProValue(8, "changed").write(dir.file("t.fpt"));
-    dbf.Next();
-    auto second = dbf.CreateBlobStream(1);
+    dbf.next();
+    auto second = dbf.createBlobStream(1);
     EXPECT_EQ(second, first);
-    EXPECT_EQ(second->Data(), "memo text");
-    EXPECT_EQ(second->Position(), 0);
-    EXPECT_EQ(dbf.CreateBlobStream(2)->Size(), 0);
-    dbf.Next();
-    EXPECT_EQ(dbf.CreateBlobStream(1)->Size(), 0);
+    EXPECT_EQ(second->data(), "memo text");
+    EXPECT_EQ(second->position(), 0);
+    EXPECT_EQ(dbf.createBlobStream(2)->size(), 0);
+    dbf.next();
+    EXPECT_EQ(dbf.createBlobStream(1)->size(), 0);
 }
 
 TEST_F(BlobStreams, OnlyBlobFieldsGiveStreams) {
     try {
-        dbf.CreateBlobStream(0);
+        dbf.createBlobStream(0);
         FAIL() << "no exception";
-    } catch (const EInvalidCast& e) {
+    } catch (const InvalidCastError& e) {
         EXPECT_STREQ(e.what(), "Invalid class typecast");
     }
-    EXPECT_EQ(dbf.AsString(1), "memo text");
+    EXPECT_EQ(dbf.asString(1), "memo text");
     char buffer[4] = {};
-    auto stream = dbf.CreateBlobStream(1);
-    EXPECT_EQ(stream->Read(buffer, 4), 4);
+    auto stream = dbf.createBlobStream(1);
+    EXPECT_EQ(stream->read(buffer, 4), 4);
     EXPECT_EQ(std::string(buffer, 4), "memo");
-    EXPECT_EQ(stream->Position(), 4);
+    EXPECT_EQ(stream->position(), 4);
 }
 
 }  // namespace

@@ -12,27 +12,27 @@ namespace {
 
 TEST(PagedFile, MissingFileFailsWithItsFullName) {
     TempDir dir;
-    TPagedFile file;
-    file.SetFileName(dir.file("none.dbf"));
+    PagedFile file;
+    file.setFileName(dir.file("none.dbf"));
     try {
-        file.Open();
+        file.open();
         FAIL() << "no exception";
     } catch (const Exception& e) {
         EXPECT_STREQ(e.what(), ("Open: file not found: \"" + dir.file("none.dbf") + "\".").c_str());
         EXPECT_STREQ(e.className(), "Exception");
     }
-    EXPECT_FALSE(file.Active());
+    EXPECT_FALSE(file.active());
 }
 
 TEST(PagedFile, HeaderLongerThanFileReadsAsFileBytesThenZeros) {
     TempDir dir;
     writeFile(dir.file("t"), "abc");
-    TPagedFile file;
-    file.SetFileName(dir.file("t"));
-    file.Open();
-    file.SetHeaderLength(32);
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(file.Header()), 3), "abc");
-    for (int i = 3; i < 32; ++i) EXPECT_EQ(file.Header()[i], 0) << i;
+    PagedFile file;
+    file.setFileName(dir.file("t"));
+    file.open();
+    file.setHeaderLength(32);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(file.header()), 3), "abc");
+    for (int i = 3; i < 32; ++i) EXPECT_EQ(file.header()[i], 0) << i;
 }
 
 struct CountCase {
@@ -47,13 +47,13 @@ TEST_P(PagedFileCount, CountsWholePagesNeverNegative) {
     const CountCase c = GetParam();
     TempDir dir;
     writeFile(dir.file("t"), std::string(static_cast<std::size_t>(c.fileLength), 'x'));
-    TPagedFile file;
-    file.SetFileName(dir.file("t"));
-    file.SetPagesAfterHeader(c.pagesAfterHeader);
-    file.Open();
-    file.SetHeaderLength(c.headerLength);
-    file.SetRecordLength(c.pageLength);
-    EXPECT_EQ(file.CountRecords(), c.expected);
+    PagedFile file;
+    file.setFileName(dir.file("t"));
+    file.setPagesAfterHeader(c.pagesAfterHeader);
+    file.open();
+    file.setHeaderLength(c.headerLength);
+    file.setRecordLength(c.pageLength);
+    EXPECT_EQ(file.countRecords(), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PagedFileCount,
@@ -64,53 +64,53 @@ INSTANTIATE_TEST_SUITE_P(Cases, PagedFileCount,
                                            CountCase{2048, 512, 512, false, 4}));   // memo-style pages
 
 TEST(PagedFile, PageStartsWithAndWithoutPagesAfterHeader) {
-    TPagedFile table;
-    table.SetHeaderLength(65);
-    table.SetRecordLength(10);
-    EXPECT_EQ(table.PageStart(0), 0);
-    EXPECT_EQ(table.PageStart(1), 65);
-    EXPECT_EQ(table.PageStart(3), 85);
+    PagedFile table;
+    table.setHeaderLength(65);
+    table.setRecordLength(10);
+    EXPECT_EQ(table.pageStart(0), 0);
+    EXPECT_EQ(table.pageStart(1), 65);
+    EXPECT_EQ(table.pageStart(3), 85);
 
-    TPagedFile memo;
-    memo.SetPagesAfterHeader(false);
-    memo.SetRecordLength(512);
-    EXPECT_EQ(memo.PageStart(3), 1536);
+    PagedFile memo;
+    memo.setPagesAfterHeader(false);
+    memo.setRecordLength(512);
+    EXPECT_EQ(memo.pageStart(3), 1536);
 }
 
 TEST(PagedFile, GrowingFileIsSeenByTheNextCountAndPresenceTest) {
     TempDir dir;
     const std::string path = dir.file("t");
     writeFile(path, std::string(10 + 2 * 5, 'x'));
-    TPagedFile file;
-    file.SetFileName(path);
-    file.Open();
-    file.SetHeaderLength(10);
-    file.SetRecordLength(5);
-    EXPECT_EQ(file.CountRecords(), 2);
-    EXPECT_FALSE(file.RecordPresent(3));
+    PagedFile file;
+    file.setFileName(path);
+    file.open();
+    file.setHeaderLength(10);
+    file.setRecordLength(5);
+    EXPECT_EQ(file.countRecords(), 2);
+    EXPECT_FALSE(file.recordPresent(3));
     {
         std::ofstream out(path, std::ios::binary | std::ios::app);
         out << "yyyyy";
     }
-    EXPECT_TRUE(file.RecordPresent(3));
-    EXPECT_EQ(file.CountRecords(), 3);
-    EXPECT_FALSE(file.RecordPresent(-1));
+    EXPECT_TRUE(file.recordPresent(3));
+    EXPECT_EQ(file.countRecords(), 3);
+    EXPECT_FALSE(file.recordPresent(-1));
 }
 
 TEST(PagedFile, ReadsPagesAndRangesShortAtTheEnd) {
     TempDir dir;
     writeFile(dir.file("t"), "HHHHaaaabbbbcc");
-    TPagedFile file;
-    file.SetFileName(dir.file("t"));
-    file.Open();
-    file.SetHeaderLength(4);
-    file.SetRecordLength(4);
+    PagedFile file;
+    file.setFileName(dir.file("t"));
+    file.open();
+    file.setHeaderLength(4);
+    file.setRecordLength(4);
     std::uint8_t buffer[4] = {};
-    EXPECT_EQ(file.ReadPage(2, buffer), 4);
+    EXPECT_EQ(file.readPage(2, buffer), 4);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), 4), "bbbb");
-    EXPECT_EQ(file.ReadPage(3, buffer), 2);
-    EXPECT_EQ(file.ReadPage(4, buffer), 0);
-    EXPECT_EQ(file.ReadRange(buffer, 4, 100), 0);
+    EXPECT_EQ(file.readPage(3, buffer), 2);
+    EXPECT_EQ(file.readPage(4, buffer), 0);
+    EXPECT_EQ(file.readRange(buffer, 4, 100), 0);
 }
 
 }  // namespace

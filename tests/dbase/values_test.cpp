@@ -14,22 +14,22 @@ namespace {
 // A one-field record: deletion byte, then the field's bytes.
 struct Decoded {
     bool hasValue;
-    TDbfFieldValue value;
+    DbfFieldValue value;
     std::string record;  // keeps value.text alive
 };
 
 Decoded decode(TableVersion version, char letter, int length, int decimals, const std::string& bytes,
-               TFieldType requested = ftUnknown, TDateTimeHandling handling = dtBDETimeStamp) {
-    TDbfFieldDef def;
-    def.RecordOffset = 1;
-    def.Size = length;
-    def.Precision = decimals;
+               FieldType requested = FieldType::Unknown, TimestampHandling handling = TimestampHandling::BDETimeStamp) {
+    DbfFieldDef def;
+    def.recordOffset = 1;
+    def.size = length;
+    def.precision = decimals;
     applyFieldTypeLetter(def, static_cast<std::uint8_t>(letter), length, decimals, version);
     Decoded d;
     d.record = " " + bytes;
     d.record.resize(1 + static_cast<std::size_t>(std::max(length, 8)), ' ');
-    TDbfDecodeContext context{version, handling, nullptr};
-    d.hasValue = decodeFieldValue(context, def, requested == ftUnknown ? def.FieldType : requested,
+    DbfDecodeContext context{version, handling, nullptr};
+    d.hasValue = decodeFieldValue(context, def, requested == FieldType::Unknown ? def.fieldType : requested,
                                   reinterpret_cast<const std::uint8_t*>(d.record.data()), &d.value);
     return d;
 }
@@ -46,9 +46,9 @@ TEST(TextFormValues, StringsKeepLeadingSpacesAndStopAtNul) {
         {std::string("\0\0\0\0\0\0", 6), true, ""},
     };
     for (const auto& c : cases) {
-        const Decoded d = decode(verDBase3, 'C', 6, 0, c.bytes);
+        const Decoded d = decode(TableVersion::DBase3, 'C', 6, 0, c.bytes);
         EXPECT_EQ(d.hasValue, c.hasValue) << c.bytes;
-        EXPECT_EQ(d.value.form, TDbfFieldValue::fmText);
+        EXPECT_EQ(d.value.form, DbfFieldValue::Form::Text);
         EXPECT_EQ(d.value.text, c.text);
     }
 }
@@ -69,13 +69,13 @@ TEST(TextFormValues, NumbersParseOrGiveZeroAndBlankIsNull) {
         {'N', 8, 1, "     inf", true, 0.0},    {'N', 9, 0, "999999999", true, 999999999},
     };
     for (const auto& c : cases) {
-        const Decoded d = decode(verDBase3, c.letter, c.length, c.decimals, c.bytes);
+        const Decoded d = decode(TableVersion::DBase3, c.letter, c.length, c.decimals, c.bytes);
         EXPECT_EQ(d.hasValue, c.hasValue) << c.bytes;
         if (!c.hasValue) continue;
-        if (d.value.form == TDbfFieldValue::fmFloat) {
+        if (d.value.form == DbfFieldValue::Form::Float) {
             EXPECT_DOUBLE_EQ(d.value.number, c.value) << c.bytes;
         } else if (c.length == 10) {
-            EXPECT_EQ(d.value.form, TDbfFieldValue::fmLargeInt);
+            EXPECT_EQ(d.value.form, DbfFieldValue::Form::LargeInt);
             EXPECT_EQ(d.value.integer, 9876543210LL);
         } else {
             EXPECT_EQ(d.value.integer, static_cast<std::int64_t>(c.value)) << c.bytes;
@@ -100,7 +100,7 @@ TEST(TextFormValues, LogicalsAreTrueOnlyForT) {
     } cases[] = {{"T", true, true}, {"t", true, true}, {"Y", true, false}, {"F", true, false},
                  {"?", true, false}, {" ", false, false}};
     for (const auto& c : cases) {
-        const Decoded d = decode(verDBase3, 'L', 1, 0, c.bytes);
+        const Decoded d = decode(TableVersion::DBase3, 'L', 1, 0, c.bytes);
         EXPECT_EQ(d.hasValue, c.hasValue) << c.bytes;
         EXPECT_EQ(d.value.boolean, c.value) << c.bytes;
     }
@@ -110,14 +110,14 @@ TEST(TextFormValues, DatesFromDigitsWithMissingPartsAsOne) {
     const struct {
         std::string bytes;
         bool hasValue;
-        TDateTime value;
+        DateTime value;
     } cases[] = {
         {"20240229", true, encodeDate(2024, 2, 29)}, {"20230229", true, 0.0}, {"00000000", true, 0.0},
         {"2024    ", true, encodeDate(2024, 1, 1)},  {"        ", false, 0.0}, {"1999xx31", true, encodeDate(1999, 1, 31)},
         {"18000101", true, encodeDate(1800, 1, 1)},
     };
     for (const auto& c : cases) {
-        const Decoded d = decode(verDBase3, 'D', 8, 0, c.bytes);
+        const Decoded d = decode(TableVersion::DBase3, 'D', 8, 0, c.bytes);
         EXPECT_EQ(d.hasValue, c.hasValue) << c.bytes;
         EXPECT_DOUBLE_EQ(d.value.number, c.value) << c.bytes;
     }
@@ -140,7 +140,7 @@ TEST(FixedFormValues, Level7IntegersAndDoubles) {
         {'O', std::string(8, '\0'), false, 0},
     };
     for (const auto& c : cases) {
-        const Decoded d = decode(verDBase7, c.letter, c.letter == 'O' ? 8 : 4, 0, c.bytes);
+        const Decoded d = decode(TableVersion::DBase7, c.letter, c.letter == 'O' ? 8 : 4, 0, c.bytes);
         EXPECT_EQ(d.hasValue, c.hasValue) << c.letter;
         if (!c.hasValue) continue;
         if (c.letter == 'O') {
@@ -152,26 +152,26 @@ TEST(FixedFormValues, Level7IntegersAndDoubles) {
 }
 
 TEST(FixedFormValues, FoxProIntegerCurrencyDoubleAndDateTime) {
-    Decoded d = decode(verFoxPro, 'I', 4, 0, std::string(4, '\0'));
+    Decoded d = decode(TableVersion::FoxPro, 'I', 4, 0, std::string(4, '\0'));
     EXPECT_TRUE(d.hasValue);
     EXPECT_EQ(d.value.integer, 0);
-    d = decode(verFoxPro, 'I', 4, 0, std::string("\xFE\xFF\xFF\xFF", 4));
+    d = decode(TableVersion::FoxPro, 'I', 4, 0, std::string("\xFE\xFF\xFF\xFF", 4));
     EXPECT_EQ(d.value.integer, -2);
 
-    d = decode(verFoxPro, 'Y', 8, 0, std::string("\x10\x27\0\0\0\0\0\0", 8));
-    EXPECT_EQ(d.value.form, TDbfFieldValue::fmCurrency);
+    d = decode(TableVersion::FoxPro, 'Y', 8, 0, std::string("\x10\x27\0\0\0\0\0\0", 8));
+    EXPECT_EQ(d.value.form, DbfFieldValue::Form::Currency);
     EXPECT_EQ(d.value.integer, 10000);
-    d = decode(verFoxPro, 'Y', 8, 0, std::string("\x10\x27\0\0\0\0\0\0", 8), ftCurrency);
+    d = decode(TableVersion::FoxPro, 'Y', 8, 0, std::string("\x10\x27\0\0\0\0\0\0", 8), FieldType::Currency);
     EXPECT_DOUBLE_EQ(d.value.number, 1.0);
 
-    d = decode(verFoxPro, 'B', 8, 2, std::string("\0\0\0\0\0\0\x04\x40", 8));
+    d = decode(TableVersion::FoxPro, 'B', 8, 2, std::string("\0\0\0\0\0\0\x04\x40", 8));
     EXPECT_DOUBLE_EQ(d.value.number, 2.5);
 
     // Julian day 2 451 545 and 3 600 000 ms: 2000-01-01 01:00:00.
-    d = decode(verFoxPro, 'T', 8, 0, std::string("\x59\x68\x25\x00\x80\xEE\x36\x00", 8));
+    d = decode(TableVersion::FoxPro, 'T', 8, 0, std::string("\x59\x68\x25\x00\x80\xEE\x36\x00", 8));
     EXPECT_TRUE(d.hasValue);
     EXPECT_NEAR(d.value.number, encodeDate(2000, 1, 1) + 1.0 / 24, 1e-9);
-    d = decode(verFoxPro, 'T', 8, 0, std::string(8, '\0'));
+    d = decode(TableVersion::FoxPro, 'T', 8, 0, std::string(8, '\0'));
     EXPECT_FALSE(d.hasValue);
 }
 
@@ -182,7 +182,7 @@ TEST(FixedFormValues, Level7TimestampsAsMillisecondsOrAsDateTime) {
     std::memcpy(&bits, &milliseconds, 8);
     std::string bytes;
     for (int i = 7; i >= 0; --i) bytes += static_cast<char>(bits >> (8 * i));
-    Decoded d = decode(verDBase7, '@', 8, 0, bytes);
+    Decoded d = decode(TableVersion::DBase7, '@', 8, 0, bytes);
     EXPECT_TRUE(d.hasValue);
     EXPECT_NEAR(d.value.number, encodeDate(2000, 1, 1) + 1.0 / 24, 1e-9);
 
@@ -190,14 +190,14 @@ TEST(FixedFormValues, Level7TimestampsAsMillisecondsOrAsDateTime) {
     std::memcpy(&bits, &days, 8);
     bytes.clear();
     for (int i = 7; i >= 0; --i) bytes += static_cast<char>(bits >> (8 * i));
-    d = decode(verDBase7, '@', 8, 0, bytes, ftDateTime, dtDateTime);
+    d = decode(TableVersion::DBase7, '@', 8, 0, bytes, FieldType::DateTime, TimestampHandling::DateTime);
     EXPECT_DOUBLE_EQ(d.value.number, 36526.123);
 
     for (const std::string& empty : {std::string("\x42\xCC\0\0\0\0\0\0", 8), std::string("\0\0\0\0\x42\xCC\0\0", 8)}) {
-        EXPECT_FALSE(decode(verDBase7, '@', 8, 0, empty).hasValue);
+        EXPECT_FALSE(decode(TableVersion::DBase7, '@', 8, 0, empty).hasValue);
     }
     // Not a number: a value, the zero date-time.
-    d = decode(verDBase7, '@', 8, 0, std::string("\x7F\xF8\0\0\0\0\0\x01", 8));
+    d = decode(TableVersion::DBase7, '@', 8, 0, std::string("\x7F\xF8\0\0\0\0\0\x01", 8));
     EXPECT_TRUE(d.hasValue);
     EXPECT_DOUBLE_EQ(d.value.number, 0.0);
 }
@@ -214,58 +214,58 @@ TEST(FixedFormValues, DateTimesOutsideTheCalendarReadAsTheZeroDateTime) {
         TableVersion version;
         char letter;
         std::string bytes;
-        TDateTimeHandling handling;
+        TimestampHandling handling;
     } cases[] = {
-        {verDBase7, '@', bigEndianDouble(-1.7e252), dtBDETimeStamp},
-        {verDBase7, '@', bigEndianDouble(1e300), dtDateTime},
-        {verDBase7, '@', bigEndianDouble(2958466.5), dtDateTime},      // 10000-01-01
-        {verFoxPro, 'T', std::string("\xFF\xFF\xFF\x7F\0\0\0\0", 8), dtBDETimeStamp},  // day 2^31-1
-        {verFoxPro, 'T', std::string("\x01\0\0\0\0\0\0\0", 8), dtBDETimeStamp},        // 4713 BC
+        {TableVersion::DBase7, '@', bigEndianDouble(-1.7e252), TimestampHandling::BDETimeStamp},
+        {TableVersion::DBase7, '@', bigEndianDouble(1e300), TimestampHandling::DateTime},
+        {TableVersion::DBase7, '@', bigEndianDouble(2958466.5), TimestampHandling::DateTime},      // 10000-01-01
+        {TableVersion::FoxPro, 'T', std::string("\xFF\xFF\xFF\x7F\0\0\0\0", 8), TimestampHandling::BDETimeStamp},  // day 2^31-1
+        {TableVersion::FoxPro, 'T', std::string("\x01\0\0\0\0\0\0\0", 8), TimestampHandling::BDETimeStamp},        // 4713 BC
     };
     for (const auto& c : cases) {
-        const Decoded d = decode(c.version, c.letter, 8, 0, c.bytes, ftDateTime, c.handling);
+        const Decoded d = decode(c.version, c.letter, 8, 0, c.bytes, FieldType::DateTime, c.handling);
         EXPECT_TRUE(d.hasValue) << c.letter;
         EXPECT_DOUBLE_EQ(d.value.number, 0.0) << c.letter;
     }
     // The calendar's last day is still a date.
-    const Decoded last = decode(verDBase7, '@', 8, 0, bigEndianDouble(2958465.25), ftDateTime, dtDateTime);
+    const Decoded last = decode(TableVersion::DBase7, '@', 8, 0, bigEndianDouble(2958465.25), FieldType::DateTime, TimestampHandling::DateTime);
     EXPECT_DOUBLE_EQ(last.value.number, 2958465.25);
 }
 
 TEST(FixedFormValues, MemoBlockNumbersBinaryAndText) {
-    Decoded d = decode(verFoxPro, 'M', 4, 0, std::string("\x05\0\0\0", 4), ftInteger);
+    Decoded d = decode(TableVersion::FoxPro, 'M', 4, 0, std::string("\x05\0\0\0", 4), FieldType::Integer);
     EXPECT_TRUE(d.hasValue);
     EXPECT_EQ(d.value.integer, 5);
-    EXPECT_FALSE(decode(verFoxPro, 'M', 4, 0, std::string(4, '\0'), ftInteger).hasValue);
+    EXPECT_FALSE(decode(TableVersion::FoxPro, 'M', 4, 0, std::string(4, '\0'), FieldType::Integer).hasValue);
     // FoxPro general fields of length 4 hold binary block numbers as well.
-    d = decode(verFoxPro, 'G', 4, 0, std::string("\x07\0\0\0", 4), ftInteger);
+    d = decode(TableVersion::FoxPro, 'G', 4, 0, std::string("\x07\0\0\0", 4), FieldType::Integer);
     EXPECT_EQ(d.value.integer, 7);
-    d = decode(verDBase4, 'M', 10, 0, "        12", ftInteger);
+    d = decode(TableVersion::DBase4, 'M', 10, 0, "        12", FieldType::Integer);
     EXPECT_EQ(d.value.integer, 12);
-    EXPECT_FALSE(decode(verDBase4, 'M', 10, 0, "          ", ftInteger).hasValue);
+    EXPECT_FALSE(decode(TableVersion::DBase4, 'M', 10, 0, "          ", FieldType::Integer).hasValue);
 }
 
 TEST(NullFlags, NullQueryReadsOnlyTheBitWhileDecodingReadsTheBytes) {
-    TDbfFieldDef value;
-    applyFieldTypeLetter(value, 'I', 4, 0, verFoxPro);
-    value.RecordOffset = 1;
-    value.NullPosition = 1;
-    TDbfFieldDef beyond = value;
-    beyond.NullPosition = 9;  // past a one-byte null-flags field
-    TDbfFieldDef flags;
-    applyFieldTypeLetter(flags, '0', 1, 0, verFoxPro);
-    flags.Size = 1;
-    flags.RecordOffset = 5;
-    const TDbfDecodeContext context{verFoxPro, dtBDETimeStamp, &flags};
+    DbfFieldDef value;
+    applyFieldTypeLetter(value, 'I', 4, 0, TableVersion::FoxPro);
+    value.recordOffset = 1;
+    value.nullPosition = 1;
+    DbfFieldDef beyond = value;
+    beyond.nullPosition = 9;  // past a one-byte null-flags field
+    DbfFieldDef flags;
+    applyFieldTypeLetter(flags, '0', 1, 0, TableVersion::FoxPro);
+    flags.size = 1;
+    flags.recordOffset = 5;
+    const DbfDecodeContext context{TableVersion::FoxPro, TimestampHandling::BDETimeStamp, &flags};
 
     const std::string record = std::string(" \x2A\0\0\0", 5) + "\x02";
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(record.data());
-    EXPECT_FALSE(decodeFieldValue(context, value, ftInteger, bytes, nullptr));
-    TDbfFieldValue decoded;
-    EXPECT_TRUE(decodeFieldValue(context, value, ftInteger, bytes, &decoded));
+    EXPECT_FALSE(decodeFieldValue(context, value, FieldType::Integer, bytes, nullptr));
+    DbfFieldValue decoded;
+    EXPECT_TRUE(decodeFieldValue(context, value, FieldType::Integer, bytes, &decoded));
     EXPECT_EQ(decoded.integer, 42);
     // A bit beyond the flags tells nothing: the bytes decide.
-    EXPECT_TRUE(decodeFieldValue(context, beyond, ftInteger, bytes, nullptr));
+    EXPECT_TRUE(decodeFieldValue(context, beyond, FieldType::Integer, bytes, nullptr));
 }
 
 }  // namespace

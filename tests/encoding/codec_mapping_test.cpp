@@ -54,21 +54,21 @@ bool isPcControlByte(unsigned byte) { return byte == 0x1A || byte == 0x1C || byt
 
 TEST(SingleByteCodecs, EveryByteMapsAsTheLibraryMapsIt) {
     int kindsChecked = 0;
-    for (const TCodecAlias& alias : codecAliases()) {
+    for (const CodecAlias& alias : codecAliases()) {
         const std::string_view icuName = icuConverterName(alias.kind);
         if (icuName.empty()) continue;
         SCOPED_TRACE(std::string(alias.name));
         StrictIcu icu(icuName);
         ASSERT_TRUE(icu.ok());
         const auto codec = createCodec(alias.kind);
-        codec->ErrorAction = eaSkip;
+        codec->errorAction = CodecErrorAction::Skip;
         ++kindsChecked;
         int defined = 0;
         for (unsigned b = 0; b < 256; ++b) {
             const std::string byte(1, static_cast<char>(b));
             std::u16string expected;
             const bool icuDecodes = icu.toUnicode(byte, expected);
-            const std::u16string decoded = codec->Decode(byte);
+            const std::u16string decoded = codec->decode(byte);
             if (!icuDecodes) {
                 EXPECT_TRUE(decoded.empty()) << "byte " << b << " has no character";
                 continue;
@@ -76,13 +76,13 @@ TEST(SingleByteCodecs, EveryByteMapsAsTheLibraryMapsIt) {
             ++defined;
             if (isPcControlByte(b) && expected != std::u16string(1, static_cast<char16_t>(b))) {
                 EXPECT_EQ(decoded, std::u16string(1, static_cast<char16_t>(b))) << "byte " << b;
-                EXPECT_EQ(codec->Encode(decoded), byte);
+                EXPECT_EQ(codec->encode(decoded), byte);
                 continue;
             }
             EXPECT_EQ(decoded, expected) << "byte " << b;
             std::string icuBack;
             ASSERT_TRUE(icu.fromUnicode(expected, icuBack)) << "byte " << b;
-            EXPECT_EQ(codec->Encode(decoded), icuBack) << "byte " << b;
+            EXPECT_EQ(codec->encode(decoded), icuBack) << "byte " << b;
         }
         EXPECT_GE(defined, 128);
     }
@@ -134,26 +134,26 @@ TEST(SingleByteCodecs, OwnTablesFollowTheirPublishedDefinitions) {
 }
 
 TEST(SingleByteCodecs, OwnTableCodecsRoundTripAllBytes) {
-    for (TCodecKind kind : {TCodecKind::TIBM895Codec, TCodecKind::TMacIcelandicCodec}) {
+    for (CodecKind kind : {CodecKind::Ibm895, CodecKind::MacIcelandic}) {
         SCOPED_TRACE(std::string(codecKindName(kind)));
         const auto codec = createCodec(kind);
         std::string all;
         for (unsigned b = 0; b < 256; ++b) all.push_back(static_cast<char>(b));
-        const std::u16string text = codec->Decode(all);
+        const std::u16string text = codec->decode(all);
         ASSERT_EQ(text.size(), 256u);
-        EXPECT_EQ(codec->Encode(text), all);
+        EXPECT_EQ(codec->encode(text), all);
     }
 }
 
 TEST(UnicodeCodecs, AgreeWithTheLibraryOnEveryPlane) {
     const std::u16string text = u"Aé€ЖŁ\u0E01\u4E2D\U0001F600\U0010FFFD\u0000z";
     const struct {
-        TCodecKind kind;
+        CodecKind kind;
         const char* icuName;
     } cases[] = {
-        {TCodecKind::TUTF8Codec, "UTF-8"},
-        {TCodecKind::TUTF16LECodec, "UTF-16LE"},
-        {TCodecKind::TUTF16BECodec, "UTF-16BE"},
+        {CodecKind::Utf8, "UTF-8"},
+        {CodecKind::Utf16Le, "UTF-16LE"},
+        {CodecKind::Utf16Be, "UTF-16BE"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.icuName);
@@ -161,8 +161,8 @@ TEST(UnicodeCodecs, AgreeWithTheLibraryOnEveryPlane) {
         std::string icuBytes;
         ASSERT_TRUE(icu.fromUnicode(text, icuBytes));
         const auto codec = createCodec(c.kind);
-        EXPECT_EQ(codec->Encode(text), icuBytes);
-        EXPECT_EQ(codec->Decode(icuBytes), text);
+        EXPECT_EQ(codec->encode(text), icuBytes);
+        EXPECT_EQ(codec->decode(icuBytes), text);
     }
 }
 

@@ -33,7 +33,7 @@ TEST(ExcelWriter, XlrdFindsTheSheetCellsFormatsWidthsAndHeights) {
     REQUIRE_XLRD();
     TempDir dir;
     const std::string target = dir.file("orders.xls");
-    WriteExcelFile(sampleTable(), target, {});
+    writeExcelFile(sampleTable(), target, {});
     expectLines(readWithXlrd(target),
                 {
                     "SHEET 0 \"orders\" 4 3",
@@ -56,7 +56,7 @@ TEST(ExcelWriter, XlrdFindsTheSheetCellsFormatsWidthsAndHeights) {
 TEST(ExcelWriter, MatchesTheGoldenWorkbookByteForByte) {
     TempDir dir;
     const std::string target = dir.file("orders.xls");
-    WriteExcelFile(sampleTable(), target, {});
+    writeExcelFile(sampleTable(), target, {});
     EXPECT_EQ(readFile(target), readFile(goldenFile("sample.xls")));
 }
 
@@ -64,7 +64,7 @@ TEST(ExcelWriter, TextsOfTheFontCodePageAndColoursOutsideThePaletteSurvive) {
     REQUIRE_XLRD();
     TempDir dir;
     ListCellTable table({64}, 0);
-    CellStyle style = sampleStyle(TAlignment::Left, false, rgbColor(0x12, 0x34, 0x56));
+    CellStyle style = sampleStyle(Alignment::Left, false, rgbColor(0x12, 0x34, 0x56));
     style.font.charset = 238;  // East European: code page 1250
     style.font.color = rgbColor(0xAB, 0xCD, 0xEF);
     const int s = table.addStyle(style);
@@ -74,7 +74,7 @@ TEST(ExcelWriter, TextsOfTheFontCodePageAndColoursOutsideThePaletteSurvive) {
     cell.kind = CellKind::Text;
     cell.text = "\x8A" "koda \xE8" "e\x9Atina";  // "Škoda čeština" in 1250
     table.addCell(cell);
-    WriteExcelFile(table, dir.file("cz.xls"), {});
+    writeExcelFile(table, dir.file("cz.xls"), {});
     expectLines(readWithXlrd(dir.file("cz.xls")),
                 {"CELL 0 0 0 text \"\\u0160koda \\u010de\\u0161tina\" font=MS Sans Serif/8/#ABCDEF "
                  "fill=#123456 align=left format=\"General\""});
@@ -84,7 +84,7 @@ TEST(ExcelWriter, SpannedCellsBecomeMergedRanges) {
     REQUIRE_XLRD();
     TempDir dir;
     ListCellTable table({20, 20, 20}, 0);
-    const int s = table.addStyle(sampleStyle(TAlignment::Left, false, 0xFFFFFF));
+    const int s = table.addStyle(sampleStyle(Alignment::Left, false, 0xFFFFFF));
     for (int r = 0; r < 1100; ++r) {
         table.addRow(17);
         Cell wide;
@@ -100,7 +100,7 @@ TEST(ExcelWriter, SpannedCellsBecomeMergedRanges) {
     tall.rowSpan = 3;
     tall.style = s;
     table.addCell(tall);
-    WriteExcelFile(table, dir.file("merged.xls"), {});
+    writeExcelFile(table, dir.file("merged.xls"), {});
     const std::string out = readWithXlrd(dir.file("merged.xls"), true);
     // 1100 ranges take two records; the range running past the last row is kept whole.
     expectLines(out, {"MERGE 0 0 0 0 1", "MERGE 0 1023 1023 0 1", "MERGE 0 1024 1024 0 1",
@@ -110,7 +110,7 @@ TEST(ExcelWriter, SpannedCellsBecomeMergedRanges) {
 ListCellTable numberedRows(int columns, int dataRows) {
     std::vector<int> widths(static_cast<std::size_t>(columns), 30);
     ListCellTable table(widths, 1);
-    const int s = table.addStyle(sampleStyle(TAlignment::Right, false, 0xFFFFFF));
+    const int s = table.addStyle(sampleStyle(Alignment::Right, false, 0xFFFFFF));
     table.addRow(17);
     for (int c = 0; c < columns; ++c) {
         Cell caption;
@@ -141,7 +141,7 @@ TEST(ExcelWriter, RowsAndColumnsBeyondASheetGoOnInFurtherSheets) {
     ExcelLimits limits;
     limits.rowsPerSheet = 4;  // header + 3 records per sheet
     limits.columnsPerSheet = 2;
-    WriteExcelFile(numberedRows(3, 7), dir.file("big.xls"), {}, limits);
+    writeExcelFile(numberedRows(3, 7), dir.file("big.xls"), {}, limits);
     const std::string out = readWithXlrd(dir.file("big.xls"));
     expectLines(out, {
                          "SHEET 0 \"big\" 4 2", "SHEET 1 \"big_2\" 4 1", "SHEET 2 \"big_3\" 4 2",
@@ -165,7 +165,7 @@ TEST(ExcelWriter, LongTextsAreCutToTheCellLimitAndReported) {
     REQUIRE_XLRD();
     TempDir dir;
     ListCellTable table({30}, 0);
-    const int s = table.addStyle(sampleStyle(TAlignment::Left, false, 0xFFFFFF));
+    const int s = table.addStyle(sampleStyle(Alignment::Left, false, 0xFFFFFF));
     const std::string longText(40000, 'x');
     table.addRow(17);
     Cell cell;
@@ -174,7 +174,7 @@ TEST(ExcelWriter, LongTextsAreCutToTheCellLimitAndReported) {
     cell.text = longText;
     table.addCell(cell);
     std::vector<std::string> warnings;
-    WriteExcelFile(table, dir.file("long.xls"), [&](const std::string& m) { warnings.push_back(m); });
+    writeExcelFile(table, dir.file("long.xls"), [&](const std::string& m) { warnings.push_back(m); });
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_EQ(warnings[0], "Text of 40000 characters cut to 32767 in worksheet \"long\", row 1, column 1");
     expectLines(readWithXlrd(dir.file("long.xls")), {"CELL 0 0 0 text \"" + std::string(32767, 'x') + "\" "
@@ -187,7 +187,7 @@ TEST(ExcelWriter, ALargeTableOpensWithItsRowsOnTwoSheets) {
     REQUIRE_XLRD();
     TempDir dir;
     ListCellTable table({100}, 1);
-    const int s = table.addStyle(sampleStyle(TAlignment::Left, false, 0xFFFFFF));
+    const int s = table.addStyle(sampleStyle(Alignment::Left, false, 0xFFFFFF));
     table.addRow(17);
     Cell caption;
     caption.style = s;
@@ -204,7 +204,7 @@ TEST(ExcelWriter, ALargeTableOpensWithItsRowsOnTwoSheets) {
         table.addCell(cell);
     }
     const std::string target = dir.file("large.xls");
-    WriteExcelFile(table, target, {});
+    writeExcelFile(table, target, {});
     ASSERT_GT(std::filesystem::file_size(target), 7u * 1024 * 1024);
     const auto result = runCommand(
         python() + " -c \"import sys, xlrd; b = xlrd.open_workbook(sys.argv[1]); "
@@ -220,7 +220,7 @@ TEST(ExcelWriter, AnExistingFileIsReplacedWhole) {
     TempDir dir;
     const std::string target = dir.file("old.xls");
     writeFile(target, std::string(1 << 20, 'z'));
-    WriteExcelFile(sampleTable(), target, {});
+    writeExcelFile(sampleTable(), target, {});
     EXPECT_LT(std::filesystem::file_size(target), 1u << 20);
     expectLines(readWithXlrd(target, true), {"SHEET 0 \"old\" 4 3"});
 }
@@ -231,7 +231,7 @@ TEST(ExcelWriter, SheetNamesKeepToTheirLengthAndCharacters) {
     ExcelLimits limits;
     limits.rowsPerSheet = 2;
     const std::string target = dir.file("a very long table name [with] brackets.xls");
-    WriteExcelFile(numberedRows(1, 2), target, {}, limits);
+    writeExcelFile(numberedRows(1, 2), target, {}, limits);
     expectLines(readWithXlrd(target, true),
                 {"SHEET 0 \"a very long table name _with_ b\" 2 1", "SHEET 1 \"a very long table name _with__2\" 2 1"});
 }

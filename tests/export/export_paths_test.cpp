@@ -6,9 +6,9 @@ namespace korvane::test {
 namespace {
 
 TEST(ExportPaths, TheExtensionArgumentReplacesOrAddsTheExtension) {
-    EXPECT_EQ(ApplyExtensionArgument("/out/data.html", "xml"), "/out/data.xml");
-    EXPECT_EQ(ApplyExtensionArgument("/out.d/data", "xls"), "/out.d/data.xls");
-    EXPECT_EQ(ApplyExtensionArgument("/out/data.html", ""), "/out/data.html");
+    EXPECT_EQ(applyExtensionArgument("/out/data.html", "xml"), "/out/data.xml");
+    EXPECT_EQ(applyExtensionArgument("/out.d/data", "xls"), "/out.d/data.xls");
+    EXPECT_EQ(applyExtensionArgument("/out/data.html", ""), "/out/data.html");
 }
 
 }  // namespace

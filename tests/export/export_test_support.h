@@ -27,7 +27,7 @@ struct SampleStyles {
     int header, text, number;
 };
 
-inline CellStyle sampleStyle(TAlignment alignment, bool bold, TColor background) {
+inline CellStyle sampleStyle(Alignment alignment, bool bold, Color background) {
     CellStyle style;
     style.alignment = alignment;
     style.font = {"MS Sans Serif", 0, 8, rgbColor(0, 0, 0), bold, false, false, false};
@@ -39,9 +39,9 @@ inline CellStyle sampleStyle(TAlignment alignment, bool bold, TColor background)
 // a currency amount, and a record whose name is empty.
 inline ListCellTable sampleTable() {
     ListCellTable table({80, 64, 48}, 1);
-    const int header = table.addStyle(sampleStyle(TAlignment::Left, true, rgbColor(212, 208, 200)));
-    const int text = table.addStyle(sampleStyle(TAlignment::Left, false, rgbColor(255, 255, 255)));
-    const int number = table.addStyle(sampleStyle(TAlignment::Right, false, rgbColor(255, 255, 255)));
+    const int header = table.addStyle(sampleStyle(Alignment::Left, true, rgbColor(212, 208, 200)));
+    const int text = table.addStyle(sampleStyle(Alignment::Left, false, rgbColor(255, 255, 255)));
+    const int number = table.addStyle(sampleStyle(Alignment::Right, false, rgbColor(255, 255, 255)));
     auto textCell = [](int column, std::string_view value, int style) {
         Cell cell;
         cell.column = column;
@@ -54,7 +54,7 @@ inline ListCellTable sampleTable() {
         Cell cell;
         cell.column = column;
         cell.style = number;
-        cell.alignment = TAlignment::Right;
+        cell.alignment = Alignment::Right;
         cell.kind = CellKind::Float;
         cell.number = value;
         cell.decimals = decimals;
@@ -64,7 +64,7 @@ inline ListCellTable sampleTable() {
         Cell cell;
         cell.column = column;
         cell.style = number;
-        cell.alignment = TAlignment::Right;
+        cell.alignment = Alignment::Right;
         cell.kind = CellKind::Integer;
         cell.integer = value;
         return cell;

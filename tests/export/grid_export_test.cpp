@@ -53,14 +53,14 @@ class GridExportTest : public ::testing::Test {
 protected:
     void SetUp() override {
         SystemFormats::setCurrent(SystemFormats{});
-        for (const auto& [name, type, size] : std::vector<std::tuple<std::string, TFieldType, int>>{
-                 {"NAME", ftString, 20}, {"QTY", ftInteger, 0}, {"RATE", ftFloat, 0},
-                 {"PRICE", ftCurrency, 0}, {"PAID", ftBoolean, 0}, {"DAY", ftDate, 0},
-                 {"AT", ftTime, 0}, {"STAMP", ftDateTime, 0}, {"NOTES", ftMemo, 0},
-                 {"PHOTO", ftGraphic, 0}, {"RAW", ftBlob, 0}})
+        for (const auto& [name, type, size] : std::vector<std::tuple<std::string, FieldType, int>>{
+                 {"NAME", FieldType::String, 20}, {"QTY", FieldType::Integer, 0}, {"RATE", FieldType::Float, 0},
+                 {"PRICE", FieldType::Currency, 0}, {"PAID", FieldType::Boolean, 0}, {"DAY", FieldType::Date, 0},
+                 {"AT", FieldType::Time, 0}, {"STAMP", FieldType::DateTime, 0}, {"NOTES", FieldType::Memo, 0},
+                 {"PHOTO", FieldType::Graphic, 0}, {"RAW", FieldType::Blob, 0}})
             table.addField(name, type, size);
-        table.Open();
-        table.Append();
+        table.open();
+        table.append();
         table.setText(1, "Smith & Co");
         table.setInteger(2, 12);
         table.setFloat(3, 0.125);
@@ -72,11 +72,11 @@ protected:
         table.setText(9, "one\r\ntwo\r\nthree");
         table.loadBlob(10, asBytes(kGif));
         table.loadBlob(11, asBytes(std::string("\x00\x01\x02", 3)));
-        table.Append();
+        table.append();
         table.setText(1, "second");
         table.loadBlob(10, asBytes(paradoxBitmap()));
-        table.Post();
-        table.Fields(10).Tag = static_cast<std::intptr_t>(TGraphicKind::Gif);
+        table.post();
+        table.fields(10).tag = static_cast<std::intptr_t>(GraphicKind::Gif);
     }
 
     // Every row as "text|kind" per cell, for comparisons.
@@ -105,7 +105,7 @@ protected:
         return rows;
     }
 
-    TMemoryTable table;
+    MemoryTable table;
 };
 
 TEST_F(GridExportTest, TheViewShowsCaptionsAndDisplayValuesWithoutRecId) {
@@ -130,9 +130,9 @@ TEST_F(GridExportTest, NumbersAreRightAlignedRowsGrowWithTheirLinesAndColumnsFit
     GridCellTable cells(view, true);
     std::vector<CellRow> rows;
     cells.forEachRow([&](std::int64_t, const CellRow& row) { rows.push_back(row); });
-    EXPECT_EQ(rows[1].cells[0].alignment, TAlignment::Left);
-    EXPECT_EQ(rows[1].cells[1].alignment, TAlignment::Right);
-    EXPECT_EQ(rows[1].cells[3].alignment, TAlignment::Right);
+    EXPECT_EQ(rows[1].cells[0].alignment, Alignment::Left);
+    EXPECT_EQ(rows[1].cells[1].alignment, Alignment::Right);
+    EXPECT_EQ(rows[1].cells[3].alignment, Alignment::Right);
     EXPECT_NE(rows[0].cells[0].style, rows[1].cells[0].style);
     EXPECT_NE(rows[1].cells[0].style, rows[1].cells[1].style);
     EXPECT_GT(rows[1].height, rows[2].height);  // three memo lines against one line
@@ -158,14 +158,14 @@ TEST_F(GridExportTest, HiddenColumnsAndHeadersFollowTheView) {
 // The widths a text file pads to are taken from the memory table without making the rows;
 // they must be those of the cells the rows show, whichever records and columns are shown.
 TEST_F(GridExportTest, LongestTextsAreThoseOfTheCellsTheRowsShow) {
-    table.Append();
+    table.append();
     table.setInteger(2, -1234567);
     table.setFloat(3, -1.5e-7);
     table.setFloat(4, -1234.5);
     table.setBoolean(5, false);
     table.setDateTime(6, encodeDate(2024, 2, 29));  // a date seen before
     table.setText(9, "a memo longer than the first one");
-    table.Post();
+    table.post();
     struct Case {
         const char* name;
         bool saveAll;
@@ -195,11 +195,11 @@ TEST(GridCellWidths, DateColumnsMatchTheirTextsUnderEveryPicture) {
     const std::pair<const char*, const char*> pictures[] = {
         {"yyyy-mm-dd", "hh:nn:ss"}, {"dd.mm.yyyy", "hh:nn:ss.zzz AMPM"}, {"d.m.yyyy", "h:nn:ss AMPM"},
         {"mm/dd/yyyy", "hh:nn:ss.z"}, {"yyyy-m-dd", "hh:nn:ss"}};
-    const TDateTime day = encodeDate(2024, 2, 29);
-    const TDateTime late = combineDateTime(encodeDate(1899, 12, 1), encodeTime(21, 7, 3, 45));
-    const TDateTime early = combineDateTime(encodeDate(2031, 10, 12), encodeTime(3, 0, 0, 0));
-    const TDateTime tiny = day + 1e-10;  // a time of day that rounds to no millisecond
-    using Value = std::optional<TDateTime>;
+    const DateTime day = encodeDate(2024, 2, 29);
+    const DateTime late = combineDateTime(encodeDate(1899, 12, 1), encodeTime(21, 7, 3, 45));
+    const DateTime early = combineDateTime(encodeDate(2031, 10, 12), encodeTime(3, 0, 0, 0));
+    const DateTime tiny = day + 1e-10;  // a time of day that rounds to no millisecond
+    using Value = std::optional<DateTime>;
     // One record per entry: DAY, AT and STAMP.
     struct Records {
         const char* name;
@@ -217,17 +217,17 @@ TEST(GridCellWidths, DateColumnsMatchTheirTextsUnderEveryPicture) {
         formats.longTimeFormat = timePicture;
         SystemFormats::setCurrent(formats);
         for (const Records& set : sets) {
-            TMemoryTable table;
-            table.addField("DAY", ftDate, 0);
-            table.addField("AT", ftTime, 0);
-            table.addField("STAMP", ftDateTime, 0);
-            table.Open();
+            MemoryTable table;
+            table.addField("DAY", FieldType::Date, 0);
+            table.addField("AT", FieldType::Time, 0);
+            table.addField("STAMP", FieldType::DateTime, 0);
+            table.open();
             for (const auto& record : set.records) {
-                table.Append();
+                table.append();
                 for (int field = 0; field < 3; ++field)
                     if (record[static_cast<std::size_t>(field)])
                         table.setDateTime(field + 1, *record[static_cast<std::size_t>(field)]);
-                table.Post();
+                table.post();
             }
             // Every record, then each record alone (the selection decides which texts count).
             std::vector<std::vector<std::size_t>> selections = {{}};
@@ -253,7 +253,7 @@ TEST_F(GridExportTest, TheExtensionArgumentReplacesTheTargetsExtension) {
     GridView view(table);
     GridExportSettings settings;
     settings.extension = "xml";
-    EXPECT_EQ(ExportGrid(TExportFormat::Xml, dir.file("data.html"), &view, settings), dir.file("data.xml"));
+    EXPECT_EQ(exportGridView(ExportFormat::Xml, dir.file("data.html"), &view, settings), dir.file("data.xml"));
     EXPECT_TRUE(std::filesystem::exists(dir.file("data.xml")));
     EXPECT_TRUE(std::filesystem::exists(dir.file("data.xsl")));
     EXPECT_FALSE(std::filesystem::exists(dir.file("data.html")));
@@ -265,17 +265,17 @@ TEST_F(GridExportTest, EveryFormatWritesTheRecords) {
     TempDir dir;
     GridView view(table);
     struct Expect {
-        TExportFormat format;
+        ExportFormat format;
         const char* file;
         const char* contains;
     };
-    for (const Expect& e : {Expect{TExportFormat::Html, "t.html", ">Smith &amp; Co</TD>"},
-                            Expect{TExportFormat::Text, "t.txt", "Smith & Co"},
-                            Expect{TExportFormat::Xml, "t.xml", ">second</CELL>"},
-                            Expect{TExportFormat::Excel, "t.xls", "Workbook"}}) {
-        ExportGrid(e.format, dir.file(e.file), &view, {});
+    for (const Expect& e : {Expect{ExportFormat::Html, "t.html", ">Smith &amp; Co</TD>"},
+                            Expect{ExportFormat::Text, "t.txt", "Smith & Co"},
+                            Expect{ExportFormat::Xml, "t.xml", ">second</CELL>"},
+                            Expect{ExportFormat::Excel, "t.xls", "Workbook"}}) {
+        exportGridView(e.format, dir.file(e.file), &view, {});
         const std::string written = readFile(dir.file(e.file));
-        if (e.format == TExportFormat::Excel) {
+        if (e.format == ExportFormat::Excel) {
             // The stream name is stored as UTF-16 in the compound document's directory.
             EXPECT_NE(written.find(std::string("W\0o\0r\0k\0b\0o\0o\0k", 15)), std::string::npos);
         } else {
@@ -289,31 +289,31 @@ TEST_F(GridExportTest, MissingViewAndUncreatableTargetRaiseTheirMessages) {
     auto messageOf = [](auto&& call) -> std::string {
         try {
             call();
-        } catch (const EExportError& e) {
+        } catch (const ExportError& e) {
             return e.what();
         }
         return "no error";
     };
-    EXPECT_EQ(messageOf([&] { ExportGrid(TExportFormat::Html, dir.file("x.html"), nullptr, {}); }),
+    EXPECT_EQ(messageOf([&] { exportGridView(ExportFormat::Html, dir.file("x.html"), nullptr, {}); }),
               "Grid view does not exist");
     GridView view(table);
-    for (const TExportFormat format : {TExportFormat::Html, TExportFormat::Xml, TExportFormat::Text, TExportFormat::Excel})
-        EXPECT_EQ(messageOf([&] { ExportGrid(format, dir.file("no/such/dir/x"), &view, {}); }),
+    for (const ExportFormat format : {ExportFormat::Html, ExportFormat::Xml, ExportFormat::Text, ExportFormat::Excel})
+        EXPECT_EQ(messageOf([&] { exportGridView(format, dir.file("no/such/dir/x"), &view, {}); }),
                   "Can't create the export output file");
 }
 
 TEST_F(GridExportTest, AnExcelTextCutIsLoggedThroughTheExceptionHandler) {
     TempDir dir;
     ScopedGlobals scoped(dir.file("settings"));
-    TMemoryTable memo;
-    memo.addField("BODY", ftMemo, 0);
-    memo.Open();
-    memo.Append();
+    MemoryTable memo;
+    memo.addField("BODY", FieldType::Memo, 0);
+    memo.open();
+    memo.append();
     memo.setText(1, std::string(33000, 'm'));
-    memo.Post();
+    memo.post();
     GridView view(memo);
-    ExportGrid(TExportFormat::Excel, dir.file("memo.xls"), &view, {});
-    const std::string log = readFile(scoped.get().ExceptionLog);
+    exportGridView(ExportFormat::Excel, dir.file("memo.xls"), &view, {});
+    const std::string log = readFile(scoped.get().exceptionLog);
     EXPECT_NE(log.find("TGridView\t(SomeViewName) Text of 33000 characters cut to 32767 in worksheet "
                        "\"memo\", row 2, column 1"),
               std::string::npos)
@@ -324,13 +324,13 @@ TEST(ExportFormats, TheFourBatchFormatsMapToTheirExtensions) {
     const std::map<std::string, std::pair<std::string, std::string>> expected = {
         {"html", {".html", "html"}}, {"excel", {".xls", "xls"}}, {"text", {".txt", "txt"}}, {"xml", {".xml", "xml"}}};
     for (const auto& [name, extensions] : expected) {
-        const ExportFormatInfo* info = FindExportFormat(name);
+        const ExportFormatInfo* info = findExportFormat(name);
         ASSERT_NE(info, nullptr) << name;
         EXPECT_EQ(info->fileExtension, extensions.first);
         EXPECT_EQ(info->extensionArgument, extensions.second);
     }
-    EXPECT_EQ(FindExportFormat("HTML"), nullptr);
-    EXPECT_EQ(FindExportFormat("csv"), nullptr);
+    EXPECT_EQ(findExportFormat("HTML"), nullptr);
+    EXPECT_EQ(findExportFormat("csv"), nullptr);
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ std::string parseHtml(const std::string& fileName, const std::string& attributes
 TEST(HtmlWriter, MatchesTheGoldenLayoutByteForByte) {
     TempDir dir;
     const std::string target = dir.file("orders.html");
-    WriteHtmlFile(sampleTable(), target);
+    writeHtmlFile(sampleTable(), target);
     EXPECT_EQ(withPlaceholder(readFile(target), target),
               readFile(goldenFile("sample.html")));
 }
@@ -33,7 +33,7 @@ TEST(HtmlWriter, MatchesTheGoldenLayoutByteForByte) {
 TEST(HtmlWriter, AnHtmlParserReadsBackEveryCell) {
     TempDir dir;
     const std::string target = dir.file("orders.html");
-    WriteHtmlFile(sampleTable(), target);
+    writeHtmlFile(sampleTable(), target);
     const std::string page = parseHtml(target, "align,class,height,width");
     EXPECT_NE(page.find("TITLE \"" + target + "\""), std::string::npos);
     EXPECT_NE(page.find("WIDTH 192\n"), std::string::npos);
@@ -54,7 +54,7 @@ TEST(HtmlWriter, AnHtmlParserReadsBackEveryCell) {
 TEST(HtmlWriter, AnEmptyTableGivesTheHeaderRowAndTheFullWidth) {
     TempDir dir;
     ListCellTable table({70, 30}, 1);
-    const int style = table.addStyle(sampleStyle(TAlignment::Left, true, 0xC8D0D4));
+    const int style = table.addStyle(sampleStyle(Alignment::Left, true, 0xC8D0D4));
     table.addRow(19);
     for (int c = 0; c < 2; ++c) {
         Cell cell;
@@ -65,7 +65,7 @@ TEST(HtmlWriter, AnEmptyTableGivesTheHeaderRowAndTheFullWidth) {
         table.addCell(cell);
     }
     const std::string target = dir.file("empty.html");
-    WriteHtmlFile(table, target);
+    writeHtmlFile(table, target);
     const std::string html = readFile(target);
     EXPECT_NE(html.find("<TABLE BORDER=0 CELLSPACING=0 WIDTH=100>\r\n"), std::string::npos);
     EXPECT_EQ(html.substr(html.find("</TR>\r\n<TR>")),
@@ -78,11 +78,11 @@ TEST(HtmlWriter, AnEmptyTableGivesTheHeaderRowAndTheFullWidth) {
 TEST(HtmlWriter, WritesPicturesToTheImagesDirectoryAndSpansAsAttributes) {
     TempDir dir;
     ListCellTable table({40, 40}, 0);
-    const int style = table.addStyle(sampleStyle(TAlignment::Center, false, 0xFFFFFF));
+    const int style = table.addStyle(sampleStyle(Alignment::Center, false, 0xFFFFFF));
     table.addRow(40);
     Cell picture;
     picture.style = style;
-    picture.alignment = TAlignment::Center;
+    picture.alignment = Alignment::Center;
     picture.colSpan = 2;
     picture.rowSpan = 2;
     picture.kind = CellKind::Image;
@@ -90,7 +90,7 @@ TEST(HtmlWriter, WritesPicturesToTheImagesDirectoryAndSpansAsAttributes) {
     table.addCell(picture);
     table.addRow(40);
     const std::string target = dir.file("pics.html");
-    WriteHtmlFile(table, target);
+    writeHtmlFile(table, target);
 
     EXPECT_EQ(readFile(dir.file("pics.images/pics_1.gif")), "GIF89a-bytes");
     EXPECT_NE(readFile(target).find(
@@ -102,16 +102,16 @@ TEST(HtmlWriter, WritesPicturesToTheImagesDirectoryAndSpansAsAttributes) {
 TEST(HtmlWriter, StyleRulesFollowTheFontAndBorders) {
     TempDir dir;
     ListCellTable table({10}, 0);
-    CellStyle style = sampleStyle(TAlignment::Left, true, rgbColor(1, 2, 3));
+    CellStyle style = sampleStyle(Alignment::Left, true, rgbColor(1, 2, 3));
     style.font.size = 1;
     style.font.italic = true;
     style.font.strikeOut = true;
     style.font.charset = 238;
     style.font.color = rgbColor(255, 0, 128);
-    style.borders[bsTop] = {false, 2, rgbColor(10, 20, 30)};
+    style.borders[sideIndex(BorderSide::Top)] = {false, 2, rgbColor(10, 20, 30)};
     table.addStyle(style);
     const std::string target = dir.file("style.html");
-    WriteHtmlFile(table, target);
+    writeHtmlFile(table, target);
     EXPECT_NE(readFile(target).find(
                   ".Style0 { border-style: solid;padding:0px; border-left-width: 0; border-top-width: 2;"
                   " border-right-width: 0; border-bottom-width: 0; border-left-color: rgb(0,0,0);"
@@ -125,9 +125,9 @@ TEST(HtmlWriter, StyleRulesFollowTheFontAndBorders) {
 TEST(HtmlWriter, AnUncreatableTargetRaisesTheExportMessage) {
     TempDir dir;
     try {
-        WriteHtmlFile(sampleTable(), dir.file("missing/dir/x.html"));
+        writeHtmlFile(sampleTable(), dir.file("missing/dir/x.html"));
         FAIL() << "no exception";
-    } catch (const EExportError& e) {
+    } catch (const ExportError& e) {
         EXPECT_STREQ(e.what(), "Can't create the export output file");
     }
 }

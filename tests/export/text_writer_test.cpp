@@ -8,7 +8,7 @@ namespace {
 
 ListCellTable twoColumns(const std::vector<std::pair<std::string, std::string>>& rows) {
     ListCellTable table({50, 50}, 0);
-    const int style = table.addStyle(sampleStyle(TAlignment::Left, false, 0xFFFFFF));
+    const int style = table.addStyle(sampleStyle(Alignment::Left, false, 0xFFFFFF));
     for (const auto& [left, right] : rows) {
         table.addRow(17);
         for (int c = 0; c < 2; ++c) {
@@ -34,7 +34,7 @@ class TextWriterLayout : public ::testing::TestWithParam<TextCase> {};
 TEST_P(TextWriterLayout, LinesFollowSeparatorStringsAndPadding) {
     TempDir dir;
     const std::string target = dir.file("t.txt");
-    WriteTextFile(twoColumns({{"ab", "x"}, {"abcde", ""}}), target, GetParam().settings);
+    writeTextFile(twoColumns({{"ab", "x"}, {"abcde", ""}}), target, GetParam().settings);
     EXPECT_EQ(readFile(target), GetParam().expected);
 }
 
@@ -51,14 +51,14 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(TextWriter, MatchesTheGoldenLayoutByteForByte) {
     TempDir dir;
     const std::string target = dir.file("orders.txt");
-    WriteTextFile(sampleTable(), target, {});
+    writeTextFile(sampleTable(), target, {});
     EXPECT_EQ(readFile(target), readFile(goldenFile("sample.txt")));
 }
 
 TEST(TextWriter, ASpanningCellSharesItsLengthAmongItsColumns) {
     TempDir dir;
     ListCellTable table({10, 10}, 0);
-    const int style = table.addStyle(sampleStyle(TAlignment::Left, false, 0xFFFFFF));
+    const int style = table.addStyle(sampleStyle(Alignment::Left, false, 0xFFFFFF));
     table.addRow(17);
     Cell wide;
     wide.colSpan = 2;
@@ -76,7 +76,7 @@ TEST(TextWriter, ASpanningCellSharesItsLengthAmongItsColumns) {
         table.addCell(cell);
     }
     const std::string target = dir.file("span.txt");
-    WriteTextFile(table, target, {});
+    writeTextFile(table, target, {});
     // Each column is 3 wide (6 / 2); the spanning cell pads up to both of them.
     EXPECT_EQ(readFile(target), "123456  \r\na    a    \r\n");
 }

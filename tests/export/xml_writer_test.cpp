@@ -16,10 +16,10 @@ std::string withPlaceholder(std::string text, const std::string& target) {
 TEST(XmlWriter, MatchesTheGoldenLayoutByteForByte) {
     TempDir dir;
     const std::string target = dir.file("orders.xml");
-    WriteXmlFile(sampleTable(), target);
+    writeXmlFile(sampleTable(), target);
     EXPECT_EQ(withPlaceholder(readFile(target), dir.path()),
               readFile(goldenFile("sample.xml")));
-    EXPECT_EQ(readFile(dir.file("orders.xsl")), XmlExportStyleSheet());
+    EXPECT_EQ(readFile(dir.file("orders.xsl")), xmlExportStyleSheet());
 }
 
 struct CellTextCase {
@@ -35,7 +35,7 @@ TEST_P(XmlCellText, SafeTextStaysOtherTextBecomesReferences) {
     const CellTextCase& c = GetParam();
     CodePageText decoder(c.codePage);
     std::string out;
-    AppendXmlCellText(out, c.text, decoder);
+    appendXmlCellText(out, c.text, decoder);
     EXPECT_EQ(out, c.expected);
 }
 
@@ -57,16 +57,16 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(XmlWriter, CellLinesCarryWidthAlignSpansAndStyle) {
     TempDir dir;
     ListCellTable table({30, 20}, 0);
-    const int style = table.addStyle(sampleStyle(TAlignment::Right, false, 0xFFFFFF));
+    const int style = table.addStyle(sampleStyle(Alignment::Right, false, 0xFFFFFF));
     table.addRow(17);
     Cell spanned;
     spanned.colSpan = 2;
     spanned.rowSpan = 3;
     spanned.style = style;
-    spanned.alignment = TAlignment::Center;
+    spanned.alignment = Alignment::Center;
     table.addCell(spanned);
     const std::string target = dir.file("span.xml");
-    WriteXmlFile(table, target);
+    writeXmlFile(table, target);
     const std::string xml = readFile(target);
     EXPECT_NE(xml.find("<LINES ColCount=\"2\" RowCount=\"1\">\r\n<LINE>\r\n"
                        "<CELL Width=\"30\" Height=\"0\">\r\n</CELL>\r\n"
@@ -80,7 +80,7 @@ TEST(XmlWriter, CellLinesCarryWidthAlignSpansAndStyle) {
 TEST(XmlWriter, TheExtensionSetsTheStyleSheetNameAndItsFullPath) {
     TempDir dir;
     const std::string target = dir.file("data.xml");
-    WriteXmlFile(sampleTable(), target);
+    writeXmlFile(sampleTable(), target);
     const std::string xml = readFile(target);
     EXPECT_EQ(xml.substr(0, xml.find("<STYLES>")),
               "<?xml version=\"1.0\"?>\r\n<?xml-stylesheet type=\"text/xsl\" href=\"" + dir.file("data.xsl") +
@@ -100,8 +100,8 @@ TEST(XmlWriter, XsltprocTurnsTheXmlIntoTheHtmlWritersPage) {
     wide.kind = CellKind::Text;
     wide.text = "x\ny \xE9 ?";
     table.addCell(wide);
-    WriteXmlFile(table, dir.file("t.xml"));
-    WriteHtmlFile(table, dir.file("t.html"));
+    writeXmlFile(table, dir.file("t.xml"));
+    writeHtmlFile(table, dir.file("t.html"));
     ASSERT_EQ(runCommand("xsltproc -o " + quoted(dir.file("xslt.html")) + " " +
                                   quoted(dir.file("t.xsl")) + " " + quoted(dir.file("t.xml")))
                   .exitCode,

@@ -21,30 +21,30 @@ namespace {
 namespace fs = std::filesystem;
 
 // Live records and field definitions as the reader sees them; false when it cannot open.
-bool readDbf(const std::string& path, TFieldDefList& defs, std::size_t& live, std::int32_t& total) {
+bool readDbf(const std::string& path, FieldDefList& defs, std::size_t& live, std::int32_t& total) {
     try {
-        TDbf reader;
-        reader.SetTableName(path);
-        reader.Open();
-        defs = reader.FieldDefs();
-        total = static_cast<std::int32_t>(reader.RecordCount());
-        for (live = 0; !reader.Eof(); reader.Next()) ++live;
+        DbfTable reader;
+        reader.setTableName(path);
+        reader.open();
+        defs = reader.fieldDefs();
+        total = static_cast<std::int32_t>(reader.recordCount());
+        for (live = 0; !reader.eof(); reader.next()) ++live;
         return true;
     } catch (const std::exception&) {
         return false;
     }
 }
 
-bool readParadox(const std::string& path, TFieldDefList& defs, std::size_t& slots, std::int32_t& estimate) {
+bool readParadox(const std::string& path, FieldDefList& defs, std::size_t& slots, std::int32_t& estimate) {
     try {
-        TTabrix reader(path);
-        reader.FieldDefs().AssignTo(defs);
+        ParadoxTable reader(path);
+        reader.fieldDefs().assignTo(defs);
         slots = 0;
         estimate = 0;
-        for (std::int32_t p = 0; p < reader.PageCount(); ++p) {
-            reader.SetPageIndex(p);
-            if (p == 0) estimate = reader.RecordCount() * reader.PageCount();
-            slots += static_cast<std::size_t>(reader.RecordCount());
+        for (std::int32_t p = 0; p < reader.pageCount(); ++p) {
+            reader.setPageIndex(p);
+            if (p == 0) estimate = reader.recordCount() * reader.pageCount();
+            slots += static_cast<std::size_t>(reader.recordCount());
         }
         return true;
     } catch (const std::exception&) {
@@ -60,45 +60,45 @@ TEST(CorpusLoad, EveryReadableTableLoadsAllItsRecords) {
     int loaded = 0;
     for (const std::string& path : filesBelow(sharedCorpusPath(), ".dbf")) {
         SCOPED_TRACE(path);
-        TFieldDefList defs;
+        FieldDefList defs;
         std::size_t live = 0;
         std::int32_t total = 0;
         if (!readDbf(path, defs, live, total)) continue;
-        TMemoryTable table;
+        MemoryTable table;
         try {
-            PrepareMemoryTable(table, defs);
-        } catch (const EMemoryTableError&) {
+            prepareMemoryTable(table, defs);
+        } catch (const MemoryTableError&) {
             continue;  // a field type without a field class: the table is unsupported
         }
         ConsoleLoad(loadRequest(TableKind::Dbase, path, table, total,
-                                {TCodecKind::TWindows1252Codec, TCodecKind::TWindows1252Codec, eaIgnore, eaIgnore,
+                                {CodecKind::Windows1252, CodecKind::Windows1252, CodecErrorAction::Ignore, CodecErrorAction::Ignore,
                                  '?', '?'}),
                     false, driver)
             .run();
-        EXPECT_EQ(table.RecordCount(), live);
+        EXPECT_EQ(table.recordCount(), live);
         ++loaded;
     }
     for (const std::string& path : filesBelow(sharedCorpusPath(), ".db")) {
         SCOPED_TRACE(path);
-        TFieldDefList defs;
+        FieldDefList defs;
         std::size_t slots = 0;
         std::int32_t estimate = 0;
         if (!readParadox(path, defs, slots, estimate)) continue;
-        TMemoryTable table;
+        MemoryTable table;
         try {
-            PrepareMemoryTable(table, defs);
-        } catch (const EMemoryTableError&) {
+            prepareMemoryTable(table, defs);
+        } catch (const MemoryTableError&) {
             continue;
         }
         ConsoleLoad(loadRequest(TableKind::Paradox, path, table, estimate,
-                                {TCodecKind::TWindows1250Codec, TCodecKind::TUTF8Codec, eaReplace, eaReplace, '?',
+                                {CodecKind::Windows1250, CodecKind::Utf8, CodecErrorAction::Replace, CodecErrorAction::Replace, '?',
                                  '?'},
                                 path.substr(0, path.size() - 3) + ".mb"),
                     true, driver)
             .run();
-        EXPECT_LE(table.RecordCount(), slots) << "a record with no field set is not stored";
+        EXPECT_LE(table.recordCount(), slots) << "a record with no field set is not stored";
         if (!defs.empty()) {
-            EXPECT_EQ(table.RecordCount(), slots);
+            EXPECT_EQ(table.recordCount(), slots);
         }
         ++loaded;
     }

@@ -50,15 +50,15 @@ protected:
         setHostCodePages(1252, 437);
         writeOrders(dir_);
         path_ = dir_.file("ORDERS.DBF");
-        TDbf reader;
-        reader.SetTableName(path_);
-        reader.Open();
-        PrepareMemoryTable(table_, reader.FieldDefs());
-        total_ = static_cast<std::int32_t>(reader.RecordCount());
+        DbfTable reader;
+        reader.setTableName(path_);
+        reader.open();
+        prepareMemoryTable(table_, reader.fieldDefs());
+        total_ = static_cast<std::int32_t>(reader.recordCount());
     }
     void TearDown() override { setHostCodePages(0, 0); }
 
-    TLoadRequest request(TCodecKind source, TCodecKind destination, TCodecErrorAction action) {
+    LoadRequest request(CodecKind source, CodecKind destination, CodecErrorAction action) {
         return loadRequest(TableKind::Dbase, path_, table_, total_, {source, destination, action, action, '?', '?'});
     }
 
@@ -66,17 +66,17 @@ protected:
     CapturedLog log_;
     std::string path_;
     std::int32_t total_ = 0;
-    TMemoryTable table_;
+    MemoryTable table_;
 };
 
 TEST_F(DbfLoader, CopiesLiveRecordsByTypeWithBlankNumbersAsZero) {
     RecordingObserver observer;
-    LoadDbfTable(request(TCodecKind::TWindows1252Codec, TCodecKind::TWindows1252Codec, eaException), observer);
+    loadDbfTable(request(CodecKind::Windows1252, CodecKind::Windows1252, CodecErrorAction::Exception), observer);
 
     EXPECT_EQ(observer.positions, (std::vector<std::int32_t>{0, 1, 2})) << "records stored before each one";
-    ASSERT_EQ(table_.RecordCount(), 3u);
-    const TFieldType types[] = {ftString, ftSmallint, ftLargeint, ftFloat, ftBoolean, ftDate, ftMemo};
-    for (int f = 1; f < table_.FieldCount(); ++f) EXPECT_EQ(table_.dataType(f), types[f - 1]) << f;
+    ASSERT_EQ(table_.recordCount(), 3u);
+    const FieldType types[] = {FieldType::String, FieldType::Smallint, FieldType::Largeint, FieldType::Float, FieldType::Boolean, FieldType::Date, FieldType::Memo};
+    for (int f = 1; f < table_.fieldCount(); ++f) EXPECT_EQ(table_.dataType(f), types[f - 1]) << f;
 
     // The 12-digit number arrives whole, and a date of 1850 is kept.
     EXPECT_EQ(shownRecord(table_, 0), (std::vector<std::string>{"Ann", "5", "987654321012", "12.5", "True",
@@ -93,22 +93,22 @@ TEST_F(DbfLoader, CopiesLiveRecordsByTypeWithBlankNumbersAsZero) {
 
 TEST_F(DbfLoader, ConvertsCharacterAndMemoFieldsAlike) {
     const struct {
-        TCodecErrorAction action;
+        CodecErrorAction action;
         const char* name;
         const char* notes;
         std::size_t logLines;
     } cases[] = {
-        {eaReplace, "a?b", "m?", 0},
-        {eaSkip, "ab", "m", 0},
-        {eaException, "a", "m", 2},
+        {CodecErrorAction::Replace, "a?b", "m?", 0},
+        {CodecErrorAction::Skip, "ab", "m", 0},
+        {CodecErrorAction::Exception, "a", "m", 2},
     };
     std::size_t logged = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.action));
-        PrepareMemoryTable(table_, table_.FieldDefs());
+        prepareMemoryTable(table_, table_.fieldDefs());
         RecordingObserver observer;
-        LoadDbfTable(request(TCodecKind::TWindows1253Codec, TCodecKind::TUTF8Codec, c.action), observer);
-        ASSERT_EQ(table_.RecordCount(), 3u);
+        loadDbfTable(request(CodecKind::Windows1253, CodecKind::Utf8, c.action), observer);
+        ASSERT_EQ(table_.recordCount(), 3u);
         EXPECT_EQ(table_.asText(2, 1), c.name);
         EXPECT_EQ(table_.asText(2, 7), c.notes);
         EXPECT_EQ(table_.asText(0, 1), "Ann");
@@ -119,8 +119,8 @@ TEST_F(DbfLoader, ConvertsCharacterAndMemoFieldsAlike) {
 
 TEST_F(DbfLoader, StopKeepsTheEarlierFieldsOfTheRecord) {
     RecordingObserver observer(7 + 2);  // the first record, then two fields of the second
-    LoadDbfTable(request(TCodecKind::None, TCodecKind::None, eaIgnore), observer);
-    ASSERT_EQ(table_.RecordCount(), 2u);
+    loadDbfTable(request(CodecKind::None, CodecKind::None, CodecErrorAction::Ignore), observer);
+    ASSERT_EQ(table_.recordCount(), 2u);
     EXPECT_EQ(shown(table_, 1, 2), "0");
     EXPECT_TRUE(table_.isNull(1, 3));
 }
@@ -128,9 +128,9 @@ TEST_F(DbfLoader, StopKeepsTheEarlierFieldsOfTheRecord) {
 TEST_F(DbfLoader, ConsoleLineCountsDeletedRecordsInItsTotal) {
     std::ostringstream out;
     ConsoleDriver driver(out, false, false);
-    ConsoleLoad loader(request(TCodecKind::TWindows1252Codec, TCodecKind::TWindows1252Codec, eaIgnore), false, driver);
+    ConsoleLoad loader(request(CodecKind::Windows1252, CodecKind::Windows1252, CodecErrorAction::Ignore), false, driver);
     loader.run();
-    EXPECT_EQ(table_.RecordCount(), 3u);
+    EXPECT_EQ(table_.recordCount(), 3u);
     EXPECT_EQ(out.str(), "5 of 5 records, 100% ");
 }
 
@@ -140,18 +140,18 @@ TEST_F(DbfLoader, ConsoleFailureToOpenReachesTheCaller) {
     ConsoleLoad loader(loadRequest(TableKind::Dbase, dir_.file("NONE.DBF"), table_, 5), false, driver);
     EXPECT_THROW(loader.run(), Exception);
     EXPECT_EQ(out.str(), "");
-    EXPECT_EQ(table_.RecordCount(), 0u);
+    EXPECT_EQ(table_.recordCount(), 0u);
 }
 
 TEST_F(DbfLoader, WorkerStartsTheBarAtZeroAndEndsAtTheRecordsLoaded) {
     std::vector<std::int32_t> positions;
     std::atomic<bool> done{false};
-    auto worker = std::make_unique<BackgroundLoad>(request(TCodecKind::None, TCodecKind::None, eaIgnore));
+    auto worker = std::make_unique<BackgroundLoad>(request(CodecKind::None, CodecKind::None, CodecErrorAction::Ignore));
     worker->onProgress = [&](std::int32_t p) { positions.push_back(p); };
     worker->onDone = [&] { done = true; };
     worker->start();
     worker->waitFor();
-    EXPECT_EQ(table_.RecordCount(), 3u);
+    EXPECT_EQ(table_.recordCount(), 3u);
     ASSERT_FALSE(positions.empty());
     EXPECT_EQ(positions.front(), 0);
     EXPECT_EQ(positions.back(), 3);
@@ -161,17 +161,17 @@ TEST_F(DbfLoader, WorkerStartsTheBarAtZeroAndEndsAtTheRecordsLoaded) {
 
 TEST_F(DbfLoader, NewLoadCanWaitForTheRunningOne) {
     // A caller replacing a running load stops it and waits before touching the table again.
-    auto first = std::make_unique<BackgroundLoad>(request(TCodecKind::None, TCodecKind::None, eaIgnore));
+    auto first = std::make_unique<BackgroundLoad>(request(CodecKind::None, CodecKind::None, CodecErrorAction::Ignore));
     first->start();
     first->terminate();
     first->waitFor();
     EXPECT_TRUE(first->finished());
-    EXPECT_EQ(table_.State(), TDataSetState::dsBrowse);
-    PrepareMemoryTable(table_, table_.FieldDefs());
-    BackgroundLoad second(request(TCodecKind::None, TCodecKind::None, eaIgnore));
+    EXPECT_EQ(table_.state(), DataSetState::Browse);
+    prepareMemoryTable(table_, table_.fieldDefs());
+    BackgroundLoad second(request(CodecKind::None, CodecKind::None, CodecErrorAction::Ignore));
     second.start();
     second.waitFor();
-    EXPECT_EQ(table_.RecordCount(), 3u);
+    EXPECT_EQ(table_.recordCount(), 3u);
 }
 
 }  // namespace

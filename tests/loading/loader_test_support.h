@@ -14,7 +14,7 @@
 namespace korvane::test {
 
 // A load observer that records the positions and asks to stop after a number of polls.
-class RecordingObserver : public TLoadObserver {
+class RecordingObserver : public LoadObserver {
 public:
     explicit RecordingObserver(long stopAfterPolls = -1) : stopAfter_(stopAfterPolls) {}
     bool stopRequested() const override {
@@ -30,10 +30,10 @@ private:
 };
 
 // A request for loading tablePath into table, as the tests run it.
-inline TLoadRequest loadRequest(TableKind kind, std::string tablePath, TMemoryTable& table,
-                                std::int32_t recordTotal = 0, TextConversion conversion = {},
-                                std::string blobPath = {}) {
-    TLoadRequest request;
+inline LoadRequest loadRequest(TableKind kind, std::string tablePath, MemoryTable& table,
+                               std::int32_t recordTotal = 0, TextConversion conversion = {},
+                               std::string blobPath = {}) {
+    LoadRequest request;
     request.kind = kind;
     request.tablePath = std::move(tablePath);
     request.blobPath = std::move(blobPath);
@@ -44,16 +44,16 @@ inline TLoadRequest loadRequest(TableKind kind, std::string tablePath, TMemoryTa
 }
 
 // One memory-table value shown as text ("<null>" for null), to compare whole records.
-inline std::string shown(const TMemoryTable& table, std::size_t record, int field) {
+inline std::string shown(const MemoryTable& table, std::size_t record, int field) {
     if (table.isNull(record, field)) return "<null>";
     std::string out;
     table.appendAsString(out, record, field);
     return out;
 }
 
-inline std::vector<std::string> shownRecord(const TMemoryTable& table, std::size_t record) {
+inline std::vector<std::string> shownRecord(const MemoryTable& table, std::size_t record) {
     std::vector<std::string> values;
-    for (int f = 1; f < table.FieldCount(); ++f) values.push_back(shown(table, record, f));
+    for (int f = 1; f < table.fieldCount(); ++f) values.push_back(shown(table, record, f));
     return values;
 }
 

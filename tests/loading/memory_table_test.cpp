@@ -30,77 +30,77 @@ std::string messageOf(F&& action) {
 
 TEST(MemoryTableStructure, RecIdFirstThenFieldsByClass) {
     struct Case {
-        TFieldType defined;
-        TFieldType created;
-        TMemStorage storage;
+        FieldType defined;
+        FieldType created;
+        MemoryStorage storage;
         int sizeKept;
     };
     const Case cases[] = {
-        {ftString, ftString, TMemStorage::text, 12},       {ftFixedChar, ftString, TMemStorage::text, 12},
-        {ftSmallint, ftSmallint, TMemStorage::int32, 0},   {ftAutoInc, ftAutoInc, TMemStorage::int32, 0},
-        {ftLargeint, ftLargeint, TMemStorage::int64, 0},   {ftBCD, ftBCD, TMemStorage::float64, 0},
-        {ftTime, ftTime, TMemStorage::dateTime, 0},        {ftBoolean, ftBoolean, TMemStorage::boolean, 0},
-        {ftMemo, ftMemo, TMemStorage::blob, 12},           {ftGraphic, ftGraphic, TMemStorage::blob, 12},
-        {ftFmtMemo, ftBlob, TMemStorage::blob, 12},        {ftParadoxOle, ftBlob, TMemStorage::blob, 12},
-        {ftBytes, ftBlob, TMemStorage::blob, 12},          {ftDBaseOle, ftBlob, TMemStorage::blob, 12},
+        {FieldType::String, FieldType::String, MemoryStorage::Text, 12},       {FieldType::FixedChar, FieldType::String, MemoryStorage::Text, 12},
+        {FieldType::Smallint, FieldType::Smallint, MemoryStorage::Int32, 0},   {FieldType::AutoInc, FieldType::AutoInc, MemoryStorage::Int32, 0},
+        {FieldType::Largeint, FieldType::Largeint, MemoryStorage::Int64, 0},   {FieldType::BCD, FieldType::BCD, MemoryStorage::Float64, 0},
+        {FieldType::Time, FieldType::Time, MemoryStorage::DateTime, 0},        {FieldType::Boolean, FieldType::Boolean, MemoryStorage::Boolean, 0},
+        {FieldType::Memo, FieldType::Memo, MemoryStorage::Blob, 12},           {FieldType::Graphic, FieldType::Graphic, MemoryStorage::Blob, 12},
+        {FieldType::FmtMemo, FieldType::Blob, MemoryStorage::Blob, 12},        {FieldType::ParadoxOle, FieldType::Blob, MemoryStorage::Blob, 12},
+        {FieldType::Bytes, FieldType::Blob, MemoryStorage::Blob, 12},          {FieldType::DBaseOle, FieldType::Blob, MemoryStorage::Blob, 12},
     };
-    TMemoryTable table;
+    MemoryTable table;
     for (const Case& c : cases) table.addField(std::string("F") + fieldTypeName(c.defined), c.defined, 12);
 
-    ASSERT_EQ(table.FieldCount(), 1 + static_cast<int>(std::size(cases)));
-    EXPECT_EQ(table.Fields(0).FieldName(), "RecId");
-    EXPECT_FALSE(table.Fields(0).Visible());
+    ASSERT_EQ(table.fieldCount(), 1 + static_cast<int>(std::size(cases)));
+    EXPECT_EQ(table.fields(0).fieldName(), "RecId");
+    EXPECT_FALSE(table.fields(0).visible());
     for (std::size_t i = 0; i < std::size(cases); ++i) {
-        const TMemField& f = table.Fields(static_cast<int>(i) + 1);
-        SCOPED_TRACE(f.FieldName());
-        EXPECT_EQ(f.DataType(), cases[i].created);
+        const MemoryField& f = table.fields(static_cast<int>(i) + 1);
+        SCOPED_TRACE(f.fieldName());
+        EXPECT_EQ(f.dataType(), cases[i].created);
         EXPECT_EQ(f.storage(), cases[i].storage);
-        EXPECT_EQ(f.Size(), cases[i].sizeKept);
-        EXPECT_EQ(f.IsBlob(), cases[i].storage == TMemStorage::blob);
-        EXPECT_TRUE(f.Visible());
+        EXPECT_EQ(f.size(), cases[i].sizeKept);
+        EXPECT_EQ(f.isBlob(), cases[i].storage == MemoryStorage::Blob);
+        EXPECT_TRUE(f.visible());
     }
-    EXPECT_EQ(table.FindField("fsmallint"), &table.Fields(3));
-    EXPECT_EQ(table.FindField("nope"), nullptr);
+    EXPECT_EQ(table.findField("fsmallint"), &table.fields(3));
+    EXPECT_EQ(table.findField("nope"), nullptr);
 }
 
 TEST(MemoryTableStructure, TypeWithoutFieldClassAndChangesWhileOpenFail) {
-    TMemoryTable table;
-    EXPECT_EQ(messageOf([&] { table.addField("ODD", ftCursor, 0); }), "Field 'ODD' is of an unknown type");
-    EXPECT_EQ(messageOf([&] { table.addField("X", ftUnknown, 0); }), "Field 'X' is of an unknown type");
-    EXPECT_EQ(table.FieldCount(), 1);
+    MemoryTable table;
+    EXPECT_EQ(messageOf([&] { table.addField("ODD", FieldType::Cursor, 0); }), "Field 'ODD' is of an unknown type");
+    EXPECT_EQ(messageOf([&] { table.addField("X", FieldType::Unknown, 0); }), "Field 'X' is of an unknown type");
+    EXPECT_EQ(table.fieldCount(), 1);
 
-    table.addField("A", ftInteger, 0);
-    table.Open();
-    EXPECT_THROW(table.addField("B", ftInteger, 0), EMemoryTableError);
-    EXPECT_THROW(table.removeTableFields(), EMemoryTableError);
-    table.Close();
+    table.addField("A", FieldType::Integer, 0);
+    table.open();
+    EXPECT_THROW(table.addField("B", FieldType::Integer, 0), MemoryTableError);
+    EXPECT_THROW(table.removeTableFields(), MemoryTableError);
+    table.close();
     table.removeTableFields();
-    EXPECT_EQ(table.FieldCount(), 1);
+    EXPECT_EQ(table.fieldCount(), 1);
 }
 
 class MemoryTableRecords : public ::testing::Test {
 protected:
     void SetUp() override {
-        name_ = table_.addField("NAME", ftString, 8).Index();
-        count_ = table_.addField("COUNT", ftInteger, 0).Index();
-        memo_ = table_.addField("NOTES", ftMemo, 10).Index();
-        table_.Open();
+        name_ = table_.addField("NAME", FieldType::String, 8).index();
+        count_ = table_.addField("COUNT", FieldType::Integer, 0).index();
+        memo_ = table_.addField("NOTES", FieldType::Memo, 10).index();
+        table_.open();
     }
-    TMemoryTable table_;
+    MemoryTable table_;
     int name_ = 0, count_ = 0, memo_ = 0;
 };
 
 TEST_F(MemoryTableRecords, RecordIsStoredOnlyWhenAFieldWasSetOrCleared) {
-    table_.Append();
+    table_.append();
     table_.setText(name_, "first");
-    table_.Append();  // finishes "first"
-    EXPECT_EQ(table_.RecordCount(), 1u) << "the record being appended is not counted";
-    table_.Append();  // nothing set: dropped
+    table_.append();  // finishes "first"
+    EXPECT_EQ(table_.recordCount(), 1u) << "the record being appended is not counted";
+    table_.append();  // nothing set: dropped
     table_.clear(count_);
-    table_.Append();  // cleared only: stored
-    table_.Post();    // nothing set: dropped
-    EXPECT_EQ(table_.State(), TDataSetState::dsBrowse);
-    ASSERT_EQ(table_.RecordCount(), 2u);
+    table_.append();  // cleared only: stored
+    table_.post();    // nothing set: dropped
+    EXPECT_EQ(table_.state(), DataSetState::Browse);
+    ASSERT_EQ(table_.recordCount(), 2u);
 
     EXPECT_EQ(table_.asText(0, name_), "first");
     EXPECT_TRUE(table_.isNull(0, count_));
@@ -109,18 +109,18 @@ TEST_F(MemoryTableRecords, RecordIsStoredOnlyWhenAFieldWasSetOrCleared) {
     EXPECT_EQ(table_.asLargeInt(0, 0), 1);
     EXPECT_EQ(table_.asLargeInt(1, 0), 2);
     EXPECT_FALSE(table_.isNull(1, 0));
-    EXPECT_THROW(table_.isNull(2, name_), EMemoryTableError);
+    EXPECT_THROW(table_.isNull(2, name_), MemoryTableError);
 }
 
 TEST_F(MemoryTableRecords, SettersNeedARecordBeingAppended) {
     EXPECT_EQ(messageOf([&] { table_.setInteger(count_, 1); }), loading_messages::kNotEditing);
-    EXPECT_EQ(messageOf([&] { table_.Post(); }), loading_messages::kNotEditing);
-    table_.Append();
+    EXPECT_EQ(messageOf([&] { table_.post(); }), loading_messages::kNotEditing);
+    table_.append();
     EXPECT_EQ(messageOf([&] { table_.setInteger(0, 5); }), "Field 'RecId' cannot be modified");
     EXPECT_EQ(messageOf([&] { table_.loadBlob(name_, bytesOf("x")); }), "Field 'NAME' is not a blob field");
-    table_.Close();
-    EXPECT_EQ(messageOf([&] { table_.Append(); }), loading_messages::kDataSetClosed);
-    EXPECT_EQ(table_.RecordCount(), 0u);
+    table_.close();
+    EXPECT_EQ(messageOf([&] { table_.append(); }), loading_messages::kDataSetClosed);
+    EXPECT_EQ(table_.recordCount(), 0u);
 }
 
 TEST_F(MemoryTableRecords, StringFieldKeepsItsSizeAndStopsAtNul) {
@@ -135,11 +135,11 @@ TEST_F(MemoryTableRecords, StringFieldKeepsItsSizeAndStopsAtNul) {
         {"", ""},
     };
     for (const auto& c : cases) {
-        table_.Append();
+        table_.append();
         table_.setText(name_, c.given);
     }
-    table_.Post();
-    ASSERT_EQ(table_.RecordCount(), std::size(cases));
+    table_.post();
+    ASSERT_EQ(table_.recordCount(), std::size(cases));
     for (std::size_t r = 0; r < std::size(cases); ++r) {
         EXPECT_EQ(table_.asText(r, name_), cases[r].stored);
         EXPECT_FALSE(table_.isNull(r, name_)) << "an empty text is a value";
@@ -148,17 +148,17 @@ TEST_F(MemoryTableRecords, StringFieldKeepsItsSizeAndStopsAtNul) {
 
 TEST_F(MemoryTableRecords, BlobHoldsAllBytesAndEmptyContentsAreNull) {
     const std::string binary("\x00\x01\xFF tail", 8);
-    table_.Append();
+    table_.append();
     table_.loadBlob(memo_, bytesOf(binary));
-    table_.Append();
+    table_.append();
     table_.loadBlob(memo_, bytesOf("to be replaced by a longer text"));
     table_.setText(memo_, std::string(300, 'm'));
-    table_.Append();
+    table_.append();
     table_.setText(memo_, "will vanish");
     table_.loadBlob(memo_, {});
-    table_.Post();
+    table_.post();
 
-    ASSERT_EQ(table_.RecordCount(), 3u);
+    ASSERT_EQ(table_.recordCount(), 3u);
     EXPECT_EQ(table_.asText(0, memo_), binary);
     EXPECT_EQ(table_.asBytes(0, memo_).size(), 8u);
     EXPECT_EQ(table_.asText(1, memo_), std::string(300, 'm'));
@@ -167,33 +167,33 @@ TEST_F(MemoryTableRecords, BlobHoldsAllBytesAndEmptyContentsAreNull) {
 }
 
 TEST_F(MemoryTableRecords, ValuesOverwrittenInTheRecordBeingAppendedKeepTheLast) {
-    table_.Append();
+    table_.append();
     table_.setText(memo_, "first long memo value");
     table_.setText(memo_, "second");
     table_.setInteger(count_, 1);
     table_.clear(count_);
-    table_.Append();
+    table_.append();
     table_.setText(memo_, "next");
-    table_.Post();
+    table_.post();
     EXPECT_EQ(table_.asText(0, memo_), "second");
     EXPECT_TRUE(table_.isNull(0, count_));
     EXPECT_EQ(table_.asText(1, memo_), "next");
 }
 
 TEST(MemoryTableValues, EachKindRoundTripsWithTheFieldClassRules) {
-    TMemoryTable table;
-    const int small = table.addField("S", ftSmallint, 0).Index();
-    const int big = table.addField("L", ftLargeint, 0).Index();
-    const int flt = table.addField("F", ftFloat, 0).Index();
-    const int bcd = table.addField("B", ftBCD, 0).Index();
-    const int flag = table.addField("T", ftBoolean, 0).Index();
-    const int date = table.addField("D", ftDate, 0).Index();
-    const int time = table.addField("H", ftTime, 0).Index();
-    const int stamp = table.addField("DT", ftDateTime, 0).Index();
-    table.Open();
+    MemoryTable table;
+    const int small = table.addField("S", FieldType::Smallint, 0).index();
+    const int big = table.addField("L", FieldType::Largeint, 0).index();
+    const int flt = table.addField("F", FieldType::Float, 0).index();
+    const int bcd = table.addField("B", FieldType::BCD, 0).index();
+    const int flag = table.addField("T", FieldType::Boolean, 0).index();
+    const int date = table.addField("D", FieldType::Date, 0).index();
+    const int time = table.addField("H", FieldType::Time, 0).index();
+    const int stamp = table.addField("DT", FieldType::DateTime, 0).index();
+    table.open();
 
-    const TDateTime moment = encodeDate(2024, 2, 29) + encodeTime(13, 45, 30, 250);
-    table.Append();
+    const DateTime moment = encodeDate(2024, 2, 29) + encodeTime(13, 45, 30, 250);
+    table.append();
     table.setInteger(small, -32768);
     table.setLargeInt(big, 987654321012LL);
     table.setFloat(flt, 1.0 / 3.0);
@@ -202,7 +202,7 @@ TEST(MemoryTableValues, EachKindRoundTripsWithTheFieldClassRules) {
     table.setDateTime(date, moment);
     table.setDateTime(time, moment);
     table.setDateTime(stamp, moment + 0.4 / 86400000.0);  // below half a millisecond
-    table.Post();
+    table.post();
 
     EXPECT_EQ(table.asInteger(0, small), -32768);
     EXPECT_EQ(table.asLargeInt(0, big), 987654321012LL);
@@ -212,27 +212,27 @@ TEST(MemoryTableValues, EachKindRoundTripsWithTheFieldClassRules) {
     EXPECT_EQ(table.asDateTime(0, date), encodeDate(2024, 2, 29));
     EXPECT_DOUBLE_EQ(table.asDateTime(0, time), encodeTime(13, 45, 30, 250));
     EXPECT_DOUBLE_EQ(table.asDateTime(0, stamp), moment);
-    for (int f = 1; f < table.FieldCount(); ++f) EXPECT_FALSE(table.isNull(0, f));
+    for (int f = 1; f < table.fieldCount(); ++f) EXPECT_FALSE(table.isNull(0, f));
 }
 
 TEST(MemoryTableValues, OutOfRangeAndUnconvertibleValuesFailAndLeaveTheFieldAlone) {
-    TMemoryTable table;
-    const int small = table.addField("S", ftSmallint, 0).Index();
-    const int word = table.addField("W", ftWord, 0).Index();
-    const int date = table.addField("D", ftDate, 0).Index();
-    const int flag = table.addField("T", ftBoolean, 0).Index();
-    table.Open();
-    table.Append();
+    MemoryTable table;
+    const int small = table.addField("S", FieldType::Smallint, 0).index();
+    const int word = table.addField("W", FieldType::Word, 0).index();
+    const int date = table.addField("D", FieldType::Date, 0).index();
+    const int flag = table.addField("T", FieldType::Boolean, 0).index();
+    table.open();
+    table.append();
     table.setInteger(small, 7);
     EXPECT_EQ(messageOf([&] { table.setInteger(small, 40000); }),
               "40000 is not a valid value for field 'S'. The allowed range is -32768 to 32767");
-    EXPECT_THROW(table.setInteger(word, -1), EMemoryTableError);
-    EXPECT_THROW(table.setText(small, "12x"), EConvertError);
-    EXPECT_THROW(table.setDateTime(date, 1e9), EMemoryTableError);
-    EXPECT_THROW(table.setDateTime(date, NAN), EMemoryTableError);
+    EXPECT_THROW(table.setInteger(word, -1), MemoryTableError);
+    EXPECT_THROW(table.setText(small, "12x"), ConvertError);
+    EXPECT_THROW(table.setDateTime(date, 1e9), MemoryTableError);
+    EXPECT_THROW(table.setDateTime(date, NAN), MemoryTableError);
     EXPECT_EQ(messageOf([&] { table.setText(flag, "maybe"); }),
               "'maybe' is not a valid boolean value for field 'T'");
-    table.Post();
+    table.post();
     EXPECT_EQ(table.asInteger(0, small), 7);
     EXPECT_TRUE(table.isNull(0, word));
     EXPECT_TRUE(table.isNull(0, date));
@@ -240,27 +240,27 @@ TEST(MemoryTableValues, OutOfRangeAndUnconvertibleValuesFailAndLeaveTheFieldAlon
 }
 
 TEST(MemoryTableValues, TextAndVariantsConvertToTheFieldsKind) {
-    TMemoryTable table;
-    const int num = table.addField("N", ftInteger, 0).Index();
-    const int flt = table.addField("F", ftFloat, 0).Index();
-    const int flag = table.addField("T", ftBoolean, 0).Index();
-    const int text = table.addField("C", ftString, 20).Index();
-    const int date = table.addField("D", ftDate, 0).Index();
-    table.Open();
+    MemoryTable table;
+    const int num = table.addField("N", FieldType::Integer, 0).index();
+    const int flt = table.addField("F", FieldType::Float, 0).index();
+    const int flag = table.addField("T", FieldType::Boolean, 0).index();
+    const int text = table.addField("C", FieldType::String, 20).index();
+    const int date = table.addField("D", FieldType::Date, 0).index();
+    table.open();
 
-    table.Append();
+    table.append();
     table.setText(num, "-42");
     table.setText(flt, "2.5");
     table.setText(flag, "f");
-    table.setVariant(text, TMemVariant{std::int64_t{77}});
-    table.setVariant(date, TMemVariant{TVariantDateTime{encodeDate(1850, 3, 15)}});
-    table.Append();
-    table.setVariant(num, TMemVariant{3.5});  // rounds half to even
-    table.setVariant(flt, TMemVariant{std::monostate{}});
-    table.setVariant(flag, TMemVariant{true});
-    table.setVariant(text, TMemVariant{std::string_view("hello")});
+    table.setVariant(text, MemoryVariant{std::int64_t{77}});
+    table.setVariant(date, MemoryVariant{VariantDateTime{encodeDate(1850, 3, 15)}});
+    table.append();
+    table.setVariant(num, MemoryVariant{3.5});  // rounds half to even
+    table.setVariant(flt, MemoryVariant{std::monostate{}});
+    table.setVariant(flag, MemoryVariant{true});
+    table.setVariant(text, MemoryVariant{std::string_view("hello")});
     table.setText(date, "");
-    table.Post();
+    table.post();
 
     EXPECT_EQ(table.asInteger(0, num), -42);
     EXPECT_EQ(table.asFloat(0, flt), 2.5);
@@ -278,25 +278,25 @@ TEST(MemoryTableValues, TextAndVariantsConvertToTheFieldsKind) {
 TEST(MemoryTableValues, AsStringShowsValuesInTheSystemFormats) {
     SystemFormats formats;  // the C locale's defaults
     SystemFormats::setCurrent(formats);
-    TMemoryTable table;
-    const int num = table.addField("N", ftInteger, 0).Index();
-    const int flt = table.addField("F", ftFloat, 0).Index();
-    const int flag = table.addField("T", ftBoolean, 0).Index();
-    const int date = table.addField("D", ftDate, 0).Index();
-    const int stamp = table.addField("DT", ftDateTime, 0).Index();
-    const int memo = table.addField("M", ftMemo, 0).Index();
-    table.Open();
-    table.Append();
+    MemoryTable table;
+    const int num = table.addField("N", FieldType::Integer, 0).index();
+    const int flt = table.addField("F", FieldType::Float, 0).index();
+    const int flag = table.addField("T", FieldType::Boolean, 0).index();
+    const int date = table.addField("D", FieldType::Date, 0).index();
+    const int stamp = table.addField("DT", FieldType::DateTime, 0).index();
+    const int memo = table.addField("M", FieldType::Memo, 0).index();
+    table.open();
+    table.append();
     table.setInteger(num, -5);
     table.setFloat(flt, 2.5);
     table.setBoolean(flag, false);
     table.setDateTime(date, encodeDate(2001, 2, 3));
     table.setDateTime(stamp, encodeDate(2001, 2, 3) + encodeTime(4, 5, 6, 0));
     table.setText(memo, "line");
-    table.Post();
+    table.post();
 
     std::string out;
-    for (int f = 0; f < table.FieldCount(); ++f) {
+    for (int f = 0; f < table.fieldCount(); ++f) {
         table.appendAsString(out, 0, f);
         out += '|';
     }
@@ -304,20 +304,20 @@ TEST(MemoryTableValues, AsStringShowsValuesInTheSystemFormats) {
 }
 
 TEST(MemoryTableGrowth, ManyRecordsKeepTheirValuesAndStayNearTheirOwnSize) {
-    TMemoryTable table;
-    const int code = table.addField("CODE", ftInteger, 0).Index();
-    const int name = table.addField("NAME", ftString, 10).Index();
-    const int remark = table.addField("REMARK", ftString, 60).Index();
-    table.Open();
+    MemoryTable table;
+    const int code = table.addField("CODE", FieldType::Integer, 0).index();
+    const int name = table.addField("NAME", FieldType::String, 10).index();
+    const int remark = table.addField("REMARK", FieldType::String, 60).index();
+    table.open();
     constexpr std::size_t kRecords = 200000;  // crosses several storage segments
     for (std::size_t r = 0; r < kRecords; ++r) {
-        table.Append();
+        table.append();
         if (r % 3 != 0) table.setInteger(code, static_cast<std::int32_t>(r));
         table.setText(name, std::to_string(r));
         if (r % 1000 == 0) table.setText(remark, "remark " + std::to_string(r));
     }
-    table.Post();
-    ASSERT_EQ(table.RecordCount(), kRecords);
+    table.post();
+    ASSERT_EQ(table.recordCount(), kRecords);
     for (std::size_t r : {std::size_t{0}, std::size_t{63}, std::size_t{64}, std::size_t{65535},
                           std::size_t{65536}, std::size_t{131072}, kRecords - 1}) {
         SCOPED_TRACE(r);
@@ -334,21 +334,21 @@ TEST(MemoryTableGrowth, ManyRecordsKeepTheirValuesAndStayNearTheirOwnSize) {
     const std::size_t perRecord = 4 + 11 + 12;
     EXPECT_LE(table.memoryUsage(), kRecords * perRecord + 65536 * (perRecord + 1) + 128 * 1024);
 
-    table.Close();
+    table.close();
     EXPECT_EQ(table.memoryUsage(), 0u);
 }
 
 TEST(MemoryTableCursor, FirstAndNextWalkTheStoredRecords) {
-    TMemoryTable table;
-    const int n = table.addField("N", ftInteger, 0).Index();
-    table.Open();
+    MemoryTable table;
+    const int n = table.addField("N", FieldType::Integer, 0).index();
+    table.open();
     for (int i = 0; i < 3; ++i) {
-        table.Append();
+        table.append();
         table.setInteger(n, i * 10);
     }
-    table.Post();
+    table.post();
     std::vector<int> seen;
-    for (table.First(); !table.Eof(); table.Next()) seen.push_back(table.asInteger(table.RecNo(), n));
+    for (table.first(); !table.eof(); table.next()) seen.push_back(table.asInteger(table.recNo(), n));
     EXPECT_EQ(seen, (std::vector<int>{0, 10, 20}));
 }
 

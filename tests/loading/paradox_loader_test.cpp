@@ -94,41 +94,41 @@ protected:
     // Writes the table and prepares the memory table from a reader's definitions.
     std::string prepare(const ParadoxTableBuilder& builder, std::int32_t* estimate = nullptr) {
         const std::string path = builder.write(dir_.file("table.db"));
-        TTabrix reader(path);
-        TFieldDefList defs;
-        reader.FieldDefs().AssignTo(defs);
-        PrepareMemoryTable(table_, defs);
-        if (estimate && reader.PageCount() > 0) {
-            reader.SetPageIndex(0);
-            *estimate = reader.RecordCount() * reader.PageCount();
+        ParadoxTable reader(path);
+        FieldDefList defs;
+        reader.fieldDefs().assignTo(defs);
+        prepareMemoryTable(table_, defs);
+        if (estimate && reader.pageCount() > 0) {
+            reader.setPageIndex(0);
+            *estimate = reader.recordCount() * reader.pageCount();
         }
         return path;
     }
 
-    TLoadRequest request(const std::string& path, TCodecKind source = TCodecKind::TWindows1252Codec,
-                         TCodecKind destination = TCodecKind::TWindows1252Codec,
-                         TCodecErrorAction action = eaIgnore) {
+    LoadRequest request(const std::string& path, CodecKind source = CodecKind::Windows1252,
+                        CodecKind destination = CodecKind::Windows1252,
+                        CodecErrorAction action = CodecErrorAction::Ignore) {
         return loadRequest(TableKind::Paradox, path, table_, 0, {source, destination, action, action, '?', '?'},
                            path.substr(0, path.size() - 3) + ".mb");
     }
 
     TempDir dir_;
     CapturedLog log_;
-    TMemoryTable table_;
+    MemoryTable table_;
 };
 
 TEST_F(ParadoxLoader, CopiesEveryRecordWithItsTypesAndEmptyValues) {
     const std::string path = prepare(fullTable());
     RecordingObserver observer;
-    LoadParadoxTable(request(path), observer);
+    loadParadoxTable(request(path), observer);
 
     EXPECT_EQ(observer.positions, (std::vector<std::int32_t>{1, 2, 3}));
-    ASSERT_EQ(table_.RecordCount(), 3u);
-    EXPECT_EQ(table_.State(), TDataSetState::dsBrowse);
-    const TFieldType types[] = {ftString, ftSmallint, ftInteger, ftFloat, ftBoolean, ftDate,
-                                ftTime,   ftBCD,      ftMemo,    ftGraphic, ftBlob};
-    for (int f = 1; f < table_.FieldCount(); ++f) EXPECT_EQ(table_.dataType(f), types[f - 1]) << f;
-    EXPECT_EQ(table_.Fields(1).Size(), 10);
+    ASSERT_EQ(table_.recordCount(), 3u);
+    EXPECT_EQ(table_.state(), DataSetState::Browse);
+    const FieldType types[] = {FieldType::String, FieldType::Smallint, FieldType::Integer, FieldType::Float, FieldType::Boolean, FieldType::Date,
+                               FieldType::Time,   FieldType::BCD,      FieldType::Memo,    FieldType::Graphic, FieldType::Blob};
+    for (int f = 1; f < table_.fieldCount(); ++f) EXPECT_EQ(table_.dataType(f), types[f - 1]) << f;
+    EXPECT_EQ(table_.fields(1).size(), 10);
 
     EXPECT_EQ(shownRecord(table_, 0),
               (std::vector<std::string>{"Ann", "5", "70000", "2.5", "True", "2001-02-03", "13:45:00", "123.45",
@@ -143,8 +143,8 @@ TEST_F(ParadoxLoader, CopiesEveryRecordWithItsTypesAndEmptyValues) {
     EXPECT_EQ(table_.asLargeInt(2, 0), 3) << "RecId counts from 1";
 
     // The first record's picture fixes the graphic field's kind.
-    EXPECT_EQ(table_.Fields(10).Tag, static_cast<std::intptr_t>(TGraphicKind::Gif));
-    EXPECT_EQ(table_.Fields(9).Tag, 0);
+    EXPECT_EQ(table_.fields(10).tag, static_cast<std::intptr_t>(GraphicKind::Gif));
+    EXPECT_EQ(table_.fields(9).tag, 0);
 
     const auto entries = log_.entries();
     ASSERT_EQ(entries.size(), 1u);
@@ -160,30 +160,30 @@ TEST_F(ParadoxLoader, ConversionFollowsTheErrorActions) {
     // Windows-1253 has no character at D2 and reads E9 as Greek small iota (ι), which
     // ISO-8859-7 stores at the same place; Windows-1252 has no byte for it.
     struct Case {
-        TCodecKind source, destination;
-        TCodecErrorAction action;
+        CodecKind source, destination;
+        CodecErrorAction action;
         std::string name, notes;
         std::size_t logLines;
     };
-    using K = TCodecKind;
+    using K = CodecKind;
     const Case cases[] = {
-        {K::TWindows1253Codec, K::TISO8859_7Codec, eaIgnore, "a\xD2" "b\xE9", "m\xD2\xE9", 0},
-        {K::TWindows1253Codec, K::TISO8859_7Codec, eaSkip, "ab\xE9", "m\xE9", 0},
-        {K::TWindows1253Codec, K::TISO8859_7Codec, eaReplace, "a?b\xE9", "m?\xE9", 0},
-        {K::TWindows1253Codec, K::TISO8859_7Codec, eaStop, "a", "m", 0},
-        {K::TWindows1253Codec, K::TISO8859_7Codec, eaException, "a", "m", 2},  // what came before
-        {K::TWindows1253Codec, K::TWindows1252Codec, eaReplace, "a?b?", "m??", 0},
-        {K::TWindows1253Codec, K::TWindows1252Codec, eaIgnore, "a\xD2" "b\xB9", "m\xD2\xB9", 0},  // low byte of U+03B9
-        {K::TWindows1253Codec, K::TWindows1253Codec, eaException, "a\xD2" "b\xE9", "m\xD2\xE9", 0},  // off: same kind
-        {K::None, K::TWindows1252Codec, eaException, "a\xD2" "b\xE9", "m\xD2\xE9", 0},  // off: a kind missing
+        {K::Windows1253, K::Iso8859_7, CodecErrorAction::Ignore, "a\xD2" "b\xE9", "m\xD2\xE9", 0},
+        {K::Windows1253, K::Iso8859_7, CodecErrorAction::Skip, "ab\xE9", "m\xE9", 0},
+        {K::Windows1253, K::Iso8859_7, CodecErrorAction::Replace, "a?b\xE9", "m?\xE9", 0},
+        {K::Windows1253, K::Iso8859_7, CodecErrorAction::Stop, "a", "m", 0},
+        {K::Windows1253, K::Iso8859_7, CodecErrorAction::Exception, "a", "m", 2},  // what came before
+        {K::Windows1253, K::Windows1252, CodecErrorAction::Replace, "a?b?", "m??", 0},
+        {K::Windows1253, K::Windows1252, CodecErrorAction::Ignore, "a\xD2" "b\xB9", "m\xD2\xB9", 0},  // low byte of U+03B9
+        {K::Windows1253, K::Windows1253, CodecErrorAction::Exception, "a\xD2" "b\xE9", "m\xD2\xE9", 0},  // off: same kind
+        {K::None, K::Windows1252, CodecErrorAction::Exception, "a\xD2" "b\xE9", "m\xD2\xE9", 0},  // off: a kind missing
     };
     std::size_t logged = 0;
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(codecKindName(c.destination)) + " action " + std::to_string(c.action));
-        PrepareMemoryTable(table_, table_.FieldDefs());
+        SCOPED_TRACE(std::string(codecKindName(c.destination)) + " action " + std::to_string(static_cast<int>(c.action)));
+        prepareMemoryTable(table_, table_.fieldDefs());
         RecordingObserver observer;
-        LoadParadoxTable(request(path, c.source, c.destination, c.action), observer);
-        ASSERT_EQ(table_.RecordCount(), 1u);
+        loadParadoxTable(request(path, c.source, c.destination, c.action), observer);
+        ASSERT_EQ(table_.recordCount(), 1u);
         EXPECT_EQ(table_.asText(0, 1), c.name);
         EXPECT_EQ(table_.asText(0, 2), c.notes);
         EXPECT_EQ(table_.asText(0, 3), "\xD2\xE9\x01") << "bytes fields are never converted";
@@ -201,8 +201,8 @@ TEST_F(ParadoxLoader, RecordsWhoseFieldsAllStayEmptyAreStillStored) {
             {dateValue(1999, 12, 31), {}}});
     const std::string path = prepare(b);
     RecordingObserver observer;
-    LoadParadoxTable(request(path), observer);
-    ASSERT_EQ(table_.RecordCount(), 3u) << "one memory record per table record";
+    loadParadoxTable(request(path), observer);
+    ASSERT_EQ(table_.recordCount(), 3u) << "one memory record per table record";
     EXPECT_EQ(shownRecord(table_, 0), (std::vector<std::string>{"<null>", "<null>"}));
     EXPECT_EQ(shownRecord(table_, 1), (std::vector<std::string>{"<null>", "<null>"}));
     EXPECT_EQ(shownRecord(table_, 2), (std::vector<std::string>{"1999-12-31", "<null>"}));
@@ -212,20 +212,20 @@ TEST_F(ParadoxLoader, RecordsWhoseFieldsAllStayEmptyAreStillStored) {
 TEST_F(ParadoxLoader, StopKeepsTheFieldsBeforeItAndStoresTheRecord) {
     const std::string path = prepare(fullTable());
     RecordingObserver observer(11 + 3);  // the first record, then three fields of the second
-    LoadParadoxTable(request(path), observer);
-    ASSERT_EQ(table_.RecordCount(), 2u);
+    loadParadoxTable(request(path), observer);
+    ASSERT_EQ(table_.recordCount(), 2u);
     EXPECT_EQ(shown(table_, 0, 11), "\x01\x02\x03\x04");
     EXPECT_EQ(shown(table_, 1, 3), "-2");
     EXPECT_TRUE(table_.isNull(1, 5)) << "Paid of the second record was never reached";
-    EXPECT_EQ(table_.State(), TDataSetState::dsBrowse);
+    EXPECT_EQ(table_.state(), DataSetState::Browse);
 }
 
 TEST_F(ParadoxLoader, ReaderFailureEndsTheLoadAfterStoringWhatWasLoaded) {
     prepare(fullTable());
     RecordingObserver observer;
-    EXPECT_THROW(LoadParadoxTable(request(dir_.file("missing.db")), observer), Exception);
-    EXPECT_EQ(table_.RecordCount(), 0u);
-    EXPECT_EQ(table_.State(), TDataSetState::dsBrowse);
+    EXPECT_THROW(loadParadoxTable(request(dir_.file("missing.db")), observer), Exception);
+    EXPECT_EQ(table_.recordCount(), 0u);
+    EXPECT_EQ(table_.state(), DataSetState::Browse);
 }
 
 TEST(ConsoleProgressLine, TextForTotalsAndRounding) {
@@ -237,7 +237,7 @@ TEST(ConsoleProgressLine, TextForTotalsAndRounding) {
         {1000, 1000, "1000 of 1000 records, 100% "}, {1, 8, "1 of 8 records, 12% "},
         {3, 8, "3 of 8 records, 38% "},       {5, 0, "5 of 0 records, "},
     };
-    for (const auto& c : cases) EXPECT_EQ(TConsoleProgress::lineText(c.n, c.total), c.line);
+    for (const auto& c : cases) EXPECT_EQ(ConsoleProgress::lineText(c.n, c.total), c.line);
 }
 
 TEST_F(ParadoxLoader, ConsoleFormWritesTheLastLineForTheTotal) {
@@ -257,13 +257,13 @@ TEST_F(ParadoxLoader, ConsoleFormWritesTheLastLineForTheTotal) {
     for (const auto& c : cases) {
         std::ostringstream out;
         ConsoleDriver driver(out, false, false);
-        PrepareMemoryTable(table_, table_.FieldDefs());
-        TLoadRequest consoleRequest = request(path);
+        prepareMemoryTable(table_, table_.fieldDefs());
+        LoadRequest consoleRequest = request(path);
         consoleRequest.recordTotal = c.total;
         ConsoleLoad loader(consoleRequest, c.quiet, driver);
         loader.run();
         EXPECT_EQ(out.str(), c.output);
-        EXPECT_EQ(table_.RecordCount(), 3u);
+        EXPECT_EQ(table_.recordCount(), 3u);
     }
 }
 
@@ -281,15 +281,15 @@ TEST_F(ParadoxLoader, WorkerReportsProgressAndCompletion) {
     std::vector<std::int32_t> positions;
     std::atomic<int> doneCalls{0};
     BackgroundLoad worker(loadRequest(TableKind::Paradox, path, table_, 4,
-                                      {TCodecKind::TWindows1252Codec, TCodecKind::TWindows1252Codec, eaIgnore,
-                                       eaIgnore, '?', '?'}));
+                                      {CodecKind::Windows1252, CodecKind::Windows1252, CodecErrorAction::Ignore,
+                                       CodecErrorAction::Ignore, '?', '?'}));
     worker.onProgress = [&](std::int32_t p) { positions.push_back(p); };
     worker.onDone = [&] { ++doneCalls; };
     EXPECT_FALSE(worker.finished()) << "nothing runs before start";
     worker.start();
     worker.waitFor();
     EXPECT_TRUE(worker.finished());
-    EXPECT_EQ(table_.RecordCount(), 3u);
+    EXPECT_EQ(table_.recordCount(), 3u);
     ASSERT_FALSE(positions.empty());
     EXPECT_EQ(positions.front(), 1);
     EXPECT_EQ(positions.back(), 3) << "the last position is exact";
@@ -308,7 +308,7 @@ TEST_F(ParadoxLoader, WorkerStoppedBeforeItsFirstFieldStoresNothing) {
     worker.terminate();
     worker.start();
     worker.waitFor();
-    EXPECT_EQ(table_.RecordCount(), 0u) << "the appended record had no field set";
+    EXPECT_EQ(table_.recordCount(), 0u) << "the appended record had no field set";
     while (!done.load()) std::this_thread::yield();
 }
 

@@ -9,50 +9,50 @@ namespace korvane::test {
 namespace {
 
 TEST(PrepareFields, RebuildsTheFieldsFromTheReadersDefinitions) {
-    TMemoryTable table;
-    PrepareMemoryTable(table, {{"OLD", ftInteger, 0}});
-    table.Append();
+    MemoryTable table;
+    prepareMemoryTable(table, {{"OLD", FieldType::Integer, 0}});
+    table.append();
     table.setInteger(1, 5);
-    table.Post();
+    table.post();
 
-    const TFieldDefList defs = {
-        {"NAME", ftString, 25}, {"RAW", ftBytes, 6}, {"VAR", ftVarBytes, 9}, {"QTY", ftInteger, 0},
-        {"NOTE", ftMemo, 30},   {"PIC", ftGraphic, 12},
+    const FieldDefList defs = {
+        {"NAME", FieldType::String, 25}, {"RAW", FieldType::Bytes, 6}, {"VAR", FieldType::VarBytes, 9}, {"QTY", FieldType::Integer, 0},
+        {"NOTE", FieldType::Memo, 30},   {"PIC", FieldType::Graphic, 12},
     };
-    PrepareMemoryTable(table, defs);  // closes the open table first
+    prepareMemoryTable(table, defs);  // closes the open table first
 
-    EXPECT_TRUE(table.Active());
-    EXPECT_EQ(table.RecordCount(), 0u);
-    ASSERT_EQ(table.FieldCount(), 7);
-    EXPECT_EQ(table.Fields(0).FieldName(), "RecId");
+    EXPECT_TRUE(table.active());
+    EXPECT_EQ(table.recordCount(), 0u);
+    ASSERT_EQ(table.fieldCount(), 7);
+    EXPECT_EQ(table.fields(0).fieldName(), "RecId");
     const struct {
         const char* name;
-        TFieldType type;
+        FieldType type;
         int size;
-    } expected[] = {{"NAME", ftString, 25}, {"RAW", ftBlob, 6},  {"VAR", ftBlob, 9},
-                    {"QTY", ftInteger, 0},  {"NOTE", ftMemo, 30}, {"PIC", ftGraphic, 12}};
-    for (int f = 1; f < table.FieldCount(); ++f) {
-        const TMemField& field = table.Fields(f);
-        EXPECT_EQ(field.FieldName(), expected[f - 1].name);
-        EXPECT_EQ(field.DataType(), expected[f - 1].type);
-        EXPECT_EQ(field.Size(), expected[f - 1].size);
+    } expected[] = {{"NAME", FieldType::String, 25}, {"RAW", FieldType::Blob, 6},  {"VAR", FieldType::Blob, 9},
+                    {"QTY", FieldType::Integer, 0},  {"NOTE", FieldType::Memo, 30}, {"PIC", FieldType::Graphic, 12}};
+    for (int f = 1; f < table.fieldCount(); ++f) {
+        const MemoryField& field = table.fields(f);
+        EXPECT_EQ(field.fieldName(), expected[f - 1].name);
+        EXPECT_EQ(field.dataType(), expected[f - 1].type);
+        EXPECT_EQ(field.size(), expected[f - 1].size);
     }
     // The definitions kept by the table show the blob change too.
-    EXPECT_EQ(table.FieldDefs()[1].dataType, ftBlob);
-    EXPECT_THROW(table.Fields(7), EMemoryTableError);
+    EXPECT_EQ(table.fieldDefs()[1].dataType, FieldType::Blob);
+    EXPECT_THROW(table.fields(7), MemoryTableError);
 }
 
 TEST(PrepareFields, TypeWithoutFieldClassFailsThePreparation) {
-    TMemoryTable table;
+    MemoryTable table;
     try {
-        PrepareMemoryTable(table, {{"A", ftInteger, 0}, {"ODD", ftUnknown, 0}, {"B", ftString, 4}});
+        prepareMemoryTable(table, {{"A", FieldType::Integer, 0}, {"ODD", FieldType::Unknown, 0}, {"B", FieldType::String, 4}});
         FAIL() << "no exception";
-    } catch (const EMemoryTableError& e) {
+    } catch (const MemoryTableError& e) {
         EXPECT_STREQ(e.what(), "Field 'ODD' is of an unknown type");
         EXPECT_STREQ(e.className(), "EDatabaseError");
     }
-    EXPECT_FALSE(table.Active());
-    EXPECT_EQ(table.FieldCount(), 2) << "RecId and the field made before the failure";
+    EXPECT_FALSE(table.active());
+    EXPECT_EQ(table.fieldCount(), 2) << "RecId and the field made before the failure";
 }
 
 }  // namespace

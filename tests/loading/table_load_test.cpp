@@ -31,44 +31,44 @@ TEST(TableLoad, PreparesAParadoxTableAndFindsItsBlobFileInAnyCase) {
     TempDir dir;
     copyTestData("paradox/CUSTOMER.DB", dir.file("Customer.db"));
     copyTestData("paradox/CUSTOMER.MB", dir.file("CUSTOMER.MB"));
-    TMemoryTable table;
-    const TLoadRequest request = prepareLoad(TableKind::Paradox, dir.file("Customer.db"), table);
+    MemoryTable table;
+    const LoadRequest request = prepareLoad(TableKind::Paradox, dir.file("Customer.db"), table);
     EXPECT_EQ(request.kind, TableKind::Paradox);
     EXPECT_EQ(request.tablePath, dir.file("Customer.db"));
     EXPECT_EQ(request.blobPath, dir.file("CUSTOMER.MB"));
     EXPECT_EQ(request.memTable, &table);
-    EXPECT_TRUE(table.Active());
-    EXPECT_GT(table.FieldCount(), 1) << "RecId and the table's fields";
+    EXPECT_TRUE(table.active());
+    EXPECT_GT(table.fieldCount(), 1) << "RecId and the table's fields";
     EXPECT_GT(request.recordTotal, 0);
 
     RecordingObserver observer;
     loadTable(request, observer);
-    EXPECT_GT(table.RecordCount(), 0u);
-    EXPECT_LE(static_cast<std::int32_t>(table.RecordCount()), request.recordTotal)
+    EXPECT_GT(table.recordCount(), 0u);
+    EXPECT_LE(static_cast<std::int32_t>(table.recordCount()), request.recordTotal)
         << "the estimate counts whole pages";
 }
 
 TEST(TableLoad, PreparesADbaseTableWithItsRecordCountAsTotal) {
-    TMemoryTable table;
-    const TLoadRequest request = prepareLoad(TableKind::Dbase, testDataPath("dbase/cars.DBF"), table);
+    MemoryTable table;
+    const LoadRequest request = prepareLoad(TableKind::Dbase, testDataPath("dbase/cars.DBF"), table);
     EXPECT_EQ(request.kind, TableKind::Dbase);
     EXPECT_TRUE(request.blobPath.empty());
-    EXPECT_TRUE(table.Active());
+    EXPECT_TRUE(table.active());
     RecordingObserver observer;
     loadTable(request, observer);
-    EXPECT_EQ(static_cast<std::int32_t>(table.RecordCount()), request.recordTotal) << "no deleted records here";
+    EXPECT_EQ(static_cast<std::int32_t>(table.recordCount()), request.recordTotal) << "no deleted records here";
 }
 
 TEST(TableLoad, AParadoxTableWithoutBlobFileHasNoBlobPath) {
     TempDir dir;
     copyTestData("paradox/MEMBRE.DB", dir.file("MEMBRE.DB"));
-    TMemoryTable table;
+    MemoryTable table;
     EXPECT_TRUE(prepareLoad(TableKind::Paradox, dir.file("MEMBRE.DB"), table).blobPath.empty());
 }
 
 TEST(TableLoad, ATableThatDoesNotOpenRaisesTheReadersError) {
     TempDir dir;
-    TMemoryTable table;
+    MemoryTable table;
     EXPECT_THROW(prepareLoad(TableKind::Paradox, dir.file("missing.db"), table), Exception);
     EXPECT_THROW(prepareLoad(TableKind::Dbase, dir.file("missing.dbf"), table), Exception);
 }

@@ -26,7 +26,7 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 namespace korvane::test {
 namespace {
 
-class CountingDestination : public TTabrixFieldDestination {
+class CountingDestination : public ParadoxFieldDestination {
 public:
     bool isBlob() const override { return false; }
     void clear() override { ++calls; }
@@ -34,7 +34,7 @@ public:
     void setInteger(std::int32_t) override { ++calls; }
     void setFloat(double) override { ++calls; }
     void setBoolean(bool) override { ++calls; }
-    void setDateTime(TDateTime) override { ++calls; }
+    void setDateTime(DateTime) override { ++calls; }
     void loadBlob(std::span<const std::uint8_t>) override { ++calls; }
     long calls = 0;
 };
@@ -48,17 +48,17 @@ TEST(TabrixAllocations, WalkingPagesAllocatesNothingPerRecordOrField) {
     std::vector<std::vector<Bytes>> full(50, row);
     for (int p = 0; p < 6; ++p) b.page(full);
     OpenTable t(b);
-    TTabrix& table = t.table();
+    ParadoxTable& table = t.table();
 
     CountingDestination dest;
     auto walkPage = [&](std::int32_t page) {
-        table.SetPageIndex(page);
-        for (std::int32_t r = 0; r < table.RecordCount(); ++r)
-            for (std::int32_t f = 0; f < table.FieldDefs().Count(); ++f) table.Records(r).Fields(f).AssignTo(dest);
+        table.setPageIndex(page);
+        for (std::int32_t r = 0; r < table.recordCount(); ++r)
+            for (std::int32_t f = 0; f < table.fieldDefs().count(); ++f) table.records(r).fields(f).assignTo(dest);
     };
     walkPage(0);  // makes the record and field objects the later pages reuse
     const long before = allocations.load();
-    for (std::int32_t p = 1; p < table.PageCount(); ++p) walkPage(p);
+    for (std::int32_t p = 1; p < table.pageCount(); ++p) walkPage(p);
     EXPECT_EQ(allocations.load() - before, 0);
     EXPECT_EQ(dest.calls, 6L * 50 * 6);
 }

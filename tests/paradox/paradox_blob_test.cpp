@@ -9,11 +9,11 @@
 namespace korvane::test {
 namespace {
 
-constexpr std::uint16_t kDefaults = TTabrix::kDefaultOptions;
-constexpr std::uint16_t kIgnoreBlobVersion = static_cast<std::uint16_t>(TTabrixOption::IgnoreBlobVersion);
-constexpr std::uint16_t kReadBlobFile = static_cast<std::uint16_t>(TTabrixOption::ReadBlobFile);
-constexpr std::uint16_t kRecordBlobsOnly = static_cast<std::uint16_t>(TTabrixOption::RecordBlobsOnly);
-constexpr std::uint16_t kCheckBlobHeader = static_cast<std::uint16_t>(TTabrixOption::CheckBlobHeader);
+constexpr std::uint16_t kDefaults = ParadoxTable::kDefaultOptions;
+constexpr std::uint16_t kIgnoreBlobVersion = static_cast<std::uint16_t>(ParadoxTableOption::IgnoreBlobVersion);
+constexpr std::uint16_t kReadBlobFile = static_cast<std::uint16_t>(ParadoxTableOption::ReadBlobFile);
+constexpr std::uint16_t kRecordBlobsOnly = static_cast<std::uint16_t>(ParadoxTableOption::RecordBlobsOnly);
+constexpr std::uint16_t kCheckBlobHeader = static_cast<std::uint16_t>(ParadoxTableOption::CheckBlobHeader);
 
 Bytes pattern(std::size_t size, std::uint8_t seed = 1) {
     Bytes out(size);
@@ -38,10 +38,10 @@ std::string asText(const std::uint8_t* data, std::int32_t size) {
 TEST(TabrixBlobs, ShortBlobIsTakenFromTheRecordWithoutTheBlobFile) {
     const Bytes contents = text("fifteen letters");
     OpenTable t(memoTable({blobField(20, contents, 0x1000 | 0xFF, 15, 1)}));  // no blob file at all
-    TTabrixField& f = t.field(0, 0);
-    EXPECT_EQ(f.BlobSize(), 15);
-    EXPECT_EQ(asText(f.BlobData(), f.BlobSize()), "fifteen letters");
-    EXPECT_EQ(f.AsString(), "fifteen letters");
+    ParadoxField& f = t.field(0, 0);
+    EXPECT_EQ(f.blobSize(), 15);
+    EXPECT_EQ(asText(f.blobData(), f.blobSize()), "fifteen letters");
+    EXPECT_EQ(f.asString(), "fifteen letters");
 }
 
 TEST(TabrixBlobs, LongSingleBlobIsReadFromItsBlockOnce) {
@@ -49,19 +49,19 @@ TEST(TabrixBlobs, LongSingleBlobIsReadFromItsBlockOnce) {
     ParadoxBlobFileBuilder mb;
     const std::uint32_t word = mb.addSingleBlob({contents, 7});
     OpenTable t(memoTable({blobField(20, text("head is not the blob"), word, 5000, 7)}), &mb);
-    TTabrixField& f = t.field(0, 0);
-    ASSERT_EQ(f.BlobSize(), 5000);
-    const std::uint8_t* data = f.BlobData();
+    ParadoxField& f = t.field(0, 0);
+    ASSERT_EQ(f.blobSize(), 5000);
+    const std::uint8_t* data = f.blobData();
     EXPECT_EQ(Bytes(data, data + 5000), contents);
-    EXPECT_EQ(f.BlobData(), data);  // kept, not read again
-    t.table().SetPageIndex(0);      // the loaded page: contents stay
-    EXPECT_EQ(f.BlobData(), data);
+    EXPECT_EQ(f.blobData(), data);  // kept, not read again
+    t.table().setPageIndex(0);      // the loaded page: contents stay
+    EXPECT_EQ(f.blobData(), data);
 }
 
 TEST(TabrixBlobs, MissingBlobFileFailsEveryLongBlobRead) {
     OpenTable t(memoTable({blobField(20, {}, 0x1000 | 0xFF, 5000, 1), blobField(20, {}, 0x2000 | 0xFF, 6000, 1)}));
-    EXPECT_THROW(t.field(0, 0).BlobData(), ETabrixFileOpenError);
-    EXPECT_THROW(t.field(1, 0).BlobData(), ETabrixFileOpenError);
+    EXPECT_THROW(t.field(0, 0).blobData(), ParadoxFileOpenError);
+    EXPECT_THROW(t.field(1, 0).blobData(), ParadoxFileOpenError);
 }
 
 TEST(TabrixBlobs, SuballocatedBlobs) {
@@ -74,9 +74,9 @@ TEST(TabrixBlobs, SuballocatedBlobs) {
     OpenTable t(memoTable({blobField(20, {}, block | 0, 48, 3), blobField(20, {}, block | 1, 40, 4),
                            blobField(20, {}, block | 0x3F, 33, 5)}),
                 &mb);
-    EXPECT_EQ(Bytes(t.field(0, 0).BlobData(), t.field(0, 0).BlobData() + 48), pattern(48));
-    EXPECT_EQ(asText(t.field(1, 0).BlobData(), 40), asText(pattern(40).data(), 40));
-    EXPECT_EQ(t.field(2, 0).AsString(), asText(pattern(33, 5).data(), 33));
+    EXPECT_EQ(Bytes(t.field(0, 0).blobData(), t.field(0, 0).blobData() + 48), pattern(48));
+    EXPECT_EQ(asText(t.field(1, 0).blobData(), 40), asText(pattern(40).data(), 40));
+    EXPECT_EQ(t.field(2, 0).asString(), asText(pattern(33, 5).data(), 33));
 }
 
 TEST(TabrixBlobs, DamagedBlobsFailWithTheirMessages) {
@@ -175,7 +175,7 @@ TEST(TabrixBlobs, DamagedBlobsFailWithTheirMessages) {
         ParadoxBlobFileBuilder mb;
         const Bytes field = c.make(mb);
         OpenTable t(memoTable({field}), &mb, c.options);
-        EXPECT_EQ(tabrixMessageOf([&] { t.field(0, 0).BlobData(); }), c.expected);
+        EXPECT_EQ(tabrixMessageOf([&] { t.field(0, 0).blobData(); }), c.expected);
     }
 }
 
@@ -185,8 +185,8 @@ TEST(TabrixBlobs, IgnoreBlobVersionReadsModifiedBlobs) {
     const std::uint32_t block = mb.addSuballocatedBlock({{pattern(48), 9}});
     OpenTable t(memoTable({blobField(20, {}, single, 5000, 1), blobField(20, {}, block, 48, 1)}), &mb,
                 kDefaults | kIgnoreBlobVersion);
-    EXPECT_EQ(Bytes(t.field(0, 0).BlobData(), t.field(0, 0).BlobData() + 5000), pattern(5000));
-    EXPECT_EQ(Bytes(t.field(1, 0).BlobData(), t.field(1, 0).BlobData() + 48), pattern(48));
+    EXPECT_EQ(Bytes(t.field(0, 0).blobData(), t.field(0, 0).blobData() + 5000), pattern(5000));
+    EXPECT_EQ(Bytes(t.field(1, 0).blobData(), t.field(1, 0).blobData() + 48), pattern(48));
 }
 
 TEST(TabrixBlobs, BlobFileHeaderChecks) {
@@ -210,13 +210,13 @@ TEST(TabrixBlobs, BlobFileHeaderChecks) {
         const std::uint32_t first = mb.addSingleBlob({pattern(5000), 1});
         ParadoxTableBuilder table = memoTable({blobField(20, {}, first, 5000, 1), blobField(20, {}, first, 5000, 1)});
         OpenTable t(table, &mb);
-        EXPECT_EQ(tabrixMessageOf([&] { t.field(0, 0).BlobData(); }), c.expected);
+        EXPECT_EQ(tabrixMessageOf([&] { t.field(0, 0).blobData(); }), c.expected);
         // The file stays open; later reads go on without the checks.
-        EXPECT_EQ(Bytes(t.field(1, 0).BlobData(), t.field(1, 0).BlobData() + 5000), pattern(5000));
+        EXPECT_EQ(Bytes(t.field(1, 0).blobData(), t.field(1, 0).blobData() + 5000), pattern(5000));
 
         OpenTable unchecked(table, &mb, kDefaults & ~kCheckBlobHeader);
-        EXPECT_EQ(unchecked.field(0, 0).BlobSize(), 5000);
-        EXPECT_NE(unchecked.field(0, 0).BlobData(), nullptr);
+        EXPECT_EQ(unchecked.field(0, 0).blobSize(), 5000);
+        EXPECT_NE(unchecked.field(0, 0).blobData(), nullptr);
     }
 }
 
@@ -227,43 +227,43 @@ TEST(TabrixBlobs, OptionsDecideWhereContentsComeFrom) {
     ParadoxTableBuilder table = memoTable({blobField(20, head, word, 5000, 1)});
 
     OpenTable recordOnly(table, &mb, (kDefaults & ~kReadBlobFile) | kRecordBlobsOnly);
-    TTabrixField& cut = recordOnly.field(0, 0);
-    EXPECT_EQ(cut.BlobSize(), 20);
-    EXPECT_EQ(Bytes(cut.BlobData(), cut.BlobData() + 20), head);
+    ParadoxField& cut = recordOnly.field(0, 0);
+    EXPECT_EQ(cut.blobSize(), 20);
+    EXPECT_EQ(Bytes(cut.blobData(), cut.blobData() + 20), head);
 
     OpenTable none(table, &mb, kDefaults & ~kReadBlobFile);
-    TTabrixField& blank = none.field(0, 0);
-    EXPECT_TRUE(blank.IsNull());
-    EXPECT_EQ(blank.BlobSize(), 0);
-    EXPECT_EQ(blank.BlobData(), nullptr);
-    EXPECT_EQ(blank.AsString(), "");
+    ParadoxField& blank = none.field(0, 0);
+    EXPECT_TRUE(blank.isNull());
+    EXPECT_EQ(blank.blobSize(), 0);
+    EXPECT_EQ(blank.blobData(), nullptr);
+    EXPECT_EQ(blank.asString(), "");
 }
 
 TEST(TabrixBlobs, BytesFieldContents) {
     ParadoxTableBuilder b;
     b.field(kBytesField, 6, "Raw").page({{hex("00 00 00 00 00 00")}, {hex("00 00 05 00 00 00")}});
     OpenTable t(b);
-    EXPECT_TRUE(t.field(0, 0).IsNull());
-    EXPECT_EQ(t.field(0, 0).BlobSize(), 0);
-    EXPECT_EQ(t.field(0, 0).BlobData(), nullptr);
-    EXPECT_EQ(t.field(1, 0).BlobSize(), 6);
-    EXPECT_EQ(Bytes(t.field(1, 0).BlobData(), t.field(1, 0).BlobData() + 6), hex("00 00 05 00 00 00"));
+    EXPECT_TRUE(t.field(0, 0).isNull());
+    EXPECT_EQ(t.field(0, 0).blobSize(), 0);
+    EXPECT_EQ(t.field(0, 0).blobData(), nullptr);
+    EXPECT_EQ(t.field(1, 0).blobSize(), 6);
+    EXPECT_EQ(Bytes(t.field(1, 0).blobData(), t.field(1, 0).blobData() + 6), hex("00 00 05 00 00 00"));
 }
 
 TEST(TabrixBlobStreams, ReadSeekAndTheReadOnlyRule) {
     OpenTable t(memoTable({blobField(20, text("0123456789"), 0, 10, 1)}));
-    TTabrixBlobStream stream(t.field(0, 0));
-    EXPECT_EQ(stream.Size(), 10);
+    ParadoxBlobStream stream(t.field(0, 0));
+    EXPECT_EQ(stream.size(), 10);
     char buffer[8] = {};
-    EXPECT_EQ(stream.Read(buffer, 4), 4);
+    EXPECT_EQ(stream.read(buffer, 4), 4);
     EXPECT_EQ(std::string(buffer, 4), "0123");
-    EXPECT_EQ(stream.Seek(-2, TTabrixSeekOrigin::End), 8);
-    EXPECT_EQ(stream.Read(buffer, 8), 2);
+    EXPECT_EQ(stream.seek(-2, SeekOrigin::End), 8);
+    EXPECT_EQ(stream.read(buffer, 8), 2);
     EXPECT_EQ(std::string(buffer, 2), "89");
-    EXPECT_EQ(stream.Read(buffer, 8), 0);
-    EXPECT_EQ(tabrixMessageOf([&] { stream.Write("x", 1); }), "Blob stream is read-only.");
-    EXPECT_EQ(stream.Position(), 10);
-    EXPECT_EQ(t.field(0, 0).AsString(), "0123456789");
+    EXPECT_EQ(stream.read(buffer, 8), 0);
+    EXPECT_EQ(tabrixMessageOf([&] { stream.write("x", 1); }), "Blob stream is read-only.");
+    EXPECT_EQ(stream.position(), 10);
+    EXPECT_EQ(t.field(0, 0).asString(), "0123456789");
 }
 
 TEST(TabrixBlobStreams, PageChangeInvalidatesTheStream) {
@@ -271,15 +271,15 @@ TEST(TabrixBlobStreams, PageChangeInvalidatesTheStream) {
     b.field(kMemo, 30, "Notes");
     b.page({{blobField(20, text("first page"), 0, 10, 1)}}).page({{blobField(20, text("other page"), 0, 10, 1)}});
     OpenTable t(b);
-    TTabrixBlobStream stream(t.field(0, 0));
-    t.table().SetPageIndex(1);
+    ParadoxBlobStream stream(t.field(0, 0));
+    t.table().setPageIndex(1);
     char buffer[10];
-    EXPECT_EQ(tabrixMessageOf([&] { stream.Read(buffer, 10); }), "Blob stream is no longer valid.");
+    EXPECT_EQ(tabrixMessageOf([&] { stream.read(buffer, 10); }), "Blob stream is no longer valid.");
 }
 
 // ---- Copying into a destination ----------------------------------------------------------
 
-class RecordingDestination : public TTabrixFieldDestination {
+class RecordingDestination : public ParadoxFieldDestination {
 public:
     explicit RecordingDestination(bool blob = false) : blob_(blob) {}
     bool isBlob() const override { return blob_; }
@@ -288,7 +288,7 @@ public:
     void setInteger(std::int32_t value) override { log = "integer:" + std::to_string(value); }
     void setFloat(double value) override { log = "float:" + std::to_string(value); }
     void setBoolean(bool value) override { log = value ? "boolean:true" : "boolean:false"; }
-    void setDateTime(TDateTime value) override { log = "datetime:" + std::to_string(value); }
+    void setDateTime(DateTime value) override { log = "datetime:" + std::to_string(value); }
     void loadBlob(std::span<const std::uint8_t> contents) override {
         log = "blob:" + std::string(contents.begin(), contents.end());
     }
@@ -314,26 +314,26 @@ TEST(TabrixAssign, EachTypeReachesItsSetter) {
     for (std::int32_t i = 0; i < 10; ++i) {
         SCOPED_TRACE(i);
         RecordingDestination dest(i == 7 || i == 8);
-        t.field(0, i).AssignTo(dest);
+        t.field(0, i).assignTo(dest);
         EXPECT_EQ(dest.log, expected[i]);
     }
     RecordingDestination plain;
-    EXPECT_EQ(tabrixMessageOf([&] { t.field(0, 7).AssignTo(plain); }), "Destination is not a blob field.");
-    EXPECT_EQ(tabrixMessageOf([&] { t.field(0, 10).AssignTo(plain); }), "Unknown field type: 'Odd'.");
+    EXPECT_EQ(tabrixMessageOf([&] { t.field(0, 7).assignTo(plain); }), "Destination is not a blob field.");
+    EXPECT_EQ(tabrixMessageOf([&] { t.field(0, 10).assignTo(plain); }), "Unknown field type: 'Odd'.");
 }
 
 TEST(TabrixAssign, StringListGetsTheLinesOfTheText) {
     OpenTable t(memoTable({blobField(20, text("one\r\ntwo\nthree\r"), 0, 15, 1)}));
     std::vector<std::string> lines{"stale"};
-    t.field(0, 0).AssignTo(lines);
+    t.field(0, 0).assignTo(lines);
     EXPECT_EQ(lines, (std::vector<std::string>{"one", "two", "three"}));
 }
 
-class RecordingPicture : public TTabrixPictureDestination {
+class RecordingPicture : public ParadoxPictureDestination {
 public:
-    void loadFromStream(TTabrixBlobStream& stream) override {
-        Bytes rest(static_cast<std::size_t>(stream.Size() - stream.Position()));
-        stream.Read(rest.data(), static_cast<std::int64_t>(rest.size()));
+    void loadFromStream(ParadoxBlobStream& stream) override {
+        Bytes rest(static_cast<std::size_t>(stream.size() - stream.position()));
+        stream.read(rest.data(), static_cast<std::int64_t>(rest.size()));
         loaded = rest;
     }
     Bytes loaded;
@@ -353,7 +353,7 @@ TEST(TabrixAssign, PictureSkipsTheGraphicHeaderOnlyWhenItMatches) {
     for (std::int32_t r = 0; r < 3; ++r) {
         SCOPED_TRACE(r);
         RecordingPicture picture;
-        t.field(r, 0).AssignTo(picture);
+        t.field(r, 0).assignTo(picture);
         EXPECT_EQ(picture.loaded, expected[r]);
     }
 }

@@ -22,23 +22,23 @@ struct WalkResult {
 };
 
 // Decodes every field of every record of every page as the loader would copy it.
-WalkResult walk(TTabrix& table) {
+WalkResult walk(ParadoxTable& table) {
     WalkResult result;
-    TTabrixFieldDefs& defs = table.FieldDefs();
-    for (std::int32_t p = 0; p < table.PageCount(); ++p) {
-        table.SetPageIndex(p);
-        for (std::int32_t r = 0; r < table.RecordCount(); ++r) {
+    ParadoxFieldDefs& defs = table.fieldDefs();
+    for (std::int32_t p = 0; p < table.pageCount(); ++p) {
+        table.setPageIndex(p);
+        for (std::int32_t r = 0; r < table.recordCount(); ++r) {
             ++result.records;
-            for (std::int32_t f = 0; f < defs.Count(); ++f) {
+            for (std::int32_t f = 0; f < defs.count(); ++f) {
                 try {
-                    TTabrixField& field = table.Records(r).Fields(f);
-                    const TFieldType type = field.Def().DataType();
-                    if (type == ftBytes || isTabrixBlobType(type)) {
-                        const std::int32_t size = field.BlobSize();
-                        if (size > 0 && field.BlobData() == nullptr) ++result.fieldErrors["no blob data"];
-                        if (size > field.Def().Size()) ++result.blobsFromFile;
+                    ParadoxField& field = table.records(r).fields(f);
+                    const FieldType type = field.def().dataType();
+                    if (type == FieldType::Bytes || isParadoxBlobType(type)) {
+                        const std::int32_t size = field.blobSize();
+                        if (size > 0 && field.blobData() == nullptr) ++result.fieldErrors["no blob data"];
+                        if (size > field.def().size()) ++result.blobsFromFile;
                     } else {
-                        field.AsString();
+                        field.asString();
                     }
                 } catch (const Exception& e) {
                     ++result.fieldErrors[e.what()];
@@ -46,7 +46,7 @@ WalkResult walk(TTabrix& table) {
             }
         }
     }
-    table.SetPageIndex(-1);
+    table.setPageIndex(-1);
     return result;
 }
 
@@ -72,74 +72,74 @@ TEST_F(TabrixBundledTables, EachOpensAndEveryRecordDecodes) {
         std::int32_t fields;
         std::int64_t records;
         std::int64_t blobsFromFile;
-        std::string firstValue;  // AsString of field 0 of the first record
+        std::string firstValue;  // asString of field 0 of the first record
     };
     const std::uint16_t recordBlobsOnly =
-        (TTabrix::kDefaultOptions & ~static_cast<std::uint16_t>(TTabrixOption::ReadBlobFile)) |
-        static_cast<std::uint16_t>(TTabrixOption::RecordBlobsOnly);
+        (ParadoxTable::kDefaultOptions & ~static_cast<std::uint16_t>(ParadoxTableOption::ReadBlobFile)) |
+        static_cast<std::uint16_t>(ParadoxTableOption::RecordBlobsOnly);
     const Case cases[] = {
-        {"CUSTOMER.DB", TTabrix::kDefaultOptions, 5, 10, 20, 0, "1"},
-        {"HERCULES.DB", TTabrix::kDefaultOptions, 5, 2, 20, 10, "CUSTTF_HEADER"},
+        {"CUSTOMER.DB", ParadoxTable::kDefaultOptions, 5, 10, 20, 0, "1"},
+        {"HERCULES.DB", ParadoxTable::kDefaultOptions, 5, 2, 20, 10, "CUSTTF_HEADER"},
         // Its blob file is not part of the data: the heads in the records serve.
         {"MEMBRE.DB", recordBlobsOnly, 5, 92, 6, 0, "25"},
-        {"LoadHourI.db", TTabrix::kDefaultOptions, 5, 2, 5, 0, "1997-05-01"},
-        {"CHEMFORM.DB", TTabrix::kDefaultOptions, 5, 64, 1, 0, "Esfenvalerate"},
+        {"LoadHourI.db", ParadoxTable::kDefaultOptions, 5, 2, 5, 0, "1997-05-01"},
+        {"CHEMFORM.DB", ParadoxTable::kDefaultOptions, 5, 64, 1, 0, "Esfenvalerate"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
-        TTabrix table(bundled(c.file));
-        table.SetOptions(c.options);
-        EXPECT_EQ(table.TableLevel(), c.level);
-        EXPECT_EQ(table.FieldDefs().Count(), c.fields);
+        ParadoxTable table(bundled(c.file));
+        table.setOptions(c.options);
+        EXPECT_EQ(table.tableLevel(), c.level);
+        EXPECT_EQ(table.fieldDefs().count(), c.fields);
         const WalkResult result = walk(table);
         EXPECT_EQ(result.records, c.records);
         EXPECT_EQ(result.blobsFromFile, c.blobsFromFile);
         EXPECT_TRUE(result.fieldErrors.empty()) << result.fieldErrors.begin()->first;
-        table.SetPageIndex(0);
-        EXPECT_EQ(table.Records(0).Fields(0).AsString(), c.firstValue);
+        table.setPageIndex(0);
+        EXPECT_EQ(table.records(0).fields(0).asString(), c.firstValue);
     }
 }
 
 TEST_F(TabrixBundledTables, ValuesOfKnownRecords) {
-    TTabrix customers(bundled("CUSTOMER.DB"));
-    EXPECT_EQ(customers.BlobFileName(), bundled("CUSTOMER.MB"));
-    customers.SetPageIndex(0);
-    TTabrixRecord& first = customers.Records(0);
-    EXPECT_EQ(first.Fields(0).AsInteger(), 1);
-    EXPECT_EQ(first.Fields(1).AsString(), "Luke");
-    EXPECT_EQ(first.Fields(9).AsDateTime(), encodeDate(1996, 2, 2));
-    EXPECT_TRUE(first.Fields(8).IsNull());
+    ParadoxTable customers(bundled("CUSTOMER.DB"));
+    EXPECT_EQ(customers.blobFileName(), bundled("CUSTOMER.MB"));
+    customers.setPageIndex(0);
+    ParadoxRecord& first = customers.records(0);
+    EXPECT_EQ(first.fields(0).asInteger(), 1);
+    EXPECT_EQ(first.fields(1).asString(), "Luke");
+    EXPECT_EQ(first.fields(9).asDateTime(), encodeDate(1996, 2, 2));
+    EXPECT_TRUE(first.fields(8).isNull());
 
-    TTabrix loads(bundled("LoadHourI.db"));
-    loads.SetPageIndex(0);
+    ParadoxTable loads(bundled("LoadHourI.db"));
+    loads.setPageIndex(0);
     const double oneMillisecond = 1.0 / 86400000.0;
-    EXPECT_NEAR(loads.Records(1).Fields(0).AsDateTime(), encodeDate(1997, 5, 1) + encodeTime(1, 0, 0, 0),
+    EXPECT_NEAR(loads.records(1).fields(0).asDateTime(), encodeDate(1997, 5, 1) + encodeTime(1, 0, 0, 0),
                 oneMillisecond);
-    EXPECT_EQ(loads.Records(0).Fields(1).AsString(), "0.67246330316741");
+    EXPECT_EQ(loads.records(0).fields(1).asString(), "0.67246330316741");
 }
 
 TEST_F(TabrixBundledTables, SmallHeaderOfAnOldTableNeedsManualParameters) {
     const std::string path = bundled("BOLDNESS.DB");
-    TTabrix strict(path);
+    ParadoxTable strict(path);
     try {
-        strict.DbStream();
+        strict.dbStream();
         FAIL() << "no error";
-    } catch (const ETabrixError& e) {
+    } catch (const ParadoxError& e) {
         EXPECT_STREQ(e.what(),
                      "Bad header size (201 bytes); make sure this is a valid Paradox table (.db) file, or try "
                      "supplying manual parameters.");
     }
 
-    TTabrix manual(path);
-    manual.SetHeaderSize(201);
-    manual.SetOption(TTabrixOption::IgnoreFileSize, true);
-    EXPECT_EQ(manual.TableLevel(), 1);
+    ParadoxTable manual(path);
+    manual.setHeaderSize(201);
+    manual.setOption(ParadoxTableOption::IgnoreFileSize, true);
+    EXPECT_EQ(manual.tableLevel(), 1);
     const WalkResult result = walk(manual);
     EXPECT_EQ(result.records, 15);
     EXPECT_TRUE(result.fieldErrors.empty());
-    manual.SetPageIndex(0);
-    EXPECT_EQ(manual.Records(0).Fields(0).AsString(), "Black");
-    EXPECT_EQ(manual.Records(0).Fields(1).AsString(), "5");
+    manual.setPageIndex(0);
+    EXPECT_EQ(manual.records(0).fields(0).asString(), "Black");
+    EXPECT_EQ(manual.records(0).fields(1).asString(), "5");
 }
 
 // Field errors that corpus tables raise by their nature, by file name.
@@ -155,11 +155,11 @@ TEST(TabrixSharedCorpus, EveryTableOpensOrFailsWithTheReadersOwnMessage) {
     for (const std::string& path : filesBelow(root, ".db")) {
         const std::string name = std::filesystem::path(path).filename().string();
         SCOPED_TRACE(path);
-        TTabrix table(path);
+        ParadoxTable table(path);
         WalkResult result;
         try {
             result = walk(table);
-        } catch (const ETabrixError& e) {
+        } catch (const ParadoxError& e) {
             // Whole-table failures are header and file-size checks of tables outside the
             // reader's range (old small headers, partial last pages).
             const std::string message = e.what();

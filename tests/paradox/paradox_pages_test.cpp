@@ -24,17 +24,17 @@ TEST(TabrixPages, WalkReadsEveryRecordOfEveryPageInFileOrder) {
     TempDir dir;
     ParadoxTableBuilder b = namesTable();
     b.page({row("a0"), row("a1"), row("a2")}).page({}).page({row("c0")});
-    TTabrix table(b.write(dir.file("walk.db")));
-    ASSERT_EQ(table.PageCount(), 3);
+    ParadoxTable table(b.write(dir.file("walk.db")));
+    ASSERT_EQ(table.pageCount(), 3);
     std::vector<std::string> names;
-    for (std::int32_t p = 0; p < table.PageCount(); ++p) {
-        table.SetPageIndex(p);
-        EXPECT_EQ(table.PageIndex(), p);
-        for (std::int32_t r = 0; r < table.RecordCount(); ++r) names.push_back(table.Records(r).Fields(0).AsString());
+    for (std::int32_t p = 0; p < table.pageCount(); ++p) {
+        table.setPageIndex(p);
+        EXPECT_EQ(table.pageIndex(), p);
+        for (std::int32_t r = 0; r < table.recordCount(); ++r) names.push_back(table.records(r).fields(0).asString());
     }
-    table.SetPageIndex(-1);
+    table.setPageIndex(-1);
     EXPECT_EQ(names, (std::vector<std::string>{"a0", "a1", "a2", "c0"}));
-    EXPECT_EQ(table.PageIndex(), -1);
+    EXPECT_EQ(table.pageIndex(), -1);
 }
 
 TEST(TabrixPages, LastRecordOffsetGivesTheRecordCount) {
@@ -54,16 +54,16 @@ TEST(TabrixPages, LastRecordOffsetGivesTheRecordCount) {
         SCOPED_TRACE(c.lastRecordOffset);
         ParadoxTableBuilder b = namesTable();
         b.rawPage({c.lastRecordOffset, {}});
-        TTabrix table(b.write(dir.file("count.db")));
-        table.SetOption(TTabrixOption::FullPages, c.fullPages);
-        EXPECT_EQ(table.MaxRecordsPerPage(), 170);
-        table.SetPageIndex(0);
-        EXPECT_EQ(table.RecordCount(), c.expected);
+        ParadoxTable table(b.write(dir.file("count.db")));
+        table.setOption(ParadoxTableOption::FullPages, c.fullPages);
+        EXPECT_EQ(table.maxRecordsPerPage(), 170);
+        table.setPageIndex(0);
+        EXPECT_EQ(table.recordCount(), c.expected);
         if (c.expected > 0) {
             // The last slot ends inside the page buffer.
-            const std::uint8_t* last = table.RecordData(c.expected - 1);
-            EXPECT_LE(last + table.RecordSize(), table.RecordData(0) + table.PageSize() - 6);
-            EXPECT_NO_THROW(table.Records(c.expected - 1).Fields(1).AsInteger());
+            const std::uint8_t* last = table.recordData(c.expected - 1);
+            EXPECT_LE(last + table.recordSize(), table.recordData(0) + table.pageSize() - 6);
+            EXPECT_NO_THROW(table.records(c.expected - 1).fields(1).asInteger());
         }
     }
 }
@@ -92,13 +92,13 @@ TEST(TabrixPages, FileSizeChecks) {
         ParadoxTableBuilder b = namesTable();
         for (int i = 0; i < c.pages; ++i) b.page({row("x")});
         b.trailingBytes(c.trailing);
-        TTabrix table(b.write(dir.file("size.db")));
-        if (c.headerSize != 0) table.SetHeaderSize(c.headerSize);
-        table.SetOption(TTabrixOption::IgnoreFileSize, c.ignoreFileSize);
+        ParadoxTable table(b.write(dir.file("size.db")));
+        if (c.headerSize != 0) table.setHeaderSize(c.headerSize);
+        table.setOption(ParadoxTableOption::IgnoreFileSize, c.ignoreFileSize);
         std::string got;
         try {
-            got = std::to_string(table.PageCount());
-        } catch (const ETabrixError& e) {
+            got = std::to_string(table.pageCount());
+        } catch (const ParadoxError& e) {
             got = e.what();
         }
         EXPECT_EQ(got, c.expected);
@@ -107,54 +107,54 @@ TEST(TabrixPages, FileSizeChecks) {
 
 TEST(TabrixPages, PageIndexOutOfRange) {
     TempDir dir;
-    TTabrix empty(namesTable().write(dir.file("empty.db")));
-    EXPECT_EQ(empty.PageCount(), 0);
-    EXPECT_EQ(tabrixMessageOf([&] { empty.SetPageIndex(0); }), "Page index out of range: 0.");
+    ParadoxTable empty(namesTable().write(dir.file("empty.db")));
+    EXPECT_EQ(empty.pageCount(), 0);
+    EXPECT_EQ(tabrixMessageOf([&] { empty.setPageIndex(0); }), "Page index out of range: 0.");
 
     ParadoxTableBuilder b = namesTable();
     b.page({row("x")});
-    TTabrix table(b.write(dir.file("one.db")));
-    EXPECT_EQ(tabrixMessageOf([&] { table.SetPageIndex(1); }), "Page index out of range: 1.");
-    EXPECT_NO_THROW(table.SetPageIndex(-5));
-    EXPECT_EQ(table.PageIndex(), -5);
+    ParadoxTable table(b.write(dir.file("one.db")));
+    EXPECT_EQ(tabrixMessageOf([&] { table.setPageIndex(1); }), "Page index out of range: 1.");
+    EXPECT_NO_THROW(table.setPageIndex(-5));
+    EXPECT_EQ(table.pageIndex(), -5);
 }
 
 TEST(TabrixPages, RecordAccessNeedsALoadedPageAndAValidSlot) {
     TempDir dir;
     ParadoxTableBuilder b = namesTable();
     b.page({row("a"), row("b")});
-    TTabrix table(b.write(dir.file("slots.db")));
-    EXPECT_EQ(tabrixMessageOf([&] { table.RecordCount(); }), "No page is currently loaded.");
-    table.SetPageIndex(0);
-    EXPECT_EQ(tabrixMessageOf([&] { table.RecordData(-1); }), "Record index out of range: -1.");
-    EXPECT_EQ(tabrixMessageOf([&] { table.RecordData(2); }), "Record index out of range: 2.");
-    EXPECT_EQ(tabrixMessageOf([&] { table.Records(2); }), "Record index out of range: 2.");
-    EXPECT_EQ(tabrixMessageOf([&] { table.Records(0).Fields(2); }), "Field index out of range: 2.");
-    EXPECT_EQ(tabrixMessageOf([&] { table.Records(0).Fields(-1); }), "Field index out of range: -1.");
-    EXPECT_EQ(table.Records(1).Index(), 1);
-    EXPECT_EQ(table.Records(1).Data(), table.RecordData(1));
-    EXPECT_EQ(table.Records(1).FieldCount(), 2);
-    table.SetPageIndex(-1);
-    EXPECT_EQ(tabrixMessageOf([&] { table.RecordCount(); }), "No page is currently loaded.");
+    ParadoxTable table(b.write(dir.file("slots.db")));
+    EXPECT_EQ(tabrixMessageOf([&] { table.recordCount(); }), "No page is currently loaded.");
+    table.setPageIndex(0);
+    EXPECT_EQ(tabrixMessageOf([&] { table.recordData(-1); }), "Record index out of range: -1.");
+    EXPECT_EQ(tabrixMessageOf([&] { table.recordData(2); }), "Record index out of range: 2.");
+    EXPECT_EQ(tabrixMessageOf([&] { table.records(2); }), "Record index out of range: 2.");
+    EXPECT_EQ(tabrixMessageOf([&] { table.records(0).fields(2); }), "Field index out of range: 2.");
+    EXPECT_EQ(tabrixMessageOf([&] { table.records(0).fields(-1); }), "Field index out of range: -1.");
+    EXPECT_EQ(table.records(1).index(), 1);
+    EXPECT_EQ(table.records(1).data(), table.recordData(1));
+    EXPECT_EQ(table.records(1).fieldCount(), 2);
+    table.setPageIndex(-1);
+    EXPECT_EQ(tabrixMessageOf([&] { table.recordCount(); }), "No page is currently loaded.");
 }
 
 TEST(TabrixPages, RecordObjectsLiveUntilThePageChanges) {
     TempDir dir;
     ParadoxTableBuilder b = namesTable();
     b.page({row("p0")}).page({row("p1")});
-    TTabrix table(b.write(dir.file("life.db")));
-    table.SetPageIndex(0);
-    TTabrixRecord& record = table.Records(0);
-    TTabrixField& field = record.Fields(0);
-    const std::uint64_t generation = field.Generation();
-    EXPECT_EQ(&table.Records(0), &record);
-    EXPECT_EQ(&record.Fields(0), &field);
-    table.SetPageIndex(0);  // the loaded page: nothing happens
-    EXPECT_EQ(field.Generation(), generation);
-    EXPECT_EQ(table.Records(0).Fields(0).AsString(), "p0");
-    table.SetPageIndex(1);
-    EXPECT_NE(field.Generation(), generation);
-    EXPECT_EQ(table.Records(0).Fields(0).AsString(), "p1");
+    ParadoxTable table(b.write(dir.file("life.db")));
+    table.setPageIndex(0);
+    ParadoxRecord& record = table.records(0);
+    ParadoxField& field = record.fields(0);
+    const std::uint64_t generation = field.generation();
+    EXPECT_EQ(&table.records(0), &record);
+    EXPECT_EQ(&record.fields(0), &field);
+    table.setPageIndex(0);  // the loaded page: nothing happens
+    EXPECT_EQ(field.generation(), generation);
+    EXPECT_EQ(table.records(0).fields(0).asString(), "p0");
+    table.setPageIndex(1);
+    EXPECT_NE(field.generation(), generation);
+    EXPECT_EQ(table.records(0).fields(0).asString(), "p1");
 }
 
 TEST(TabrixPages, FieldsBeyondTheRecordFailInsteadOfReadingPastIt) {
@@ -162,13 +162,13 @@ TEST(TabrixPages, FieldsBeyondTheRecordFailInsteadOfReadingPastIt) {
     ParadoxTableBuilder b;
     b.field(kAlpha, 10, "Name").field(kLong, 4, "Beyond").recordSize(12);
     b.page({{text("inside"), hex("80 00 00 01")}});
-    TTabrix table(b.write(dir.file("short.db")));
-    table.SetPageIndex(0);
-    TTabrixRecord& record = table.Records(0);
-    EXPECT_EQ(record.Fields(0).AsString(), "inside");
-    EXPECT_EQ(tabrixMessageOf([&] { record.Fields(1).AsInteger(); }),
+    ParadoxTable table(b.write(dir.file("short.db")));
+    table.setPageIndex(0);
+    ParadoxRecord& record = table.records(0);
+    EXPECT_EQ(record.fields(0).asString(), "inside");
+    EXPECT_EQ(tabrixMessageOf([&] { record.fields(1).asInteger(); }),
               "Field 'Beyond' lies outside the record (offset 10, 4 bytes; record size 12 bytes).");
-    EXPECT_EQ(tabrixMessageOf([&] { record.Fields(1).IsNull(); }),
+    EXPECT_EQ(tabrixMessageOf([&] { record.fields(1).isNull(); }),
               "Field 'Beyond' lies outside the record (offset 10, 4 bytes; record size 12 bytes).");
 }
 
@@ -177,18 +177,18 @@ TEST(TabrixPages, ChangesWhileAPageIsLoadedKeepItsLayout) {
     ParadoxTableBuilder b = namesTable();
     std::vector<std::vector<Bytes>> full(170, row("full"));
     b.page(full);
-    TTabrix table(b.write(dir.file("layout.db")));
-    table.SetPageIndex(0);
-    ASSERT_EQ(table.RecordCount(), 170);
-    TTabrixRecord& last = table.Records(169);
-    EXPECT_EQ(last.Fields(1).AsInteger(), 1);
-    table.SetRecordSize(2000);  // a larger record would reach past the page
-    EXPECT_EQ(last.Size(), 12);
-    EXPECT_EQ(last.Fields(1).AsInteger(), 1);
+    ParadoxTable table(b.write(dir.file("layout.db")));
+    table.setPageIndex(0);
+    ASSERT_EQ(table.recordCount(), 170);
+    ParadoxRecord& last = table.records(169);
+    EXPECT_EQ(last.fields(1).asInteger(), 1);
+    table.setRecordSize(2000);  // a larger record would reach past the page
+    EXPECT_EQ(last.size(), 12);
+    EXPECT_EQ(last.fields(1).asInteger(), 1);
     // A definition added later lies past the loaded records.
-    table.FieldDefs().Add("Extra", ftInteger, 4);
-    EXPECT_EQ(last.FieldCount(), 3);
-    EXPECT_EQ(tabrixMessageOf([&] { last.Fields(2).AsInteger(); }),
+    table.fieldDefs().add("Extra", FieldType::Integer, 4);
+    EXPECT_EQ(last.fieldCount(), 3);
+    EXPECT_EQ(tabrixMessageOf([&] { last.fields(2).asInteger(); }),
               "Field 'Extra' lies outside the record (offset 12, 4 bytes; record size 12 bytes).");
 }
 
@@ -198,20 +198,20 @@ TEST(TabrixPages, ParametersThatWouldDivideByZeroFailWithTheirMessages) {
     b.page({row("x")});
     const std::string path = b.write(dir.file("zero.db"));
 
-    TTabrix noHeader(path);
-    noHeader.SetOption(TTabrixOption::ReadHeaderParams, false);
-    EXPECT_EQ(tabrixMessageOf([&] { noHeader.PageCount(); }), "Bad page size (0 bytes); try supplying manual parameters.");
-    noHeader.SetPageSize(2048);
-    noHeader.SetHeaderSize(2048);
-    EXPECT_EQ(noHeader.MaxRecordsPerPage(), 0);
-    EXPECT_EQ(tabrixMessageOf([&] { noHeader.SetPageIndex(0); }),
+    ParadoxTable noHeader(path);
+    noHeader.setOption(ParadoxTableOption::ReadHeaderParams, false);
+    EXPECT_EQ(tabrixMessageOf([&] { noHeader.pageCount(); }), "Bad page size (0 bytes); try supplying manual parameters.");
+    noHeader.setPageSize(2048);
+    noHeader.setHeaderSize(2048);
+    EXPECT_EQ(noHeader.maxRecordsPerPage(), 0);
+    EXPECT_EQ(tabrixMessageOf([&] { noHeader.setPageIndex(0); }),
               "Null record size; make sure this is a valid Paradox table (.db) file, or try supplying manual "
               "parameters.");
 
-    TTabrix tinyPages(path);
-    tinyPages.SetPageSize(6);
-    tinyPages.SetOption(TTabrixOption::IgnoreFileSize, true);
-    EXPECT_EQ(tabrixMessageOf([&] { tinyPages.SetPageIndex(0); }), "Bad page size (6 bytes); try supplying manual parameters.");
+    ParadoxTable tinyPages(path);
+    tinyPages.setPageSize(6);
+    tinyPages.setOption(ParadoxTableOption::IgnoreFileSize, true);
+    EXPECT_EQ(tabrixMessageOf([&] { tinyPages.setPageIndex(0); }), "Bad page size (6 bytes); try supplying manual parameters.");
 }
 
 TEST(TabrixPages, PageLoadFailureLeavesNoRecordsAndTheNextLoadStartsClean) {
@@ -219,16 +219,16 @@ TEST(TabrixPages, PageLoadFailureLeavesNoRecordsAndTheNextLoadStartsClean) {
     ParadoxTableBuilder b = namesTable();
     b.page({row("a")}).page({row("b")});
     const std::string path = b.write(dir.file("fail.db"));
-    TTabrix table(path);
-    ASSERT_EQ(table.PageCount(), 2);
+    ParadoxTable table(path);
+    ASSERT_EQ(table.pageCount(), 2);
     // The file loses half of its last page while the reader has it open.
     ASSERT_EQ(::truncate(path.c_str(), 2048 + 2048 + 1024), 0);
-    EXPECT_EQ(tabrixMessageOf([&] { table.SetPageIndex(1); }), ".db file read error.");
-    EXPECT_EQ(table.PageIndex(), 1);
-    EXPECT_EQ(table.RecordCount(), 0);
-    table.SetPageIndex(0);
-    ASSERT_EQ(table.RecordCount(), 1);
-    EXPECT_EQ(table.Records(0).Fields(0).AsString(), "a");
+    EXPECT_EQ(tabrixMessageOf([&] { table.setPageIndex(1); }), ".db file read error.");
+    EXPECT_EQ(table.pageIndex(), 1);
+    EXPECT_EQ(table.recordCount(), 0);
+    table.setPageIndex(0);
+    ASSERT_EQ(table.recordCount(), 1);
+    EXPECT_EQ(table.records(0).fields(0).asString(), "a");
 }
 
 // Offsets past 4 GiB: a sparse file whose only written page lies far behind the header.
@@ -252,15 +252,15 @@ TEST(TabrixPages, PagesBeyondFourGibibytesAreRead) {
     ::close(fd);
     if (!written) GTEST_SKIP() << "no room for a sparse file";
 
-    TTabrix table(path);
-    ASSERT_EQ(table.PageCount(), pageIndex + 1);
-    table.SetPageIndex(static_cast<std::int32_t>(pageIndex));
-    ASSERT_EQ(table.RecordCount(), 1);
-    EXPECT_EQ(table.Records(0).Fields(0).AsString(), "far away");
-    table.SetPageIndex(static_cast<std::int32_t>(pageIndex - 1));
+    ParadoxTable table(path);
+    ASSERT_EQ(table.pageCount(), pageIndex + 1);
+    table.setPageIndex(static_cast<std::int32_t>(pageIndex));
+    ASSERT_EQ(table.recordCount(), 1);
+    EXPECT_EQ(table.records(0).fields(0).asString(), "far away");
+    table.setPageIndex(static_cast<std::int32_t>(pageIndex - 1));
     // A hole reads as zeros: last record offset 0, one blank record.
-    ASSERT_EQ(table.RecordCount(), 1);
-    EXPECT_TRUE(table.Records(0).Fields(0).IsNull());
+    ASSERT_EQ(table.recordCount(), 1);
+    EXPECT_TRUE(table.records(0).fields(0).isNull());
 }
 
 }  // namespace

@@ -14,27 +14,27 @@ namespace korvane::test {
 class OpenTable {
 public:
     explicit OpenTable(const ParadoxTableBuilder& table, const ParadoxBlobFileBuilder* blobFile = nullptr,
-                       std::uint16_t options = TTabrix::kDefaultOptions) {
+                       std::uint16_t options = ParadoxTable::kDefaultOptions) {
         const std::string path = table.write(dir_.file("table.db"));
         if (blobFile != nullptr) blobFile->write(dir_.file("table.mb"));
-        table_ = std::make_unique<TTabrix>(path);
-        table_->SetOptions(options);
-        if (table_->PageCount() > 0) table_->SetPageIndex(0);
+        table_ = std::make_unique<ParadoxTable>(path);
+        table_->setOptions(options);
+        if (table_->pageCount() > 0) table_->setPageIndex(0);
     }
-    TTabrix& table() { return *table_; }
-    TTabrixField& field(std::int32_t record, std::int32_t index) { return table_->Records(record).Fields(index); }
+    ParadoxTable& table() { return *table_; }
+    ParadoxField& field(std::int32_t record, std::int32_t index) { return table_->records(record).fields(index); }
     const TempDir& dir() const { return dir_; }
 
 private:
     TempDir dir_;
-    std::unique_ptr<TTabrix> table_;
+    std::unique_ptr<ParadoxTable> table_;
 };
 
-// The message of the ETabrixError an action raises, or "(no error)".
+// The message of the ParadoxError an action raises, or "(no error)".
 inline std::string tabrixMessageOf(const std::function<void()>& action) {
     try {
         action();
-    } catch (const ETabrixError& e) {
+    } catch (const ParadoxError& e) {
         return e.what();
     }
     return "(no error)";

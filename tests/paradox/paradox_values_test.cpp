@@ -43,7 +43,7 @@ TEST_F(TabrixValues, WorkedEncodingsDecode) {
         const char* what;
         std::uint8_t code, size;
         Bytes stored;
-        double value;  // AsFloat
+        double value;  // asFloat
         std::string shown;
     };
     const Case cases[] = {
@@ -72,13 +72,13 @@ TEST_F(TabrixValues, WorkedEncodingsDecode) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         OpenTable t = oneValue(c.code, c.size, c.stored);
-        TTabrixField& f = t.field(0, 0);
-        EXPECT_FALSE(f.IsNull());
+        ParadoxField& f = t.field(0, 0);
+        EXPECT_FALSE(f.isNull());
         if (c.code != kLogical) {
-            EXPECT_DOUBLE_EQ(f.AsFloat(), c.value);
+            EXPECT_DOUBLE_EQ(f.asFloat(), c.value);
         }
         if (!c.shown.empty()) {
-            EXPECT_EQ(f.AsString(), c.shown);
+            EXPECT_EQ(f.asString(), c.shown);
         }
     }
 }
@@ -94,24 +94,24 @@ TEST_F(TabrixValues, BlankFieldsGiveNeutralValuesWithoutConversion) {
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.code));
         OpenTable t = oneValue(c.code, c.size, {});
-        TTabrixField& f = t.field(0, 0);
-        EXPECT_TRUE(f.IsNull());
-        EXPECT_EQ(f.AsString(), "");
-        EXPECT_EQ(f.AsInteger(), 0);  // not even the type is checked for a blank value
-        EXPECT_FALSE(f.AsBoolean());
-        EXPECT_EQ(f.AsFloat(), 0.0);
-        EXPECT_EQ(f.AsDateTime(), 0.0);
-        EXPECT_EQ(f.BlobData(), nullptr);
-        EXPECT_EQ(f.BlobSize(), 0);
+        ParadoxField& f = t.field(0, 0);
+        EXPECT_TRUE(f.isNull());
+        EXPECT_EQ(f.asString(), "");
+        EXPECT_EQ(f.asInteger(), 0);  // not even the type is checked for a blank value
+        EXPECT_FALSE(f.asBoolean());
+        EXPECT_EQ(f.asFloat(), 0.0);
+        EXPECT_EQ(f.asDateTime(), 0.0);
+        EXPECT_EQ(f.blobData(), nullptr);
+        EXPECT_EQ(f.blobSize(), 0);
     }
 }
 
 TEST_F(TabrixValues, AlphanumericText) {
     OpenTable abc = oneValue(kAlpha, 10, text("ABC"));
-    EXPECT_EQ(abc.field(0, 0).AsString(), "ABC");
+    EXPECT_EQ(abc.field(0, 0).asString(), "ABC");
     OpenTable full = oneValue(kAlpha, 10, text("0123456789"));
-    EXPECT_EQ(full.field(0, 0).AsString(), "0123456789");
-    EXPECT_EQ(full.field(0, 0).AsString().size(), 10u);
+    EXPECT_EQ(full.field(0, 0).asString(), "0123456789");
+    EXPECT_EQ(full.field(0, 0).asString().size(), 10u);
 }
 
 TEST_F(TabrixValues, AlphanumericConversions) {
@@ -122,71 +122,71 @@ TEST_F(TabrixValues, AlphanumericConversions) {
     for (const Case& c : {Case{"T", true}, Case{"true", true}, Case{"Yes", true}, Case{"y", true},
                           Case{"N", false}, Case{"False", false}, Case{"1", false}}) {
         OpenTable t = oneValue(kAlpha, 8, text(c.stored));
-        EXPECT_EQ(t.field(0, 0).AsBoolean(), c.boolean) << c.stored;
+        EXPECT_EQ(t.field(0, 0).asBoolean(), c.boolean) << c.stored;
     }
     OpenTable number = oneValue(kAlpha, 8, text("-123"));
-    EXPECT_EQ(number.field(0, 0).AsInteger(), -123);
+    EXPECT_EQ(number.field(0, 0).asInteger(), -123);
     OpenTable real = oneValue(kAlpha, 8, text("2.5"));
-    EXPECT_DOUBLE_EQ(real.field(0, 0).AsFloat(), 2.5);
+    EXPECT_DOUBLE_EQ(real.field(0, 0).asFloat(), 2.5);
     OpenTable date = oneValue(kAlpha, 12, text("2000-01-01"));
-    EXPECT_DOUBLE_EQ(date.field(0, 0).AsDateTime(), 36526.0);
+    EXPECT_DOUBLE_EQ(date.field(0, 0).asDateTime(), 36526.0);
     OpenTable bad = oneValue(kAlpha, 8, text("abc"));
-    EXPECT_THROW(bad.field(0, 0).AsInteger(), EConvertError);
-    EXPECT_THROW(bad.field(0, 0).AsFloat(), EConvertError);
+    EXPECT_THROW(bad.field(0, 0).asInteger(), ConvertError);
+    EXPECT_THROW(bad.field(0, 0).asFloat(), ConvertError);
 }
 
 TEST_F(TabrixValues, NumbersTruncateTowardZeroAsIntegers) {
     OpenTable negative = oneValue(kNumber, 8, hex("3F FB FF FF FF FF FF FF"));  // -2.5
-    EXPECT_DOUBLE_EQ(negative.field(0, 0).AsFloat(), -2.5);
-    EXPECT_EQ(negative.field(0, 0).AsInteger(), -2);
+    EXPECT_DOUBLE_EQ(negative.field(0, 0).asFloat(), -2.5);
+    EXPECT_EQ(negative.field(0, 0).asInteger(), -2);
     OpenTable date = oneValue(kDate, 4, hex("80 0B 24 08"));
-    EXPECT_EQ(date.field(0, 0).AsInteger(), 36526);
+    EXPECT_EQ(date.field(0, 0).asInteger(), 36526);
     Bytes huge(8);
     bytes::putBe64(huge.data(), bytes::bitsFromDouble(1e20) | (std::uint64_t{1} << 63));
     OpenTable big = oneValue(kNumber, 8, huge, "Big");
-    EXPECT_EQ(tabrixMessageOf([&] { big.field(0, 0).AsInteger(); }),
+    EXPECT_EQ(tabrixMessageOf([&] { big.field(0, 0).asInteger(); }),
               "Value of field 'Big' is outside the integer range.");
 }
 
 TEST_F(TabrixValues, TimeOfADayOrMoreIsAConversionError) {
     OpenTable t = oneValue(kTime, 4, hex("85 26 5C 00"));  // 86400000 ms
-    EXPECT_THROW(t.field(0, 0).AsDateTime(), EConvertError);
+    EXPECT_THROW(t.field(0, 0).asDateTime(), ConvertError);
     OpenTable negative = oneValue(kTime, 4, hex("7F FF FF FF"));  // -1 ms
-    EXPECT_THROW(negative.field(0, 0).AsDateTime(), EConvertError);
+    EXPECT_THROW(negative.field(0, 0).asDateTime(), ConvertError);
 }
 
 TEST_F(TabrixValues, TypesThatAnAccessorDoesNotAcceptFail) {
     struct Case {
         std::uint8_t code, size;
         Bytes stored;
-        std::function<void(TTabrixField&)> access;
+        std::function<void(ParadoxField&)> access;
         std::string expected;
     };
     const Case cases[] = {
-        {kTime, 4, hex("82 F3 C5 8A"), [](TTabrixField& f) { f.AsInteger(); },
+        {kTime, 4, hex("82 F3 C5 8A"), [](ParadoxField& f) { f.asInteger(); },
          "Cannot access field 'F' (type Time) as an integer value."},
-        {kMoney, 8, hex("C0 04 00 00 00 00 00 00"), [](TTabrixField& f) { f.AsDateTime(); },
+        {kMoney, 8, hex("C0 04 00 00 00 00 00 00"), [](ParadoxField& f) { f.asDateTime(); },
          "Cannot access field 'F' (type Currency) as a date/time value."},
-        {kLogical, 1, hex("81"), [](TTabrixField& f) { f.AsFloat(); },
+        {kLogical, 1, hex("81"), [](ParadoxField& f) { f.asFloat(); },
          "Cannot access field 'F' (type Boolean) as an integer value."},
-        {kLogical, 1, hex("81"), [](TTabrixField& f) { f.AsInteger(); },
+        {kLogical, 1, hex("81"), [](ParadoxField& f) { f.asInteger(); },
          "Cannot access field 'F' (type Boolean) as an integer value."},
-        {kShort, 2, hex("80 05"), [](TTabrixField& f) { f.AsBoolean(); },
+        {kShort, 2, hex("80 05"), [](ParadoxField& f) { f.asBoolean(); },
          "Cannot access field 'F' (type SmallInt) as a boolean value."},
-        {kShort, 2, hex("80 05"), [](TTabrixField& f) { f.AsDateTime(); },
+        {kShort, 2, hex("80 05"), [](ParadoxField& f) { f.asDateTime(); },
          "Cannot access field 'F' (type SmallInt) as a date/time value."},
-        {kBytesField, 3, hex("01 02 03"), [](TTabrixField& f) { f.AsString(); },
+        {kBytesField, 3, hex("01 02 03"), [](ParadoxField& f) { f.asString(); },
          "Cannot access field 'F' (type Bytes) as a string value."},
-        {kBytesField, 3, hex("01 02 03"), [](TTabrixField& f) { f.AsFloat(); },
+        {kBytesField, 3, hex("01 02 03"), [](ParadoxField& f) { f.asFloat(); },
          "Cannot access field 'F' (type Bytes) as a floating point value."},
-        {kLong, 4, hex("80 00 00 01"), [](TTabrixField& f) { f.BlobData(); },
+        {kLong, 4, hex("80 00 00 01"), [](ParadoxField& f) { f.blobData(); },
          "Cannot access field 'F' (type Integer) as a blob value."},
-        {kGraphic, 15, blobField(5, text("abc"), 0, 3, 1), [](TTabrixField& f) { f.AsString(); },
+        {kGraphic, 15, blobField(5, text("abc"), 0, 3, 1), [](ParadoxField& f) { f.asString(); },
          "Cannot access field 'F' (type Graphic) as a string value."},
-        {kBinary, 15, blobField(5, text("abc"), 0, 3, 1), [](TTabrixField& f) { f.AsInteger(); },
+        {kBinary, 15, blobField(5, text("abc"), 0, 3, 1), [](ParadoxField& f) { f.asInteger(); },
          "Cannot access field 'F' (type VarBytes) as an integer value."},
-        {0x07, 4, hex("01 02 03 04"), [](TTabrixField& f) { f.IsNull(); }, "Unknown field type: 'F'."},
-        {0x07, 4, hex("01 02 03 04"), [](TTabrixField& f) { f.AsString(); }, "Unknown field type: 'F'."},
+        {0x07, 4, hex("01 02 03 04"), [](ParadoxField& f) { f.isNull(); }, "Unknown field type: 'F'."},
+        {0x07, 4, hex("01 02 03 04"), [](ParadoxField& f) { f.asString(); }, "Unknown field type: 'F'."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expected);
@@ -195,7 +195,7 @@ TEST_F(TabrixValues, TypesThatAnAccessorDoesNotAcceptFail) {
     }
     // A number is accepted as a date-time value, money is not.
     OpenTable number = oneValue(kNumber, 8, hex("C0 04 00 00 00 00 00 00"));
-    EXPECT_DOUBLE_EQ(number.field(0, 0).AsDateTime(), 2.5);
+    EXPECT_DOUBLE_EQ(number.field(0, 0).asDateTime(), 2.5);
 }
 
 TEST_F(TabrixValues, BcdDecoding) {
@@ -229,37 +229,37 @@ TEST_F(TabrixValues, BcdDecoding) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         OpenTable t = oneValue(kBcd, 2, c.stored);
-        TTabrixField& f = t.field(0, 0);
+        ParadoxField& f = t.field(0, 0);
         if (c.error.empty()) {
-            EXPECT_DOUBLE_EQ(f.AsFloat(), c.value);
+            EXPECT_DOUBLE_EQ(f.asFloat(), c.value);
         } else {
-            EXPECT_EQ(tabrixMessageOf([&] { f.AsFloat(); }), "Bad BCD value: '" + c.error + "'.");
+            EXPECT_EQ(tabrixMessageOf([&] { f.asFloat(); }), "Bad BCD value: '" + c.error + "'.");
         }
     }
     OpenTable shown = oneValue(kBcd, 2, stored(0x82, digits12345));
-    EXPECT_EQ(shown.field(0, 0).AsString(), "123.45");
-    EXPECT_EQ(shown.field(0, 0).AsInteger(), 123);
+    EXPECT_EQ(shown.field(0, 0).asString(), "123.45");
+    EXPECT_EQ(shown.field(0, 0).asInteger(), 123);
 }
 
 TEST_F(TabrixValues, ReadsStayInsideTheFieldBuffer) {
     OpenTable t = oneValue(kLong, 4, hex("80 00 00 01"));
-    TTabrixField& f = t.field(0, 0);
+    ParadoxField& f = t.field(0, 0);
     std::uint8_t out[4] = {};
-    f.ReadReversed(out, 4, 0);
+    f.readReversed(out, 4, 0);
     EXPECT_EQ(Bytes(out, out + 4), hex("01 00 00 80"));
-    f.ReadForward(out, 2, 2);
+    f.readForward(out, 2, 2);
     EXPECT_EQ(Bytes(out, out + 2), hex("00 01"));
-    EXPECT_EQ(tabrixMessageOf([&] { f.ReadForward(out, 1, 4); }),
+    EXPECT_EQ(tabrixMessageOf([&] { f.readForward(out, 1, 4); }),
               "Attempt to read data outside field buffer (Offset=4; field buffer size=4 bytes).");
-    EXPECT_EQ(tabrixMessageOf([&] { f.ReadReversed(out, 2, -1); }),
+    EXPECT_EQ(tabrixMessageOf([&] { f.readReversed(out, 2, -1); }),
               "Attempt to read data outside field buffer (Offset=-1; field buffer size=4 bytes).");
-    EXPECT_EQ(tabrixMessageOf([&] { f.ReadReversed(out, 4, 1); }),
+    EXPECT_EQ(tabrixMessageOf([&] { f.readReversed(out, 4, 1); }),
               "Attempt to read data outside field buffer (Offset=1; field buffer size=4 bytes).");
 }
 
 TEST_F(TabrixValues, DeclaredSizeNarrowerThanTheTypeFailsInsideTheField) {
     OpenTable t = oneValue(kLong, 2, hex("80 01"));
-    EXPECT_EQ(tabrixMessageOf([&] { t.field(0, 0).AsInteger(); }),
+    EXPECT_EQ(tabrixMessageOf([&] { t.field(0, 0).asInteger(); }),
               "Attempt to read data outside field buffer (Offset=0; field buffer size=2 bytes).");
 }
 

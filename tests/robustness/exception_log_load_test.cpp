@@ -43,12 +43,12 @@ std::string asLogged(std::string message) {
     return message;
 }
 
-void logFromThreads(TGlobals& globals, int process) {
+void logFromThreads(ProcessContext& globals, int process) {
     std::vector<std::jthread> threads;
     for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([&globals, process, t] {
             for (int n = 0; n < kEntriesPerThread; ++n) {
-                globals.HandleException(ExceptionSender::of("TDBThread", "worker" + std::to_string(t)),
+                globals.handleException(ExceptionSender::of("TDBThread", "worker" + std::to_string(t)),
                                         std::runtime_error(messageOf(process, t, n)));
             }
         });
@@ -63,13 +63,13 @@ TEST(ExceptionLogUnderLoad, ProcessesAndThreadsLeaveOneHeaderAndOnlyWholeLines) 
         const pid_t pid = ::fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
-            TGlobals own(GlobalsLocation{settings.path(), settings.path(), start});
+            ProcessContext own(GlobalsLocation{settings.path(), settings.path(), start});
             logFromThreads(own, p);
             std::_Exit(0);
         }
         children.push_back(pid);
     }
-    TGlobals own(GlobalsLocation{settings.path(), settings.path(), start});
+    ProcessContext own(GlobalsLocation{settings.path(), settings.path(), start});
     logFromThreads(own, 0);
     for (pid_t child : children) {
         int status = 0;
@@ -77,7 +77,7 @@ TEST(ExceptionLogUnderLoad, ProcessesAndThreadsLeaveOneHeaderAndOnlyWholeLines) 
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     }
 
-    std::istringstream log(readFile(own.ExceptionLog));
+    std::istringstream log(readFile(own.exceptionLog));
     std::vector<std::string> lines;
     for (std::string line; std::getline(log, line);) lines.push_back(line);
     ASSERT_EQ(lines.size(), 6u + kProcesses * kThreads * kEntriesPerThread);
@@ -130,8 +130,8 @@ TEST(ExceptionLogUnderLoad, ProcessesLoggingTheFirstEntriesAtOnceFindTheHeaderFi
                 ::close(gate[1]);
                 char go;
                 (void)!::read(gate[0], &go, 1);  // returns when the parent closes its end
-                TGlobals own(GlobalsLocation{settings.path(), settings.path(), start});
-                own.HandleException(ExceptionSender::of("TDBFThread", "racer"), std::string_view("first entry"));
+                ProcessContext own(GlobalsLocation{settings.path(), settings.path(), start});
+                own.handleException(ExceptionSender::of("TDBFThread", "racer"), std::string_view("first entry"));
                 std::_Exit(0);
             }
             racers.push_back(pid);
@@ -140,7 +140,7 @@ TEST(ExceptionLogUnderLoad, ProcessesLoggingTheFirstEntriesAtOnceFindTheHeaderFi
         ::close(gate[1]);
         for (pid_t pid : racers) ::waitpid(pid, nullptr, 0);
         const std::string log =
-            readFile(ExceptionLogPath(settings.path(), "zrExcept_PDX.log", start));
+            readFile(exceptionLogPath(settings.path(), "zrExcept_PDX.log", start));
         ASSERT_EQ(std::count(log.begin(), log.end(), '\n'), 6 + kRacers) << log;
         headerNotFirst += log.rfind(std::string(40, '-') + "\r\nHalvery Application Exception Log\r\n", 0) != 0;
     }

@@ -55,42 +55,42 @@ inline LoadOutcome loadAsBatchDoes(const std::string& tablePath, bool dbase, std
     LoadOutcome outcome;
     std::ostringstream console;
     ConsoleDriver driver(console, false, false);
-    TMemoryTable table;
+    MemoryTable table;
     try {
         std::int32_t total = 0;
         if (dbase) {
-            TDbf dbf;
-            dbf.SetTableName(tablePath);
-            dbf.Open();
-            PrepareMemoryTable(table, dbf.FieldDefs());
-            total = clampedRecordCount(dbf.RecordCount());
+            DbfTable dbf;
+            dbf.setTableName(tablePath);
+            dbf.open();
+            prepareMemoryTable(table, dbf.fieldDefs());
+            total = clampedRecordCount(dbf.recordCount());
         } else {
-            TTabrix tabrix(tablePath);
-            const std::int32_t pages = tabrix.PageCount();
+            ParadoxTable tabrix(tablePath);
+            const std::int32_t pages = tabrix.pageCount();
             if (pages > 0) {
-                tabrix.SetPageIndex(0);
-                total = clampedRecordCount(std::int64_t{tabrix.RecordCount()} * pages);
+                tabrix.setPageIndex(0);
+                total = clampedRecordCount(std::int64_t{tabrix.recordCount()} * pages);
             }
-            TFieldDefList defs;
-            tabrix.FieldDefs().AssignTo(defs);
-            PrepareMemoryTable(table, defs);
+            FieldDefList defs;
+            tabrix.fieldDefs().assignTo(defs);
+            prepareMemoryTable(table, defs);
         }
         const std::string blobPath = tablePath.substr(0, tablePath.size() - 3) + ".mb";
-        TLoadRequest request;
+        LoadRequest request;
         request.kind = dbase ? TableKind::Dbase : TableKind::Paradox;
         request.tablePath = tablePath;
         request.blobPath = blobPath;
-        request.conversion = {TCodecKind::None, TCodecKind::None, eaIgnore, eaIgnore, '?', '?'};
+        request.conversion = {CodecKind::None, CodecKind::None, CodecErrorAction::Ignore, CodecErrorAction::Ignore, '?', '?'};
         request.recordTotal = total;
         request.memTable = &table;
         ConsoleLoad(std::move(request), true, driver).run();
         outcome.loaded = true;
-        outcome.records = table.RecordCount();
+        outcome.records = table.recordCount();
     } catch (const Exception& e) {
         outcome.refusalClass = e.className();
         outcome.refusal = e.what();
     }
-    outcome.loggedLines = logLinesSince(globals().ExceptionLog, logSeen);
+    outcome.loggedLines = logLinesSince(globals().exceptionLog, logSeen);
     return outcome;
 }
 

@@ -5,7 +5,7 @@
 namespace korvane::test {
 
 std::vector<std::string> CapturedLog::entries() const {
-    std::ifstream in(globals_.get().ExceptionLog, std::ios::binary);
+    std::ifstream in(globals_.get().exceptionLog, std::ios::binary);
     std::vector<std::string> lines;
     std::string line;
     while (std::getline(in, line)) {

@@ -8,7 +8,7 @@
 
 namespace korvane::test {
 
-// An exception log of the test's own: a TGlobals over a temporary folder, installed for the
+// An exception log of the test's own: a ProcessContext over a temporary folder, installed for the
 // test's life.
 class CapturedLog {
 public:

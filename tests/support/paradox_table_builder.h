@@ -37,7 +37,7 @@ struct FieldLayout {
 
 struct PageLayout {
     std::optional<std::int16_t> lastRecordOffset;  // default: from the records given
-    std::vector<Bytes> records;                     // whole records (RecordSize bytes each)
+    std::vector<Bytes> records;                     // whole records (recordSize bytes each)
 };
 
 class ParadoxTableBuilder {

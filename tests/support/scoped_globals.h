@@ -7,7 +7,7 @@
 
 namespace korvane::test {
 
-// Installs a TGlobals over a given settings folder for a test's lifetime, then restores
+// Installs a ProcessContext over a given settings folder for a test's lifetime, then restores
 // the previous instance (and with it the previous error sink).
 class ScopedGlobals {
 public:
@@ -15,11 +15,11 @@ public:
     ~ScopedGlobals();
     ScopedGlobals(const ScopedGlobals&) = delete;
     ScopedGlobals& operator=(const ScopedGlobals&) = delete;
-    TGlobals& get() { return globals_; }
+    ProcessContext& get() { return globals_; }
 
 private:
-    TGlobals globals_;
-    TGlobals* previous_;
+    ProcessContext globals_;
+    ProcessContext* previous_;
 };
 
 }  // namespace korvane::test

@@ -61,8 +61,8 @@ TEST_F(CodecSettingsTest, BothSidesStartWithTheSystemCodecAsTheirOnlyEntry) {
                            "&Customize List..", "-", "*" + kWestern1252}));
     EXPECT_EQ(entries(menu(*window, "mi_DestinationEncoding")),
               (QStringList{"-", "&Customize List..", "-", "*" + kWestern1252}));
-    EXPECT_EQ(window->sourceCodecKind(), TCodecKind::TWindows1252Codec);
-    EXPECT_EQ(window->destinationCodecKind(), TCodecKind::TWindows1252Codec);
+    EXPECT_EQ(window->sourceCodecKind(), CodecKind::Windows1252);
+    EXPECT_EQ(window->destinationCodecKind(), CodecKind::Windows1252);
     EXPECT_EQ(window->conversionSettings(), ConversionSettings{});
 }
 
@@ -78,8 +78,8 @@ TEST_F(CodecSettingsTest, ActiveListKeepsTheFourNewestOldestFirst) {
     ASSERT_TRUE(window->chooseSourceCodec(kGreek));
     EXPECT_EQ(window->activeCodecCaptions(true).size(), 4);
     EXPECT_EQ(window->markedCodecCaption(true), kGreek);
-    EXPECT_EQ(window->sourceCodecKind(), TCodecKind::TISO8859_7Codec);
-    EXPECT_EQ(window->destinationCodecKind(), TCodecKind::TWindows1252Codec);
+    EXPECT_EQ(window->sourceCodecKind(), CodecKind::Iso8859_7);
+    EXPECT_EQ(window->destinationCodecKind(), CodecKind::Windows1252);
 }
 
 // "Caf\x82" is "Café" in code page 850; read as code page 1252 it ends in a low quotation mark.
@@ -99,7 +99,7 @@ TEST_F(CodecSettingsTest, ChangingTheSourceCodecReloadsTheTableConverted) {
 }
 
 TEST_F(CodecSettingsTest, DialogOpensOnExpertSettingsAndReadsItsControlsBack) {
-    EncodingDialog dialog(nullptr, eaReplace, eaReplace, '?', '?');
+    EncodingDialog dialog(nullptr, CodecErrorAction::Replace, CodecErrorAction::Replace, '?', '?');
     auto* pages = dialog.findChild<QTabWidget*>(QStringLiteral("cxPC"));
     EXPECT_EQ(pages->currentWidget()->objectName(), QStringLiteral("tb_expert"));
     EXPECT_EQ(dialog.findChild<QLineEdit*>(QStringLiteral("de_char"))->text(), QStringLiteral("?"));
@@ -114,17 +114,17 @@ TEST_F(CodecSettingsTest, DialogOpensOnExpertSettingsAndReadsItsControlsBack) {
     dialog.findChild<QLineEdit*>(QStringLiteral("de_char"))->clear();
     dialog.findChild<QLineEdit*>(QStringLiteral("en_char"))->setText(QStringLiteral("#"));
     dialog.takeSettingsFromControls();
-    EXPECT_EQ(dialog.settings(), (ConversionSettings{eaStop, eaReplace, '?', '#'}));
+    EXPECT_EQ(dialog.settings(), (ConversionSettings{CodecErrorAction::Stop, CodecErrorAction::Replace, '?', '#'}));
 }
 
 TEST_F(CodecSettingsTest, DialogRebuildKeepsOrderAndEmptyListFallsBackToTheDefault) {
     auto window = makeWindow();
-    const ConversionSettings changed{eaIgnore, eaStop, '*', '#'};
+    const ConversionSettings changed{CodecErrorAction::Ignore, CodecErrorAction::Stop, '*', '#'};
     // Newest first, as the dialog lists them.
     window->applyEncodingDialog(true, {kCyrillic, kGreek, kWestern850}, changed);
     EXPECT_EQ(window->activeCodecCaptions(true), (QStringList{kWestern850, kGreek, kCyrillic}));
     EXPECT_EQ(window->markedCodecCaption(true), kCyrillic);
-    EXPECT_EQ(window->sourceCodecKind(), TCodecKind::TWindows1251Codec);
+    EXPECT_EQ(window->sourceCodecKind(), CodecKind::Windows1251);
     EXPECT_EQ(window->conversionSettings(), changed);
 
     window->applyEncodingDialog(false, {}, changed);
@@ -135,7 +135,7 @@ TEST_F(CodecSettingsTest, DialogRebuildKeepsOrderAndEmptyListFallsBackToTheDefau
 TEST_F(CodecSettingsTest, ListsAndConversionSettingsSurviveARestart) {
     {
         auto window = makeWindow();
-        window->applyEncodingDialog(true, {kBaltic, kCyrillic, kGreek, kWestern850}, {eaStop, eaStop, '#', '%'});
+        window->applyEncodingDialog(true, {kBaltic, kCyrillic, kGreek, kWestern850}, {CodecErrorAction::Stop, CodecErrorAction::Stop, '#', '%'});
         window->chooseDestinationCodec(kUtf8);
         window->chooseSourceCodec(kGreek);
         window->close();
@@ -149,10 +149,10 @@ TEST_F(CodecSettingsTest, ListsAndConversionSettingsSurviveARestart) {
     auto window = makeWindow();
     EXPECT_EQ(window->activeCodecCaptions(true), (QStringList{kWestern850, kGreek, kCyrillic, kBaltic}));
     EXPECT_EQ(window->markedCodecCaption(true), kGreek);
-    EXPECT_EQ(window->sourceCodecKind(), TCodecKind::TISO8859_7Codec);
+    EXPECT_EQ(window->sourceCodecKind(), CodecKind::Iso8859_7);
     EXPECT_EQ(window->activeCodecCaptions(false), (QStringList{kWestern1252, kUtf8}));
-    EXPECT_EQ(window->destinationCodecKind(), TCodecKind::TUTF8Codec);
-    EXPECT_EQ(window->conversionSettings(), (ConversionSettings{eaStop, eaStop, '#', '%'}));
+    EXPECT_EQ(window->destinationCodecKind(), CodecKind::Utf8);
+    EXPECT_EQ(window->conversionSettings(), (ConversionSettings{CodecErrorAction::Stop, CodecErrorAction::Stop, '#', '%'}));
 }
 
 struct StoredSettingsCase {
@@ -166,7 +166,7 @@ TEST_F(CodecSettingsTest, StoredValuesAreReadWithTheirDefaults) {
         {"", {}, {kWestern1252}},
         {"[Decoding Action On Invalid Character]\r\nSourceCodecAction=eaBogus\r\nReplace-char=\r\n"
          "[Encoding Action On Invalid Character]\r\nDestCodecAction=eaStop\r\nReplace-char=#x\r\n",
-         {eaReplace, eaStop, '?', '#'},
+         {CodecErrorAction::Replace, CodecErrorAction::Stop, '?', '#'},
          {kWestern1252}},
         // Only the first four lines of a section count.
         {"[Character Encoding (Source)]\r\n0=Baltic (ISO-8859-4)\r\n1=Greek (ISO-8859-7)\r\n2=No Such Codec\r\n"

@@ -126,7 +126,7 @@ TEST_F(DataGridTest, TableThatCannotBeOpenedStartsNoLoad) {
     EXPECT_FALSE(window->dataPage().loading());
     EXPECT_EQ(model(*window).columnCount(), 0);
     EXPECT_TRUE(window->findChild<QLabel*>(QStringLiteral("lbl_tableName"))->isVisibleTo(window.get()));
-    const QString log = QString::fromUtf8(readFile(QString::fromStdString(globals().ExceptionLog)));
+    const QString log = QString::fromUtf8(readFile(QString::fromStdString(globals().exceptionLog)));
     EXPECT_TRUE(log.contains(QStringLiteral("\tT_frmPDX\t(_frmPDX) "))) << log.toStdString();
 }
 
@@ -137,7 +137,7 @@ TEST_F(DataGridTest, ParadoxTableShowsEveryRecordAndField) {
     waitForLoad(*window);
 
     EXPECT_EQ(allRows(*window), 40);
-    EXPECT_EQ(static_cast<int>(window->dataPage().memoryTable().RecordCount()), 40);
+    EXPECT_EQ(static_cast<int>(window->dataPage().memoryTable().recordCount()), 40);
     EXPECT_EQ(model(*window).columnCount(), 4);
     EXPECT_TRUE(grid(*window).isColumnHidden(0));
     const auto alignment = model(*window).index(0, 2).data(Qt::TextAlignmentRole).value<Qt::Alignment>();
@@ -163,7 +163,7 @@ TEST_F(DataGridTest, DataPageLoadsOnlyWhenAnotherTableIsSelected) {
     writeFile(tablePath(QStringLiteral("b.dbf")), dbaseTable({"Second", "Third"}));
     auto window = windowShowing(QStringLiteral("a.dbf"));
     waitForLoad(*window);
-    const TMemoryTable* table = &window->dataPage().memoryTable();
+    const MemoryTable* table = &window->dataPage().memoryTable();
     const QPersistentModelIndex firstCell = model(*window).index(0, 1);
 
     showPage(*window, "tb_general");
@@ -204,7 +204,7 @@ TEST_F(DataGridTest, StopShowsTheRecordsLoadedSoFar) {
 
     const int shown = allRows(*window);
     EXPECT_LT(shown, total);
-    EXPECT_EQ(static_cast<std::size_t>(shown), window->dataPage().memoryTable().RecordCount());
+    EXPECT_EQ(static_cast<std::size_t>(shown), window->dataPage().memoryTable().recordCount());
     if (shown > 0) {
         EXPECT_EQ(cell(*window, shown - 1, 1), QString::fromStdString("N" + std::to_string(shown)));
     }

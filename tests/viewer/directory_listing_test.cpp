@@ -22,7 +22,7 @@ protected:
         writeFile(directory + QStringLiteral("/X.DB"), QByteArray());
     }
     std::string iniValue(const char* key) const {
-        return IniReadString("Open Directory", settingsFile().toStdString(), key, "<none>");
+        return iniReadString("Open Directory", settingsFile().toStdString(), key, "<none>");
     }
 };
 

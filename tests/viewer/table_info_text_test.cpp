@@ -9,16 +9,16 @@ namespace {
 using namespace viewer;
 
 TEST(FieldTypeCaption, UsesTheFieldListNames) {
-    const std::pair<TFieldType, const char*> cases[] = {
-        {ftUnknown, "Unknown"},   {ftString, "String"},     {ftSmallint, "SmallInt"},
-        {ftInteger, "Integer"},   {ftBoolean, "Boolean"},   {ftFloat, "Float"},
-        {ftCurrency, "Currency"}, {ftBCD, "BCD"},           {ftDate, "Date"},
-        {ftTime, "Time"},         {ftDateTime, "DateTime"}, {ftBytes, "Bytes"},
-        {ftVarBytes, "VarBytes"}, {ftAutoInc, "AutoInc"},   {ftBlob, "Blob"},
-        {ftMemo, "Memo"},         {ftGraphic, "Graphic"},   {ftFmtMemo, "FmtMemo"},
-        {ftParadoxOle, "ParadoxOle"}, {ftDBaseOle, "dBaseOle"}, {ftLargeint, "LargeInt"},
+    const std::pair<FieldType, const char*> cases[] = {
+        {FieldType::Unknown, "Unknown"},   {FieldType::String, "String"},     {FieldType::Smallint, "SmallInt"},
+        {FieldType::Integer, "Integer"},   {FieldType::Boolean, "Boolean"},   {FieldType::Float, "Float"},
+        {FieldType::Currency, "Currency"}, {FieldType::BCD, "BCD"},           {FieldType::Date, "Date"},
+        {FieldType::Time, "Time"},         {FieldType::DateTime, "DateTime"}, {FieldType::Bytes, "Bytes"},
+        {FieldType::VarBytes, "VarBytes"}, {FieldType::AutoInc, "AutoInc"},   {FieldType::Blob, "Blob"},
+        {FieldType::Memo, "Memo"},         {FieldType::Graphic, "Graphic"},   {FieldType::FmtMemo, "FmtMemo"},
+        {FieldType::ParadoxOle, "ParadoxOle"}, {FieldType::DBaseOle, "dBaseOle"}, {FieldType::Largeint, "LargeInt"},
     };
-    for (const auto& [type, caption] : cases) EXPECT_EQ(fieldTypeCaption(type), caption) << type;
+    for (const auto& [type, caption] : cases) EXPECT_EQ(fieldTypeCaption(type), caption) << static_cast<int>(type);
 }
 
 TEST(ParadoxLevel, CaptionsAndProtection) {

@@ -59,7 +59,7 @@ protected:
 
     QString tablesDir() const { return tables_.path(); }
     QString tablePath(const QString& name) const { return tables_.filePath(name); }
-    QString settingsFile() const { return QString::fromStdString(settings_->get().IniFile); }
+    QString settingsFile() const { return QString::fromStdString(settings_->get().iniFile); }
     void writeSettings(const QString& text) const;
     QString readSettings() const;
 

@@ -104,14 +104,14 @@ TEST_F(WindowFrameTest, ExceptionEscapingAnEventHandlerIsLogged) {
 
     EXPECT_FALSE(QApplication::sendEvent(&failing, &event));
 
-    const QString log = QString::fromUtf8(readFile(QString::fromStdString(globals().ExceptionLog)));
+    const QString log = QString::fromUtf8(readFile(QString::fromStdString(globals().exceptionLog)));
     EXPECT_TRUE(log.contains(QStringLiteral("\tQObject\t(failing) event handler failed\r\n"))) << log.toStdString();
 }
 
 // The log names the window's classes as it always has, whatever they are called in the code.
 TEST_F(WindowFrameTest, ExceptionsOfTheWindowsOwnClassesKeepTheirLoggedNames) {
     auto window = makeWindow();
-    EncodingDialog dialog(window.get(), eaReplace, eaReplace, '?', '?');
+    EncodingDialog dialog(window.get(), CodecErrorAction::Replace, CodecErrorAction::Replace, '?', '?');
     AboutDialog about(QStringLiteral("1.0"));
     const struct {
         QObject* sender;
@@ -125,7 +125,7 @@ TEST_F(WindowFrameTest, ExceptionsOfTheWindowsOwnClassesKeepTheirLoggedNames) {
     auto& app = *static_cast<KorvaneApplication*>(QCoreApplication::instance());
     for (const auto& c : cases) {
         app.reportException(std::make_exception_ptr(korvane::Exception("handler failed", "EFailing")), c.sender);
-        const QString log = QString::fromUtf8(readFile(QString::fromStdString(globals().ExceptionLog)));
+        const QString log = QString::fromUtf8(readFile(QString::fromStdString(globals().exceptionLog)));
         EXPECT_TRUE(log.contains(QLatin1String(c.logged))) << c.logged << "\n" << log.toStdString();
     }
 }

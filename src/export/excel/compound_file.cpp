@@ -158,13 +158,13 @@ void writeAllocationTableIndex(OutputFile& out, const Layout& layout) {
 
 }  // namespace
 
-std::uint64_t CompoundStreamSize(std::uint64_t streamSize) {
+std::uint64_t compoundStreamSize(std::uint64_t streamSize) {
     return streamSize < kMiniStreamCutoff ? kMiniStreamCutoff : streamSize;
 }
 
-void WriteCompoundFile(OutputFile& out, std::u16string_view streamName, std::uint64_t streamSize,
+void writeCompoundFile(OutputFile& out, std::u16string_view streamName, std::uint64_t streamSize,
                        const std::function<void(OutputFile&)>& writeStream) {
-    const std::uint64_t storedSize = CompoundStreamSize(streamSize);
+    const std::uint64_t storedSize = compoundStreamSize(streamSize);
     const Layout layout = planLayout(storedSize);
     const std::uint64_t start = out.position();
     writeHeader(out, layout);

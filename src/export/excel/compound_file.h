@@ -15,10 +15,10 @@ class OutputFile;
 //
 // writeStream must write exactly streamSize bytes. A stream shorter than the 4096-byte
 // small-stream cutoff is padded with zeros to it, so the document needs no mini stream.
-void WriteCompoundFile(OutputFile& out, std::u16string_view streamName, std::uint64_t streamSize,
+void writeCompoundFile(OutputFile& out, std::u16string_view streamName, std::uint64_t streamSize,
                        const std::function<void(OutputFile&)>& writeStream);
 
 // The stream size the document records for a stream of streamSize bytes.
-std::uint64_t CompoundStreamSize(std::uint64_t streamSize);
+std::uint64_t compoundStreamSize(std::uint64_t streamSize);
 
 }  // namespace korvane

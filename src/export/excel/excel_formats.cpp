@@ -33,11 +33,11 @@ std::uint8_t borderLineStyle(const CellBorder& border) {
     return 5;                         // thick
 }
 
-std::uint8_t xfAlignment(TAlignment alignment) {
+std::uint8_t xfAlignment(Alignment alignment) {
     switch (alignment) {
-        case TAlignment::Center: return kAlignCenter;
-        case TAlignment::Right: return kAlignRight;
-        case TAlignment::Left: break;
+        case Alignment::Center: return kAlignCenter;
+        case Alignment::Right: return kAlignRight;
+        case Alignment::Left: break;
     }
     return kAlignLeft;
 }
@@ -96,7 +96,7 @@ ExcelFormats::ExcelFormats(const std::vector<CellStyle>& styles) : styles_(style
         styleFonts_.push_back(static_cast<std::uint16_t>(5 + (found - fonts_.begin())));
 
         StyleColours colours;
-        if (style.brushStyle == TBrushStyle::Solid)
+        if (style.brushStyle == BrushStyle::Solid)
             colours.background = palette_.indexOf(style.brushBkColor, ExcelPalette::kAutomaticPattern);
         for (std::size_t side = 0; side < 4; ++side)
             colours.borders[side] = borderLineStyle(style.borders[side])
@@ -144,15 +144,15 @@ std::string ExcelFormats::globalsRecords() const {
     for (const auto& [style, format] : cellFormatList_) {
         const CellStyle& s = styles_[static_cast<std::size_t>(style)];
         const StyleColours& colours = styleColours_[static_cast<std::size_t>(style)];
-        const std::uint32_t lines = borderLineStyle(s.borders[bsLeft]) |
-                                    (borderLineStyle(s.borders[bsRight]) << 4) |
-                                    (borderLineStyle(s.borders[bsTop]) << 8) |
-                                    (borderLineStyle(s.borders[bsBottom]) << 12) |
-                                    (std::uint32_t{colours.borders[bsLeft]} << 16) |
-                                    (std::uint32_t{colours.borders[bsRight]} << 23);
-        const bool solid = s.brushStyle == TBrushStyle::Solid;
-        const std::uint32_t moreLines = std::uint32_t{colours.borders[bsTop]} |
-                                        (std::uint32_t{colours.borders[bsBottom]} << 7) |
+        const std::uint32_t lines = borderLineStyle(s.borders[sideIndex(BorderSide::Left)]) |
+                                    (borderLineStyle(s.borders[sideIndex(BorderSide::Right)]) << 4) |
+                                    (borderLineStyle(s.borders[sideIndex(BorderSide::Top)]) << 8) |
+                                    (borderLineStyle(s.borders[sideIndex(BorderSide::Bottom)]) << 12) |
+                                    (std::uint32_t{colours.borders[sideIndex(BorderSide::Left)]} << 16) |
+                                    (std::uint32_t{colours.borders[sideIndex(BorderSide::Right)]} << 23);
+        const bool solid = s.brushStyle == BrushStyle::Solid;
+        const std::uint32_t moreLines = std::uint32_t{colours.borders[sideIndex(BorderSide::Top)]} |
+                                        (std::uint32_t{colours.borders[sideIndex(BorderSide::Bottom)]} << 7) |
                                         (std::uint32_t{solid ? kSolidPattern : 0u} << 26);
         biff::Record record(biff::record::kXf);
         record.u16(styleFonts_[static_cast<std::size_t>(style)])
@@ -171,7 +171,7 @@ std::string ExcelFormats::globalsRecords() const {
 
     biff::Record palette(biff::record::kPalette);
     palette.u16(ExcelPalette::kColourCount);
-    for (const TColor colour : palette_.colours())
+    for (const Color colour : palette_.colours())
         palette.u8(static_cast<std::uint8_t>(redOf(colour)))
             .u8(static_cast<std::uint8_t>(greenOf(colour)))
             .u8(static_cast<std::uint8_t>(blueOf(colour)))

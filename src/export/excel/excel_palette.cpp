@@ -4,7 +4,7 @@ namespace korvane {
 namespace {
 
 // The default colours of entries 8..63.
-constexpr std::array<TColor, ExcelPalette::kColourCount> kDefaultPalette = {
+constexpr std::array<Color, ExcelPalette::kColourCount> kDefaultPalette = {
     rgbColor(0x00, 0x00, 0x00), rgbColor(0xFF, 0xFF, 0xFF), rgbColor(0xFF, 0x00, 0x00),
     rgbColor(0x00, 0xFF, 0x00), rgbColor(0x00, 0x00, 0xFF), rgbColor(0xFF, 0xFF, 0x00),
     rgbColor(0xFF, 0x00, 0xFF), rgbColor(0x00, 0xFF, 0xFF), rgbColor(0x80, 0x00, 0x00),
@@ -30,7 +30,7 @@ constexpr std::array<TColor, ExcelPalette::kColourCount> kDefaultPalette = {
 
 ExcelPalette::ExcelPalette() : colours_(kDefaultPalette) {}
 
-std::uint16_t ExcelPalette::indexOf(TColor color, std::uint16_t automatic) {
+std::uint16_t ExcelPalette::indexOf(Color color, std::uint16_t automatic) {
     color &= 0xFFFFFF;
     for (int i = 0; i < kColourCount; ++i)
         if (colours_[static_cast<std::size_t>(i)] == color) {

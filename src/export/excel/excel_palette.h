@@ -22,11 +22,11 @@ public:
 
     ExcelPalette();
 
-    std::uint16_t indexOf(TColor color, std::uint16_t automatic);
-    const std::array<TColor, kColourCount>& colours() const { return colours_; }
+    std::uint16_t indexOf(Color color, std::uint16_t automatic);
+    const std::array<Color, kColourCount>& colours() const { return colours_; }
 
 private:
-    std::array<TColor, kColourCount> colours_;
+    std::array<Color, kColourCount> colours_;
     std::array<bool, kColourCount> used_{};
     int nextReplacement_ = kColourCount - 1;
 };

@@ -107,7 +107,7 @@ public:
         std::uint64_t streamSize = globalsSize;
         for (const SheetPieces& sheet : sheets_) streamSize += sheet.size();
 
-        WriteCompoundFile(out, u"Workbook", streamSize, [&](OutputFile& stream) {
+        writeCompoundFile(out, u"Workbook", streamSize, [&](OutputFile& stream) {
             stream.write(globalsHead);
             std::uint64_t position = globalsSize;
             for (const SheetPieces& sheet : sheets_) {
@@ -194,19 +194,19 @@ private:
 
 }  // namespace
 
-std::uint16_t ExcelColumnWidth(int pixels) {
+std::uint16_t excelColumnWidth(int pixels) {
     const int units = (std::max(pixels, 0) * 256 + kNormalFontDigitWidth / 2) / kNormalFontDigitWidth;
     return static_cast<std::uint16_t>(std::min(units, 255 * 256));
 }
 
-std::uint16_t ExcelRowHeight(int pixels) {
+std::uint16_t excelRowHeight(int pixels) {
     return static_cast<std::uint16_t>(std::clamp(pixels * kTwipsPerPixel, 0, int{kMaxRowHeight}));
 }
 
-void WriteExcelFile(const CellTable& table, const std::string& fileName, const ExcelWarning& warn,
+void writeExcelFile(const CellTable& table, const std::string& fileName, const ExcelWarning& warn,
                     const ExcelLimits& limits) {
     if (::unlink(fileName.c_str()) != 0 && errno != ENOENT)
-        throw EExportError(export_messages::cannotCreateOutputFile);
+        throw ExportError(export_messages::kCannotCreateOutputFile);
     WorkbookBuilder workbook(table, fileName, warn, limits);
     table.forEachRow([&](std::int64_t index, const CellRow& row) { workbook.addRow(index, row); });
     OutputFile out(fileName);

@@ -27,12 +27,12 @@ using ExcelWarning = std::function<void(const std::string& message)>;
 // A table larger than a worksheet goes on in further worksheets named title_2, title_3, ...:
 // rows beyond the limit (with the header rows repeated) and columns beyond it alike. Longer
 // texts are cut to the cell limit and reported through warn.
-void WriteExcelFile(const CellTable& table, const std::string& fileName, const ExcelWarning& warn,
+void writeExcelFile(const CellTable& table, const std::string& fileName, const ExcelWarning& warn,
                     const ExcelLimits& limits = {});
 
 // Column width in 1/256 of the Normal font's character width, for a width in pixels.
-std::uint16_t ExcelColumnWidth(int pixels);
+std::uint16_t excelColumnWidth(int pixels);
 // Row height in twips for a height in pixels.
-std::uint16_t ExcelRowHeight(int pixels);
+std::uint16_t excelRowHeight(int pixels);
 
 }  // namespace korvane

@@ -58,7 +58,7 @@ void WorksheetBuilder::addRow(const CellRow& row) {
     record.u16(sheetRow)
         .u16(static_cast<std::uint16_t>(std::max(minColumn, 0)))
         .u16(static_cast<std::uint16_t>(maxColumn + 1))
-        .u16(ExcelRowHeight(row.height))
+        .u16(excelRowHeight(row.height))
         .u16(0)
         .u16(0)
         .u32(kRowOptions);
@@ -101,7 +101,7 @@ SheetPieces WorksheetBuilder::finish(OutputFile& heads, bool showGridLines) {
         biff::Record column(biff::record::kColInfo);
         column.u16(static_cast<std::uint16_t>(c))
             .u16(static_cast<std::uint16_t>(c))
-            .u16(ExcelColumnWidth(context_.table.columnWidth(firstColumn_ + c)))
+            .u16(excelColumnWidth(context_.table.columnWidth(firstColumn_ + c)))
             .u16(ExcelFormats::kDefaultCellFormat)
             .u16(0)
             .u16(0);
