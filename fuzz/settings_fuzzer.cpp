@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string ini = dir.file("zrPDX.ini");
     dir.put("zrPDX.ini", content);
 
-    const ProcessContext globals(GlobalsLocation{dir.path(), dir.path(), 0});
+    const ProcessContext globals(ProcessLocation{dir.path(), dir.path(), 0});
     exceptionLogPath(dir.path(), iniReadString("General", ini, "ExceptionFile", "zrExcept_PDX.log"), 0);
     for (const char* section : kSections) {
         if (auto lines = iniReadSection(section, ini)) {

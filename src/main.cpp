@@ -28,7 +28,7 @@ int runWindowMode([[maybe_unused]] int argc, [[maybe_unused]] char* argv[]) {
     try {
         return viewer::runWindow(argc, argv);
     } catch (...) {
-        globals().handleCurrentException(ExceptionSender::of(std::string(messages::kApplicationClass)));
+        processContext().handleCurrentException(ExceptionSender::of(std::string(messages::kApplicationClass)));
         return kExitOk;
     }
 #else
@@ -44,25 +44,25 @@ int main(int argc, char* argv[]) {
 
     // Nothing can be printed through the console writer before the settings object exists,
     // so a failure here goes to standard error.
-    std::unique_ptr<ProcessContext> processGlobals;
+    std::unique_ptr<ProcessContext> context;
     try {
-        processGlobals = std::make_unique<ProcessContext>();
+        context = std::make_unique<ProcessContext>();
     } catch (const std::exception& e) {
         std::cerr << messages::kStartFailurePrefix << e.what() << '\n';
         return kExitException;
     }
-    installGlobals(processGlobals.get());
-    applyHostCodePageSettings(processGlobals->iniFile);
+    installProcessContext(context.get());
+    applyHostCodePageSettings(context->iniFile);
 
     int exitCode = kExitOk;
     try {
         exitCode = options.consoleMode ? runConsole(options, runBatch, ConsoleDriver::standard())
                                        : runWindowMode(argc, argv);
     } catch (const std::exception& e) {
-        processGlobals->handleException(ExceptionSender::of(std::string(messages::kApplicationClass)), e);
+        context->handleException(ExceptionSender::of(std::string(messages::kApplicationClass)), e);
         std::cerr << messages::kStartFailurePrefix << e.what() << '\n';
         exitCode = kExitException;
     }
-    installGlobals(nullptr);
+    installProcessContext(nullptr);
     return exitCode;
 }

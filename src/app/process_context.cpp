@@ -97,21 +97,21 @@ void writeAll(int fd, const std::string& text) {
     }
 }
 
-std::atomic<ProcessContext*> installedGlobals{nullptr};
+std::atomic<ProcessContext*> installedContext{nullptr};
 
 }  // namespace
 
-GlobalsLocation GlobalsLocation::fromEnvironment() {
-    GlobalsLocation location;
+ProcessLocation ProcessLocation::fromEnvironment() {
+    ProcessLocation location;
     location.appDir = withoutTrailingDelimiter(executableDirectory());
     location.settingsDir = withoutTrailingDelimiter(settingsDirectory(location.appDir));
     location.startTime = std::time(nullptr);
     return location;
 }
 
-ProcessContext::ProcessContext() : ProcessContext(GlobalsLocation::fromEnvironment()) {}
+ProcessContext::ProcessContext() : ProcessContext(ProcessLocation::fromEnvironment()) {}
 
-ProcessContext::ProcessContext(const GlobalsLocation& location)
+ProcessContext::ProcessContext(const ProcessLocation& location)
     : appDir(location.appDir),
       settingsDir(location.settingsDir),
       iniFile(location.settingsDir + "/" + std::string(messages::kSettingsFileName)),
@@ -135,17 +135,17 @@ void ProcessContext::report(const ExceptionSender& sender, std::string_view mess
     }
 }
 
-ProcessContext& globals() {
-    if (ProcessContext* installed = installedGlobals.load()) return *installed;
+ProcessContext& processContext() {
+    if (ProcessContext* installed = installedContext.load()) return *installed;
     static ProcessContext fromEnvironment;
     ProcessContext* none = nullptr;
-    if (installedGlobals.compare_exchange_strong(none, &fromEnvironment)) ErrorSink::install(&fromEnvironment);
-    return *installedGlobals.load();
+    if (installedContext.compare_exchange_strong(none, &fromEnvironment)) ErrorSink::install(&fromEnvironment);
+    return *installedContext.load();
 }
 
-ProcessContext* installGlobals(ProcessContext* instance) {
+ProcessContext* installProcessContext(ProcessContext* instance) {
     ErrorSink::install(instance);
-    return installedGlobals.exchange(instance);
+    return installedContext.exchange(instance);
 }
 
 }  // namespace korvane

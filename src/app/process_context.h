@@ -11,22 +11,22 @@
 namespace korvane {
 
 // Where the process-wide object takes its paths from; tests build one over a temporary folder.
-struct GlobalsLocation {
+struct ProcessLocation {
     std::string appDir;       // shipped files (license.txt); no trailing delimiter
     std::string settingsDir;  // settings file and exception log; no trailing delimiter
     std::time_t startTime = 0;
 
     // The executable's directory, $KORVANE_HOME or $XDG_CONFIG_HOME/korvane or
     // ~/.config/korvane, and the current time.
-    static GlobalsLocation fromEnvironment();
+    static ProcessLocation fromEnvironment();
 };
 
 // The one process-wide object every layer reaches: paths, version text, exception log.
 // Fields are fixed by the constructor and may be read from any thread.
 class ProcessContext : public ErrorSink {
 public:
-    ProcessContext();  // GlobalsLocation::fromEnvironment()
-    explicit ProcessContext(const GlobalsLocation& location);
+    ProcessContext();  // ProcessLocation::fromEnvironment()
+    explicit ProcessContext(const ProcessLocation& location);
     ProcessContext(const ProcessContext&) = delete;
     ProcessContext& operator=(const ProcessContext&) = delete;
 
@@ -55,9 +55,9 @@ private:
 // The process-wide instance. The entry installs its own; when none is installed, the first
 // call creates one from the environment. Whichever it is also becomes the process's error
 // sink, so the lower layers report into its log.
-ProcessContext& globals();
+ProcessContext& processContext();
 // Installs instance (may be null to uninstall) as the process-wide object and error sink;
 // returns the one installed before.
-ProcessContext* installGlobals(ProcessContext* instance);
+ProcessContext* installProcessContext(ProcessContext* instance);
 
 }  // namespace korvane

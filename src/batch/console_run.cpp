@@ -143,7 +143,7 @@ int runConsole(const RunOptions& options, const BatchRunner& runBatch, ConsoleDr
     driver.open();
     int exitCode = kExitOk;
     {
-        ProcessContext& g = globals();
+        ProcessContext& g = processContext();
         ConsoleWriter console(options.quiet, driver);
         try {
             exitCode = performRun(options, runBatch, g, console);

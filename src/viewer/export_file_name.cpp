@@ -12,7 +12,7 @@ QString askExportFileName(QWidget* parent, const QString& tablePath, const QStri
     const QFileInfo table(tablePath);
     const QString baseName = table.fileName().isEmpty() ? QString() : table.completeBaseName() + extension;
     SaveRequest request;
-    request.fileName = fromFileSystem(globals().settingsDir) + QLatin1Char('/') + baseName;
+    request.fileName = fromFileSystem(processContext().settingsDir) + QLatin1Char('/') + baseName;
     request.defaultSuffix = extension.mid(1);
     request.filterPosition = filter;
     return windowDialogs().saveFileName(parent, request);

@@ -50,7 +50,7 @@ void GridStyleMenus::addMenusTo(QMenu& gridMenu) {
 
 void GridStyleMenus::restore() {
     const QString saved = QString::fromStdString(
-        iniReadString(messages::styleSection, globals().iniFile, messages::activeKey, "none"));
+        iniReadString(messages::styleSection, processContext().iniFile, messages::activeKey, "none"));
     const QList<QAction*> entries = gridSubmenu_->actions();
     QAction* chosen = entries.isEmpty() ? nullptr : entries.first();
     for (QAction* entry : entries) {
@@ -60,7 +60,7 @@ void GridStyleMenus::restore() {
 }
 
 void GridStyleMenus::save() const {
-    iniWriteString(messages::styleSection, globals().iniFile, messages::activeKey, button_->text().toStdString());
+    iniWriteString(messages::styleSection, processContext().iniFile, messages::activeKey, button_->text().toStdString());
 }
 
 void GridStyleMenus::choose(QAction* entry) {

@@ -161,7 +161,7 @@ void MainWindow::dropEvent(QDropEvent* event) {
 // ---------------------------------------------------------------- help
 
 void MainWindow::showAbout() {
-    AboutDialog about(QString::fromStdString(globals().version), this);
+    AboutDialog about(QString::fromStdString(processContext().version), this);
     about.exec();
 }
 

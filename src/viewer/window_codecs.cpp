@@ -91,7 +91,7 @@ void MainWindow::createActiveCodecList(bool sourceSide) {
 // back to the first, so the newest ends up current; then the saved mark.
 void MainWindow::restoreCodecList(bool sourceSide) {
     const std::string section = sourceSide ? messages::sourceCodecSection : messages::destinationCodecSection;
-    const std::string& iniFile = globals().iniFile;
+    const std::string& iniFile = processContext().iniFile;
     if (const auto lines = iniReadSection(section, iniFile)) {
         const std::size_t taken = std::min<std::size_t>(lines->size(), kRestoredLines);
         for (std::size_t i = taken; i-- > 0;) {

@@ -69,14 +69,14 @@ void MainWindow::putDirectoryOnTopOfHistory(const QString& directory) {
 
 void MainWindow::saveDirectoryHistory() {
     const ComboRecentList box(*directoryBox_);
-    saveRecentList(box, messages::directorySection, globals().iniFile);
+    saveRecentList(box, messages::directorySection, processContext().iniFile);
 }
 
 void MainWindow::loadDirectoryHistory() {
     {
         const QSignalBlocker blocker(directoryBox_);
         ComboRecentList box(*directoryBox_);
-        loadRecentList(box, messages::directorySection, globals().iniFile);
+        loadRecentList(box, messages::directorySection, processContext().iniFile);
     }
     const QString shown = directoryBox_->currentText();
     if (!shown.isEmpty()) putDirectoryOnTopOfHistory(shown);

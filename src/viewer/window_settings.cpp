@@ -22,7 +22,7 @@ char replacementFromSetting(const std::string& text) { return text.empty() ? '?'
 
 void MainWindow::readWindowSettings() {
     using namespace messages;
-    const std::string& ini = globals().iniFile;
+    const std::string& ini = processContext().iniFile;
     conversion_.decodingAction =
         errorActionFromSetting(iniReadString(decodingSection, ini, decodingActionKey, "eaReplace"));
     conversion_.encodingAction =
@@ -37,7 +37,7 @@ void MainWindow::readWindowSettings() {
 // Sections missing from the file are added in this order.
 void MainWindow::writeWindowSettings() {
     using namespace messages;
-    const std::string& ini = globals().iniFile;
+    const std::string& ini = processContext().iniFile;
     for (const bool sourceSide : {true, false}) {
         const std::string section = sourceSide ? sourceCodecSection : destinationCodecSection;
         std::vector<std::string> newestFirst;

@@ -32,7 +32,7 @@ int runWindow(int argc, char** argv) {
         return 2;
     }
     KorvaneApplication app(argc, argv);
-    globals();  // the exception handler must exist before the first event is handled
+    processContext();  // the exception handler must exist before the first event is handled
     try {
         MainWindow window(app.arguments().mid(1));
         window.show();

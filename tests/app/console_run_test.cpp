@@ -6,7 +6,7 @@
 #include "batch/console_run.h"
 #include "batch/console_writer.h"
 #include "support/files.h"
-#include "support/scoped_globals.h"
+#include "support/scoped_process_context.h"
 #include "support/temp_dir.h"
 
 namespace korvane::test {
@@ -28,7 +28,7 @@ RunResult run(RunOptions options, const BatchRunner& batch) {
 
 TEST(RunConsole, AnEscapingExceptionIsLoggedPrintedWithUsageAndGivesExitCodeTwo) {
     TempDir home;
-    ScopedGlobals scoped(home.path());
+    ScopedProcessContext scoped(home.path());
     RunOptions options;
     options.outputPath = home.path();
     const RunResult result = run(options, [](ConsoleWriter&, const std::string&, const std::string&,
@@ -44,7 +44,7 @@ TEST(RunConsole, AnEscapingExceptionIsLoggedPrintedWithUsageAndGivesExitCodeTwo)
 
 TEST(RunConsole, HandsTheBatchItsArgumentsWithTheFormatFallback) {
     TempDir home;
-    ScopedGlobals scoped(home.path());
+    ScopedProcessContext scoped(home.path());
     RunOptions options;
     options.inputPath = "in";
     options.outputPath = home.file("made/by/run");
@@ -65,7 +65,7 @@ TEST(RunConsole, HandsTheBatchItsArgumentsWithTheFormatFallback) {
 
 TEST(RunConsole, OutputThatCannotBeCreatedStopsBeforeTheBatch) {
     TempDir home;
-    ScopedGlobals scoped(home.path());
+    ScopedProcessContext scoped(home.path());
     writeFile(home.file("file"), "x");
     RunOptions options;
     options.outputPath = home.file("file/sub");

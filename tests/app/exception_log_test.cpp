@@ -11,7 +11,7 @@
 #include "app/process_context.h"
 #include "common/system_formats.h"
 #include "support/files.h"
-#include "support/scoped_globals.h"
+#include "support/scoped_process_context.h"
 #include "support/temp_dir.h"
 
 namespace korvane::test {
@@ -82,8 +82,8 @@ std::vector<std::string> logLines(const std::string& path) {
 
 TEST(HandleException, CreatesTheDayLogWithOneHeaderThenAppendsLines) {
     TempDir home;
-    ScopedGlobals scoped(home.path());
-    ProcessContext& g = globals();
+    ScopedProcessContext scoped(home.path());
+    ProcessContext& g = processContext();
     ASSERT_EQ(&g, &scoped.get());
     EXPECT_EQ(g.iniFile, home.file("zrPDX.ini"));
     EXPECT_FALSE(std::filesystem::exists(g.exceptionLog));  // nothing before the first entry
@@ -100,7 +100,7 @@ TEST(HandleException, CreatesTheDayLogWithOneHeaderThenAppendsLines) {
 TEST(HandleException, ConfiguredSubdirectoryIsCreatedOnFirstUse) {
     TempDir home;
     writeFile(home.file("zrPDX.ini"), "[general]\r\nexceptionfile = logs/exc.log\r\n");
-    ScopedGlobals scoped(home.path(), localNoon(2010, 1, 10));
+    ScopedProcessContext scoped(home.path(), localNoon(2010, 1, 10));
     EXPECT_EQ(scoped.get().exceptionLog, home.file("logs/exc_2010_01_10.log"));
     EXPECT_FALSE(std::filesystem::exists(home.file("logs")));
     scoped.get().handleException(ExceptionSender::none(), std::string_view("x"));
@@ -109,7 +109,7 @@ TEST(HandleException, ConfiguredSubdirectoryIsCreatedOnFirstUse) {
 
 TEST(HandleException, LogsWhateverIsBeingHandledAndNeverThrows) {
     TempDir home;
-    ScopedGlobals scoped(home.path());
+    ScopedProcessContext scoped(home.path());
     try {
         throw 42;
     } catch (...) {
@@ -122,13 +122,13 @@ TEST(HandleException, LogsWhateverIsBeingHandledAndNeverThrows) {
 
     // A log that cannot be created loses the entry quietly.
     writeFile(home.file("blocker"), "a file where a folder would have to be");
-    ProcessContext blocked(GlobalsLocation{home.path(), home.file("blocker"), std::time(nullptr)});
+    ProcessContext blocked(ProcessLocation{home.path(), home.file("blocker"), std::time(nullptr)});
     EXPECT_NO_THROW(blocked.handleException(ExceptionSender::none(), std::string_view("lost")));
 }
 
 TEST(HandleException, ConcurrentCallsWriteWholeLines) {
     TempDir home;
-    ScopedGlobals scoped(home.path());
+    ScopedProcessContext scoped(home.path());
     constexpr int kThreads = 8;
     constexpr int kPerThread = 200;
     const std::string payload(300, 'x');
@@ -137,7 +137,7 @@ TEST(HandleException, ConcurrentCallsWriteWholeLines) {
         for (int t = 0; t < kThreads; ++t)
             threads.emplace_back([&, t] {
                 for (int i = 0; i < kPerThread; ++i)
-                    globals().handleException(ExceptionSender::of("T" + std::to_string(t), std::to_string(i)),
+                    processContext().handleException(ExceptionSender::of("T" + std::to_string(t), std::to_string(i)),
                                               std::string_view(payload));
             });
     }
@@ -161,7 +161,7 @@ TEST(Globals, SettingsFolderFollowsKorvaneHome) {
     const char* saved = std::getenv("KORVANE_HOME");
     const std::string savedValue = saved ? saved : "";
     setenv("KORVANE_HOME", (home.path() + "/").c_str(), 1);
-    const GlobalsLocation location = GlobalsLocation::fromEnvironment();
+    const ProcessLocation location = ProcessLocation::fromEnvironment();
     if (saved) setenv("KORVANE_HOME", savedValue.c_str(), 1); else unsetenv("KORVANE_HOME");
 
     EXPECT_EQ(location.settingsDir, home.path());

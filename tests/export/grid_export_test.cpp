@@ -14,7 +14,7 @@
 #include "export/grid_cell_table.h"
 #include "export/grid_export.h"
 #include "loading/memory_table.h"
-#include "support/scoped_globals.h"
+#include "support/scoped_process_context.h"
 
 namespace korvane::test {
 namespace {
@@ -304,7 +304,7 @@ TEST_F(GridExportTest, MissingViewAndUncreatableTargetRaiseTheirMessages) {
 
 TEST_F(GridExportTest, AnExcelTextCutIsLoggedThroughTheExceptionHandler) {
     TempDir dir;
-    ScopedGlobals scoped(dir.file("settings"));
+    ScopedProcessContext scoped(dir.file("settings"));
     MemoryTable memo;
     memo.addField("BODY", FieldType::Memo, 0);
     memo.open();

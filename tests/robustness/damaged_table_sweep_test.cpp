@@ -14,7 +14,7 @@
 #include "robustness/loader_sweep_support.h"
 #include "support/allocation_meter_operators.h"
 #include "support/files.h"
-#include "support/scoped_globals.h"
+#include "support/scoped_process_context.h"
 #include "support/table_sweep.h"
 #include "support/temp_dir.h"
 
@@ -161,7 +161,7 @@ protected:
     }
 
     const TempDir home_;
-    ScopedGlobals globals_{home_.path()};
+    ScopedProcessContext globals_{home_.path()};
     std::size_t logSeen_ = 0;
     SweepCounts counts_;
 };

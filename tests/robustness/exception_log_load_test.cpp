@@ -63,13 +63,13 @@ TEST(ExceptionLogUnderLoad, ProcessesAndThreadsLeaveOneHeaderAndOnlyWholeLines) 
         const pid_t pid = ::fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
-            ProcessContext own(GlobalsLocation{settings.path(), settings.path(), start});
+            ProcessContext own(ProcessLocation{settings.path(), settings.path(), start});
             logFromThreads(own, p);
             std::_Exit(0);
         }
         children.push_back(pid);
     }
-    ProcessContext own(GlobalsLocation{settings.path(), settings.path(), start});
+    ProcessContext own(ProcessLocation{settings.path(), settings.path(), start});
     logFromThreads(own, 0);
     for (pid_t child : children) {
         int status = 0;
@@ -130,7 +130,7 @@ TEST(ExceptionLogUnderLoad, ProcessesLoggingTheFirstEntriesAtOnceFindTheHeaderFi
                 ::close(gate[1]);
                 char go;
                 (void)!::read(gate[0], &go, 1);  // returns when the parent closes its end
-                ProcessContext own(GlobalsLocation{settings.path(), settings.path(), start});
+                ProcessContext own(ProcessLocation{settings.path(), settings.path(), start});
                 own.handleException(ExceptionSender::of("TDBFThread", "racer"), std::string_view("first entry"));
                 std::_Exit(0);
             }

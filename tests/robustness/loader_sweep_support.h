@@ -90,7 +90,7 @@ inline LoadOutcome loadAsBatchDoes(const std::string& tablePath, bool dbase, std
         outcome.refusalClass = e.className();
         outcome.refusal = e.what();
     }
-    outcome.loggedLines = logLinesSince(globals().exceptionLog, logSeen);
+    outcome.loggedLines = logLinesSince(processContext().exceptionLog, logSeen);
     return outcome;
 }
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "support/scoped_globals.h"
+#include "support/scoped_process_context.h"
 #include "support/temp_dir.h"
 
 namespace korvane::test {
@@ -18,7 +18,7 @@ public:
 
 private:
     TempDir dir_;
-    mutable ScopedGlobals globals_;
+    mutable ScopedProcessContext globals_;
 };
 
 }  // namespace korvane::test

@@ -126,7 +126,7 @@ TEST_F(DataGridTest, TableThatCannotBeOpenedStartsNoLoad) {
     EXPECT_FALSE(window->dataPage().loading());
     EXPECT_EQ(model(*window).columnCount(), 0);
     EXPECT_TRUE(window->findChild<QLabel*>(QStringLiteral("lbl_tableName"))->isVisibleTo(window.get()));
-    const QString log = QString::fromUtf8(readFile(QString::fromStdString(globals().exceptionLog)));
+    const QString log = QString::fromUtf8(readFile(QString::fromStdString(processContext().exceptionLog)));
     EXPECT_TRUE(log.contains(QStringLiteral("\tT_frmPDX\t(_frmPDX) "))) << log.toStdString();
 }
 

@@ -83,7 +83,7 @@ void WindowTest::SetUp() {
     ASSERT_TRUE(home_.isValid() && settingsDir_.isValid() && tables_.isValid());
     savedHome_ = qgetenv("HOME");
     qputenv("HOME", QFile::encodeName(home_.path()));
-    settings_ = std::make_unique<ScopedGlobals>(QFile::encodeName(settingsDir_.path()).toStdString());
+    settings_ = std::make_unique<ScopedProcessContext>(QFile::encodeName(settingsDir_.path()).toStdString());
 }
 
 void WindowTest::TearDown() {

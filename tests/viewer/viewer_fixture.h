@@ -13,7 +13,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
-#include "support/scoped_globals.h"
+#include "support/scoped_process_context.h"
 #include "viewer/data_page.h"
 #include "viewer/main_window.h"
 
@@ -86,7 +86,7 @@ private:
     QTemporaryDir settingsDir_;
     QTemporaryDir tables_;
     QByteArray savedHome_;
-    std::unique_ptr<ScopedGlobals> settings_;
+    std::unique_ptr<ScopedProcessContext> settings_;
 };
 
 }  // namespace korvane::test

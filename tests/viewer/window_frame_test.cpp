@@ -104,7 +104,7 @@ TEST_F(WindowFrameTest, ExceptionEscapingAnEventHandlerIsLogged) {
 
     EXPECT_FALSE(QApplication::sendEvent(&failing, &event));
 
-    const QString log = QString::fromUtf8(readFile(QString::fromStdString(globals().exceptionLog)));
+    const QString log = QString::fromUtf8(readFile(QString::fromStdString(processContext().exceptionLog)));
     EXPECT_TRUE(log.contains(QStringLiteral("\tQObject\t(failing) event handler failed\r\n"))) << log.toStdString();
 }
 
@@ -125,7 +125,7 @@ TEST_F(WindowFrameTest, ExceptionsOfTheWindowsOwnClassesKeepTheirLoggedNames) {
     auto& app = *static_cast<KorvaneApplication*>(QCoreApplication::instance());
     for (const auto& c : cases) {
         app.reportException(std::make_exception_ptr(korvane::Exception("handler failed", "EFailing")), c.sender);
-        const QString log = QString::fromUtf8(readFile(QString::fromStdString(globals().exceptionLog)));
+        const QString log = QString::fromUtf8(readFile(QString::fromStdString(processContext().exceptionLog)));
         EXPECT_TRUE(log.contains(QLatin1String(c.logged))) << c.logged << "\n" << log.toStdString();
     }
 }
