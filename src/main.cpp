@@ -3,12 +3,12 @@
 #include <memory>
 
 #include "app/app_messages.h"
-#include "batch/run_batch.h"
-#include "batch/console_driver.h"
-#include "batch/console_run.h"
 #include "app/process_context.h"
 #include "app/run_options.h"
 #include "app/startup.h"
+#include "batch/console_driver.h"
+#include "batch/console_run.h"
+#include "batch/run_batch.h"
 
 #if defined(KORVANE_HAS_VIEWER) && __has_include("viewer/window_start.h")
 #include "viewer/window_start.h"

@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <string>
 
-#include "dbase/dbf_table.h"
 #include "dbase/dbf_memo.h"
+#include "dbase/dbf_table.h"
 
 namespace korvane::fuzz {
 

@@ -1,8 +1,9 @@
+#include "app/exception_log.h"
+
 #include <cstdio>
 #include <string>
 
 #include "app/app_messages.h"
-#include "app/exception_log.h"
 #include "common/system_formats.h"
 
 namespace korvane {

@@ -1,10 +1,11 @@
+#include "app/find_files.h"
+
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
 
 #include "common/ascii.h"
-#include "app/find_files.h"
 
 namespace korvane {
 namespace fs = std::filesystem;

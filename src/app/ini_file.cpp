@@ -1,3 +1,5 @@
+#include "app/ini_file.h"
+
 #include <unistd.h>
 
 #include <filesystem>
@@ -5,7 +7,6 @@
 #include <sstream>
 
 #include "common/ascii.h"
-#include "app/ini_file.h"
 
 namespace korvane {
 namespace fs = std::filesystem;

@@ -1,7 +1,8 @@
+#include "app/recent_list.h"
+
 #include <string>
 
 #include "app/ini_file.h"
-#include "app/recent_list.h"
 #include "app/special_folder.h"
 
 namespace korvane {

@@ -1,5 +1,6 @@
-#include "common/ascii.h"
 #include "app/run_options.h"
+
+#include "common/ascii.h"
 
 #include <array>
 #include <string_view>

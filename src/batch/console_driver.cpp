@@ -1,11 +1,11 @@
+#include "batch/console_driver.h"
+
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <iostream>
 #include <string>
-
-#include "batch/console_driver.h"
 
 namespace korvane {
 namespace {

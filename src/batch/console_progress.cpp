@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "common/exception.h"
 #include "batch/batch_messages.h"
+#include "common/exception.h"
 
 namespace korvane {
 namespace {

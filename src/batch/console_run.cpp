@@ -8,8 +8,8 @@
 #include "app/app_messages.h"
 #include "app/process_context.h"
 #include "batch/batch_messages.h"
-#include "common/common_messages.h"
 #include "batch/console_writer.h"
+#include "common/common_messages.h"
 
 #ifndef KORVANE_SHARE_DIR
 #define KORVANE_SHARE_DIR ""

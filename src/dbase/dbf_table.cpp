@@ -8,11 +8,11 @@
 #include "common/exception.h"
 #include "common/host_codepage.h"
 #include "common/system_formats.h"
-#include "dbase/dbf_table_file.h"
 #include "dbase/dbf_index_file.h"
 #include "dbase/dbf_lang.h"
 #include "dbase/dbf_memo.h"
 #include "dbase/dbf_messages.h"
+#include "dbase/dbf_table_file.h"
 
 namespace korvane {
 

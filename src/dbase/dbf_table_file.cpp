@@ -5,8 +5,8 @@
 
 #include "common/byte_order.h"
 #include "common/exception.h"
-#include "common/host_codepage.h"
 #include "common/file_names.h"
+#include "common/host_codepage.h"
 #include "dbase/dbf_errors.h"
 #include "dbase/dbf_index_file.h"
 #include "dbase/dbf_lang.h"

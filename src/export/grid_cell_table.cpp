@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "common/graphic_kind.h"
 #include "common/byte_order.h"
+#include "common/graphic_kind.h"
 #include "common/system_formats.h"
 #include "export/cell_text.h"
 #include "export/text_metrics.h"

@@ -3,8 +3,8 @@
 #include <variant>
 
 #include "common/error_sink.h"
-#include "dbase/dbf_table.h"
 #include "dbase/dbf_memo.h"
+#include "dbase/dbf_table.h"
 #include "loading/field_copy.h"
 #include "loading/load_codecs.h"
 #include "loading/loading_messages.h"

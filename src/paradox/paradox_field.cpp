@@ -9,8 +9,8 @@
 #include "common/system_formats.h"
 #include "paradox/paradox_layout.h"
 #include "paradox/paradox_messages.h"
-#include "paradox/paradox_values.h"
 #include "paradox/paradox_table.h"
+#include "paradox/paradox_values.h"
 
 namespace korvane {
 

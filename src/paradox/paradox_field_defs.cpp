@@ -1,8 +1,8 @@
 #include "paradox/paradox_field_defs.h"
 
+#include "paradox/paradox_error.h"
 #include "paradox/paradox_layout.h"
 #include "paradox/paradox_messages.h"
-#include "paradox/paradox_error.h"
 
 namespace korvane {
 

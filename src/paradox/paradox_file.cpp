@@ -7,8 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "paradox/paradox_messages.h"
 #include "paradox/paradox_error.h"
+#include "paradox/paradox_messages.h"
 
 namespace korvane {
 

@@ -5,8 +5,8 @@
 
 #include "common/date_time.h"
 #include "common/host_codepage.h"
-#include "dbase/dbf_table.h"
 #include "dbase/dbf_memo.h"
+#include "dbase/dbf_table.h"
 #include "support/files.h"
 
 namespace korvane::test {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "dbase/dbf_memo.h"
 #include "dbase/dbf_table.h"
 #include "dbase/dbf_table_file.h"
-#include "dbase/dbf_memo.h"
 #include "support/dbf_builder.h"
 #include "support/temp_dir.h"
 

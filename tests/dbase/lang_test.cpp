@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "common/host_codepage.h"
-#include "dbase/dbf_table.h"
 #include "dbase/dbf_lang.h"
+#include "dbase/dbf_table.h"
 #include "support/dbf_builder.h"
 #include "support/temp_dir.h"
 

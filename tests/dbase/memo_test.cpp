@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "dbase/dbf_table.h"
 #include "dbase/dbf_memo.h"
+#include "dbase/dbf_table.h"
 #include "support/dbf_builder.h"
 #include "support/temp_dir.h"
 
