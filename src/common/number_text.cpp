@@ -1,0 +1,274 @@
+// Numbers as text: the general and fixed forms the exports and the grid print, and the
+// parsers of integer and floating-point text.
+#include "common/system_formats.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+
+#include "common/exception.h"
+#include "common/text_parsing.h"
+
+namespace korvane {
+
+using text_parsing::invalid;
+using text_parsing::trimmed;
+
+namespace {
+
+// Amounts and prices mostly carry a few decimals. A value that is the double nearest to
+// k / 10000 for an integer k of at most 15 digits is read back from k's digits and from no
+// other text of at most 15 digits, so k's digits are its shortest form and print as they are.
+constexpr int kScaledDecimals = 4;
+constexpr double kScale = 10000.0;
+constexpr double kScaledLimit = 1e11;  // |k| below 10^15
+constexpr unsigned long long kPowersOfTen[] = {1, 10, 100, 1000, 10000};
+
+bool tenThousandths(double value, unsigned long long& magnitude) {
+    if (!(std::fabs(value) < kScaledLimit)) return false;
+    const double product = value * kScale;
+    const long long scaled = static_cast<long long>(product < 0 ? product - 0.5 : product + 0.5);
+    if (static_cast<double>(scaled) / kScale != value) return false;
+    magnitude = scaled < 0 ? 0ULL - static_cast<unsigned long long>(scaled) : static_cast<unsigned long long>(scaled);
+    return true;
+}
+
+// units / 10^decimals written out positionally, appended at once.
+void appendDecimal(std::string& out, bool negative, unsigned long long units, int decimals,
+                   bool dropTrailingZeros, char decimalSeparator) {
+    const unsigned long long whole = units / kPowersOfTen[decimals];
+    unsigned long long fraction = units % kPowersOfTen[decimals];
+    char text[48];
+    char* p = text;
+    if (negative) *p++ = '-';
+    p = std::to_chars(p, text + 24, whole).ptr;
+    int digits = decimals;
+    if (dropTrailingZeros)
+        while (digits > 0 && fraction % 10 == 0) {
+            fraction /= 10;
+            --digits;
+        }
+    if (digits > 0) {
+        *p++ = decimalSeparator;
+        for (int i = digits - 1; i >= 0; --i) {
+            p[i] = static_cast<char>('0' + fraction % 10);
+            fraction /= 10;
+        }
+        p += digits;
+    }
+    out.append(text, static_cast<std::size_t>(p - text));
+}
+
+// The fixed form's units (1/10^decimals) from k: the binary value lies within far less than
+// 1/10000 of k / 10000, so it rounds as k does, except on a decimal tie, where the binary
+// value's side decides (and the general conversion is left to do it).
+bool fixedUnits(double value, int decimals, unsigned long long& units) {
+    unsigned long long magnitude;
+    if (decimals < 0 || decimals > kScaledDecimals || !tenThousandths(value, magnitude)) return false;
+    const unsigned long long unit = kPowersOfTen[kScaledDecimals - decimals];
+    units = magnitude / unit;
+    const unsigned long long rest = magnitude % unit;
+    if (2 * rest == unit) return false;
+    if (2 * rest > unit) ++units;
+    return true;
+}
+
+std::size_t decimalDigits(unsigned long long value) {
+    std::size_t digits = 1;
+    for (; value >= 10; value /= 10) ++digits;
+    return digits;
+}
+
+}  // namespace
+
+void appendFloatGeneral(std::string& out, double value, char decimalSeparator) {
+    if (std::isnan(value)) {
+        out += "NAN";
+        return;
+    }
+    if (std::isinf(value)) {
+        out += value < 0 ? "-INF" : "INF";
+        return;
+    }
+    if (value == 0) {
+        out += '0';
+        return;
+    }
+    unsigned long long magnitude;
+    if (tenThousandths(value, magnitude)) {
+        appendDecimal(out, value < 0, magnitude, kScaledDecimals, true, decimalSeparator);
+        return;
+    }
+    // 15 correctly rounded significant digits, without going through printf. The shortest
+    // form that reads back is usually short; when it has at most 15 digits, rounding to 15
+    // digits gives the same digits, so the costlier fixed-precision conversion is skipped.
+    char buffer[40];
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
+    std::string_view scientific(buffer, static_cast<std::size_t>(result.ptr - buffer));
+    std::size_t e = scientific.find('e');
+    const bool negative = scientific[0] == '-';
+    char digits[24];
+    std::size_t count = 0;
+    for (std::size_t i = negative ? 1 : 0; i < e; ++i)
+        if (scientific[i] != '.') digits[count++] = scientific[i];
+    if (count > 15) {
+        result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 14);
+        scientific = std::string_view(buffer, static_cast<std::size_t>(result.ptr - buffer));
+        e = scientific.find('e');
+        count = 0;
+        for (std::size_t i = negative ? 1 : 0; i < e; ++i)
+            if (scientific[i] != '.') digits[count++] = scientific[i];
+    }
+    int exponent = 0;
+    std::from_chars(scientific.data() + e + (scientific[e + 1] == '+' ? 2 : 1),
+                    scientific.data() + scientific.size(), exponent);
+    while (count > 1 && digits[count - 1] == '0') --count;
+    const std::string_view significant(digits, count);
+
+    if (negative) out += '-';
+    const int integerDigits = exponent + 1;
+    if (integerDigits > 15 || integerDigits < -3) {
+        out += significant[0];
+        if (count > 1) {
+            out += decimalSeparator;
+            out += significant.substr(1);
+        }
+        out += 'E';
+        char text[8];
+        const auto written = std::to_chars(text, text + sizeof text, exponent);
+        out.append(text, written.ptr);
+        return;
+    }
+    if (integerDigits <= 0) {
+        out += '0';
+        out += decimalSeparator;
+        out.append(static_cast<std::size_t>(-integerDigits), '0');
+        out += significant;
+        return;
+    }
+    const auto whole = static_cast<std::size_t>(integerDigits);
+    if (count <= whole) {
+        out += significant;
+        out.append(whole - count, '0');
+    } else {
+        out += significant.substr(0, whole);
+        out += decimalSeparator;
+        out += significant.substr(whole);
+    }
+}
+
+void appendFloatFixed(std::string& out, double value, int decimals, char decimalSeparator) {
+    if (!std::isfinite(value)) {
+        appendFloatGeneral(out, value, decimalSeparator);
+        return;
+    }
+    unsigned long long units;
+    if (fixedUnits(value, decimals, units)) {
+        appendDecimal(out, std::signbit(value), units, decimals, false, decimalSeparator);
+        return;
+    }
+    char buffer[400];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed,
+                                      std::clamp(decimals, 0, 60));
+    for (char* p = buffer; p != result.ptr; ++p) out += *p == '.' ? decimalSeparator : *p;
+}
+
+std::size_t floatGeneralLength(double value) {
+    unsigned long long magnitude;
+    if (tenThousandths(value, magnitude)) {
+        unsigned long long fraction = magnitude % kPowersOfTen[kScaledDecimals];
+        std::size_t decimals = fraction == 0 ? 0 : kScaledDecimals;
+        for (; decimals > 0 && fraction % 10 == 0; --decimals) fraction /= 10;
+        return (value < 0 ? 1 : 0) + decimalDigits(magnitude / kPowersOfTen[kScaledDecimals]) +
+               (decimals > 0 ? 1 + decimals : 0);
+    }
+    std::string text;
+    appendFloatGeneral(text, value, '.');
+    return text.size();
+}
+
+std::size_t floatFixedLength(double value, int decimals) {
+    unsigned long long units;
+    if (std::isfinite(value) && fixedUnits(value, decimals, units)) {
+        const auto places = static_cast<std::size_t>(decimals);
+        return (std::signbit(value) ? 1 : 0) + decimalDigits(units / kPowersOfTen[decimals]) +
+               (places > 0 ? 1 + places : 0);
+    }
+    std::string text;
+    appendFloatFixed(text, value, decimals, '.');
+    return text.size();
+}
+
+std::string formatFloatGeneral(double value, const SystemFormats& f) {
+    std::string text;
+    appendFloatGeneral(text, value, f.decimalSeparator);
+    return text;
+}
+
+std::string formatFloatFixed(double value, int decimals, const SystemFormats& f) {
+    std::string text;
+    appendFloatFixed(text, value, decimals, f.decimalSeparator);
+    return text;
+}
+
+long long strToInt64(std::string_view text) {
+    const std::string t = trimmed(text);
+    std::size_t i = 0;
+    bool negative = false;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) negative = t[i++] == '-';
+    int base = 10;
+    if (i < t.size() && t[i] == '$') {
+        base = 16;
+        ++i;
+    } else if (i + 1 < t.size() && t[i] == '0' && (t[i + 1] == 'x' || t[i + 1] == 'X')) {
+        base = 16;
+        i += 2;
+    }
+    if (i >= t.size()) invalid(text, "integer value");
+    unsigned long long value = 0;
+    for (; i < t.size(); ++i) {
+        const int c = std::tolower(static_cast<unsigned char>(t[i]));
+        int digit;
+        if (c >= '0' && c <= '9') digit = c - '0';
+        else if (base == 16 && c >= 'a' && c <= 'f') digit = c - 'a' + 10;
+        else invalid(text, "integer value");
+        if (value > (std::numeric_limits<unsigned long long>::max() - digit) / base)
+            invalid(text, "integer value");
+        value = value * base + digit;
+    }
+    const unsigned long long limit = negative ? 9223372036854775808ULL : 9223372036854775807ULL;
+    if (value > limit) invalid(text, "integer value");
+    return negative ? static_cast<long long>(0 - value) : static_cast<long long>(value);
+}
+
+int strToInt(std::string_view text) {
+    const long long value = strToInt64(text);
+    if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
+        invalid(text, "integer value");
+    return static_cast<int>(value);
+}
+
+double strToFloat(std::string_view text, const SystemFormats& f) {
+    std::string t = trimmed(text);
+    for (char c : t) {
+        const bool allowed = std::isdigit(static_cast<unsigned char>(c)) || c == '+' || c == '-' ||
+                             c == 'e' || c == 'E' || c == f.decimalSeparator;
+        if (!allowed) invalid(text, "floating point value");
+    }
+    for (char& c : t)
+        if (c == f.decimalSeparator) c = '.';
+    if (t.empty()) invalid(text, "floating point value");
+    // strtod follows the C locale here: the process never changes LC_NUMERIC.
+    errno = 0;
+    char* end = nullptr;
+    const double value = std::strtod(t.c_str(), &end);
+    if (end != t.c_str() + t.size() || errno == ERANGE) invalid(text, "floating point value");
+    return value;
+}
+
+}  // namespace korvane
