@@ -1,13 +1,14 @@
 #include "viewer/look_and_feel.h"
 
 #include <array>
-#include <cctype>
 #include <charconv>
 
 #include <QApplication>
 #include <QPalette>
 #include <QStyle>
 #include <QStyleFactory>
+
+#include "common/ascii.h"
 
 namespace korvane::viewer {
 
@@ -19,14 +20,6 @@ constexpr std::array<std::pair<LookAndFeelKind, std::string_view>, 4> kKindNames
     {LookAndFeelKind::UltraFlat, "lfUltraFlat"},
     {LookAndFeelKind::Office11, "lfOffice11"},
 }};
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-    }
-    return true;
-}
 
 // The style the application started with, before any look was applied.
 const QString& platformStyleName() {
@@ -64,13 +57,13 @@ std::string_view lookAndFeelKindName(LookAndFeelKind kind) {
 
 LookAndFeelKind lookAndFeelKindFromSetting(const std::string& name) {
     for (const auto& [kind, kindName] : kKindNames) {
-        if (equalsIgnoringCase(name, kindName)) return kind;
+        if (equalsIgnoringAsciiCase(name, kindName)) return kind;
     }
     return LookAndFeelKind::UltraFlat;
 }
 
 bool nativeStyleFromSetting(const std::string& text) {
-    if (equalsIgnoringCase(text, "True")) return true;
+    if (equalsIgnoringAsciiCase(text, "True")) return true;
     long long number = 0;
     const char* end = text.data() + text.size();
     const auto [stop, error] = std::from_chars(text.data(), end, number);

@@ -7,6 +7,7 @@
 
 #include "app/ini_file.h"
 #include "app/process_context.h"
+#include "common/ascii.h"
 #include "encoding/codec_aliases.h"
 #include "viewer/codec_menu.h"
 #include "viewer/data_page.h"
@@ -31,12 +32,6 @@ const CodecAlias* findCodecEntry(const QString& caption) {
 }
 
 QString captionOf(const CodecAlias& alias) { return QString::fromStdString(codecCaption(alias)); }
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return (x >= 'A' && x <= 'Z' ? x + 32 : x) == (y >= 'A' && y <= 'Z' ? y + 32 : y);
-           });
-}
 
 }  // namespace
 
@@ -65,7 +60,7 @@ void MainWindow::createSourceCodecTree() {
         submenu->addAction(entry);
         const CodecAlias* row = &alias;
         connect(entry, &QAction::triggered, this, [this, row] { codecChosen(true, captionOf(*row), row->kind); });
-        if (!defaultName.empty() && equalsIgnoringCase(alias.name, defaultName)) {
+        if (!defaultName.empty() && equalsIgnoringAsciiCase(alias.name, defaultName)) {
             entry->setChecked(true);
             defaultCodec_ = row;
         }
