@@ -1,3 +1,5 @@
+#include <cerrno>
+#include <csignal>
 #include <exception>
 #include <iostream>
 #include <memory>
@@ -40,7 +42,12 @@ int runWindowMode([[maybe_unused]] int argc, [[maybe_unused]] char* argv[]) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    // Before any file is opened: see the standard-streams note in app/startup.h.
+    const ClosedStandardStreams closed = reserveStandardStreams();
     const RunOptions options = parseRunOptions(argc, argv);
+    // A console that goes away (a pipe into head, say) must not end the conversions: writes
+    // then fail with EPIPE and the console driver carries on without its output.
+    if (options.consoleMode) std::signal(SIGPIPE, SIG_IGN);
 
     // Nothing can be printed through the console writer before the settings object exists,
     // so a failure here goes to standard error.
@@ -53,6 +60,7 @@ int main(int argc, char* argv[]) {
     }
     installProcessContext(context.get());
     applyHostCodePageSettings(context->iniFile);
+    if (options.consoleMode && closed.output) ConsoleDriver::standard().markOutputFailed(EBADF);
 
     int exitCode = kExitOk;
     try {

@@ -1,5 +1,9 @@
 #include "app/startup.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <charconv>
 #include <cstdlib>
 #include <string_view>
@@ -24,7 +28,26 @@ bool isSet(const char* name) {
     return value != nullptr && *value != '\0';
 }
 
+// Closed descriptors are taken in order, so each open lands on the lowest free number.
+bool reserveIfClosed(int descriptor) {
+    if (::fcntl(descriptor, F_GETFD) != -1 || errno != EBADF) return false;
+    const int opened = ::open("/dev/null", descriptor == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+    if (opened >= 0 && opened != descriptor) {
+        ::dup2(opened, descriptor);
+        ::close(opened);
+    }
+    return true;
+}
+
 }  // namespace
+
+ClosedStandardStreams reserveStandardStreams() {
+    ClosedStandardStreams closed;
+    closed.input = reserveIfClosed(STDIN_FILENO);
+    closed.output = reserveIfClosed(STDOUT_FILENO);
+    closed.error = reserveIfClosed(STDERR_FILENO);
+    return closed;
+}
 
 void applyHostCodePageSettings(const std::string& iniFile) {
     setHostCodePages(codePageSetting(iniFile, messages::kAnsiCodePageKey),

@@ -51,6 +51,9 @@ inline constexpr std::string_view kLicenseFileName = "license.txt";
 // The exception log's sender for an export that failed in a batch.
 inline constexpr const char* kConsoleSender = "T_console";
 inline constexpr const char* kExportTableSenderName = "ExportTable";
+// ... and for the console output, the first time a write to it fails (strerror appended).
+inline constexpr const char* kConsoleOutputSenderName = "Output";
+inline constexpr std::string_view kConsoleOutputFailed = "Writing to the console failed: ";
 
 // Progress line of a table being loaded.
 inline constexpr const char* kProgressOfRecords = " of %d records, ";

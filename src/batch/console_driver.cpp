@@ -4,8 +4,12 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <string>
+
+#include "batch/batch_messages.h"
+#include "common/error_sink.h"
 
 namespace korvane {
 namespace {
@@ -39,18 +43,33 @@ ConsoleDriver& ConsoleDriver::standard() {
     return driver;
 }
 
+void ConsoleDriver::markOutputFailed(int errorNumber) {
+    if (failed_) return;
+    failed_ = true;
+    ErrorSink::current().report(
+        ExceptionSender::of(batch_messages::kConsoleSender, batch_messages::kConsoleOutputSenderName),
+        std::string(batch_messages::kConsoleOutputFailed) + std::strerror(errorNumber));
+}
+
+void ConsoleDriver::checkOutput() {
+    if (!failed_ && !out_) markOutputFailed(errno != 0 ? errno : EIO);
+}
+
 void ConsoleDriver::open() {
     appliedColour_ = -1;
     column_ = 1;
 }
 
 void ConsoleDriver::close() {
+    if (failed_) return;
     if (appliedColour_ != -1) out_ << kResetColour;
     appliedColour_ = -1;
     // The footer leaves its row open for the final wait; end it so a shell prompt starts clean.
     if (column_ != 1) out_ << '\n';
     column_ = 1;
+    errno = 0;
     out_.flush();
+    checkOutput();
 }
 
 void ConsoleDriver::setTextColour(int colourNumber) { colour_ = colourNumber & 0x0F; }
@@ -62,6 +81,8 @@ void ConsoleDriver::applyColour() {
 }
 
 void ConsoleDriver::write(std::string_view text) {
+    if (failed_) return;
+    errno = 0;
     if (!text.empty()) {
         applyColour();
         out_ << text;
@@ -73,17 +94,20 @@ void ConsoleDriver::write(std::string_view text) {
         }
     }
     out_.flush();
+    checkOutput();
 }
 
 void ConsoleDriver::writeLineEnd() { write("\n"); }
 
 void ConsoleDriver::moveToColumn(int column) {
-    if (!terminal_) return;
+    if (!terminal_ || failed_) return;
+    errno = 0;
     out_ << '\r';
     if (column > 1) out_ << kEscape << (column - 1) << 'C';
     out_ << kClearToRowEnd;
     column_ = column < 1 ? 1 : column;
     out_.flush();
+    checkOutput();
 }
 
 ProgressLine::ProgressLine(ConsoleDriver& driver)

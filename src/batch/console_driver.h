@@ -57,8 +57,17 @@ public:
     bool isTerminal() const { return terminal_; }
     bool usesColour() const { return useColour_; }
 
+    // Whether writing to the output has failed (a closed pipe, a full disk, a closed
+    // descriptor). From the first failure on nothing more is written and the failure is
+    // reported once to the error sink, so the run goes on without its console.
+    bool outputFailed() const { return failed_; }
+    // The output was found unusable before anything was written (errorNumber as errno).
+    void markOutputFailed(int errorNumber);
+
 private:
     void applyColour();
+    // After each flush: notices the first failed write.
+    void checkOutput();
 
     std::ostream& out_;
     const bool terminal_;
@@ -66,6 +75,7 @@ private:
     int colour_ = colour::lightGrey;
     int appliedColour_ = -1;  // -1: the terminal's own colour is showing
     int column_ = 1;
+    bool failed_ = false;
 };
 
 // A progress text rewritten in place while work goes on. It remembers the column where it

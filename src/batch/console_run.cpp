@@ -155,7 +155,8 @@ int runConsole(const RunOptions& options, const BatchRunner& runBatch, ConsoleDr
     }
     if (!options.exitOnFinish) waitForEnter(driver);
     driver.close();
-    return exitCode;
+    // The conversions are done; a console that could not be written to is still an error.
+    return driver.outputFailed() ? kExitException : exitCode;
 }
 
 }  // namespace korvane
