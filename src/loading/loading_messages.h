@@ -14,6 +14,9 @@ inline constexpr const char* kDbaseReaderSender = "TDbf";
 inline constexpr const char* kParadoxWorkerSender = "TDBThread";
 inline constexpr const char* kDbaseWorkerSender = "TDBFThread";
 
+// Appended to an error's message in the one line that stands for its held-back repeats.
+inline constexpr const char* kRepeatedMoreTimes = " (repeated %zu more times)";
+
 // Memory table (the data-set framework's own wording).
 inline constexpr const char* kNotEditing = "Dataset not in edit or insert mode";
 inline constexpr const char* kDataSetClosed = "Cannot perform this operation on a closed dataset";

@@ -9,6 +9,7 @@
 #include "loading/dbf_load.h"
 #include "loading/paradox_load.h"
 #include "loading/prepare_fields.h"
+#include "loading/repeat_limited_sink.h"
 #include "paradox/paradox_table.h"
 
 namespace korvane {
@@ -66,10 +67,15 @@ LoadRequest prepareLoad(TableKind kind, const std::string& tablePath, MemoryTabl
 }
 
 void loadTable(const LoadRequest& request, LoadObserver& observer) {
-    if (request.kind == TableKind::Paradox) {
-        loadParadoxTable(request, observer);
+    // Declared before the copy of the request that points at it, so it outlives the load
+    // and writes its summary lines however the load ends.
+    RepeatLimitedSink errors(request.errorSink());
+    LoadRequest limited = request;
+    limited.errors = &errors;
+    if (limited.kind == TableKind::Paradox) {
+        loadParadoxTable(limited, observer);
     } else {
-        loadDbfTable(request, observer);
+        loadDbfTable(limited, observer);
     }
 }
 

@@ -19,8 +19,10 @@ std::optional<TableKind> tableKindOf(const std::string& tablePath);
 LoadRequest prepareLoad(TableKind kind, const std::string& tablePath, MemoryTable& memTable);
 
 // Copies every record of the request's table into its prepared memory table, on the calling
-// thread. Per-field errors go to the request's error sink and the load goes on; any other
-// error ends the load and leaves after the record being appended has been stored.
+// thread. Per-field errors go to the request's error sink and the load goes on, but of one
+// sender and message only the first RepeatLimitedSink::kEntriesPassedOn are passed on, and one
+// line at the end counts the rest. Any other error ends the load and leaves after the record
+// being appended has been stored.
 void loadTable(const LoadRequest& request, LoadObserver& observer);
 
 }  // namespace korvane

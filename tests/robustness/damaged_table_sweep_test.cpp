@@ -141,7 +141,8 @@ protected:
             if (isLogHeaderLine(line)) continue;
             ++counts_.loggedFields;
             ASSERT_TRUE(isWholeLogEntry(line, &message)) << label << ": log line \"" << line << "\"";
-            EXPECT_TRUE(matchesAny(message, fieldErrors) || matchesAny(message, memoryTableFieldErrors()))
+            const std::string reported = withoutRepeatCount(message);
+            EXPECT_TRUE(matchesAny(reported, fieldErrors) || matchesAny(reported, memoryTableFieldErrors()))
                 << label << ": logged \"" << message << "\"";
         }
     }

@@ -109,6 +109,14 @@ inline bool isLogHeaderLine(const std::string& line) {
     return std::regex_match(line, header);
 }
 
+// A load writes one line for the repeats of an error it held back: the message followed by
+// " (repeated N more times)". The message alone, for matching against the known ones.
+inline std::string withoutRepeatCount(const std::string& message) {
+    static const std::regex repeats(R"((.*) \(repeated \d+ more times\))");
+    std::smatch parts;
+    return std::regex_match(message, parts, repeats) ? parts[1].str() : message;
+}
+
 inline bool matchesAny(const std::string& text, const std::vector<std::regex>& patterns) {
     for (const std::regex& r : patterns) {
         if (std::regex_match(text, r)) return true;
