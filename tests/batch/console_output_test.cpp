@@ -52,39 +52,39 @@ private:
     ErrorSink* previous_;
 };
 
-TEST(ConsoleOutput, TheFirstFailedWriteIsReportedOnceAndNothingIsWrittenAfterIt) {
-    FailingBuffer buffer(5);
-    std::ostream out(&buffer);
-    ConsoleDriver driver(out, false, false);
-    RecordingSink sink;
-    const InstalledSink installed(sink);
+// A driver over an output with room for five characters, reporting to a sink of the test's own.
+class ConsoleOutput : public ::testing::Test {
+protected:
+    FailingBuffer buffer_{5};
+    std::ostream out_{&buffer_};
+    ConsoleDriver driver_{out_, false, false};
+    RecordingSink sink_;
+    InstalledSink installed_{sink_};
+};
 
-    driver.write("abc");
-    EXPECT_FALSE(driver.outputFailed());
-    driver.write("defgh");
-    EXPECT_TRUE(driver.outputFailed());
-    out.clear();  // even a stream that would take text again gets none
-    driver.write("more");
-    driver.writeLineEnd();
-    driver.close();
+TEST_F(ConsoleOutput, TheFirstFailedWriteIsReportedOnceAndNothingIsWrittenAfterIt) {
+    driver_.write("abc");
+    EXPECT_FALSE(driver_.outputFailed());
+    driver_.write("defgh");
+    EXPECT_TRUE(driver_.outputFailed());
+    out_.clear();  // even a stream that would take text again gets none
+    driver_.write("more");
+    driver_.writeLineEnd();
+    driver_.close();
 
-    EXPECT_EQ(buffer.taken, "abcde");
-    ASSERT_EQ(sink.entries.size(), 1u);
-    EXPECT_EQ(sink.entries[0].rfind("T_console\t(Output) Writing to the console failed: ", 0), 0u) << sink.entries[0];
+    EXPECT_EQ(buffer_.taken, "abcde");
+    ASSERT_EQ(sink_.entries.size(), 1u);
+    EXPECT_EQ(sink_.entries[0].rfind("T_console\t(Output) Writing to the console failed: ", 0), 0u)
+        << sink_.entries[0];
 }
 
-TEST(ConsoleOutput, AnOutputFoundClosedIsReportedOnce) {
-    FailingBuffer buffer(100);
-    std::ostream out(&buffer);
-    ConsoleDriver driver(out, false, false);
-    RecordingSink sink;
-    const InstalledSink installed(sink);
-    driver.markOutputFailed(EBADF);
-    driver.markOutputFailed(EBADF);
-    driver.write("text");
-    EXPECT_TRUE(buffer.taken.empty());
-    ASSERT_EQ(sink.entries.size(), 1u);
-    EXPECT_NE(sink.entries[0].find("Bad file descriptor"), std::string::npos) << sink.entries[0];
+TEST_F(ConsoleOutput, AnOutputFoundClosedIsReportedOnce) {
+    driver_.markOutputFailed(EBADF);
+    driver_.markOutputFailed(EBADF);
+    driver_.write("text");
+    EXPECT_TRUE(buffer_.taken.empty());
+    ASSERT_EQ(sink_.entries.size(), 1u);
+    EXPECT_NE(sink_.entries[0].find("Bad file descriptor"), std::string::npos) << sink_.entries[0];
 }
 
 std::string quoted(const std::string& text) { return "'" + text + "'"; }
