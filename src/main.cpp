@@ -30,7 +30,7 @@ int runWindowMode([[maybe_unused]] int argc, [[maybe_unused]] char* argv[]) {
     try {
         return viewer::runWindow(argc, argv);
     } catch (...) {
-        processContext().handleCurrentException(ExceptionSender::of(std::string(messages::kApplicationClass)));
+        processContext().reportCurrent(ExceptionSender::of(std::string(messages::kApplicationClass)));
         return kExitOk;
     }
 #else
@@ -67,7 +67,7 @@ int main(int argc, char* argv[]) {
         exitCode = options.consoleMode ? runConsole(options, runBatch, ConsoleDriver::standard())
                                        : runWindowMode(argc, argv);
     } catch (const std::exception& e) {
-        context->handleException(ExceptionSender::of(std::string(messages::kApplicationClass)), e);
+        context->report(ExceptionSender::of(std::string(messages::kApplicationClass)), e);
         std::cerr << messages::kStartFailurePrefix << e.what() << '\n';
         exitCode = kExitException;
     }

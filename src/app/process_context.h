@@ -41,12 +41,6 @@ public:
     // written loses the entry silently.
     void report(const ExceptionSender& sender, std::string_view message) noexcept override;
     using ErrorSink::report;
-    void handleException(const ExceptionSender& sender, const std::exception& e) noexcept { report(sender, e); }
-    void handleException(const ExceptionSender& sender, std::string_view message) noexcept {
-        report(sender, message);
-    }
-    // For use inside a catch block: logs std::current_exception(), whatever its type.
-    void handleCurrentException(const ExceptionSender& sender) noexcept { reportCurrent(sender); }
 
 private:
     std::mutex logMutex_;

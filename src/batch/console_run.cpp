@@ -148,7 +148,7 @@ int runConsole(const RunOptions& options, const BatchRunner& runBatch, ConsoleDr
         try {
             exitCode = performRun(options, runBatch, g, console);
         } catch (...) {
-            g.handleCurrentException(applicationSender());
+            g.reportCurrent(applicationSender());
             printFailure(console, messageOf(std::current_exception()));
             exitCode = kExitException;
         }

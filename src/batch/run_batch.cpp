@@ -102,7 +102,7 @@ void exportTable(ConsoleWriter& console, const MemoryTable& memTable, const std:
         exportGridView(format.format, target, &view, settings);
     } catch (...) {
         // The console shows the table; the log keeps the reason.
-        processContext().handleCurrentException(
+        processContext().reportCurrent(
             ExceptionSender::of(batch_messages::kConsoleSender, batch_messages::kExportTableSenderName));
         console.msg(tablePath + std::string(batch_messages::kExportError), "error", true);
     }

@@ -77,7 +77,7 @@ void DataPage::exportGrid(ExportFormat format, const char* extension, SaveFilter
         settings.saveAll = view.selectedRecords.empty();
         exportGridView(format, QFile::encodeName(fileName).toStdString(), hasTable ? &view : nullptr, settings);
     } catch (...) {
-        processContext().handleCurrentException(ExceptionSender::of(messages::windowClassName, messages::windowObjectName));
+        processContext().reportCurrent(ExceptionSender::of(messages::windowClassName, messages::windowObjectName));
     }
 }
 

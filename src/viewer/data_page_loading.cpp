@@ -58,7 +58,7 @@ void DataPage::startLoad(const TableRequest& request) {
         loadRunner_->start(std::move(background), recordTotal);
     } catch (...) {
         grid_->unsetCursor();
-        processContext().handleCurrentException(ExceptionSender::of(messages::windowClassName, messages::windowObjectName));
+        processContext().reportCurrent(ExceptionSender::of(messages::windowClassName, messages::windowObjectName));
     }
 }
 
@@ -117,7 +117,7 @@ void DataPage::showLoadedTable() {
         viewOptions_->fitRowsInSight();
         grid_->scrollToTop();
     } catch (...) {
-        processContext().handleCurrentException(ExceptionSender::of(messages::gridClassName, messages::gridObjectName));
+        processContext().reportCurrent(ExceptionSender::of(messages::gridClassName, messages::gridObjectName));
     }
 }
 

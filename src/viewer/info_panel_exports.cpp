@@ -76,7 +76,7 @@ void MainWindow::exportPanel(ExportFormat format, const char* extension, SaveFil
         exportCellTable(format, QFile::encodeName(fileName).toStdString(), *cells, settings,
                         messages::propertyGridClassName, panel.objectName().toStdString());
     } catch (...) {
-        processContext().handleCurrentException(windowSender());
+        processContext().reportCurrent(windowSender());
     }
 }
 
@@ -93,14 +93,14 @@ void MainWindow::saveFieldsAsText() {
     const std::string bytes = toHostAnsi(text);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
         file.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size())) {
-        processContext().handleException(windowSender(), cannotWrite(fileName));
+        processContext().report(windowSender(), cannotWrite(fileName));
     }
 }
 
 void MainWindow::saveFieldsLayout() {
     const QString fileName = askExportFileName(this, currentTablePath_, QStringLiteral(".ini"), IniFilter);
     if (fileName.isEmpty()) return;
-    if (!storeTreeListLayout(*fieldList_, fileName)) processContext().handleException(windowSender(), cannotWrite(fileName));
+    if (!storeTreeListLayout(*fieldList_, fileName)) processContext().report(windowSender(), cannotWrite(fileName));
 }
 
 }  // namespace korvane::viewer

@@ -38,7 +38,7 @@ void KorvaneApplication::reportException(std::exception_ptr error, QObject* send
     try {
         std::rethrow_exception(error);
     } catch (...) {
-        processContext().handleCurrentException(from);
+        processContext().reportCurrent(from);
     }
 }
 

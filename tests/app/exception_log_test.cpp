@@ -88,8 +88,8 @@ TEST(HandleException, CreatesTheDayLogWithOneHeaderThenAppendsLines) {
     EXPECT_EQ(g.iniFile, home.file("zrPDX.ini"));
     EXPECT_FALSE(std::filesystem::exists(g.exceptionLog));  // nothing before the first entry
 
-    g.handleException(ExceptionSender::none(), std::runtime_error("first"));
-    g.handleException(ExceptionSender::of("TDbf", "dbf"), std::string_view("second"));
+    g.report(ExceptionSender::none(), std::runtime_error("first"));
+    g.report(ExceptionSender::of("TDbf", "dbf"), std::string_view("second"));
     const std::vector<std::string> lines = logLines(g.exceptionLog);
     ASSERT_EQ(lines.size(), 8u);
     EXPECT_EQ(lines[1], "Halvery Application Exception Log\r");
@@ -103,7 +103,7 @@ TEST(HandleException, ConfiguredSubdirectoryIsCreatedOnFirstUse) {
     ScopedProcessContext scoped(home.path(), localNoon(2010, 1, 10));
     EXPECT_EQ(scoped.get().exceptionLog, home.file("logs/exc_2010_01_10.log"));
     EXPECT_FALSE(std::filesystem::exists(home.file("logs")));
-    scoped.get().handleException(ExceptionSender::none(), std::string_view("x"));
+    scoped.get().report(ExceptionSender::none(), std::string_view("x"));
     EXPECT_EQ(logLines(scoped.get().exceptionLog).size(), 7u);
 }
 
@@ -113,9 +113,9 @@ TEST(HandleException, LogsWhateverIsBeingHandledAndNeverThrows) {
     try {
         throw 42;
     } catch (...) {
-        scoped.get().handleCurrentException(ExceptionSender::none());
+        scoped.get().reportCurrent(ExceptionSender::none());
     }
-    scoped.get().handleCurrentException(ExceptionSender::none());  // nothing being handled
+    scoped.get().reportCurrent(ExceptionSender::none());  // nothing being handled
     const std::vector<std::string> lines = logLines(scoped.get().exceptionLog);
     ASSERT_EQ(lines.size(), 8u);
     EXPECT_NE(lines[6].find("() Unknown exception"), std::string::npos);
@@ -123,7 +123,7 @@ TEST(HandleException, LogsWhateverIsBeingHandledAndNeverThrows) {
     // A log that cannot be created loses the entry quietly.
     writeFile(home.file("blocker"), "a file where a folder would have to be");
     ProcessContext blocked(ProcessLocation{home.path(), home.file("blocker"), std::time(nullptr)});
-    EXPECT_NO_THROW(blocked.handleException(ExceptionSender::none(), std::string_view("lost")));
+    EXPECT_NO_THROW(blocked.report(ExceptionSender::none(), std::string_view("lost")));
 }
 
 TEST(HandleException, ConcurrentCallsWriteWholeLines) {
@@ -137,7 +137,7 @@ TEST(HandleException, ConcurrentCallsWriteWholeLines) {
         for (int t = 0; t < kThreads; ++t)
             threads.emplace_back([&, t] {
                 for (int i = 0; i < kPerThread; ++i)
-                    processContext().handleException(ExceptionSender::of("T" + std::to_string(t), std::to_string(i)),
+                    processContext().report(ExceptionSender::of("T" + std::to_string(t), std::to_string(i)),
                                               std::string_view(payload));
             });
     }

@@ -48,7 +48,7 @@ void logFromThreads(ProcessContext& globals, int process) {
     for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([&globals, process, t] {
             for (int n = 0; n < kEntriesPerThread; ++n) {
-                globals.handleException(ExceptionSender::of("TDBThread", "worker" + std::to_string(t)),
+                globals.report(ExceptionSender::of("TDBThread", "worker" + std::to_string(t)),
                                         std::runtime_error(messageOf(process, t, n)));
             }
         });
@@ -131,7 +131,7 @@ TEST(ExceptionLogUnderLoad, ProcessesLoggingTheFirstEntriesAtOnceFindTheHeaderFi
                 char go;
                 (void)!::read(gate[0], &go, 1);  // returns when the parent closes its end
                 ProcessContext own(ProcessLocation{settings.path(), settings.path(), start});
-                own.handleException(ExceptionSender::of("TDBFThread", "racer"), std::string_view("first entry"));
+                own.report(ExceptionSender::of("TDBFThread", "racer"), std::string_view("first entry"));
                 std::_Exit(0);
             }
             racers.push_back(pid);
