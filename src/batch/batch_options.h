@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "encoding/codec_kind.h"
@@ -18,6 +19,12 @@ struct BatchOptions {
     CodecKind sourceCodec = CodecKind::None;
     // Read a table whose header names no code page in the one its text shows.
     bool detectCodePages = false;
+    // Records a console conversion holds at a time: a table is read and exported a chunk of
+    // this many records at a time, in memory that does not grow with the table. 0: every
+    // table is loaded whole first.
+    std::size_t chunkRecords = kChunkRecords;
+
+    static constexpr std::size_t kChunkRecords = 65536;
 };
 
 }  // namespace korvane

@@ -1,6 +1,7 @@
 #include "batch/run_batch.h"
 
 #include <algorithm>
+#include <exception>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -9,8 +10,10 @@
 #include "app/process_context.h"
 #include "batch/batch_messages.h"
 #include "batch/parallel_tables.h"
+#include "batch/console_chunks.h"
 #include "batch/console_load.h"
 #include "batch/console_writer.h"
+#include "batch/deferred_errors.h"
 #include "common/file_names.h"
 #include "encoding/codec_aliases.h"
 #include "export/export_paths.h"
@@ -47,36 +50,117 @@ CodecKind sourceCodecOf(const BatchOptions& options, TableKind kind, const std::
     }
 }
 
+// How a batch reads a table's text: from the codec of sourceCodecOf into the system's.
+TextConversion batchConversion(const BatchOptions& options, TableKind kind, const std::string& tablePath) {
+    const CodecKind codec = systemDefaultCodecKind();
+    const CodecKind source = sourceCodecOf(options, kind, tablePath, codec);
+    return {source, codec, kBatchErrorAction, kBatchErrorAction, kBatchReplacement, kBatchReplacement};
+}
+
+GridExportSettings exportSettings(const ExportFormatInfo& format, const std::string& tablePath) {
+    GridExportSettings settings;
+    settings.saveAll = true;
+    settings.extension = std::string(format.extensionArgument);
+    settings.tableName = fileTitle(tablePath);
+    return settings;
+}
+
+void reportExportError(ConsoleWriter& console, const std::string& tablePath) {
+    // The console shows the table; the log keeps the reason.
+    processContext().reportCurrent(
+        ExceptionSender::of(batch_messages::kConsoleSender, batch_messages::kExportTableSenderName));
+    console.msg(tablePath + std::string(batch_messages::kExportError), "error", true);
+}
+
+void closeTable(ConsoleWriter& console) {
+    console.msg(batch_messages::kExportDone, "nocategory", true, colour::yellow);
+    console.msg("", "default", true);
+}
+
 // Loads a table with the console load; throws whatever the reader or the preparation raises.
 std::unique_ptr<MemoryTable> loadTable(ConsoleWriter& console, TableKind kind, const std::string& tablePath,
                                        const BatchOptions& options) {
     auto memTable = std::make_unique<MemoryTable>();
     LoadRequest request = prepareLoad(kind, tablePath, *memTable);
-    const CodecKind codec = systemDefaultCodecKind();
-    const CodecKind source = sourceCodecOf(options, kind, tablePath, codec);
-    request.conversion = {source, codec, kBatchErrorAction, kBatchErrorAction, kBatchReplacement, kBatchReplacement};
+    request.conversion = batchConversion(options, kind, tablePath);
     request.keepStoredText = options.sourceCodec != CodecKind::None;
     ConsoleLoad(std::move(request), options.quiet, console.driver()).run();
     return memTable;
 }
 
-// One table: load it, export it, report. Everything made for it is released on return.
-void convertTable(ConsoleWriter& console, const std::string& tablePath, const std::string& outputPath,
-                  const BatchOptions& options) {
-    const std::string& outputFormat = options.outputFormat;
-    const std::optional<TableKind> kind = tableKindOf(tablePath);
-    if (!kind) return;
+// One table loaded whole, then exported. Everything made for it is released on return.
+void convertWhole(ConsoleWriter& console, const std::string& tablePath, TableKind kind,
+                  const std::string& outputPath, const BatchOptions& options) {
     std::unique_ptr<MemoryTable> memTable;
     try {
-        memTable = loadTable(console, *kind, tablePath, options);
+        memTable = loadTable(console, kind, tablePath, options);
     } catch (...) {
         console.msg(tablePath + std::string(batch_messages::kUnsupportedDatabaseFile), "error", true);
         return;
     }
     console.msg(batch_messages::kLoadingDone, "complete", true);
-    exportTable(console, *memTable, outputFormat, tablePath, outputPath);
-    console.msg(batch_messages::kExportDone, "nocategory", true, colour::yellow);
-    console.msg("", "default", true);
+    exportTable(console, *memTable, options.outputFormat, tablePath, outputPath);
+    closeTable(console);
+}
+
+// One table read and exported a chunk of records at a time, with the console lines and log
+// entries of convertWhole: the lines that follow the load are shown when the load proper
+// ends, and what the export reports is passed on after the load's errors. Returns false,
+// having shown and reported nothing, when the table is to be converted whole instead (its
+// format is not written in chunks, or reading it failed before the load proper).
+bool convertInChunks(ConsoleWriter& console, const std::string& tablePath, TableKind kind,
+                     const std::string& outputPath, const BatchOptions& options) {
+    const ExportFormatInfo& format = formatInfo(options.outputFormat);
+    if (options.chunkRecords == 0 || !exportsInChunks(format.format)) return false;
+    std::unique_ptr<ConsoleTableChunks> chunks;
+    try {
+        ChunkedLoadSetup setup{kind, tablePath, batchConversion(options, kind, tablePath),
+                               options.sourceCodec != CodecKind::None, options.chunkRecords, options.quiet};
+        chunks = std::make_unique<ConsoleTableChunks>(std::move(setup), console.driver());
+    } catch (...) {
+        return false;
+    }
+    const std::string target = exportTargetName(options.outputFormat, tablePath, outputPath);
+    chunks->onLoaded = [&] {
+        console.msg(batch_messages::kLoadingDone, "complete", true);
+        console.msg(target, "info", true);
+    };
+    DeferredErrors exportErrors;
+    std::exception_ptr exportFailure;
+    try {
+        try {
+            exportChunkedTable(format.format, target, *chunks, exportSettings(format, tablePath), exportErrors);
+        } catch (const ChunkedLoadFailure&) {
+            throw;
+        } catch (...) {
+            exportFailure = std::current_exception();
+        }
+        // An export that failed before reading the records (or needed none) still follows the load.
+        if (!chunks->loadStarted()) chunks->loadChunks([](const MemoryTable&, std::size_t) {});
+    } catch (const ChunkedLoadFailure& failure) {
+        if (!failure.shown) return false;
+        console.msg(tablePath + std::string(batch_messages::kUnsupportedDatabaseFile), "error", true);
+        return true;
+    }
+    exportErrors.replayTo(ErrorSink::current());
+    if (exportFailure) {
+        try {
+            std::rethrow_exception(exportFailure);
+        } catch (...) {
+            reportExportError(console, tablePath);
+        }
+    }
+    closeTable(console);
+    return true;
+}
+
+// One table: load it, export it, report.
+void convertTable(ConsoleWriter& console, const std::string& tablePath, const std::string& outputPath,
+                  const BatchOptions& options) {
+    const std::optional<TableKind> kind = tableKindOf(tablePath);
+    if (!kind) return;
+    if (convertInChunks(console, tablePath, *kind, outputPath, options)) return;
+    convertWhole(console, tablePath, *kind, outputPath, options);
 }
 
 }  // namespace
@@ -115,16 +199,9 @@ void exportTable(ConsoleWriter& console, const MemoryTable& memTable, const std:
     try {
         const GridView view(memTable);
         console.msg(target, "info", true);
-        GridExportSettings settings;
-        settings.saveAll = true;
-        settings.extension = std::string(format.extensionArgument);
-        settings.tableName = fileTitle(tablePath);
-        exportGridView(format.format, target, &view, settings);
+        exportGridView(format.format, target, &view, exportSettings(format, tablePath));
     } catch (...) {
-        // The console shows the table; the log keeps the reason.
-        processContext().reportCurrent(
-            ExceptionSender::of(batch_messages::kConsoleSender, batch_messages::kExportTableSenderName));
-        console.msg(tablePath + std::string(batch_messages::kExportError), "error", true);
+        reportExportError(console, tablePath);
     }
 }
 

@@ -102,12 +102,14 @@ private:
 }  // namespace
 
 void writeCsvFile(const GridView& view, bool saveAll, const std::string& fileName) {
-    const RecordColumns records(view, saveAll);
+    writeCsvFile(RecordColumns(view, saveAll), fileName);
+}
+
+void writeCsvFile(const RecordColumns& records, const std::string& fileName) {
     OutputFile out(fileName);
     CsvRowWriter rows(records, fileName);
     rows.writeHeader(out);
-    const std::size_t count = records.recordCount();
-    for (std::size_t ordinal = 0; ordinal < count; ++ordinal) rows.writeRecord(out, records.recordAt(ordinal));
+    records.forEachRecord([&](std::size_t record) { rows.writeRecord(out, record); });
     out.close();
     rows.keepImages();
 }

@@ -13,9 +13,6 @@
 namespace korvane {
 namespace {
 
-// Columns are fitted to their caption and to the texts of the first records.
-constexpr std::size_t kFitRecords = 100;
-
 constexpr std::string_view kTrue = "True";
 constexpr std::string_view kFalse = "False";
 
@@ -209,32 +206,39 @@ void GridCellTable::makeRecordRow(std::size_t record, std::size_t ordinal, CellR
 }
 
 void GridCellTable::forEachRow(const RowVisitor& visit) const {
+    forEachHeaderRow(visit);
+    forEachRecordRow(0, visit);
+}
+
+void GridCellTable::forEachHeaderRow(const RowVisitor& visit) const {
+    if (!view_.showHeader) return;
+    CellRow header;
+    header.height = rowHeight(1) + 2;
+    for (std::size_t i = 0; i < columns_.size(); ++i) {
+        Cell cell;
+        cell.column = static_cast<int>(i);
+        cell.style = headerStyle_;
+        cell.kind = CellKind::Text;
+        cell.text = columns_[i].caption;
+        header.cells.push_back(cell);
+    }
+    visit(0, header);
+}
+
+void GridCellTable::forEachRecordRow(std::size_t firstOrdinal, const RowVisitor& visit) const {
     CellRow row;
     row.cells.resize(columns_.size());
     for (std::size_t i = 0; i < columns_.size(); ++i) {
         row.cells[i].column = static_cast<int>(i);
         row.cells[i].alignment = columns_[i].alignment;
     }
-    std::int64_t index = 0;
-    if (view_.showHeader) {
-        CellRow header;
-        header.height = rowHeight(1) + 2;
-        for (std::size_t i = 0; i < columns_.size(); ++i) {
-            Cell cell;
-            cell.column = static_cast<int>(i);
-            cell.style = headerStyle_;
-            cell.kind = CellKind::Text;
-            cell.text = columns_[i].caption;
-            header.cells.push_back(cell);
-        }
-        visit(index++, header);
-    }
     std::vector<ColumnScratch> scratch;
     scratch.reserve(columns_.size());
     for (const Column& column : columns_) scratch.push_back(scratchFor(column));
+    std::int64_t index = static_cast<std::int64_t>(firstOrdinal) + headerRowCount();
     const std::size_t records = recordCount();
     for (std::size_t ordinal = 0; ordinal < records; ++ordinal) {
-        makeRecordRow(recordAt(ordinal), ordinal, row, scratch);
+        makeRecordRow(recordAt(ordinal), firstOrdinal + ordinal, row, scratch);
         visit(index++, row);
     }
 }

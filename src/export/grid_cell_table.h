@@ -39,6 +39,15 @@ public:
     // Records made into rows (all, or the selection).
     std::size_t recordCount() const;
 
+    // The pieces of forEachRow, for a table exported a chunk of records at a time: the header
+    // row (nothing without one), and the record rows numbered as if firstOrdinal records and
+    // the header came before them (row styles alternate by the record's place in the whole).
+    void forEachHeaderRow(const RowVisitor& visit) const;
+    void forEachRecordRow(std::size_t firstOrdinal, const RowVisitor& visit) const;
+
+    // Columns are fitted to their caption and to the texts of this many first records.
+    static constexpr std::size_t kFitRecords = 100;
+
 private:
     struct Column {
         int field;

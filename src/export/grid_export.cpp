@@ -2,12 +2,14 @@
 
 #include "common/error_sink.h"
 #include "common/file_names.h"
+#include "export/chunked_cell_table.h"
 #include "export/csv_writer.h"
 #include "export/excel/excel_writer.h"
 #include "export/export_messages.h"
 #include "export/export_paths.h"
 #include "export/grid_cell_table.h"
 #include "export/html_writer.h"
+#include "export/record_columns.h"
 #include "export/sqlite_writer.h"
 #include "export/xlsx_writer.h"
 #include "export/xml_writer.h"
@@ -76,6 +78,26 @@ std::string exportGridView(ExportFormat format, const std::string& fileName, con
     }
     const GridCellTable cells(*view, settings.saveAll);
     return exportCellTable(format, fileName, cells, settings, export_messages::kGridViewSender, view->name, errors);
+}
+
+bool exportsInChunks(ExportFormat format) { return format != ExportFormat::Xlsx; }
+
+std::string exportChunkedTable(ExportFormat format, const std::string& fileName, const RecordChunks& chunks,
+                               const GridExportSettings& settings, ErrorSink& errors) {
+    if (!exportsInChunks(format)) throw ExportError(export_messages::kGridViewDoesNotExist);
+    const GridView firstView(chunks.firstRecords());
+    if (isDataFormat(format)) {
+        const std::string target = applyExtensionArgument(fileName, settings.extension);
+        const RecordColumns records(firstView, chunks);
+        if (format == ExportFormat::Csv)
+            writeCsvFile(records, target);
+        else
+            writeSqliteFile(records, target, settings.tableName.empty() ? fileTitle(target) : settings.tableName);
+        return target;
+    }
+    const ChunkedCellTable cells(firstView, chunks);
+    return exportCellTable(format, fileName, cells, settings, export_messages::kGridViewSender, firstView.name,
+                           errors);
 }
 
 }  // namespace korvane

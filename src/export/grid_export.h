@@ -5,6 +5,7 @@
 
 #include "common/error_sink.h"
 #include "export/grid_view.h"
+#include "export/record_chunks.h"
 #include "export/text_writer.h"
 
 namespace korvane {
@@ -52,5 +53,17 @@ std::string exportCellTable(ExportFormat format, const std::string& fileName, co
 // whole or not at all: the target keeps what it held until the new file is complete.
 std::string exportGridView(ExportFormat format, const std::string& fileName, const GridView* view,
                            const GridExportSettings& settings, ErrorSink& errors = ErrorSink::current());
+
+// Whether exportChunkedTable writes the format (all but xlsx, whose writer reads its records
+// by number).
+bool exportsInChunks(ExportFormat format);
+
+// The export of every record of a table read in chunks (see RecordChunks), through a view
+// with the standard look and every visible field: the same file exportGridView writes for
+// a view of the whole table, while only one chunk of records is held. The records are read
+// once by the chunks' load proper; the text export's widths and the XML export's row count
+// take a survey pass before it. Raises what exportGridView raises, and what the chunks raise.
+std::string exportChunkedTable(ExportFormat format, const std::string& fileName, const RecordChunks& chunks,
+                               const GridExportSettings& settings, ErrorSink& errors = ErrorSink::current());
 
 }  // namespace korvane

@@ -38,13 +38,42 @@ void appendDigits(std::string& out, int value, int digits) {
 
 }  // namespace
 
-RecordColumns::RecordColumns(const GridView& view, bool saveAll) : view_(view), saveAll_(saveAll) {
+RecordColumns::RecordColumns(const GridView& firstView, const RecordChunks& chunks)
+    : RecordColumns(firstView, true) {
+    chunks_ = &chunks;
+}
+
+RecordColumns::RecordColumns(const GridView& view, bool saveAll)
+    : view_(view), saveAll_(saveAll), table_(&view.table) {
     for (const GridColumn& gridColumn : view.columns) {
         if (!gridColumn.visible) continue;
         const MemoryField& field = view.table.fields(gridColumn.field);
         columns_.push_back({gridColumn.field, gridColumn.caption, valueKindOf(field), field.dataType(),
                             gridColumn.width, ColumnReader(view.table, gridColumn.field)});
     }
+}
+
+void RecordColumns::readFrom(const MemoryTable& table) const {
+    table_ = &table;
+    for (RecordColumn& column : columns_) column.reader = ColumnReader(table, column.field);
+}
+
+void RecordColumns::forEachRecord(const RecordVisitor& visit) const {
+    if (!chunks_) {
+        const std::size_t count = recordCount();
+        for (std::size_t ordinal = 0; ordinal < count; ++ordinal) visit(recordAt(ordinal));
+        return;
+    }
+    try {
+        chunks_->loadChunks([&](const MemoryTable& chunk, std::size_t) {
+            readFrom(chunk);
+            for (std::size_t record = 0; record < chunk.recordCount(); ++record) visit(record);
+        });
+    } catch (...) {
+        readFrom(view_.table);
+        throw;
+    }
+    readFrom(view_.table);
 }
 
 std::size_t RecordColumns::recordCount() const {
@@ -57,7 +86,7 @@ std::size_t RecordColumns::recordAt(std::size_t ordinal) const {
 
 bool RecordColumns::isNull(const RecordColumn& column, std::size_t record) const {
     // A selection may name a record the table no longer has; it exports as empty.
-    return record >= view_.table.recordCount() || column.reader.isNull(record);
+    return record >= table_->recordCount() || column.reader.isNull(record);
 }
 
 std::span<const std::uint8_t> RecordColumns::bytes(const RecordColumn& column, std::size_t record) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -12,6 +13,7 @@
 #include "export/cell_table.h"
 #include "export/column_reader.h"
 #include "export/grid_view.h"
+#include "export/record_chunks.h"
 
 namespace korvane {
 
@@ -29,14 +31,24 @@ struct RecordColumn {
 };
 
 // The records of a table view for the data exports: the visible columns in the view's order,
-// and every record or the view's selection, read straight from the memory table.
+// and every record or the view's selection, read straight from the memory table; or every
+// record of a table read in chunks, with the columns of a view of its first records.
 class RecordColumns {
 public:
+    using RecordVisitor = std::function<void(std::size_t record)>;
+
     RecordColumns(const GridView& view, bool saveAll);
+    // firstView: a view of chunks.firstRecords(); both must outlive these columns.
+    RecordColumns(const GridView& firstView, const RecordChunks& chunks);
 
     const std::vector<RecordColumn>& columns() const { return columns_; }
+    // Visits every exported record in order with the memory-table record to read it at
+    // (through the columns' readers and the calls below, during the visit only). A table
+    // read in chunks is loaded by it, once.
+    void forEachRecord(const RecordVisitor& visit) const;
+    // Of a view's table only (not one read in chunks): the records exported and the
+    // memory-table record of the ordinal-th of them.
     std::size_t recordCount() const;
-    // The memory-table record of the ordinal-th exported one.
     std::size_t recordAt(std::size_t ordinal) const;
     bool isNull(const RecordColumn& column, std::size_t record) const;
     // A picture column's picture of a known kind (bytes from where the picture starts and its
@@ -46,9 +58,14 @@ public:
     const GridView& view() const { return view_; }
 
 private:
+    // Points the columns' readers at the memory table that holds the records being visited.
+    void readFrom(const MemoryTable& table) const;
+
     const GridView& view_;
     bool saveAll_;
-    std::vector<RecordColumn> columns_;
+    const RecordChunks* chunks_ = nullptr;
+    mutable const MemoryTable* table_;
+    mutable std::vector<RecordColumn> columns_;
 };
 
 // The file extension a picture is saved under ("bmp", "gif", "jpg", "wmf", "emf").

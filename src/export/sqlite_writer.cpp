@@ -177,8 +177,11 @@ std::string quoteSqlIdentifier(std::string_view name) {
 }
 
 void writeSqliteFile(const GridView& view, bool saveAll, const std::string& fileName, const std::string& tableName) {
-    const RecordColumns records(view, saveAll);
-    const CodePageText decoder(codePageOfCharset(view.look.font.charset));
+    writeSqliteFile(RecordColumns(view, saveAll), fileName, tableName);
+}
+
+void writeSqliteFile(const RecordColumns& records, const std::string& fileName, const std::string& tableName) {
+    const CodePageText decoder(codePageOfCharset(records.view().look.font.charset));
     StagedFile staged(fileName);
     ::close(staged.releaseDescriptor());
     {
@@ -202,8 +205,7 @@ void writeSqliteFile(const GridView& view, bool saveAll, const std::string& file
         db.execute(create);
         if (!names.empty()) {
             RecordInserter inserter(records, decoder, db, db.prepare(insert));
-            const std::size_t count = records.recordCount();
-            for (std::size_t ordinal = 0; ordinal < count; ++ordinal) inserter.insert(records.recordAt(ordinal));
+            records.forEachRecord([&](std::size_t record) { inserter.insert(record); });
         }
         db.execute("COMMIT");
         db.close();

@@ -86,8 +86,9 @@ void loadDbfTable(const LoadRequest& request, LoadObserver& observer) {
     dataset.open();
 
     while (!dataset.eof()) {
+        handOverFullChunk(request, table);
         table.append();
-        observer.progress(static_cast<std::int32_t>(table.recordCount()));
+        observer.progress(static_cast<std::int32_t>(table.droppedRecordCount() + table.recordCount()));
         for (int f = 0; f < dataset.fieldCount(); ++f) {
             if (observer.stopRequested()) return;
             // A table record started is a memory record, even if all its fields stay empty.

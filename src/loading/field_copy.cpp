@@ -1,5 +1,7 @@
 #include "loading/field_copy.h"
 
+#include <algorithm>
+
 #include "common/field_type.h"
 #include "common/graphic_kind.h"
 #include "loading/loading_messages.h"
@@ -9,10 +11,24 @@ namespace korvane {
 
 void loadBlobContents(MemoryTable& table, int d, std::span<const std::uint8_t> contents) {
     table.loadBlob(d, contents);
-    if (table.recordCount() == 0) {
+    if (table.recordCount() == 0 && table.droppedRecordCount() == 0) {
         const GraphicKind kind = graphicKindOf(contents);
         if (kind != GraphicKind::None) table.fields(d).tag = static_cast<std::intptr_t>(kind);
     }
+}
+
+void handOverFullChunk(const LoadRequest& request, MemoryTable& table) {
+    if (!request.chunks) return;
+    if (table.state() == DataSetState::Insert) table.post();
+    if (table.recordCount() < std::max<std::size_t>(request.chunkRecords, 1)) return;
+    request.chunks->takeRecords(table);
+    table.dropRecords();
+}
+
+void handOverLastChunk(const LoadRequest& request, MemoryTable& table) {
+    if (!request.chunks || table.recordCount() == 0) return;
+    request.chunks->takeRecords(table);
+    table.dropRecords();
 }
 
 bool isConvertedTextType(FieldType dataType) {

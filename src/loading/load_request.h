@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -25,6 +26,14 @@ struct TextConversion {
     char encodingReplacement = '?';
 };
 
+// Takes the records of a load in chunks: the memory table holds the records stored since the
+// chunk before, which are dropped when the call returns. An exception it throws ends the load.
+class ChunkConsumer {
+public:
+    virtual ~ChunkConsumer() = default;
+    virtual void takeRecords(const MemoryTable& table) = 0;
+};
+
 // Everything a load is run with, in the background or inline.
 struct LoadRequest {
     TableKind kind = TableKind::Paradox;
@@ -39,6 +48,10 @@ struct LoadRequest {
     std::int32_t recordTotal = 0;      // the console line's base; the window's bar maximum
     MemoryTable* memTable = nullptr;  // prepared and open; not owned
     ErrorSink* errors = nullptr;       // where per-field errors go; null: ErrorSink::current()
+    // When set, the memory table holds at most chunkRecords records at a time: they are handed
+    // over and dropped as the load goes on, and the last ones when it ends without an error.
+    ChunkConsumer* chunks = nullptr;
+    std::size_t chunkRecords = 0;
 
     ErrorSink& errorSink() const { return errors ? *errors : ErrorSink::current(); }
 };

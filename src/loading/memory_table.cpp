@@ -162,6 +162,18 @@ void MemoryTable::open() {
     if (active()) return;
     state_ = DataSetState::Browse;
     recordCount_ = 0;
+    droppedRecords_ = 0;
+    cursor_ = 0;
+}
+
+void MemoryTable::dropRecords() {
+    if (!active()) throw MemoryTableError(msg::kDataSetClosed);
+    if (state_ == DataSetState::Insert) throw MemoryTableError(msg::kDataSetOpen);
+    for (auto& field : fields_) {
+        if (field->column_) field->column_->clear();
+    }
+    droppedRecords_ += recordCount_;
+    recordCount_ = 0;
     cursor_ = 0;
 }
 
@@ -171,6 +183,7 @@ void MemoryTable::close() {
     }
     state_ = DataSetState::Inactive;
     recordCount_ = 0;
+    droppedRecords_ = 0;
     cursor_ = 0;
     pendingTouched_ = false;
 }
@@ -405,7 +418,7 @@ bool MemoryTable::isNull(std::size_t record, int field) const {
 std::int64_t MemoryTable::asLargeInt(std::size_t record, int field) const {
     if (field == 0) {
         if (record >= recordCount_) throw MemoryTableError(msg::kRecordOutOfRange);
-        return static_cast<std::int64_t>(record) + 1;
+        return static_cast<std::int64_t>(droppedRecords_ + record) + 1;
     }
     const ColumnStore& column = columnForRead(record, field);
     if (column.isNull(record)) return 0;

@@ -111,6 +111,13 @@ public:
     DataSetState state() const { return state_; }
     // Stored records; the record being appended is not counted.
     std::size_t recordCount() const { return recordCount_; }
+    // Records stored and dropped again (see dropRecords()) since the table was opened: a table
+    // loaded in chunks counts on from them.
+    std::size_t droppedRecordCount() const { return droppedRecords_; }
+    // Gives up every stored record and its memory while the table stays open, so that a load
+    // goes on with the next records in the room of these. Throws while a record is being
+    // appended. The hidden record number counts the dropped records too.
+    void dropRecords();
     // ---- appending ----
     // Finishes the record being appended (see post()) and starts a new one, all fields null.
     void append();
@@ -183,6 +190,7 @@ private:
     std::vector<std::unique_ptr<MemoryField>> fields_;
     DataSetState state_ = DataSetState::Inactive;
     std::size_t recordCount_ = 0;
+    std::size_t droppedRecords_ = 0;
     bool pendingTouched_ = false;
     std::size_t cursor_ = 0;
 };

@@ -70,6 +70,7 @@ void loadParadoxTable(const LoadRequest& request, LoadObserver& observer) {
         reader.setPageIndex(p);
         const std::int32_t slots = reader.recordCount();
         for (std::int32_t r = 0; r < slots; ++r) {
+            handOverFullChunk(request, table);
             table.append();
             ++count;
             observer.progress(count);

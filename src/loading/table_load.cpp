@@ -7,6 +7,7 @@
 #include "common/file_names.h"
 #include "dbase/dbf_table.h"
 #include "loading/dbf_load.h"
+#include "loading/field_copy.h"
 #include "loading/paradox_load.h"
 #include "loading/prepare_fields.h"
 #include "loading/repeat_limited_sink.h"
@@ -86,6 +87,7 @@ void loadTable(const LoadRequest& request, LoadObserver& observer) {
     } else {
         loadDbfTable(limited, observer);
     }
+    handOverLastChunk(limited, *limited.memTable);
 }
 
 }  // namespace korvane

@@ -22,7 +22,8 @@ LoadRequest prepareLoad(TableKind kind, const std::string& tablePath, MemoryTabl
 // thread. Per-field errors go to the request's error sink and the load goes on, but of one
 // sender and message only the first RepeatLimitedSink::kEntriesPassedOn are passed on, and one
 // line at the end counts the rest. Any other error ends the load and leaves after the record
-// being appended has been stored.
+// being appended has been stored. With request.chunks set the records are handed over in
+// chunks (see LoadRequest); the last chunk only when the load ends without an error.
 void loadTable(const LoadRequest& request, LoadObserver& observer);
 
 }  // namespace korvane

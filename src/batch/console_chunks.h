@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "batch/console_driver.h"
+#include "export/record_chunks.h"
+#include "loading/load_request.h"
+#include "loading/memory_table.h"
+
+namespace korvane {
+
+// How a console conversion reads a table a chunk of records at a time.
+struct ChunkedLoadSetup {
+    TableKind kind = TableKind::Dbase;
+    std::string tablePath;
+    TextConversion conversion;
+    bool keepStoredText = false;
+    std::size_t chunkRecords = 0;  // records held at a time (at least 1)
+    bool quiet = false;
+};
+
+// Raised by a pass over the chunks whose load failed. shown: the pass was the load proper,
+// which has shown its progress line and reported its errors; otherwise nothing was shown.
+class ChunkedLoadFailure : public std::runtime_error {
+public:
+    ChunkedLoadFailure(bool shown, const std::string& message) : std::runtime_error(message), shown(shown) {}
+    bool shown;
+};
+
+// A table read for a console conversion in chunks, each pass with a memory table of its own
+// that never holds more than one chunk: the first records (read when this is made, silently),
+// survey passes that show and report nothing, and the load proper with the console load's
+// progress line and its errors reported to the process log. An error of the chunk visitor
+// in the load proper does not stop the load: the rest of the table is read without being
+// visited (so the progress line and the errors are those of the whole load), then the error
+// is raised.
+class ConsoleTableChunks : public RecordChunks {
+public:
+    // Throws what preparing or loading the first records raises.
+    ConsoleTableChunks(ChunkedLoadSetup setup, ConsoleDriver& driver);
+
+    const MemoryTable& firstRecords() const override { return *first_; }
+    void surveyChunks(const ChunkVisitor& visit) const override;
+    void loadChunks(const ChunkVisitor& visit) const override;
+
+    // Whether the load proper has been started.
+    bool loadStarted() const { return loadStarted_; }
+    // Called when the load proper has ended without an error, before a visitor's error is raised.
+    std::function<void()> onLoaded;
+
+private:
+    // Nothing is shown yet when it fails.
+    LoadRequest prepareRequest(MemoryTable& table) const;
+
+    ChunkedLoadSetup setup_;
+    ConsoleDriver& driver_;
+    std::unique_ptr<MemoryTable> first_;
+    mutable bool loadStarted_ = false;
+};
+
+}  // namespace korvane

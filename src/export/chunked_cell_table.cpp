@@ -1,0 +1,57 @@
+#include "export/chunked_cell_table.h"
+
+#include <algorithm>
+
+#include "loading/memory_table.h"
+
+namespace korvane {
+
+ChunkedCellTable::ChunkedCellTable(const GridView& firstView, const RecordChunks& chunks)
+    : firstView_(firstView), chunks_(chunks), first_(firstView, true) {}
+
+GridView ChunkedCellTable::chunkView(const MemoryTable& chunk) const {
+    GridView view(chunk, firstView_.name);
+    view.columns = firstView_.columns;
+    view.showHeader = firstView_.showHeader;
+    view.look = firstView_.look;
+    // The widths fitted to the table's first records, not to the chunk's.
+    int shown = 0;
+    for (GridColumn& column : view.columns)
+        if (column.visible) column.width = first_.columnWidth(shown++);
+    return view;
+}
+
+std::int64_t ChunkedCellTable::rowCount() const {
+    if (!records_) {
+        std::size_t records = 0;
+        chunks_.surveyChunks([&](const MemoryTable& chunk, std::size_t) { records += chunk.recordCount(); });
+        records_ = records;
+    }
+    return static_cast<std::int64_t>(*records_) + headerRowCount();
+}
+
+void ChunkedCellTable::forEachRow(const RowVisitor& visit) const {
+    first_.forEachHeaderRow(visit);
+    chunks_.loadChunks([&](const MemoryTable& chunk, std::size_t firstOrdinal) {
+        const GridView view = chunkView(chunk);
+        GridCellTable(view, true).forEachRecordRow(firstOrdinal, visit);
+    });
+}
+
+// The longest text of each chunk's column, the longest of them all: what the whole table gives.
+bool ChunkedCellTable::longestTexts(std::vector<std::size_t>& widths) const {
+    first_.longestTexts(widths);
+    std::size_t records = 0;
+    std::vector<std::size_t> chunkWidths;
+    chunks_.surveyChunks([&](const MemoryTable& chunk, std::size_t) {
+        records += chunk.recordCount();
+        const GridView view = chunkView(chunk);
+        GridCellTable(view, true).longestTexts(chunkWidths);
+        for (std::size_t c = 0; c < widths.size() && c < chunkWidths.size(); ++c)
+            widths[c] = std::max(widths[c], chunkWidths[c]);
+    });
+    records_ = records;
+    return true;
+}
+
+}  // namespace korvane

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "export/grid_cell_table.h"
+#include "export/grid_view.h"
+#include "export/record_chunks.h"
+
+namespace korvane {
+
+// The cells a table view shows (see GridCellTable: every record, the same rows, styles and
+// widths) for a table read a chunk of records at a time: forEachRow is the load proper of the
+// chunks, and the longest texts and the row count take a survey pass of their own.
+class ChunkedCellTable : public CellTable {
+public:
+    // firstView: a view of chunks.firstRecords(); its columns, captions and look are every
+    // chunk's. Both must outlive this table.
+    ChunkedCellTable(const GridView& firstView, const RecordChunks& chunks);
+
+    int columnCount() const override { return first_.columnCount(); }
+    int columnWidth(int column) const override { return first_.columnWidth(column); }
+    std::int64_t rowCount() const override;
+    int headerRowCount() const override { return first_.headerRowCount(); }
+    const std::vector<CellStyle>& styles() const override { return first_.styles(); }
+    bool showGridLines() const override { return first_.showGridLines(); }
+    void forEachRow(const RowVisitor& visit) const override;
+    bool longestTexts(std::vector<std::size_t>& widths) const override;
+
+private:
+    // A view of one chunk with the first view's columns at their fitted widths.
+    GridView chunkView(const MemoryTable& chunk) const;
+
+    const GridView& firstView_;
+    const RecordChunks& chunks_;
+    GridCellTable first_;
+    mutable std::optional<std::size_t> records_;
+};
+
+}  // namespace korvane
