@@ -13,6 +13,7 @@
 #include "loading/dbf_load.h"
 #include "loading/loader_test_support.h"
 #include "loading/prepare_fields.h"
+#include "loading/table_load.h"
 #include "support/captured_log.h"
 #include "support/dbf_builder.h"
 #include "support/temp_dir.h"
@@ -68,6 +69,45 @@ protected:
     std::int32_t total_ = 0;
     MemoryTable table_;
 };
+
+// Keeps what each chunk of a chunked load held: its records shown as text.
+class KeptChunks : public ChunkConsumer {
+public:
+    void takeRecords(const MemoryTable& table) override {
+        std::vector<std::vector<std::string>> records;
+        for (std::size_t r = 0; r < table.recordCount(); ++r) records.push_back(shownRecord(table, r));
+        chunks.push_back(std::move(records));
+    }
+    std::vector<std::vector<std::vector<std::string>>> chunks;
+};
+
+TEST_F(DbfLoader, AChunkedLoadHandsOverTheRecordsOfTheWholeLoadAndHoldsAChunkAtMost) {
+    RecordingObserver wholeObserver;
+    loadTable(request(CodecKind::Windows1252, CodecKind::Windows1252, CodecErrorAction::Exception), wholeObserver);
+    std::vector<std::vector<std::string>> whole;
+    for (std::size_t r = 0; r < table_.recordCount(); ++r) whole.push_back(shownRecord(table_, r));
+    ASSERT_EQ(whole.size(), 3u);
+
+    MemoryTable chunked;
+    DbfTable reader;
+    reader.setTableName(path_);
+    reader.open();
+    prepareMemoryTable(chunked, reader.fieldDefs());
+    LoadRequest chunkedRequest = loadRequest(TableKind::Dbase, path_, chunked, total_,
+                                             {CodecKind::Windows1252, CodecKind::Windows1252,
+                                              CodecErrorAction::Exception, CodecErrorAction::Exception, '?', '?'});
+    KeptChunks kept;
+    chunkedRequest.chunks = &kept;
+    chunkedRequest.chunkRecords = 2;
+    RecordingObserver observer;
+    loadTable(chunkedRequest, observer);
+    EXPECT_EQ(observer.positions, wholeObserver.positions) << "progress counts the dropped records too";
+    ASSERT_EQ(kept.chunks.size(), 2u);
+    EXPECT_EQ(kept.chunks[0], (std::vector<std::vector<std::string>>{whole[0], whole[1]}));
+    EXPECT_EQ(kept.chunks[1], (std::vector<std::vector<std::string>>{whole[2]}));
+    EXPECT_EQ(chunked.recordCount(), 0u) << "the last chunk is dropped too";
+    EXPECT_EQ(chunked.droppedRecordCount(), 3u);
+}
 
 TEST_F(DbfLoader, CopiesLiveRecordsByTypeWithBlankNumbersAsZero) {
     RecordingObserver observer;

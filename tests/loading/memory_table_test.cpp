@@ -113,6 +113,33 @@ TEST_F(MemoryTableRecords, RecordIsStoredOnlyWhenAFieldWasSetOrCleared) {
     EXPECT_THROW(table_.isNull(2, name_), MemoryTableError);
 }
 
+TEST_F(MemoryTableRecords, DroppedRecordsMakeRoomAndTheRecordNumbersCountOn) {
+    for (int r = 0; r < 3; ++r) {
+        table_.append();
+        table_.setText(memo_, std::string(100, static_cast<char>('a' + r)));
+        table_.setInteger(count_, r);
+    }
+    EXPECT_EQ(messageOf([&] { table_.dropRecords(); }), loading_messages::kDataSetOpen)
+        << "a record is being appended";
+    table_.post();
+    const std::size_t held = table_.memoryUsage();
+    table_.dropRecords();
+    EXPECT_EQ(table_.recordCount(), 0u);
+    EXPECT_EQ(table_.droppedRecordCount(), 3u);
+    EXPECT_LT(table_.memoryUsage(), held);
+    table_.append();
+    table_.setText(name_, "fourth");
+    table_.post();
+    ASSERT_EQ(table_.recordCount(), 1u);
+    EXPECT_EQ(table_.asText(0, name_), "fourth");
+    EXPECT_TRUE(table_.isNull(0, count_)) << "nothing of the dropped records is left";
+    EXPECT_TRUE(table_.isNull(0, memo_));
+    EXPECT_EQ(table_.asLargeInt(0, 0), 4);
+    table_.close();
+    table_.open();
+    EXPECT_EQ(table_.droppedRecordCount(), 0u);
+}
+
 TEST_F(MemoryTableRecords, SettersNeedARecordBeingAppended) {
     EXPECT_EQ(messageOf([&] { table_.setInteger(count_, 1); }), loading_messages::kNotEditing);
     EXPECT_EQ(messageOf([&] { table_.post(); }), loading_messages::kNotEditing);

@@ -1,0 +1,195 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <sstream>
+
+#include "batch/console_writer.h"
+#include "batch/run_batch.h"
+#include "support/captured_log.h"
+#include "support/dbf_builder.h"
+#include "support/files.h"
+#include "support/temp_dir.h"
+
+namespace korvane::test {
+namespace {
+namespace fs = std::filesystem;
+
+// What a batch run leaves: its console lines, the files it wrote and the log entries, with the
+// output folder's path read as "<out>" (the HTML and XML exports name their file).
+struct RunResult {
+    std::string console;
+    std::map<std::string, std::string> files;
+    std::vector<std::string> log;
+};
+
+void replaceAll(std::string& text, const std::string& from, const std::string& to) {
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+}
+
+RunResult convert(const std::string& input, const std::string& format, std::size_t chunkRecords, int jobs = 1) {
+    TempDir out;
+    RunResult result;
+    CapturedLog log;
+    std::ostringstream stream;
+    ConsoleDriver driver(stream, false, false);
+    ConsoleWriter console(false, driver);
+    BatchOptions options{input, out.path(), format, false, jobs};
+    options.chunkRecords = chunkRecords;
+    EXPECT_TRUE(runBatch(console, options));
+    result.console = stream.str();
+    replaceAll(result.console, out.path(), "<out>");
+    for (const auto& entry : fs::recursive_directory_iterator(out.path())) {
+        if (!entry.is_regular_file()) continue;
+        std::string contents = readFile(entry.path().string());
+        replaceAll(contents, out.path(), "<out>");
+        result.files[fs::relative(entry.path(), out.path()).string()] = std::move(contents);
+    }
+    result.log = log.entries();
+    for (std::string& entry : result.log) replaceAll(entry, out.path(), "<out>");
+    return result;
+}
+
+// A dBase III table with memos, deleted records and every dBase III field type (a memo past the
+// end of the memo file, a number that is none), more records than the small chunks hold; a
+// copy of it cut in the middle of a record; a Paradox table whose blob file is cut short (an
+// error logged for every blob); and tables of tests/data (Paradox with blobs, FoxPro with
+// every type, a table that does not open, a file that is no table).
+class ChunkedConversion : public ::testing::Test {
+protected:
+    void SetUp() override {
+        DbfBuilder table(0x83);
+        table.languageId(0x57)
+            .field("NAME", 'C', 12)
+            .field("QTY", 'N', 5)
+            .field("PRICE", 'N', 9, 2)
+            .field("PAID", 'L', 1)
+            .field("BORN", 'D', 8)
+            .field("NOTES", 'M', 10);
+        for (int r = 0; r < 14; ++r) {
+            const std::string n = std::to_string(r);
+            const std::string memo = r % 3 == 0 ? std::to_string(1 + r / 3) : (r == 7 ? "90" : "");
+            const std::string qty = r == 4 ? "ab" : std::to_string(r * 7);
+            table.record({"name " + n + (r == 5 ? " & <x>" : ""), qty, std::to_string(r) + ".25", r % 2 ? "T" : "F",
+                          r == 9 ? "" : "199" + std::to_string(r % 10) + "0612", memo},
+                         r == 2 || r == 5 || r == 6);
+        }
+        table.write(in.file("orders.dbf"));
+        MemoBuilder memos = MemoBuilder::dbase(512);
+        for (int m = 1; m <= 5; ++m) memos.block(m, "memo " + std::to_string(m) + "\r\nsecond line\x1A\x1A");
+        memos.write(in.file("orders.dbt"));
+
+        const std::string bytes = table.bytes();
+        writeFile(in.file("short.dbf"), bytes.substr(0, bytes.size() - 3 * 50));
+        copyTestData("dbase/vfp9_types.dbf", in.file("vfp9_types.dbf"));
+        copyTestData("dbase/vfp9_types.fpt", in.file("vfp9_types.fpt"));
+        copyTestData("dbase/dbase_8b.dbf", in.file("dbase_8b.dbf"));
+        copyTestData("dbase/dbase_8b.dbt", in.file("dbase_8b.dbt"));
+        copyTestData("dbase/cars.DBF", in.file("cars.dbf"));
+        copyTestData("dbase/cars.DBT", in.file("cars.DBT"));
+        copyTestData("paradox/CUSTOMER.DB", in.file("customer.db"));
+        copyTestData("paradox/CUSTOMER.MB", in.file("customer.mb"));
+        copyTestData("paradox/HERCULES.DB", in.file("hercules.db"));
+        copyTestData("paradox/HERCULES.MB", in.file("hercules.mb"));
+        copyTestData("paradox/HERCULES.DB", in.file("hercules_cut.db"));
+        writeFile(in.file("hercules_cut.mb"), readFile(testDataPath("paradox/HERCULES.MB")).substr(0, 2100));
+        copyTestData("paradox/encrypted.db", in.file("encrypted.db"));
+        writeFile(in.file("none.dbf"), std::string(300, '\x7F'));
+    }
+    TempDir in;
+};
+
+struct ChunkCase {
+    const char* name;
+    std::size_t chunkRecords;
+    int jobs;
+};
+
+class ChunkedConversionSizes : public ChunkedConversion, public ::testing::WithParamInterface<ChunkCase> {};
+
+// Workbooks (xlsx) record the second they were made, and they are read whole anyway.
+constexpr const char* kFormats[] = {"text", "html", "xml", "excel", "csv", "sqlite"};
+
+TEST_P(ChunkedConversionSizes, EveryFormatGivesTheBytesLinesAndLogOfTheWholeTable) {
+    const ChunkCase& c = GetParam();
+    for (const char* format : kFormats) {
+        SCOPED_TRACE(format);
+        const RunResult whole = convert(in.path(), format, 0);
+        const RunResult chunked = convert(in.path(), format, c.chunkRecords, c.jobs);
+        EXPECT_EQ(chunked.console, whole.console);
+        // Tables converted at once log as they go: which entries, not their order across tables.
+        std::vector<std::string> chunkedLog = chunked.log;
+        std::vector<std::string> wholeLog = whole.log;
+        if (c.jobs > 1) {
+            std::sort(chunkedLog.begin(), chunkedLog.end());
+            std::sort(wholeLog.begin(), wholeLog.end());
+        }
+        EXPECT_EQ(chunkedLog, wholeLog);
+        ASSERT_EQ(chunked.files.size(), whole.files.size());
+        for (const auto& [name, contents] : whole.files) {
+            const auto found = chunked.files.find(name);
+            ASSERT_NE(found, chunked.files.end()) << name;
+            EXPECT_TRUE(found->second == contents) << name << " differs";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ChunkedConversionSizes,
+                         ::testing::Values(ChunkCase{"OneRecord", 1, 1}, ChunkCase{"ThreeRecords", 3, 1},
+                                           ChunkCase{"ThreeRecordsTwoJobs", 3, 2},
+                                           ChunkCase{"LargerThanTheTables", 65536, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+std::size_t countOf(const std::string& text, const std::string& piece) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++count;
+    return count;
+}
+
+TEST_F(ChunkedConversion, TheLiveRecordsAreExportedInOrderAcrossTheChunks) {
+    const RunResult run = convert(in.file("orders.dbf"), "csv", 3);
+    ASSERT_EQ(run.files.count("orders.csv"), 1u);
+    const std::string& csv = run.files.at("orders.csv");
+    // 14 records less the three deleted.
+    EXPECT_EQ(countOf(csv, "name "), 11u) << csv;
+    EXPECT_LT(csv.find("name 12"), csv.find("name 13"));
+    EXPECT_EQ(countOf(csv, "second line"), 4u) << csv;
+}
+
+TEST_F(ChunkedConversion, TheErrorsOfADamagedTableAreLoggedOnceWhateverThePassesBeforeTheLoad) {
+    const RunResult whole = convert(in.file("hercules_cut.db"), "text", 0);
+    ASSERT_GT(whole.log.size(), 2u);
+    EXPECT_NE(whole.log.front().find("TTabrix"), std::string::npos) << whole.log.front();
+    // The text export reads the table three times (first records, widths, the load proper).
+    const RunResult text = convert(in.file("hercules_cut.db"), "text", 3);
+    EXPECT_EQ(text.log, whole.log);
+    EXPECT_EQ(text.files, whole.files);
+}
+
+TEST_F(ChunkedConversion, AnExportThatCannotBeWrittenFollowsTheWholeLoad) {
+    TempDir out;
+    fs::create_directories(out.file("orders.txt"));  // the target exists as a directory
+    std::ostringstream stream;
+    ConsoleDriver driver(stream, false, false);
+    ConsoleWriter console(false, driver);
+    CapturedLog log;
+    BatchOptions options{in.file("orders.dbf"), out.path(), "text", false, 1};
+    options.chunkRecords = 3;
+    ASSERT_TRUE(runBatch(console, options));
+    const std::string text = stream.str();
+    const std::size_t loaded = text.find("loading done\n");
+    const std::size_t target = text.find(out.file("orders.txt") + "\n");
+    const std::size_t failed = text.find(in.file("orders.dbf") + " Export Error.\n");
+    ASSERT_NE(loaded, std::string::npos) << text;
+    EXPECT_LT(loaded, target);
+    EXPECT_LT(target, failed);
+    EXPECT_NE(failed, std::string::npos) << text;
+    EXPECT_NE(text.find("14 of 14 records"), std::string::npos) << text;
+    ASSERT_FALSE(log.entries().empty());
+    EXPECT_NE(log.entries().back().find("T_console"), std::string::npos) << log.entries().back();
+}
+
+}  // namespace
+}  // namespace korvane::test
