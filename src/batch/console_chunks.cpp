@@ -1,7 +1,10 @@
 #include "batch/console_chunks.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <exception>
+#include <mutex>
+#include <thread>
 
 #include "batch/console_load.h"
 #include "batch/deferred_errors.h"
@@ -11,15 +14,17 @@
 namespace korvane {
 namespace {
 
-std::string messageOfCurrent() {
+std::string messageOf(const std::exception_ptr& failure) {
     try {
-        throw;
+        std::rethrow_exception(failure);
     } catch (const std::exception& e) {
         return e.what();
     } catch (...) {
         return {};
     }
 }
+
+std::string messageOfCurrent() { return messageOf(std::current_exception()); }
 
 // Shows nothing; with a limit, stops the load once that many records are stored (each
 // record is announced once, before its fields are read).
@@ -34,36 +39,82 @@ private:
     std::size_t started_ = 0;
 };
 
-// Passes every chunk to the visitor with the records before it.
-class VisitedChunks : public ChunkConsumer {
+// The meeting point of a load on a thread of its own and the visits of its chunks on the
+// caller's: the load hands a full chunk over into the ready table as soon as the chunk before
+// has been visited, so one chunk is read while the other is visited and two are held at most.
+class ChunkHandOff : public ChunkConsumer {
 public:
-    explicit VisitedChunks(const RecordChunks::ChunkVisitor& visit, bool keepFailure)
-        : visit_(visit), keepFailure_(keepFailure) {}
+    explicit ChunkHandOff(MemoryTable& ready) : ready_(ready) {}
 
-    void takeRecords(const MemoryTable& table) override {
-        const std::size_t first = records_;
-        records_ += table.recordCount();
-        if (failure_) return;
-        if (!keepFailure_) {
-            visit_(table, first);
-            return;
-        }
-        try {
-            visit_(table, first);
-        } catch (...) {
-            failure_ = std::current_exception();
-        }
+    // On the load's thread.
+    void takeRecords(MemoryTable& table) override {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return !full_; });
+        ready_.takeRecordsFrom(table);
+        full_ = true;
+        changed_.notify_all();
     }
-    void raiseFailure() const {
-        if (failure_) std::rethrow_exception(failure_);
+    void finish() {
+        const std::lock_guard lock(mutex_);
+        finished_ = true;
+        changed_.notify_all();
+    }
+
+    // On the visiting thread: waits for the next chunk; false when the load has ended.
+    bool next() {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return full_ || finished_; });
+        return full_;
+    }
+    void release() {
+        const std::lock_guard lock(mutex_);
+        full_ = false;
+        changed_.notify_all();
     }
 
 private:
-    const RecordChunks::ChunkVisitor& visit_;
-    bool keepFailure_;
-    std::size_t records_ = 0;
-    std::exception_ptr failure_;
+    MemoryTable& ready_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool full_ = false;
+    bool finished_ = false;
 };
+
+struct PassFailures {
+    std::exception_ptr load;
+    std::exception_ptr visit;
+};
+
+// Runs load (which loads the request) on a thread of its own and visits the chunks on this
+// one. A visit that fails leaves the rest of the chunks unvisited; the load goes on to its end.
+PassFailures loadAlongside(LoadRequest& request, MemoryTable& ready, const std::function<void()>& load,
+                           const RecordChunks::ChunkVisitor& visit) {
+    ChunkHandOff handOff(ready);
+    request.chunks = &handOff;
+    PassFailures failures;
+    std::thread loader([&] {
+        try {
+            load();
+        } catch (...) {
+            failures.load = std::current_exception();
+        }
+        handOff.finish();
+    });
+    std::size_t first = 0;
+    while (handOff.next()) {
+        if (!failures.visit) {
+            try {
+                visit(ready, first);
+            } catch (...) {
+                failures.visit = std::current_exception();
+            }
+        }
+        first += ready.recordCount();
+        handOff.release();
+    }
+    loader.join();
+    return failures;
+}
 
 }  // namespace
 
@@ -92,32 +143,29 @@ LoadRequest ConsoleTableChunks::prepareRequest(MemoryTable& table) const {
 
 void ConsoleTableChunks::surveyChunks(const ChunkVisitor& visit) const {
     MemoryTable table;
+    MemoryTable ready;
     LoadRequest request = prepareRequest(table);
+    prepareRequest(ready);
     DiscardedErrors discarded;
     request.errors = &discarded;
-    VisitedChunks chunks(visit, false);
-    request.chunks = &chunks;
     QuietObserver observer;
-    try {
-        loadTable(request, observer);
-    } catch (...) {
-        throw ChunkedLoadFailure(false, messageOfCurrent());
-    }
+    const PassFailures failures = loadAlongside(request, ready, [&] { loadTable(request, observer); }, visit);
+    if (failures.load) throw ChunkedLoadFailure(false, messageOf(failures.load));
+    if (failures.visit) throw ChunkedLoadFailure(false, messageOf(failures.visit));
 }
 
 void ConsoleTableChunks::loadChunks(const ChunkVisitor& visit) const {
     MemoryTable table;
+    MemoryTable ready;
     LoadRequest request = prepareRequest(table);
-    VisitedChunks chunks(visit, true);
-    request.chunks = &chunks;
+    prepareRequest(ready);
     loadStarted_ = true;
-    try {
-        ConsoleLoad(std::move(request), setup_.quiet, driver_).run();
-    } catch (...) {
-        throw ChunkedLoadFailure(true, messageOfCurrent());
-    }
+    // The progress line is drawn from the load's thread while this one only writes the export.
+    const PassFailures failures = loadAlongside(
+        request, ready, [&] { ConsoleLoad(request, setup_.quiet, driver_).run(); }, visit);
+    if (failures.load) throw ChunkedLoadFailure(true, messageOf(failures.load));
     if (onLoaded) onLoaded();
-    chunks.raiseFailure();
+    if (failures.visit) std::rethrow_exception(failures.visit);
 }
 
 }  // namespace korvane

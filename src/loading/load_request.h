@@ -27,11 +27,12 @@ struct TextConversion {
 };
 
 // Takes the records of a load in chunks: the memory table holds the records stored since the
-// chunk before, which are dropped when the call returns. An exception it throws ends the load.
+// chunk before, which are dropped when the call returns (a consumer that keeps them moves them
+// into a table of its own, see MemoryTable::takeRecordsFrom). An exception it throws ends the load.
 class ChunkConsumer {
 public:
     virtual ~ChunkConsumer() = default;
-    virtual void takeRecords(const MemoryTable& table) = 0;
+    virtual void takeRecords(MemoryTable& table) = 0;
 };
 
 // Everything a load is run with, in the background or inline.

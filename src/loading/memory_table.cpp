@@ -177,6 +177,27 @@ void MemoryTable::dropRecords() {
     cursor_ = 0;
 }
 
+void MemoryTable::takeRecordsFrom(MemoryTable& source) {
+    if (!active() || !source.active()) throw MemoryTableError(msg::kDataSetClosed);
+    if (state_ == DataSetState::Insert || source.state_ == DataSetState::Insert)
+        throw MemoryTableError(msg::kDataSetOpen);
+    if (source.fieldCount() != fieldCount()) throw MemoryTableError(msg::kFieldIndexOutOfRange);
+    for (std::size_t f = 0; f < fields_.size(); ++f) {
+        MemoryField& mine = *fields_[f];
+        MemoryField& theirs = *source.fields_[f];
+        if (mine.storage_ != theirs.storage_) throw MemoryTableError(msg::kFieldIndexOutOfRange);
+        std::swap(mine.column_, theirs.column_);
+        if (theirs.column_) theirs.column_->clear();
+        mine.tag = theirs.tag;
+    }
+    recordCount_ = source.recordCount_;
+    droppedRecords_ = source.droppedRecords_;
+    cursor_ = 0;
+    source.droppedRecords_ += source.recordCount_;
+    source.recordCount_ = 0;
+    source.cursor_ = 0;
+}
+
 void MemoryTable::close() {
     for (auto& field : fields_) {
         if (field->column_) field->column_->clear();

@@ -118,6 +118,11 @@ public:
     // goes on with the next records in the room of these. Throws while a record is being
     // appended. The hidden record number counts the dropped records too.
     void dropRecords();
+    // Moves the stored records of source, a table with the same fields, into this one in place
+    // of its own (which are dropped), with the fields' tags; source keeps no record and counts
+    // them as dropped. Neither table may be appending. Lets one thread fill a table while
+    // another reads the records filled before.
+    void takeRecordsFrom(MemoryTable& source);
     // ---- appending ----
     // Finishes the record being appended (see post()) and starts a new one, all fields null.
     void append();

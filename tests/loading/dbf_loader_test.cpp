@@ -73,7 +73,7 @@ protected:
 // Keeps what each chunk of a chunked load held: its records shown as text.
 class KeptChunks : public ChunkConsumer {
 public:
-    void takeRecords(const MemoryTable& table) override {
+    void takeRecords(MemoryTable& table) override {
         std::vector<std::vector<std::string>> records;
         for (std::size_t r = 0; r < table.recordCount(); ++r) records.push_back(shownRecord(table, r));
         chunks.push_back(std::move(records));
