@@ -17,11 +17,13 @@ std::vector<std::string> listInputTables(const std::string& inputPath);
 
 // The batch conversion of a console run: every table of the input is loaded into a memory
 // table of its own with the console loaders (the system codec on both sides, invalid
-// characters taken as they are) and exported in the format ("html", "excel", "text" or
-// "xml"; anything else is taken as "text"). A table that cannot be loaded is reported and
-// skipped. With more than one job, tables are converted at once and each table's console lines
-// come together, in input order. Returns false, having printed nothing, when no input table
-// is found.
+// characters taken as they are) and exported in the format ("html", "excel", "text", "xml",
+// "csv", "xlsx" or "sqlite"; anything else is taken as "text"). Unless options.chunkRecords
+// is 0, a table is read and exported that many records at a time (every format but xlsx),
+// with the files, console lines and log entries of a table loaded whole. A table that cannot
+// be loaded is reported and skipped. With more than one job, tables are converted at once and
+// each table's console lines come together, in input order. Returns false, having printed
+// nothing, when no input table is found.
 bool runBatch(ConsoleWriter& console, const BatchOptions& options);
 
 // Where a table's export goes: into the output directory (when outputPath names one) under
