@@ -141,6 +141,16 @@ LoadRequest ConsoleTableChunks::prepareRequest(MemoryTable& table) const {
     }
 }
 
+std::size_t ConsoleTableChunks::recordCount() const {
+    MemoryTable table;
+    const LoadRequest request = prepareRequest(table);
+    try {
+        return countTableRecords(request);
+    } catch (...) {
+        throw ChunkedLoadFailure(false, messageOfCurrent());
+    }
+}
+
 void ConsoleTableChunks::surveyChunks(const ChunkVisitor& visit) const {
     MemoryTable table;
     MemoryTable ready;

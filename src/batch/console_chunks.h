@@ -44,6 +44,7 @@ public:
     ConsoleTableChunks(ChunkedLoadSetup setup, ConsoleDriver& driver);
 
     const MemoryTable& firstRecords() const override { return *first_; }
+    std::size_t recordCount() const override;
     void surveyChunks(const ChunkVisitor& visit) const override;
     void loadChunks(const ChunkVisitor& visit) const override;
 

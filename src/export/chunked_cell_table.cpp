@@ -22,11 +22,7 @@ GridView ChunkedCellTable::chunkView(const MemoryTable& chunk) const {
 }
 
 std::int64_t ChunkedCellTable::rowCount() const {
-    if (!records_) {
-        std::size_t records = 0;
-        chunks_.surveyChunks([&](const MemoryTable& chunk, std::size_t) { records += chunk.recordCount(); });
-        records_ = records;
-    }
+    if (!records_) records_ = chunks_.recordCount();
     return static_cast<std::int64_t>(*records_) + headerRowCount();
 }
 

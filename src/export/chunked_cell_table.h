@@ -12,7 +12,7 @@ namespace korvane {
 
 // The cells a table view shows (see GridCellTable: every record, the same rows, styles and
 // widths) for a table read a chunk of records at a time: forEachRow is the load proper of the
-// chunks, and the longest texts and the row count take a survey pass of their own.
+// chunks, the longest texts take a survey pass of their own, and the row count is counted.
 class ChunkedCellTable : public CellTable {
 public:
     // firstView: a view of chunks.firstRecords(); its columns, captions and look are every

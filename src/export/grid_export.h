@@ -61,8 +61,8 @@ bool exportsInChunks(ExportFormat format);
 // The export of every record of a table read in chunks (see RecordChunks), through a view
 // with the standard look and every visible field: the same file exportGridView writes for
 // a view of the whole table, while only one chunk of records is held. The records are read
-// once by the chunks' load proper; the text export's widths and the XML export's row count
-// take a survey pass before it. Raises what exportGridView raises, and what the chunks raise.
+// once by the chunks' load proper; the text export's widths take a survey pass before it,
+// and the XML export counts the records first. Raises what exportGridView raises, and what the chunks raise.
 std::string exportChunkedTable(ExportFormat format, const std::string& fileName, const RecordChunks& chunks,
                                const GridExportSettings& settings, ErrorSink& errors = ErrorSink::current());
 

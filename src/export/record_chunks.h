@@ -20,6 +20,8 @@ public:
     // The table's fields and its first records (at least as many as columns are fitted to,
     // when the table has them), held while the source lives.
     virtual const MemoryTable& firstRecords() const = 0;
+    // The records the load proper gives, counted without loading them; shows and reports nothing.
+    virtual std::size_t recordCount() const = 0;
     // A pass that only measures: it shows no progress and reports no errors.
     virtual void surveyChunks(const ChunkVisitor& visit) const = 0;
     // The load proper, which shows its progress and reports its errors; an export reads its

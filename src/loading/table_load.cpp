@@ -1,6 +1,7 @@
 #include "loading/table_load.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <limits>
 
 #include "common/ascii.h"
@@ -74,6 +75,32 @@ LoadRequest prepareLoad(TableKind kind, const std::string& tablePath, MemoryTabl
         request.recordTotal = prepareDbase(tablePath, memTable);
     }
     return request;
+}
+
+std::size_t countTableRecords(const LoadRequest& request) {
+    std::size_t count = 0;
+    if (request.kind == TableKind::Paradox) {
+        std::error_code ignored;
+        const bool blobFile = !request.blobPath.empty() && std::filesystem::is_regular_file(request.blobPath, ignored);
+        ParadoxTable reader(request.tablePath, ParadoxTable::kOpenReadShareDenyWrite,
+                            blobFile ? request.blobPath : std::string());
+        request.paradoxOpening.applyTo(reader);
+        // A record without fields is never stored.
+        if (reader.fieldDefs().count() == 0) return 0;
+        const std::int32_t pages = reader.pageCount();
+        for (std::int32_t p = 0; p < pages; ++p) {
+            reader.setPageIndex(p);
+            count += static_cast<std::size_t>(std::max(reader.recordCount(), 0));
+        }
+        return count;
+    }
+    DbfTable dataset;
+    dataset.setTableLevel(4);
+    dataset.setTableName(request.tablePath);
+    dataset.open();
+    if (dataset.fieldCount() == 0) return 0;
+    for (; !dataset.eof(); dataset.next()) ++count;
+    return count;
 }
 
 void loadTable(const LoadRequest& request, LoadObserver& observer) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -25,5 +26,10 @@ LoadRequest prepareLoad(TableKind kind, const std::string& tablePath, MemoryTabl
 // being appended has been stored. With request.chunks set the records are handed over in
 // chunks (see LoadRequest); the last chunk only when the load ends without an error.
 void loadTable(const LoadRequest& request, LoadObserver& observer);
+
+// The records loadTable stores for the request when it loads the whole table, counted by
+// walking the table's records without reading their fields (deleted dBase records left out,
+// as the load leaves them). Throws what opening the table raises.
+std::size_t countTableRecords(const LoadRequest& request);
 
 }  // namespace korvane

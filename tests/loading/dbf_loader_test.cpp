@@ -107,6 +107,7 @@ TEST_F(DbfLoader, AChunkedLoadHandsOverTheRecordsOfTheWholeLoadAndHoldsAChunkAtM
     EXPECT_EQ(kept.chunks[1], (std::vector<std::vector<std::string>>{whole[2]}));
     EXPECT_EQ(chunked.recordCount(), 0u) << "the last chunk is dropped too";
     EXPECT_EQ(chunked.droppedRecordCount(), 3u);
+    EXPECT_EQ(countTableRecords(chunkedRequest), 3u) << "counted without loading, the deleted ones left out";
 }
 
 TEST_F(DbfLoader, CopiesLiveRecordsByTypeWithBlankNumbersAsZero) {
