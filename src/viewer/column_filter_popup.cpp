@@ -36,7 +36,6 @@ ColumnFilterPopup::ColumnFilterPopup(const QString& caption, const ColumnValues&
                                      QWidget* parent)
     : QFrame(parent, Qt::Popup), column_(current.column) {
     setObjectName(QStringLiteral("columnFilterPopup"));
-    setAttribute(Qt::WA_DeleteOnClose);
     setFrameShape(QFrame::StyledPanel);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);

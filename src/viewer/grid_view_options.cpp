@@ -172,6 +172,13 @@ void GridViewOptions::flipFilter() {
     }
     filterAction_->setChecked(!filterEdit_->isHidden());
     followArrangement();
+    // The drop-down marks take room in the headers: columns narrower than their header widen.
+    QHeaderView& header = *grid_.horizontalHeader();
+    for (int column = 1; !filterEdit_->isHidden() && column < header.count(); ++column) {
+        if (!header.isSectionHidden(column) && header.sectionSize(column) < header.sectionSizeHint(column)) {
+            header.resizeSection(column, header.sectionSizeHint(column));
+        }
+    }
 }
 
 // ---------------------------------------------------------------- what the switches keep up
@@ -230,7 +237,7 @@ void GridViewOptions::setColumnFilter(int column, const QString& value, bool exa
 }
 
 QWidget* GridViewOptions::columnFilterPopup() const {
-    return grid_.window()->findChild<ColumnFilterPopup*>(QStringLiteral("columnFilterPopup"));
+    return columnFilterPopup_ != nullptr && columnFilterPopup_->isVisible() ? columnFilterPopup_.data() : nullptr;
 }
 
 // The drop-down of a column's header: its values to tick and a text condition.
@@ -239,8 +246,10 @@ void GridViewOptions::showColumnFilterMenu(int column) {
     const QString caption = model_.headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
     const ColumnValues& values = arrangement_->valuesOf(column);
     const ColumnFilter* current = arrangement_->filterOf(column);
+    delete columnFilterPopup_.data();
     auto* popup = new ColumnFilterPopup(caption, values, current ? *current : ColumnFilter{column, {}, {}, {}},
                                         grid_.window());
+    columnFilterPopup_ = popup;
     connect(popup, &ColumnFilterPopup::chosen, arrangement_, &RowArrangement::setFilter);
     connect(popup, &ColumnFilterPopup::clearAllRequested, this, [this] {
         const QSignalBlocker quiet(filterEdit_);

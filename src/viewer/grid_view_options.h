@@ -101,6 +101,9 @@ private:
     QLineEdit* filterEdit_ = nullptr;
     QLabel* footer_ = nullptr;
     QPointer<QDialog> columnChooser_;
+    // The drop-down open last; it is closed, not deleted, by its buttons, since what they
+    // start runs while they are still being clicked.
+    QPointer<QWidget> columnFilterPopup_;
     bool gridFontChosen_ = false;
     bool fitting_ = false;
 };

@@ -26,6 +26,8 @@ constexpr std::size_t kValueChunk = 65536;
 // indent still hits the box.
 constexpr int kGroupIndent = 16;
 constexpr int kBoxReach = 4;
+// Group rows beyond this many are not spanned: each span costs the view a search.
+constexpr std::size_t kSpannedGroupRows = 5000;
 
 ColumnValues readColumnValues(const MemoryTable& table, int column, BuildProgress& progress) {
     ColumnValues result;
@@ -59,6 +61,16 @@ RowArrangement::RowArrangement(QTableView& grid, MemoryTableModel& model, const 
     connect(&model_, &QAbstractItemModel::modelReset, this, &RowArrangement::forgetTable);
     grid_.installEventFilter(this);
     grid_.viewport()->installEventFilter(this);
+    connect(&model_, &QAbstractItemModel::rowsInserted, this, &RowArrangement::spanGroupRows);
+    connect(&model_, &QAbstractItemModel::rowsRemoved, this, &RowArrangement::spanGroupRows);
+    connect(&model_, &QAbstractItemModel::modelReset, this, &RowArrangement::spanGroupRows);
+}
+
+void RowArrangement::spanGroupRows() {
+    grid_.clearSpans();
+    if (!model_.layout() || !model_.layout()->grouped()) return;
+    const int columns = model_.columnCount();
+    for (const int row : model_.layout()->groupRows(kSpannedGroupRows)) grid_.setSpan(row, 0, 1, columns);
 }
 
 bool RowArrangement::setGroupRow(int row, int expanded) {

@@ -76,6 +76,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // A group row spans the grid's width, so that no column's lines cross its caption; a
+    // grid of very many groups is spared the spans, and its group rows are drawn cell by cell.
+    void spanGroupRows();
     // Expands (1), collapses (0) or flips (-1) the group on row; false for a record's row.
     bool setGroupRow(int row, int expanded);
     void forgetTable();

@@ -232,6 +232,16 @@ RowLayout::Row RowLayout::rowAt(int row) const {
     return at;
 }
 
+std::vector<int> RowLayout::groupRows(std::size_t limit) const {
+    std::vector<int> rows;
+    for (const Segment& segment : segments_) {
+        if (segment.records != 0) continue;
+        if (rows.size() == limit) return {};
+        rows.push_back(static_cast<int>(segment.row));
+    }
+    return rows;
+}
+
 int RowLayout::rowOfGroup(std::uint32_t group) const {
     for (const Segment& segment : segments_) {
         if (segment.records == 0 && segment.group == group) return static_cast<int>(segment.row);

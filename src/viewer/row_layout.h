@@ -77,6 +77,8 @@ public:
 
     int rowCount() const { return rows_; }
     Row rowAt(int row) const;
+    // The rows that are group rows, in order; empty when there are more than limit of them.
+    std::vector<int> groupRows(std::size_t limit) const;
     // The row a group shows on; -1 while a collapsed parent hides it.
     int rowOfGroup(std::uint32_t group) const;
 

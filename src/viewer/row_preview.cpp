@@ -66,7 +66,8 @@ public:
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         QSize size = QStyledItemDelegate::sizeHint(option, index);
-        size.setHeight(size.height() + preview_.previewHeight());
+        // A group row has no preview under it.
+        if (!index.data(MemoryTableModel::GroupCaptionRole).isValid()) size.setHeight(size.height() + preview_.previewHeight());
         return size;
     }
 
@@ -86,7 +87,7 @@ private:
         const bool expanded = index.data(MemoryTableModel::GroupExpandedRole).toBool();
         const int rowLeft = -grid_.horizontalHeader()->offset();
         const int lineHeight = option.fontMetrics.height();
-        const int top = option.rect.top() + std::max((option.rect.height() - preview_.previewHeight() - lineHeight) / 2, 0);
+        const int top = option.rect.top() + std::max((option.rect.height() - lineHeight) / 2, 0);
         const QRect box(rowLeft + level * kGroupIndent + 4, top + (lineHeight - kExpanderSize) / 2, kExpanderSize,
                         kExpanderSize);
         const QColor text = selected ? option.palette.color(QPalette::HighlightedText)
