@@ -172,13 +172,6 @@ void GridViewOptions::flipFilter() {
     }
     filterAction_->setChecked(!filterEdit_->isHidden());
     followArrangement();
-    // The drop-down marks take room in the headers: columns narrower than their header widen.
-    QHeaderView& header = *grid_.horizontalHeader();
-    for (int column = 1; !filterEdit_->isHidden() && column < header.count(); ++column) {
-        if (!header.isSectionHidden(column) && header.sectionSize(column) < header.sectionSizeHint(column)) {
-            header.resizeSection(column, header.sectionSizeHint(column));
-        }
-    }
 }
 
 // ---------------------------------------------------------------- what the switches keep up

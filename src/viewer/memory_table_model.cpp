@@ -267,9 +267,10 @@ void MemoryTableModel::setHeaderMarks(bool dropDowns, const std::vector<int>& fi
 
 namespace {
 
-// The header marks: a drop-down arrow, and a funnel for a column whose filter holds.
+// The header marks: a drop-down arrow, and a funnel for a column whose filter holds. They
+// are small: the columns keep their widths when the filter is switched on.
 QPixmap headerMark(bool filtered) {
-    constexpr int kSize = 11;
+    constexpr int kSize = 9;
     QPixmap mark(kSize, kSize);
     mark.fill(Qt::transparent);
     QPainter painter(&mark);
@@ -277,11 +278,11 @@ QPixmap headerMark(bool filtered) {
     painter.setPen(Qt::NoPen);
     if (filtered) {
         painter.setBrush(QColor(0x1F, 0x4F, 0xC8));
-        const QPointF funnel[] = {{0, 1}, {11, 1}, {7, 6}, {7, 11}, {4, 9}, {4, 6}};
+        const QPointF funnel[] = {{0, 0.5}, {9, 0.5}, {5.8, 4.5}, {5.8, 9}, {3.2, 7.5}, {3.2, 4.5}};
         painter.drawPolygon(funnel, 6);
     } else {
         painter.setBrush(QColor(0x60, 0x60, 0x60));
-        const QPointF arrow[] = {{1.5, 3.5}, {9.5, 3.5}, {5.5, 8}};
+        const QPointF arrow[] = {{1, 3}, {8, 3}, {4.5, 7}};
         painter.drawPolygon(arrow, 3);
     }
     return mark;
