@@ -1,6 +1,7 @@
 #include "viewer/row_layout.h"
 
 #include <algorithm>
+#include <bit>
 #include <numeric>
 #include <span>
 #include <stdexcept>
@@ -150,12 +151,16 @@ void RowLayout::groupRecords(const MemoryTable& table, BuildProgress& progress) 
     std::vector<CellOrder> orders;
     for (int column : groupColumns_) orders.emplace_back(table, column);
     std::uint32_t comparisons = 0;
-    const auto sortStep = static_cast<std::int64_t>(order_.size() * groupColumns_.size() * 4 / 24 + 1);
+    // The sort's share of the progress (four passes a column) spread over the comparisons a
+    // sort of this many records takes, about n log2 n.
+    const double expected = static_cast<double>(order_.size()) * std::max<int>(std::bit_width(order_.size()), 1);
+    const auto sortStep = static_cast<std::int64_t>(static_cast<double>(order_.size() * groupColumns_.size() * 4) *
+                                                    kComparisonsPerCheck / std::max(expected, 1.0));
     std::sort(order_.begin(), order_.end(), [&](std::uint32_t a, std::uint32_t b) {
         if (++comparisons == kComparisonsPerCheck) {
             comparisons = 0;
             if (progress.cancelled) throw Cancelled();
-            progress.done += std::min<std::int64_t>(sortStep, kComparisonsPerCheck);
+            progress.done += sortStep;
         }
         for (const CellOrder& order : orders) {
             if (const int c = order.compare(a, b); c != 0) return c < 0;
