@@ -43,6 +43,9 @@ public:
 
     // Bytes written so far.
     std::uint64_t position() const { return flushed_ + used_; }
+    // Replaces bytes already written at offset (a header whose sizes are known only after
+    // what follows it); throws WriteError when the system refuses.
+    void overwrite(std::uint64_t offset, std::string_view bytes);
     const std::string& fileName() const { return fileName_; }
 
     // Writes what is buffered, closes and replaces the target; throws WriteError when the
