@@ -22,7 +22,9 @@ struct ParallelDeflate::Job {
     enum class State { Free, Queued, Done };
     std::string input;
     std::string dictionary;
-    std::string output;
+    std::unique_ptr<Bytef[]> output;  // not a string: its bytes need no clearing first
+    std::size_t outputCapacity = 0;
+    std::size_t outputSize = 0;
     std::uint32_t crc = 0;
     bool last = false;
     bool failed = false;
@@ -39,18 +41,28 @@ ParallelDeflate::ParallelDeflate(int level, unsigned workers) : level_(level) {
     // Enough slots that every worker has one while the submitting thread fills the next.
     for (unsigned i = 0; i < 2 * workers + 1; ++i) jobs_.push_back(std::make_unique<Job>());
     for (unsigned i = 0; i < workers; ++i) workers_.push_back(std::make_unique<Worker>());
-    for (auto& worker : workers_) threads_.emplace_back([this, w = worker.get()] { run(*w); });
+    try {
+        for (auto& worker : workers_) threads_.emplace_back([this, w = worker.get()] { run(*w); });
+    } catch (...) {
+        stop();
+        throw;
+    }
 }
 
-ParallelDeflate::~ParallelDeflate() {
+ParallelDeflate::~ParallelDeflate() { stop(); }
+
+// The workers finish the chunks queued (their results are dropped) and end.
+void ParallelDeflate::stop() {
     {
         const std::lock_guard lock(mutex_);
         stopping_ = true;
     }
     queued_.notify_all();
     for (std::thread& thread : threads_) thread.join();
+    threads_.clear();
     for (auto& worker : workers_)
         if (worker->ready) deflateEnd(&worker->stream);
+    workers_.clear();
 }
 
 void ParallelDeflate::begin(Sink sink, const std::string& target) {
@@ -109,8 +121,8 @@ void ParallelDeflate::drain(Job& job) {
     if (job.failed) throw WriteError(export_messages::writeFailed(target_, export_messages::kCompressionFailed));
     crc_ = static_cast<std::uint32_t>(crc32_combine(crc_, job.crc, static_cast<z_off_t>(job.input.size())));
     inputSize_ += job.input.size();
-    outputSize_ += job.output.size();
-    sink_(job.output);
+    outputSize_ += job.outputSize;
+    sink_(std::string_view(reinterpret_cast<const char*>(job.output.get()), job.outputSize));
 }
 
 void ParallelDeflate::run(Worker& worker) {
@@ -130,14 +142,18 @@ void ParallelDeflate::run(Worker& worker) {
         if (ok && !job->dictionary.empty())
             ok = deflateSetDictionary(&stream, reinterpret_cast<const Bytef*>(job->dictionary.data()),
                                       static_cast<uInt>(job->dictionary.size())) == Z_OK;
-        job->output.resize(deflateBound(&stream, static_cast<uLong>(job->input.size())) + kFlushMargin);
+        const std::size_t bound = deflateBound(&stream, static_cast<uLong>(job->input.size())) + kFlushMargin;
+        if (job->outputCapacity < bound) {
+            job->output = std::make_unique_for_overwrite<Bytef[]>(bound);
+            job->outputCapacity = bound;
+        }
         stream.next_in = reinterpret_cast<Bytef*>(job->input.data());
         stream.avail_in = static_cast<uInt>(job->input.size());
-        stream.next_out = reinterpret_cast<Bytef*>(job->output.data());
-        stream.avail_out = static_cast<uInt>(job->output.size());
+        stream.next_out = job->output.get();
+        stream.avail_out = static_cast<uInt>(bound);
         const int result = ok ? deflate(&stream, job->last ? Z_FINISH : Z_SYNC_FLUSH) : Z_STREAM_ERROR;
         ok = ok && (job->last ? result == Z_STREAM_END : result == Z_OK) && stream.avail_in == 0 && stream.avail_out > 0;
-        job->output.resize(job->output.size() - stream.avail_out);
+        job->outputSize = bound - stream.avail_out;
         job->crc = static_cast<std::uint32_t>(
             crc32(0, reinterpret_cast<const Bytef*>(job->input.data()), static_cast<uInt>(job->input.size())));
         {

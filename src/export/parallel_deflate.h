@@ -46,6 +46,7 @@ private:
     void queue(std::string& chunk, bool last);
     void drain(Job& job);
     void run(Worker& worker);
+    void stop();
 
     int level_;
     std::vector<std::unique_ptr<Job>> jobs_;

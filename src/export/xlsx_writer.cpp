@@ -49,6 +49,9 @@ constexpr double kWidthUnits = 256;
 // against the default level.
 constexpr int kCompressionLevel = 1;
 constexpr unsigned kMaxCompressors = 4;
+// Room for a cell's tags, reference, style and number (a double takes at most 24 characters).
+constexpr std::size_t kNumberSpace = 32;
+constexpr std::size_t kCellSpace = 160;
 
 // How many UTF-8 bytes hold the first count characters of text (all of it when shorter).
 std::size_t bytesOfCharacters(std::string_view text, std::size_t count, std::size_t& characters) {
@@ -350,30 +353,38 @@ private:
         writeText(col, 0);
     }
 
-    void startCell(std::string& out, std::size_t col, int style) {
-        out += "<c r=\"";
-        out += letters_[col];
-        out += rowText_;
+    // A cell's opening tag up to its attributes' end, made in place: the rows are most of
+    // what the export does.
+    char* startCell(char* at, std::size_t col, int style) {
+        at = put(at, "<c r=\"");
+        at = put(at, letters_[col]);
+        at = put(at, rowText_);
         if (style > 0) {
-            out += "\" s=\"";
-            appendNumber(out, style);
+            at = put(at, "\" s=\"");
+            at = std::to_chars(at, at + kNumberSpace, style).ptr;
         }
-        out += '"';
+        *at++ = '"';
         ++rowCells_;
+        return at;
+    }
+
+    static char* put(char* at, std::string_view text) {
+        std::char_traits<char>::copy(at, text.data(), text.size());
+        return at + text.size();
     }
 
     void writeNumber(std::size_t col, double value, int style) {
-        std::string& out = zip_.chunk();
-        startCell(out, col, style);
-        out += "><v>";
-        appendNumber(out, value);
-        out += "</v></c>";
+        char cell[kCellSpace];
+        char* at = put(startCell(cell, col, style), "><v>");
+        at = std::to_chars(at, at + kNumberSpace, value).ptr;
+        at = put(at, "</v></c>");
+        zip_.chunk().append(cell, at);
     }
 
     void writeBoolean(std::size_t col, bool value) {
-        std::string& out = zip_.chunk();
-        startCell(out, col, 0);
-        out += value ? " t=\"b\"><v>1</v></c>" : " t=\"b\"><v>0</v></c>";
+        char cell[kCellSpace];
+        char* at = put(startCell(cell, col, 0), value ? " t=\"b\"><v>1</v></c>" : " t=\"b\"><v>0</v></c>");
+        zip_.chunk().append(cell, at);
     }
 
     void writeText(std::size_t col, int style) {
@@ -389,15 +400,15 @@ private:
         // A cell's text ends at a NUL, as it would in any C string.
         const std::string_view text(text_.data(), std::min(text_.size(), text_.find('\0')));
         std::string& out = zip_.chunk();
+        char cell[kCellSpace];
         if (text.empty()) {
             if (style == 0) return;  // nothing to show and no style to keep: no cell
-            startCell(out, col, style);
-            out += "/>";
+            out.append(cell, put(startCell(cell, col, style), "/>"));
             return;
         }
-        startCell(out, col, style);
-        out += xmlSpace(text.front()) || xmlSpace(text.back()) ? R"( t="inlineStr"><is><t xml:space="preserve">)"
-                                                               : R"( t="inlineStr"><is><t>)";
+        out.append(cell, put(startCell(cell, col, style), xmlSpace(text.front()) || xmlSpace(text.back())
+                                                              ? R"( t="inlineStr"><is><t xml:space="preserve">)"
+                                                              : R"( t="inlineStr"><is><t>)"));
         appendCellText(out, text);
         out += "</t></is></c>";
     }

@@ -36,7 +36,7 @@ public:
     // Writes the central directory and end record (the output file is not closed).
     void finish();
 
-    static constexpr std::size_t kChunkSize = 1 << 20;
+    static constexpr std::size_t kChunkSize = 1 << 19;
 
 private:
     struct Entry {

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <zlib.h>
-
 #include "export/export_test_support.h"
 #include "export/output_file.h"
 #include "export/zip_writer.h"
