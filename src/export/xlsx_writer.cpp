@@ -52,6 +52,7 @@ constexpr unsigned kMaxCompressors = 4;
 // Room for a cell's tags, reference, style and number (a double takes at most 24 characters).
 constexpr std::size_t kNumberSpace = 32;
 constexpr std::size_t kCellSpace = 160;
+constexpr double kExactIntegers = 9007199254740992.0;  // 2^53: every whole double below is exact
 
 // How many UTF-8 bytes hold the first count characters of text (all of it when shorter).
 std::size_t bytesOfCharacters(std::string_view text, std::size_t count, std::size_t& characters) {
@@ -376,7 +377,11 @@ private:
     void writeNumber(std::size_t col, double value, int style) {
         char cell[kCellSpace];
         char* at = put(startCell(cell, col, style), "><v>");
-        at = std::to_chars(at, at + kNumberSpace, value).ptr;
+        // Whole numbers (counts, days) in all their digits, as a spreadsheet writes them, and
+        // faster than the shortest form of a double.
+        at = std::fabs(value) < kExactIntegers && value == std::trunc(value)
+                 ? std::to_chars(at, at + kNumberSpace, static_cast<std::int64_t>(value)).ptr
+                 : std::to_chars(at, at + kNumberSpace, value).ptr;
         at = put(at, "</v></c>");
         zip_.chunk().append(cell, at);
     }
