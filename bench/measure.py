@@ -2,7 +2,7 @@
 """Measures Korvane's console conversion against the tools a user would pick instead.
 
 Called by bench/run after the build and the tables are ready. Every run is pinned to one
-core, repeated, and its median wall time and median peak memory (GNU time's maximum
+core set (all cores unless --cpu says otherwise), repeated, and its median wall time and median peak memory (GNU time's maximum
 resident set size) are kept. Prints the tables and writes them into bench/RESULTS.md
 between the markers, keeping whatever else that file says."""
 
@@ -31,7 +31,16 @@ TABLES = {  # kind: (label, table extension, companion extension)
 KORVANE_FORMATS = {"text": ".txt", "html": ".html", "excel": ".xls", "xml": ".xml",
                    "csv": ".csv", "xlsx": ".xlsx", "sqlite": ".sqlite"}
 # The most each format's time may be, in multiples of the text export's on the 1M tables.
-FORMAT_TIME_LIMITS = {"html": 2, "excel": 2, "xml": 2, "csv": 1.5, "xlsx": 1.5, "sqlite": 1.5}
+FORMAT_TIME_LIMITS = {"html": 1.5, "excel": 1.5, "xml": 1.5, "csv": 1.5, "xlsx": 1.5, "sqlite": 1.5}
+# Text export against the fastest peer on the 1M tables: at least as fast, aiming at AIM_RATIO.
+AIM_RATIO = 1.5
+# Paradox: the pxlib dumper is slow, so the bar is both a multiple of it and a record rate.
+PARADOX_PEER_RATIO = 20
+PARADOX_RECORDS_PER_S = 1_500_000
+# A conversion's memory must not grow with the table: the 10M table may peak at most this many
+# MB above the 1M table of the same kind and format.
+MEMORY_GROWTH_MB = 8
+SIZE_LABELS = {"10k": "10,000", "1m": "1,000,000", "10m": "10,000,000"}
 
 
 class Tool:
@@ -101,7 +110,7 @@ class Result:
 
 def run_once(argv, stdout_path, cpu, timeout, env):
     with tempfile.NamedTemporaryFile("r", suffix=".time") as tf:
-        cmd = ["taskset", "-c", str(cpu), "/usr/bin/time", "-f", "%e %M %U %S", "-o", tf.name,
+        cmd = ["taskset", "-c", cpu, "/usr/bin/time", "-f", "%e %M %U %S", "-o", tf.name,
                "timeout", str(timeout)] + argv
         out = open(stdout_path, "wb") if stdout_path else subprocess.DEVNULL
         start = time.perf_counter()
@@ -230,54 +239,96 @@ def main_table(results, size):
     return rows
 
 
-def flat_table(results):
-    rows = ["| Tool | Format | Table | Records/s at 10k | Records/s at 1M | 1M / 10k | "
-            "Marginal records/s (10k→1M) |",
-            "|---|---|---|---:|---:|---:|---:|"]
+def flat_table(results, sizes):
+    """Records/s at every size measured, and the marginal rate between neighbouring sizes
+    (which leaves out the fixed start-up cost)."""
+    head = "| Tool | Format | Table |"
+    rule = "|---|---|---|"
+    for size in sizes:
+        head += f" Records/s at {size} | Peak MB at {size} |"
+        rule += "---:|---:|"
+    for a, b in zip(sizes, sizes[1:]):
+        head += f" Marginal records/s ({a}→{b}) |"
+        rule += "---:|"
+    rows = [head, rule]
     for kind in TABLES:
-        for small in (r for r in results if r.kind == kind and r.size == "10k"):
-            big = next((r for r in results if r.kind == kind and r.size == "1m"
-                        and r.tool is small.tool), None)
-            if not big:
-                continue
-            marginal = None
-            if small.ok and big.ok and big.wall > small.wall:
-                marginal = (big.records - small.records) / (big.wall - small.wall)
-            rel = big.rate() / small.rate() if big.rate() and small.rate() else None
-            rows.append(f"| {small.tool.name} | {small.tool.fmt} | {kind} | {fmt_num(small.rate())} | "
-                        f"{fmt_num(big.rate())} | {fmt_num(rel, 2)} | {fmt_num(marginal)} |")
+        for first in (r for r in results if r.kind == kind and r.size == sizes[0]):
+            runs = [next((r for r in results if r.kind == kind and r.size == size and r.tool is first.tool), None)
+                    for size in sizes]
+            line = f"| {first.tool.name} | {first.tool.fmt} | {kind} |"
+            for r in runs:
+                line += f" {fmt_num(r.rate() if r else None)} | {fmt_num(r.peak_mb if r and r.ok else None, 1)} |"
+            for small, big in zip(runs, runs[1:]):
+                marginal = None
+                if small and big and small.ok and big.ok and big.wall > small.wall:
+                    marginal = (big.records - small.records) / (big.wall - small.wall)
+                line += f" {fmt_num(marginal)} |"
+            rows.append(line)
     return rows
+
+
+def korvane_run(results, kind, size, fmt):
+    return next((x for x in results if x.kind == kind and x.size == size and x.tool.is_korvane
+                 and x.tool.fmt == fmt), None)
+
+
+def verdict(ok):
+    return "holds" if ok else "MISSED"
+
+
+def speed_targets(results, kind):
+    lines = []
+    text = korvane_text(results, kind, "1m")
+    peer = fastest(results, kind, "1m", False)
+    if not (text and text.ok and peer):
+        return [f"- {kind}_1m text export: not measured ({text.status if text else 'no run'})"]
+    r = ratio(text, peer)
+    by_cpu = f"; by CPU time {peer.cpu / text.cpu:.2f}x" if text.cpu and peer.cpu else ""
+    if kind == "px":
+        rate = text.rate()
+        lines.append(f"- {kind}_1m text export vs {peer.tool.name}: {r:.2f}x — "
+                     f"{verdict(r >= PARADOX_PEER_RATIO)} (target ≥ {PARADOX_PEER_RATIO}x{by_cpu})")
+        lines.append(f"- {kind}_1m text export: {rate:,.0f} records/s — "
+                     f"{verdict(rate >= PARADOX_RECORDS_PER_S)} (target ≥ {PARADOX_RECORDS_PER_S:,})")
+    else:
+        aim = " (aim reached)" if r >= AIM_RATIO else ""
+        lines.append(f"- {kind}_1m text export vs fastest peer ({peer.tool.name}): {r:.2f}x — "
+                     f"{verdict(r >= 1)}{aim} (target ≥ 1x, aim {AIM_RATIO}x{by_cpu})")
+    return lines
+
+
+def format_targets(results, kind):
+    lines = []
+    text = korvane_text(results, kind, "1m")
+    for fmt, limit in FORMAT_TIME_LIMITS.items():
+        r = korvane_run(results, kind, "1m", fmt)
+        if r and r.ok and text and text.ok:
+            f = r.wall / text.wall
+            lines.append(f"- {kind}_1m {fmt}: {f:.2f}x the text export's time — "
+                         f"{verdict(f <= limit)} (target ≤ {limit}x)")
+        elif r:
+            lines.append(f"- {kind}_1m {fmt}: not measured ({r.status})")
+    return lines
+
+
+def memory_targets(results, kind):
+    lines = []
+    for fmt in KORVANE_FORMATS:
+        small, big = korvane_run(results, kind, "1m", fmt), korvane_run(results, kind, "10m", fmt)
+        if small and big and small.ok and big.ok:
+            grow = big.peak_mb - small.peak_mb
+            lines.append(f"- {kind} {fmt} peak memory 10M vs 1M: {big.peak_mb:.0f} vs {small.peak_mb:.0f} MB "
+                         f"(+{grow:.0f} MB) — {verdict(grow <= MEMORY_GROWTH_MB)} "
+                         f"(target ≤ +{MEMORY_GROWTH_MB} MB)")
+    return lines
 
 
 def targets(results):
     lines = []
-    for kind in TABLES:
-        text = korvane_text(results, kind, "1m")
-        peer = fastest(results, kind, "1m", False)
-        if text and text.ok and peer:
-            r = ratio(text, peer)
-            verdict = "holds" if r >= 1 else "MISSED"
-            goal = " (twice as fast: reached)" if r >= 2 else ""
-            by_cpu = f"; by CPU time {peer.cpu / text.cpu:.2f}x" if text.cpu and peer.cpu else ""
-            lines.append(f"- {kind}_1m text export vs fastest peer ({peer.tool.name}): "
-                         f"{r:.2f}x — {verdict}{goal} (target ≥ 1x, aim 2x{by_cpu})")
-        else:
-            lines.append(f"- {kind}_1m text export: not measured ({text.status if text else 'no run'})")
-        for fmt, limit in FORMAT_TIME_LIMITS.items():
-            r = next((x for x in results if x.kind == kind and x.size == "1m" and x.tool.is_korvane
-                      and x.tool.fmt == fmt), None)
-            if r and r.ok and text and text.ok:
-                f = r.wall / text.wall
-                lines.append(f"- {kind}_1m {fmt}: {f:.2f}x the text export's time — "
-                             f"{'holds' if f <= limit else 'MISSED'} (target ≤ {limit}x)")
-            elif r:
-                lines.append(f"- {kind}_1m {fmt}: not measured ({r.status})")
-        mems = [x for x in results if x.kind == kind and x.size == "1m" and x.tool.is_korvane and x.ok]
-        if mems:
-            worst = max(mems, key=lambda x: x.peak_mb)
-            m = worst.peak_mb * 1024 * 1024 / worst.input_bytes
-            lines.append(f"- {kind}_1m peak memory: at most {worst.peak_mb:.0f} MB ({worst.tool.fmt}), "
-                         f"{m:.2f}x table + memo file — {'holds' if m <= 1.5 else 'MISSED'} (target ≤ 1.5x)")
+    for kind in (k for k in TABLES if any(r.kind == k for r in results)):
+        lines += speed_targets(results, kind)
+        lines += format_targets(results, kind)
+        lines += memory_targets(results, kind)
     return lines
 
 
@@ -299,7 +350,7 @@ def report(results, args, startup, load_before, load_after, seconds):
     model, cpus, commit = machine()
     out = [BEGIN, "",
            f"Measured {datetime.datetime.now():%Y-%m-%d %H:%M} at commit `{commit}` on {cpus} cores "
-           f"({model}); every run pinned to core {args.cpu}, median of up to {args.repeats} runs "
+           f"({model}); every run on cores {args.cpu}, median of up to {args.repeats} runs "
            f"(a run longer than {args.long_run:.0f} s is not repeated). Load average before/after: "
            f"{load_before} / {load_after}; the whole measurement took {seconds / 60:.1f} min. "
            f"Korvane start-up alone (`korvane -c -e -q -v`): {startup * 1000:.0f} ms.", "",
@@ -308,16 +359,22 @@ def report(results, args, startup, load_before, load_after, seconds):
            "the machine is busy; a ratio above 1 means Korvane is faster. `*` marks a peer "
            "that skips part of the work (see notes), so the 'complete peer' column compares "
            "like with like.", "",
-           "### 1,000,000 records", ""]
-    out += main_table(results, "1m")
-    out += ["", "### 10,000 records", ""]
-    out += main_table(results, "10k")
-    out += ["", "### Cost per record from 10,000 to 1,000,000 records", "",
-            "Marginal records/s leaves out the fixed start-up cost: (1M − 10k) records divided by "
-            "the difference of the two wall times. A flat cost per record keeps it close to the "
-            "1M rate.", ""]
-    out += flat_table(results)
-    out += ["", "### Targets", ""]
+           ]
+    sizes = [s for s in ("10m", "1m", "10k") if s in args.sizes.split(",")]
+    for size in sizes:
+        out += [f"### {SIZE_LABELS[size]} records", ""]
+        out += main_table(results, size)
+        out += [""]
+    ordered = sizes[::-1]
+    if len(ordered) > 1:
+        out += [f"### Cost per record from {SIZE_LABELS[ordered[0]]} to {SIZE_LABELS[ordered[-1]]} records", "",
+                "Marginal records/s leaves out the fixed start-up cost: the records added between two "
+                "sizes divided by the difference of their wall times. A flat cost per record keeps it "
+                "close to the larger table's rate; flat peak memory means a conversion does not hold "
+                "the table.", ""]
+        out += flat_table(results, ordered)
+        out += [""]
+    out += ["### Targets", ""]
     out += targets(results)
     out += ["", "### Peer notes", ""]
     for t in {r.tool.name: r.tool for r in results if r.tool.note}.values():
@@ -345,9 +402,10 @@ def main():
     p.add_argument("--repeats", type=int, default=3)
     p.add_argument("--timeout", type=int, default=600)
     p.add_argument("--long-run", type=float, default=90.0)
-    p.add_argument("--cpu", type=int, default=1)
+    p.add_argument("--cpu", default=f"0-{os.cpu_count() - 1}",
+                   help="cores every run may use, as taskset takes them (default: all)")
     p.add_argument("--kinds", default="d3,vfp,px")
-    p.add_argument("--sizes", default="10k,1m")
+    p.add_argument("--sizes", default="10k,1m,10m")
     p.add_argument("--only", default="", help="comma list of tool names to run")
     p.add_argument("--results", default=os.path.join(BENCH, "RESULTS.md"))
     p.add_argument("--json", default="", help="also write the medians here, for bench/compare")
