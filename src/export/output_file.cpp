@@ -153,4 +153,18 @@ void SpoolFile::copyTo(OutputFile& out, std::uint64_t offset, std::uint64_t leng
     }
 }
 
+std::string SpoolFile::read(std::uint64_t offset, std::size_t length) {
+    flush();
+    std::string bytes(length, '\0');
+    std::size_t done = 0;
+    while (done < length) {
+        const ssize_t got = ::pread(descriptor(), bytes.data() + done, length - done, static_cast<off_t>(offset + done));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0)
+            throw WriteError(export_messages::writeFailed(fileName(), got < 0 ? std::strerror(errno) : "scratch file ended early"));
+        done += static_cast<std::size_t>(got);
+    }
+    return bytes;
+}
+
 }  // namespace korvane

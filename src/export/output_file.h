@@ -82,6 +82,8 @@ public:
     explicit SpoolFile(const std::string& directory);
     // Copies length bytes from offset of what was written into out.
     void copyTo(OutputFile& out, std::uint64_t offset, std::uint64_t length);
+    // Reads length bytes from offset of what was written.
+    std::string read(std::uint64_t offset, std::size_t length);
 };
 
 }  // namespace korvane

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <ctime>
 #include <functional>
+#include <memory>
 #include <thread>
 #include <unordered_map>
 #include <vector>
@@ -130,11 +131,12 @@ struct PlacedPicture {
     std::size_t media = 0;
 };
 
-// A picture written once into the package, wherever it appears.
+// A picture written once into the package, wherever it appears. Its bytes wait in a scratch
+// file until the sheet's drawing is written, so that no record need be read twice.
 struct Media {
-    std::size_t column = 0;
-    std::size_t record = 0;
     std::string name;
+    std::uint64_t offset = 0;
+    std::size_t size = 0;
     bool written = false;
 };
 
@@ -148,7 +150,8 @@ public:
           limits_(limits),
           title_(utf8ToUtf16(fileTitle(fileName))),
           decoder_(codePageOfCharset(records.view().look.font.charset)),
-          created_(std::time(nullptr)) {
+          created_(std::time(nullptr)),
+          directory_(extractFileDir(fileName)) {
         makeStyles();
         measureColumns();
     }
@@ -429,27 +432,32 @@ private:
         picture.column = static_cast<std::uint32_t>(col);
         picture.width = std::llround(size->width * kScreenDpi / size->horizontalDpi * kEmuPerPixel);
         picture.height = std::llround(size->height * kScreenDpi / size->verticalDpi * kEmuPerPixel);
-        picture.media = mediaOf(image, static_cast<std::size_t>(&column - records_.columns().data()), record);
+        picture.media = mediaOf(image);
         pictures_.push_back(picture);
     }
 
     // The same picture is stored once, however often it appears.
-    std::size_t mediaOf(const CellImage& image, std::size_t column, std::size_t record) {
+    std::size_t mediaOf(const CellImage& image) {
         const std::size_t hash = std::hash<std::string_view>{}(image.bytes);
         const auto [first, last] = mediaByHash_.equal_range(hash);
-        for (auto it = first; it != last; ++it)
-            if (mediaBytes(media_[it->second]) == image.bytes) return it->second;
+        for (auto it = first; it != last; ++it) {
+            const Media& known = media_[it->second];
+            if (known.size == image.bytes.size() && spool().read(known.offset, known.size) == image.bytes)
+                return it->second;
+        }
         Media media;
-        media.column = column;
-        media.record = record;
         media.name = "image" + std::to_string(media_.size() + 1) + "." + std::string(mediaExtension(image.extension));
+        media.offset = spool().position();
+        media.size = image.bytes.size();
+        spool().write(image.bytes);
         media_.push_back(std::move(media));
         mediaByHash_.emplace(hash, media_.size() - 1);
         return media_.size() - 1;
     }
 
-    std::string_view mediaBytes(const Media& media) const {
-        return records_.picture(records_.columns()[media.column], media.record).bytes;
+    SpoolFile& spool() {
+        if (!spool_) spool_ = std::make_unique<SpoolFile>(directory_);
+        return *spool_;
     }
 
     std::int64_t rowHeight(std::uint32_t row) const {
@@ -502,7 +510,7 @@ private:
         zip_.addEntry("xl/drawings/_rels/" + name + ".rels", xlsx::drawingRelationsPart(targets), true);
         for (Media& media : media_)
             if (!media.written) {
-                zip_.addEntry("xl/media/" + media.name, mediaBytes(media), false);
+                zip_.addEntry("xl/media/" + media.name, spool().read(media.offset, media.size), false);
                 media.written = true;
             }
     }
@@ -548,6 +556,8 @@ private:
     std::vector<PlacedPicture> pictures_;
     std::vector<Media> media_;
     std::unordered_multimap<std::size_t, std::size_t> mediaByHash_;
+    std::string directory_;  // the target's, where the pictures' scratch file goes
+    std::unique_ptr<SpoolFile> spool_;
     std::string text_;
 };
 
