@@ -2,8 +2,8 @@
 
 namespace korvane::xlsx {
 
-// The colours and fonts the styles refer to (theme="1", scheme="minor"): Office's default
-// theme, which every workbook carries so that it looks the same wherever it is opened.
+// The colours and fonts the styles refer to (theme="1", scheme="minor"): the standard
+// default theme, which every workbook carries so that it looks the same wherever it is opened.
 std::string themePart() {
     static constexpr std::string_view kTheme =
         R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)" "\n"
