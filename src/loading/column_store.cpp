@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "loading/loading_messages.h"
+
 namespace korvane {
 
 // ---- SegmentedCells ----
@@ -33,10 +35,9 @@ std::size_t SegmentedCells::bytes() const {
 
 // ---- ByteArena ----
 
-const char* ByteArena::store(std::string_view bytes) {
-    if (bytes.empty()) return nullptr;
-    if (bytes.size() > left_) {
-        const std::size_t blockSize = std::max(nextBlock_, bytes.size());
+char* ByteArena::reserve(std::size_t size) {
+    if (size > left_) {
+        const std::size_t blockSize = std::max(nextBlock_, size);
         blocks_.push_back(std::make_unique_for_overwrite<char[]>(blockSize));
         cursor_ = blocks_.back().get();
         left_ = blockSize;
@@ -44,10 +45,36 @@ const char* ByteArena::store(std::string_view bytes) {
         nextBlock_ = std::min(nextBlock_ * 2, kMaxBlock);
     }
     char* at = cursor_;
-    std::memcpy(at, bytes.data(), bytes.size());
-    cursor_ += bytes.size();
-    left_ -= bytes.size();
+    cursor_ += size;
+    left_ -= size;
     return at;
+}
+
+const char* ByteArena::store(std::string_view bytes) {
+    if (bytes.empty()) return nullptr;
+    char* at = reserve(bytes.size());
+    std::memcpy(at, bytes.data(), bytes.size());
+    return at;
+}
+
+std::uint32_t ByteArena::storeCounted(std::string_view bytes) {
+    const auto count = static_cast<std::uint32_t>(bytes.size());
+    constexpr std::size_t kAlign = std::size_t{1} << kHandleAlignBits;
+    const std::size_t padding = (kAlign - reinterpret_cast<std::uintptr_t>(cursor_) % kAlign) % kAlign;
+    if (padding <= left_) {
+        cursor_ += padding;
+        left_ -= padding;
+    }
+    char* at = reserve(sizeof count + bytes.size());  // a new block starts aligned
+    std::memcpy(at, &count, sizeof count);
+    if (!bytes.empty()) std::memcpy(at + sizeof count, bytes.data(), bytes.size());
+    const std::size_t block = blocks_.size();  // counted from 1
+    const auto offset = static_cast<std::size_t>(at - blocks_.back().get()) >> kHandleAlignBits;
+    if (block > (std::numeric_limits<std::uint32_t>::max() >> kHandleOffsetBits) || offset > kHandleOffsetMask) {
+        releaseLast(at, sizeof count + bytes.size());
+        throw MemoryTableError(loading_messages::kOutOfMemory);
+    }
+    return static_cast<std::uint32_t>(block << kHandleOffsetBits) | static_cast<std::uint32_t>(offset);
 }
 
 void ByteArena::releaseLast(const char* data, std::size_t length) {
@@ -67,13 +94,13 @@ void ByteArena::clear() {
 
 // ---- ColumnStore ----
 
-std::size_t ColumnStore::cellWidth(MemoryStorage storage, bool inlineText, int textSize) {
+std::size_t ColumnStore::cellWidth(MemoryStorage storage, bool inlineText, int textSize, bool wholeDays) {
     switch (storage) {
         case MemoryStorage::RecordNumber: return 1;
         case MemoryStorage::Int32: return sizeof(std::int32_t);
         case MemoryStorage::Int64: return sizeof(std::int64_t);
-        case MemoryStorage::Float64:
-        case MemoryStorage::DateTime: return sizeof(double);
+        case MemoryStorage::Float64: return sizeof(double);
+        case MemoryStorage::DateTime: return wholeDays ? sizeof(std::int32_t) : sizeof(double);
         case MemoryStorage::Boolean: return 1;
         case MemoryStorage::Text:
             return inlineText ? 1 + static_cast<std::size_t>(textSize) : kArenaRefWidth;
@@ -82,10 +109,11 @@ std::size_t ColumnStore::cellWidth(MemoryStorage storage, bool inlineText, int t
     return 1;
 }
 
-ColumnStore::ColumnStore(MemoryStorage storage, int textSize)
+ColumnStore::ColumnStore(MemoryStorage storage, int textSize, bool wholeDays)
     : storage_(storage),
       inlineText_(storage == MemoryStorage::Text && textSize > 0 && textSize <= kInlineTextLimit),
-      cells_(cellWidth(storage, inlineText_, textSize)),
+      wholeDays_(storage == MemoryStorage::DateTime && wholeDays),
+      cells_(cellWidth(storage, inlineText_, textSize, wholeDays_)),
       present_(sizeof(std::uint64_t)) {}
 
 void ColumnStore::setNull(std::size_t index) {
@@ -93,14 +121,13 @@ void ColumnStore::setNull(std::size_t index) {
     if (storage_ == MemoryStorage::Text || storage_ == MemoryStorage::Blob) {
         // An earlier value of the record being appended gives its arena bytes back.
         if (!inlineText_) {
-            const ArenaRef old = arenaRefAt(cell);
-            arena_.releaseLast(old.data, old.length);
-            putArenaRef(cell, {nullptr, 0});
+            releaseArenaValue(cell);
+            putArenaRef(cell, 0);
         } else {
             cell[0] = 0;
         }
     } else {
-        std::memset(cell, 0, cellWidth(storage_, inlineText_, 0));
+        std::memset(cell, 0, cellWidth(storage_, inlineText_, 0, wholeDays_));
     }
     std::uint8_t* wordCell = present_.cellForWrite(index >> 6);
     const std::uint64_t word = loadWord(wordCell) & ~(std::uint64_t{1} << (index & 63));
@@ -114,17 +141,20 @@ void ColumnStore::setPresentBit(std::size_t index) {
 }
 
 ColumnStore::ArenaRef ColumnStore::arenaRefAt(const std::uint8_t* cell) const {
-    std::uintptr_t address;
+    std::uint32_t handle;
+    std::memcpy(&handle, cell, sizeof handle);
+    if (handle == 0) return {nullptr, 0};
+    const char* counted = arena_.at(handle);
     std::uint32_t length;
-    std::memcpy(&address, cell, sizeof address);
-    std::memcpy(&length, cell + sizeof address, sizeof length);
-    return {reinterpret_cast<const char*>(address), length};
+    std::memcpy(&length, counted, sizeof length);
+    return {counted + kArenaCountWidth, length};
 }
 
-void ColumnStore::putArenaRef(std::uint8_t* cell, ArenaRef ref) {
-    const auto address = reinterpret_cast<std::uintptr_t>(ref.data);
-    std::memcpy(cell, &address, sizeof address);
-    std::memcpy(cell + sizeof address, &ref.length, sizeof ref.length);
+void ColumnStore::putArenaRef(std::uint8_t* cell, std::uint32_t handle) { std::memcpy(cell, &handle, sizeof handle); }
+
+void ColumnStore::releaseArenaValue(const std::uint8_t* cell) {
+    const ArenaRef old = arenaRefAt(cell);
+    if (old.data != nullptr) arena_.releaseLast(old.data - kArenaCountWidth, kArenaCountWidth + old.length);
 }
 
 void ColumnStore::putBytes(std::size_t index, std::string_view bytes) {
@@ -133,13 +163,11 @@ void ColumnStore::putBytes(std::size_t index, std::string_view bytes) {
         cell[0] = static_cast<std::uint8_t>(bytes.size());
         if (!bytes.empty()) std::memcpy(cell + 1, bytes.data(), bytes.size());
     } else {
-        const ArenaRef old = arenaRefAt(cell);
-        arena_.releaseLast(old.data, old.length);
+        releaseArenaValue(cell);
         // Blob contents come from 32-bit lengths in both file formats.
         const std::size_t length =
             std::min<std::size_t>(bytes.size(), std::numeric_limits<std::uint32_t>::max());
-        const char* data = arena_.store(bytes.substr(0, length));
-        putArenaRef(cell, {data, static_cast<std::uint32_t>(length)});
+        putArenaRef(cell, length == 0 ? 0 : arena_.storeCounted(bytes.substr(0, length)));
     }
     noteLength(index, bytes.size());
     setPresentBit(index);

@@ -71,6 +71,14 @@ class ByteArena {
 public:
     // Copies bytes into the arena; returns where they now live (nullptr for no bytes).
     const char* store(std::string_view bytes);
+    // Copies bytes behind a 32-bit count of them (at most 2^32 - 1 bytes); returns a handle
+    // (never 0) that at() turns into where the count now lives. Throws MemoryTableError when
+    // the handles run out (tens of gigabytes in one arena).
+    std::uint32_t storeCounted(std::string_view bytes);
+    const char* at(std::uint32_t handle) const {
+        return blocks_[(handle >> kHandleOffsetBits) - 1].get() +
+               (static_cast<std::size_t>(handle & kHandleOffsetMask) << kHandleAlignBits);
+    }
     // Gives back the most recent allocation when it is the given one (a value overwritten
     // while its record is still being appended).
     void releaseLast(const char* data, std::size_t length);
@@ -78,8 +86,17 @@ public:
     std::size_t bytes() const { return reserved_; }
 
 private:
+    // size contiguous bytes, in a new block when the current one has less room left.
+    char* reserve(std::size_t size);
+
     static constexpr std::size_t kMinBlock = 64 * 1024;
     static constexpr std::size_t kMaxBlock = 1024 * 1024;
+    // A handle: the block's number + 1 above the value's offset in it, counted in 8-byte
+    // units (counted values start 8-byte aligned); a block holding a value larger than
+    // kMaxBlock holds it alone, at offset 0.
+    static constexpr unsigned kHandleAlignBits = 3;
+    static constexpr unsigned kHandleOffsetBits = 17;  // kMaxBlock >> kHandleAlignBits units
+    static constexpr std::uint32_t kHandleOffsetMask = (std::uint32_t{1} << kHandleOffsetBits) - 1;
 
     std::vector<std::unique_ptr<char[]>> blocks_;
     char* cursor_ = nullptr;
@@ -103,7 +120,9 @@ struct ColumnExtremes {
 class ColumnStore {
 public:
     // textSize: the string field's size (the most bytes a cell holds); ignored otherwise.
-    ColumnStore(MemoryStorage storage, int textSize);
+    // wholeDays: a date-time column whose values are all whole days (a date field), kept in
+    // 32 bits a cell.
+    ColumnStore(MemoryStorage storage, int textSize, bool wholeDays = false);
 
     MemoryStorage storage() const { return storage_; }
 
@@ -133,7 +152,11 @@ public:
         noteNumber(index, static_cast<double>(value));
     }
     void putDouble(std::size_t index, double value) {
-        putScalar(index, value);
+        if (wholeDays_) {
+            putScalar(index, static_cast<std::int32_t>(value));
+        } else {
+            putScalar(index, value);
+        }
         noteNumber(index, value);
     }
     void putBool(std::size_t index, bool value) { putScalar(index, static_cast<std::uint8_t>(value)); }
@@ -142,7 +165,9 @@ public:
 
     std::int32_t int32At(std::size_t index) const { return scalarAt<std::int32_t>(index); }
     std::int64_t int64At(std::size_t index) const { return scalarAt<std::int64_t>(index); }
-    double doubleAt(std::size_t index) const { return scalarAt<double>(index); }
+    double doubleAt(std::size_t index) const {
+        return wholeDays_ ? static_cast<double>(scalarAt<std::int32_t>(index)) : scalarAt<double>(index);
+    }
     bool boolAt(std::size_t index) const { return scalarAt<std::uint8_t>(index) != 0; }
     std::string_view bytesAt(std::size_t index) const;
 
@@ -152,14 +177,16 @@ public:
 
 private:
     // Short strings live inside their cell behind a length byte; longer strings and blobs
-    // keep a pointer and a length in the cell and their bytes in the arena.
+    // keep a 32-bit arena handle in the cell and their length and bytes in the arena (a memo
+    // column is mostly empty: its empty cells cost the handle alone).
     static constexpr int kInlineTextLimit = 32;
 
     struct ArenaRef {
         const char* data;
         std::uint32_t length;
     };
-    static constexpr std::size_t kArenaRefWidth = sizeof(std::uintptr_t) + sizeof(std::uint32_t);
+    static constexpr std::size_t kArenaRefWidth = sizeof(std::uint32_t);
+    static constexpr std::size_t kArenaCountWidth = sizeof(std::uint32_t);
 
     static std::uint64_t loadWord(const std::uint8_t* p) {
         std::uint64_t word;
@@ -200,12 +227,16 @@ private:
         }
     }
     ArenaRef arenaRefAt(const std::uint8_t* cell) const;
-    void putArenaRef(std::uint8_t* cell, ArenaRef ref);
+    // handle: the arena's count of a value's bytes, followed by them; 0 for none.
+    void putArenaRef(std::uint8_t* cell, std::uint32_t handle);
+    // Gives the arena bytes of the cell's value back when they were the last stored.
+    void releaseArenaValue(const std::uint8_t* cell);
 
-    static std::size_t cellWidth(MemoryStorage storage, bool inlineText, int textSize);
+    static std::size_t cellWidth(MemoryStorage storage, bool inlineText, int textSize, bool wholeDays);
 
     MemoryStorage storage_;
     bool inlineText_;
+    bool wholeDays_;
     SegmentedCells cells_;
     SegmentedCells present_;  // one 64-bit word per 64 records, a bit set for a value
     std::size_t writtenEnd_ = 0;  // one past the highest cell index written

@@ -33,6 +33,7 @@ inline constexpr const char* kDataSetClosed = "Cannot perform this operation on 
 inline constexpr const char* kDataSetOpen = "Cannot perform this operation on an open dataset";
 inline constexpr const char* kUnknownFieldType = "Field '%s' is of an unknown type";
 inline constexpr const char* kFieldIndexOutOfRange = "Field index out of range";
+inline constexpr const char* kOutOfMemory = "Out of memory";
 inline constexpr const char* kRecordOutOfRange = "Record index out of range";
 inline constexpr const char* kFieldReadOnly = "Field '%s' cannot be modified";
 inline constexpr const char* kNotBlobField = "Field '%s' is not a blob field";

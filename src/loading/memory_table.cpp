@@ -144,7 +144,7 @@ MemoryField& MemoryTable::addField(const std::string& name, FieldType dataType, 
     const bool keepsSize = storage == MemoryStorage::Text || storage == MemoryStorage::Blob;
     auto field = std::make_unique<MemoryField>(name, fieldType, keepsSize ? size : 0, fieldCount());
     field->storage_ = storage;
-    field->column_ = std::make_unique<ColumnStore>(storage, field->size_);
+    field->column_ = std::make_unique<ColumnStore>(storage, field->size_, fieldType == FieldType::Date);
     fields_.push_back(std::move(field));
     return *fields_.back();
 }

@@ -1,5 +1,6 @@
 #include "viewer/ansi_text.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -30,6 +31,11 @@ ConverterPtr openHostAnsiConverter() {
 
 QString fromHostAnsi(std::string_view text) {
     if (text.empty()) return {};
+    // Every ANSI code page keeps ASCII as it is; a filter over millions of cells would
+    // otherwise open a converter per cell.
+    if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+    }
     ConverterPtr converter = openHostAnsiConverter();
     if (!converter) return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
     std::u16string unicode(text.size() * 2 + 2, u'\0');

@@ -22,6 +22,7 @@
 #include "viewer/grid_style_menus.h"
 #include "viewer/grid_styles.h"
 #include "viewer/grid_view_options.h"
+#include "viewer/group_by_box.h"
 #include "viewer/load_runner.h"
 #include "viewer/memory_table_model.h"
 #include "viewer/row_preview.h"
@@ -67,7 +68,7 @@ DataPage::DataPage(QWidget* parent)
     rowPreview_ = new RowPreview(*grid_, *model_, *memoryTable_, *this);
     viewOptions_ = new GridViewOptions(*grid_, *model_, *memoryTable_, *this);
     styleMenus_ = new GridStyleMenus(
-        *grid_, {viewOptions_->groupByBox(), viewOptions_->footer(), rowPreview_->panel()}, this);
+        *grid_, {viewOptions_->groupByBox(), viewOptions_->footer(), rowPreview_->panel(), rowPreview_->groupRowPanel()}, this);
     createPrintActions();
 
     layout->insertWidget(0, createToolbars());

@@ -132,8 +132,16 @@ private:
     void exportButtonTakes(QAction* entry);
     void exportGrid(ExportFormat format, const char* extension, SaveFilter filter);
     void copyGridToClipboard();
-    // "3 selected rows" or "all 40 rows": what an export of view writes.
-    QString exportScope(const GridView& view) const;
+    // What an export writes: the selected rows, or else every row the grid shows (those a
+    // filter kept, in the grid's order), or else, with saveAll, the whole table.
+    struct ExportRows {
+        GridView view;
+        bool selected = false;
+        bool saveAll = false;
+        // "3 selected rows" or "all 40 rows".
+        QString scope() const;
+    };
+    ExportRows exportRows() const;
 
     // Printing
     // The grid's report laid out in pages for printer's paper; nothing when the user stopped it.

@@ -35,6 +35,11 @@ QString DataPage::cellCaption(const QModelIndex& index) const {
 
 void DataPage::openCell(const QModelIndex& index) {
     if (model_->table() == nullptr || !index.isValid() || index.column() <= 0) return;
+    if (model_->isGroupRow(index.row())) {
+        const bool expanded = index.data(MemoryTableModel::GroupExpandedRole).toBool();
+        model_->setGroupExpanded(index.row(), !expanded);
+        return;
+    }
     const MemoryField& field = memoryTable_->fields(index.column());
     if (!field.isBlob()) return;
     const std::size_t record = model_->recordOf(index.row());

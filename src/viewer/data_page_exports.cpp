@@ -81,15 +81,26 @@ void DataPage::exportButtonTakes(QAction* entry) {
     exportButton_->setText(entry->text());
 }
 
-QString DataPage::exportScope(const GridView& view) const {
-    const bool selected = !view.selectedRecords.empty();
-    return messages::rowScopeText(selected ? view.selectedRecords.size() : memoryTable_->recordCount(), selected);
+QString DataPage::ExportRows::scope() const {
+    const std::size_t rows = saveAll ? view.table.recordCount() : view.selectedRecords.size();
+    return messages::rowScopeText(rows, selected);
+}
+
+DataPage::ExportRows DataPage::exportRows() const {
+    ExportRows rows{gridViewOf(*grid_, *memoryTable_, gridLook()), false, false};
+    rows.selected = !rows.view.selectedRecords.empty();
+    if (!rows.selected && model_->layout() != nullptr) {
+        rows.view.selectedRecords = model_->shownRecords();
+    } else if (!rows.selected) {
+        rows.saveAll = true;
+    }
+    return rows;
 }
 
 void DataPage::exportGrid(ExportFormat format, const char* extension, SaveFilter filter) {
     const bool hasTable = model_->table() != nullptr;
-    const GridView view = hasTable ? gridViewOf(*grid_, *memoryTable_, gridLook()) : GridView(*memoryTable_);
-    const QString scope = hasTable ? exportScope(view) : QString();
+    const std::optional<ExportRows> rows = hasTable ? std::optional<ExportRows>(exportRows()) : std::nullopt;
+    const QString scope = rows ? rows->scope() : QString();
     const QString fileName =
         askExportFileName(window(), currentTablePath_, QLatin1Char('.') + QLatin1String(extension), filter, scope);
     if (fileName.isEmpty()) return;
@@ -98,9 +109,9 @@ void DataPage::exportGrid(ExportFormat format, const char* extension, SaveFilter
         settings.extension = extension;
         if (format == ExportFormat::Text) settings.text = {"", "|", ""};
         settings.tableName = fileTitle(QFile::encodeName(currentTablePath_).toStdString());
-        settings.saveAll = view.selectedRecords.empty();
+        settings.saveAll = !rows || rows->saveAll;
         const std::string written =
-            exportGridView(format, QFile::encodeName(fileName).toStdString(), hasTable ? &view : nullptr, settings);
+            exportGridView(format, QFile::encodeName(fileName).toStdString(), rows ? &rows->view : nullptr, settings);
         emit exported(messages::exportWrittenText(scope, QFile::decodeName(written.c_str())));
     } catch (...) {
         processContext().reportCurrent(ExceptionSender::of(messages::windowClassName, messages::windowObjectName));
@@ -110,9 +121,9 @@ void DataPage::exportGrid(ExportFormat format, const char* extension, SaveFilter
 
 void DataPage::copyGridToClipboard() {
     if (model_->table() == nullptr) return;
-    const GridView view = gridViewOf(*grid_, *memoryTable_, gridLook());
-    QGuiApplication::clipboard()->setText(gridClipboardText(view));
-    emit exported(messages::copiedToClipboardText(exportScope(view)));
+    const ExportRows rows = exportRows();
+    QGuiApplication::clipboard()->setText(gridClipboardText(rows.view, rows.saveAll));
+    emit exported(messages::copiedToClipboardText(rows.scope()));
 }
 
 }  // namespace korvane::viewer

@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QStyle>
 #include <QTableView>
+#include <QTimer>
 
 #include "app/process_context.h"
 #include "loading/background_load.h"
@@ -19,6 +20,7 @@
 #include "viewer/data_page.h"
 #include "viewer/grid_view_options.h"
 #include "viewer/load_runner.h"
+#include "viewer/row_arrangement.h"
 #include "viewer/memory_table_model.h"
 #include "viewer/viewer_messages.h"
 
@@ -28,6 +30,7 @@ namespace {
 
 // A table this large is reloaded after a codec change only when the user agrees.
 constexpr std::size_t kRefreshWithoutAsking = 500;
+constexpr int kBusyRetryMilliseconds = 100;
 // Views of this many columns or more are not fitted to their contents.
 constexpr int kBestFitColumnLimit = 30;
 constexpr int kMemoColumnMaxWidth = 180;
@@ -60,6 +63,12 @@ std::vector<int> widthSampleRows(const MemoryTable& table, int field, int rowCou
 
 void DataPage::openTable() {
     if (!openTableAction_->isEnabled()) return;
+    // The rows being filtered or grouped are read from the table in the background: the
+    // table stays until that is over.
+    if (viewOptions_->arrangement().busy()) {
+        QTimer::singleShot(kBusyRetryMilliseconds, this, &DataPage::openTable);
+        return;
+    }
     stopLoading();
     detachTable();
     grid_->setCursor(Qt::BusyCursor);

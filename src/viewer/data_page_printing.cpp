@@ -76,24 +76,31 @@ std::optional<PagedReport> DataPage::layOutReport(QPrinter& printer) {
                                paintReportPage(painter, paper, nothing, title, page + 1);
                            }};
     }
-    auto view = std::make_shared<const GridView>(gridViewOf(*grid_, *memoryTable_, gridLook()));
+    // The report prints the rows the grid shows, in its order, whatever is selected.
+    auto shownView = std::make_shared<GridView>(gridViewOf(*grid_, *memoryTable_, gridLook()));
+    shownView->selectedRecords.clear();
+    std::shared_ptr<const std::vector<std::size_t>> shown;  // none: every record in order
+    if (model_->layout() != nullptr) shown = std::make_shared<const std::vector<std::size_t>>(model_->shownRecords());
+    std::shared_ptr<const GridView> view = shownView;
     std::optional<std::vector<std::int64_t>> firstRows;
     {
-        const GridCellTable cells(*view, true);
+        GridView counted = *view;
+        if (shown) counted.selectedRecords = *shown;
+        const GridCellTable cells(counted, !shown);
         ProgressBox progress(window(), QLatin1String(messages::layingOutReport));
         firstRows = paginateReport(ReportPaper::of(printer), cells, title, progress.feed());
     }
     if (!firstRows) return std::nullopt;
     auto starts = std::make_shared<const std::vector<std::int64_t>>(std::move(*firstRows));
-    const auto records = static_cast<std::int64_t>(memoryTable_->recordCount());
+    const auto records = static_cast<std::int64_t>(shown ? shown->size() : memoryTable_->recordCount());
     return PagedReport{static_cast<int>(starts->size()),
-                       [view, starts, records, title](QPainter& painter, const ReportPaper& paper, int page) {
+                       [view, shown, starts, records, title](QPainter& painter, const ReportPaper& paper, int page) {
                            GridView pageView = *view;
-                           pageView.selectedRecords.clear();
                            const auto at = static_cast<std::size_t>(page);
                            const std::int64_t end = at + 1 < starts->size() ? (*starts)[at + 1] : records;
-                           for (std::int64_t record = (*starts)[at]; record < end; ++record) {
-                               pageView.selectedRecords.push_back(static_cast<std::size_t>(record));
+                           for (std::int64_t ordinal = (*starts)[at]; ordinal < end; ++ordinal) {
+                               const auto row = static_cast<std::size_t>(ordinal);
+                               pageView.selectedRecords.push_back(shown ? (*shown)[row] : row);
                            }
                            const GridCellTable cells(pageView, false);
                            paintReportPage(painter, paper, cells, title, page + 1);

@@ -79,6 +79,7 @@ void GridStyleMenus::apply() {
     panels_.groupByBox.setStyleSheet(panelStyleText(sheet_->groupByBox));
     panels_.footer.setStyleSheet(panelStyleText(sheet_->footer));
     panels_.preview.setStyleSheet(panelStyleText(sheet_->preview));
+    panels_.groupRow.setStyleSheet(panelStyleText(sheet_->groupRows));
 }
 
 }  // namespace korvane::viewer

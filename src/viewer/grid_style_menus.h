@@ -23,6 +23,7 @@ public:
         QWidget& groupByBox;
         QWidget& footer;
         QWidget& preview;
+        QWidget& groupRow;
     };
 
     // The button is created without a parent; the page places it.

@@ -36,6 +36,7 @@ std::vector<GridStyleSheet> makeSheets() {
         s.groupByBox = both(0x000000, 0xFFFFFF, true);
         s.header = both(0xE6D8AE, 0x000000, true);
         s.preview = both(0xFFFFFF, 0x800000);
+        s.groupRows = both(0xC6A646, 0xF2ECD7);
         sheets.push_back(s);
     }
     {
@@ -71,6 +72,7 @@ std::vector<GridStyleSheet> makeSheets() {
         s.oddRows = back(0xF5F1E0);
         s.selection = both(0xE7D9AD, 0xFFFFFF, true);
         s.groupByBox = both(0xD5D0C8, 0x000080, true);
+        s.groupRows = both(0xC6A646, 0xFFFFFF);
         s.header = both(0xA48731, 0xFFFFFF, true);
         sheets.push_back(s);
     }

@@ -28,6 +28,7 @@ struct GridStyleSheet {
     Element header;      // column headers and the indicator
     Element footer;
     Element preview;
+    Element groupRows;
 };
 
 // The grid styles in the order the menus list them: "Blue", "Maple", "Brown", "Yellow",

@@ -7,7 +7,6 @@
 #include <QApplication>
 #include <QDialog>
 #include <QHeaderView>
-#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -18,6 +17,9 @@
 
 #include "loading/memory_table.h"
 #include "viewer/action_builders.h"
+#include "viewer/column_filter_popup.h"
+#include "viewer/group_by_box.h"
+#include "viewer/row_arrangement.h"
 #include "viewer/memory_table_model.h"
 #include "viewer/window_dialogs.h"
 
@@ -26,8 +28,6 @@ namespace korvane::viewer {
 namespace {
 
 constexpr int kAutoHeightMaxLines = 8;
-// Values a column's filter drop-down lists.
-constexpr int kFilterMenuValues = 30;
 // Rounds of measuring the rows that came into sight after others grew.
 constexpr int kFitPasses = 4;
 constexpr int kGridFontPixels = 11;
@@ -53,6 +53,7 @@ void flipPanel(QWidget& panel, QAction& action) {
 GridViewOptions::GridViewOptions(QTableView& grid, MemoryTableModel& model, const MemoryTable& table,
                                  QWidget& page)
     : QObject(&page), grid_(grid), model_(model), table_(table) {
+    arrangement_ = new RowArrangement(grid_, model_, table_, this);
     createSwitches();
     createTools();
     createPanels(page);
@@ -64,17 +65,14 @@ GridViewOptions::GridViewOptions(QTableView& grid, MemoryTableModel& model, cons
     grid_.setWordWrap(true);
     grid_.setTextElideMode(Qt::ElideRight);
     connect(grid_.verticalScrollBar(), &QScrollBar::valueChanged, this, &GridViewOptions::fitRowsInSight);
-    connect(&model_, &QAbstractItemModel::modelReset, this, &GridViewOptions::updateFooter);
-    // Another table: the column filters named the last one's columns.
-    // The text line stays and filters the new table once it shows.
-    connect(&model_, &QAbstractItemModel::modelReset, this, [this] {
-        columnFilters_.clear();
-        if (model_.table() != nullptr && !filterEdit_->text().isEmpty()) {
-            QMetaObject::invokeMethod(this, &GridViewOptions::applyFilter, Qt::QueuedConnection);
-        }
-    });
+    connect(arrangement_, &RowArrangement::arranged, this, &GridViewOptions::followArrangement);
+    connect(groupByBox_, &GroupByBox::groupRequested, arrangement_, &RowArrangement::groupBy);
+    connect(groupByBox_, &GroupByBox::ungroupRequested, arrangement_, &RowArrangement::ungroup);
+    groupByBox_->acceptHeadersOf(*grid_.horizontalHeader());
     // While the filter is on, a header click drops its column's filter down.
     connect(grid_.horizontalHeader(), &QHeaderView::sectionClicked, this, &GridViewOptions::showColumnFilterMenu);
+    grid_.horizontalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(grid_.horizontalHeader(), &QWidget::customContextMenuRequested, this, &GridViewOptions::showHeaderMenu);
     // An open chooser follows the table: its entries name the columns of the grid's table.
     connect(&model_, &QAbstractItemModel::modelReset, this, &GridViewOptions::fillColumnChooser);
 }
@@ -117,9 +115,7 @@ void GridViewOptions::createTools() {
 }
 
 void GridViewOptions::createPanels(QWidget& page) {
-    groupByBox_ = new QLabel(QStringLiteral("Drag a column header here to group by that column"), &page);
-    groupByBox_->setObjectName(QStringLiteral("groupByBox"));
-    groupByBox_->setMargin(6);
+    groupByBox_ = new GroupByBox(&page);
     groupByBox_->hide();
 
     filterEdit_ = new QLineEdit(&page);
@@ -127,7 +123,7 @@ void GridViewOptions::createPanels(QWidget& page) {
     filterEdit_->setPlaceholderText(QStringLiteral("Filter"));
     filterEdit_->setClearButtonEnabled(true);
     filterEdit_->hide();
-    connect(filterEdit_, &QLineEdit::textChanged, this, &GridViewOptions::applyFilter);
+    connect(filterEdit_, &QLineEdit::textChanged, arrangement_, &RowArrangement::setText);
 
     footer_ = new QLabel(&page);
     footer_->setObjectName(QStringLiteral("footer"));
@@ -170,15 +166,12 @@ void GridViewOptions::flipAutoWidth() {
 void GridViewOptions::flipFilter() {
     filterEdit_->setVisible(filterEdit_->isHidden());
     if (filterEdit_->isHidden()) {
-        const bool hadColumnFilters = !columnFilters_.empty();
-        columnFilters_.clear();
-        if (!filterEdit_->text().isEmpty()) {
-            filterEdit_->clear();  // which filters anew
-        } else if (hadColumnFilters) {
-            applyFilter();
-        }
+        const QSignalBlocker quiet(filterEdit_);
+        filterEdit_->clear();
+        arrangement_->clearFilters();
     }
     filterAction_->setChecked(!filterEdit_->isHidden());
+    followArrangement();
 }
 
 // ---------------------------------------------------------------- what the switches keep up
@@ -228,57 +221,105 @@ bool GridViewOptions::fitRowsOnce() {
     return changed;
 }
 
-// Rows are the records one of whose visible cells holds the filter text. The model keeps the
-// records it kept, so that no row of a million is hidden one by one.
-void GridViewOptions::applyFilter() {
+void GridViewOptions::setColumnFilter(int column, const QString& value, bool exact) {
+    ColumnFilter filter;
+    filter.column = column;
+    if (exact && !value.isEmpty()) filter.values.push_back(value);
+    if (!exact) filter.text = value;
+    arrangement_->setFilter(filter);
+}
+
+QWidget* GridViewOptions::columnFilterPopup() const {
+    return columnFilterPopup_ != nullptr && columnFilterPopup_->isVisible() ? columnFilterPopup_.data() : nullptr;
+}
+
+// The drop-down of a column's header: its values to tick and a text condition.
+void GridViewOptions::showColumnFilterMenu(int column) {
+    if (filterEdit_->isHidden() || model_.table() == nullptr || column <= 0) return;
+    const QString caption = model_.headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+    const ColumnValues& values = arrangement_->valuesOf(column);
+    const ColumnFilter* current = arrangement_->filterOf(column);
+    delete columnFilterPopup_.data();
+    auto* popup = new ColumnFilterPopup(caption, values, current ? *current : ColumnFilter{column, {}, {}, {}},
+                                        grid_.window());
+    columnFilterPopup_ = popup;
+    connect(popup, &ColumnFilterPopup::chosen, arrangement_, &RowArrangement::setFilter);
+    connect(popup, &ColumnFilterPopup::clearAllRequested, this, [this] {
+        const QSignalBlocker quiet(filterEdit_);
+        filterEdit_->clear();
+        arrangement_->clearFilters();
+    });
+    QHeaderView& header = *grid_.horizontalHeader();
+    popup->adjustSize();
+    popup->move(header.mapToGlobal(QPoint(header.sectionViewportPosition(column), header.height())));
+    popup->show();
+}
+
+// The header's own menu: grouping by the column, its filter, and the groups' expansion.
+void GridViewOptions::showHeaderMenu(const QPoint& at) {
+    QHeaderView& header = *grid_.horizontalHeader();
+    const int column = header.logicalIndexAt(at);
     if (model_.table() == nullptr) return;
-    MemoryTableModel::RowFilter filter;
-    filter.text = filterEdit_->text();
-    for (int column = 1; column < model_.columnCount(); ++column) {
-        if (!grid_.isColumnHidden(column)) filter.columns.push_back(column);
+    QMenu menu(&grid_);
+    menu.setObjectName(QStringLiteral("gridHeaderMenu"));
+    const std::vector<int>& grouped = arrangement_->groupColumns();
+    const bool isGrouped = std::find(grouped.begin(), grouped.end(), column) != grouped.end();
+    if (column > 0) {
+        QAction* group = menu.addAction(isGrouped ? QStringLiteral("Ungroup This Column")
+                                                  : QStringLiteral("Group By This Column"));
+        connect(group, &QAction::triggered, this, [this, column, isGrouped] {
+            if (isGrouped) {
+                arrangement_->ungroup(column);
+            } else {
+                if (groupByBox_->isHidden()) groupBoxAction_->trigger();
+                arrangement_->groupBy(column, static_cast<int>(arrangement_->groupColumns().size()));
+            }
+        });
     }
-    for (const auto& entry : columnFilters_) filter.conditions.push_back(entry.second);
-    grid_.setCursor(Qt::BusyCursor);
-    model_.filterRows(filter);
-    grid_.unsetCursor();
+    QAction* expand = menu.addAction(QStringLiteral("Expand All Groups"));
+    QAction* collapse = menu.addAction(QStringLiteral("Collapse All Groups"));
+    expand->setEnabled(!grouped.empty());
+    collapse->setEnabled(!grouped.empty());
+    connect(expand, &QAction::triggered, this, [this] { model_.setAllGroupsExpanded(true); });
+    connect(collapse, &QAction::triggered, this, [this] { model_.setAllGroupsExpanded(false); });
+    menu.addSeparator();
+    QAction* filter = menu.addAction(QStringLiteral("Filter..."));
+    filter->setEnabled(column > 0 && !filterEdit_->isHidden());
+    connect(filter, &QAction::triggered, this, [this, column] { showColumnFilterMenu(column); });
+    QAction* clear = menu.addAction(QStringLiteral("Clear All Filters"));
+    clear->setEnabled(arrangement_->hasColumnFilters() || !filterEdit_->text().isEmpty());
+    connect(clear, &QAction::triggered, this, [this] {
+        const QSignalBlocker quiet(filterEdit_);
+        filterEdit_->clear();
+        arrangement_->clearFilters();
+    });
+    menu.exec(header.mapToGlobal(at));
+}
+
+void GridViewOptions::followArrangement() {
+    std::vector<std::pair<int, QString>> chips;
+    for (int column : arrangement_->groupColumns()) {
+        chips.emplace_back(column, model_.headerData(column, Qt::Horizontal, Qt::DisplayRole).toString());
+    }
+    groupByBox_->showColumns(chips);
+    std::vector<int> filtered;
+    for (int column = 1; column < model_.columnCount(); ++column) {
+        if (arrangement_->filterOf(column) != nullptr) filtered.push_back(column);
+    }
+    model_.setHeaderMarks(!filterEdit_->isHidden(), filtered);
+    updateFooter();
     fitRowsInSight();
 }
 
-void GridViewOptions::setColumnFilter(int column, const QString& value, bool exact) {
-    if (value.isEmpty()) {
-        columnFilters_.erase(column);
-    } else {
-        columnFilters_[column] = {column, value, exact};
-    }
-    applyFilter();
-}
-
-// The drop-down of a column's header: every value, its first ones listed, or a text it holds.
-void GridViewOptions::showColumnFilterMenu(int column) {
-    if (filterEdit_->isHidden() || model_.table() == nullptr || column <= 0) return;
-    QMenu menu(&grid_);
-    menu.setObjectName(QStringLiteral("columnFilterMenu"));
-    const QString caption = model_.headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
-    connect(menu.addAction(QStringLiteral("(All)")), &QAction::triggered, this,
-            [this, column] { setColumnFilter(column, {}, true); });
-    connect(menu.addAction(QStringLiteral("(Custom...)")), &QAction::triggered, this, [this, column, caption] {
-        bool confirmed = false;
-        const QString text = QInputDialog::getText(grid_.window(), QStringLiteral("Custom Filter"),
-                                                   QStringLiteral("Show rows whose %1 holds:").arg(caption),
-                                                   QLineEdit::Normal, QString(), &confirmed);
-        if (confirmed) setColumnFilter(column, text, false);
-    });
-    menu.addSeparator();
-    for (const QString& value : model_.columnValues(column, kFilterMenuValues)) {
-        QAction* entry = menu.addAction(QString(value).replace(QLatin1Char('&'), QStringLiteral("&&")));
-        connect(entry, &QAction::triggered, this, [this, column, value] { setColumnFilter(column, value, true); });
-    }
-    QHeaderView& header = *grid_.horizontalHeader();
-    menu.exec(header.mapToGlobal(QPoint(header.sectionViewportPosition(column), header.height())));
-}
-
+// The records shown, and of how many when a filter holds some back.
 void GridViewOptions::updateFooter() {
-    footer_->setText(table_.active() && model_.table() != nullptr ? QString::number(table_.recordCount()) : QString());
+    if (!table_.active() || model_.table() == nullptr) {
+        footer_->setText(QString());
+    } else if (model_.filtered()) {
+        footer_->setText(QStringLiteral("%1 / %2").arg(model_.shownRecordCount()).arg(model_.totalRecordCount()));
+    } else {
+        footer_->setText(QString::number(table_.recordCount()));
+    }
 }
 
 // ---------------------------------------------------------------- column chooser and font

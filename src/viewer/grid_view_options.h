@@ -1,7 +1,5 @@
 #pragma once
 
-#include <map>
-
 #include <QObject>
 #include <QPointer>
 
@@ -11,6 +9,7 @@ class QAction;
 class QDialog;
 class QLabel;
 class QLineEdit;
+class QPoint;
 class QTableView;
 class QWidget;
 
@@ -20,9 +19,11 @@ class MemoryTable;
 
 namespace korvane::viewer {
 
+class GroupByBox;
+class RowArrangement;
 
 // The switches of the grid: header, indicator, group-by box, footer, automatic row heights,
-// automatic column widths and the filter line; the column chooser and the grid font. Each
+// automatic column widths and the filters (the filter line and a drop-down per column); the column chooser and the grid font. Each
 // switch flips its part of the view, then its mark follows the view's state. The panels the
 // switches show around the grid are created here; the page places them.
 class GridViewOptions : public QObject {
@@ -42,7 +43,9 @@ public:
     QAction* columnChooserAction() const { return columnChooserAction_; }
     QAction* gridFontAction() const { return gridFontAction_; }
 
-    QLabel& groupByBox() const { return *groupByBox_; }
+    GroupByBox& groupByBox() const { return *groupByBox_; }
+    // The filters and groups that decide the grid's rows.
+    RowArrangement& arrangement() const { return *arrangement_; }
     QLineEdit& filterEdit() const { return *filterEdit_; }
     QLabel& footer() const { return *footer_; }
 
@@ -55,6 +58,8 @@ public:
     // A column's own filter, chosen from its header's drop-down while the filter is on: its
     // cells equal to value (exact) or holding it. An empty value lifts it.
     void setColumnFilter(int column, const QString& value, bool exact);
+    // The drop-down of a column's filter, under its header; nullptr while none is open.
+    QWidget* columnFilterPopup() const;
 
 private:
     void createSwitches();
@@ -69,8 +74,10 @@ private:
     void fillColumnChooser();
     QDialog* columnChooser();
     void chooseGridFont();
-    void applyFilter();
     void showColumnFilterMenu(int column);
+    void showHeaderMenu(const QPoint& at);
+    // The group box's chips, the header marks and the footer follow the rows' arrangement.
+    void followArrangement();
     // Measures the rows in sight once; true when any changed its height.
     bool fitRowsOnce();
     void updateFooter();
@@ -89,13 +96,16 @@ private:
     QAction* columnChooserAction_ = nullptr;
     QAction* gridFontAction_ = nullptr;
 
-    QLabel* groupByBox_ = nullptr;
+    GroupByBox* groupByBox_ = nullptr;
+    RowArrangement* arrangement_ = nullptr;
     QLineEdit* filterEdit_ = nullptr;
     QLabel* footer_ = nullptr;
     QPointer<QDialog> columnChooser_;
+    // The drop-down open last; it is closed, not deleted, by its buttons, since what they
+    // start runs while they are still being clicked.
+    QPointer<QWidget> columnFilterPopup_;
     bool gridFontChosen_ = false;
     bool fitting_ = false;
-    std::map<int, MemoryTableModel::RowFilter::Condition> columnFilters_;
 };
 
 }  // namespace korvane::viewer

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <limits>
+#include <numeric>
 
 #include <QImage>
+#include <QPainter>
 #include <string>
 
 #include "common/graphic_kind.h"
@@ -34,8 +36,7 @@ void MemoryTableModel::setTable(const MemoryTable* table) {
     table_ = table;
     blocks_.clear();
     pictures_.clear();
-    filter_.clear();
-    filtered_ = false;
+    layout_.reset();
     captions_.clear();
     rightAligned_.clear();
     rows_ = 0;
@@ -95,6 +96,13 @@ QVariant MemoryTableModel::data(const QModelIndex& index, int role) const {
         return {};
     }
     const auto column = static_cast<std::size_t>(index.column());
+    if (layout_ && layout_->grouped() && isGroupRow(index.row())) {
+        // A group row's cells are empty; the delegate draws its caption across the row.
+        if (role == GroupCaptionRole) return groupCaption(index.row());
+        if (role == GroupLevelRole) return layout_->groups()[layout_->rowAt(index.row()).group].level;
+        if (role == GroupExpandedRole) return layout_->groups()[layout_->rowAt(index.row()).group].expanded;
+        return {};
+    }
     if (role == Qt::TextAlignmentRole) {
         return QVariant::fromValue(Qt::AlignVCenter | (rightAligned_[column] ? Qt::AlignRight : Qt::AlignLeft));
     }
@@ -112,7 +120,7 @@ QVariant MemoryTableModel::data(const QModelIndex& index, int role) const {
 }
 
 bool MemoryTableModel::isPicture(const QModelIndex& index) const {
-    if (table_ == nullptr || !index.isValid() || index.row() >= rows_) return false;
+    if (table_ == nullptr || !index.isValid() || index.row() >= rows_ || isGroupRow(index.row())) return false;
     const std::size_t record = recordOf(index.row());
     const Block& block = blockOf(record);
     const std::size_t at = (record % kBlockRecords) * captions_.size() + static_cast<std::size_t>(index.column());
@@ -120,7 +128,7 @@ bool MemoryTableModel::isPicture(const QModelIndex& index) const {
 }
 
 bool MemoryTableModel::rowHasPicture(int row) const {
-    if (table_ == nullptr || row < 0 || row >= rows_) return false;
+    if (table_ == nullptr || row < 0 || row >= rows_ || isGroupRow(row)) return false;
     const std::size_t record = recordOf(row);
     const Block& block = blockOf(record);
     const std::size_t first = (record % kBlockRecords) * captions_.size();
@@ -155,15 +163,7 @@ QPixmap MemoryTableModel::pictureImage(const QModelIndex& index) const {
     return pictures_.object(key) != nullptr ? *pictures_.object(key) : QPixmap::fromImage(image);
 }
 
-namespace {
-
-bool cellMatches(const QString& cell, const QString& value, bool exact) {
-    return exact ? cell.compare(value, Qt::CaseInsensitive) == 0 : cell.contains(value, Qt::CaseInsensitive);
-}
-
-}  // namespace
-
-void MemoryTableModel::filterRows(const RowFilter& filter) {
+void MemoryTableModel::setLayout(std::unique_ptr<RowLayout> layout) {
     if (table_ == nullptr) return;
     // Rows go and come rather than the model being reset: the columns keep their widths and
     // their hidden state.
@@ -172,35 +172,69 @@ void MemoryTableModel::filterRows(const RowFilter& filter) {
         rows_ = 0;
         endRemoveRows();
     }
-    filter_.clear();
-    filtered_ = !filter.empty();
-    const std::size_t total = totalRecords();
-    const std::size_t width = captions_.size();
-    const auto textAt = [&](const Block& block, std::size_t first, int column) -> const QString* {
-        const std::size_t at = first + static_cast<std::size_t>(column);
-        return column >= 0 && static_cast<std::size_t>(column) < width && at < block.texts.size() ? &block.texts[at]
-                                                                                                 : nullptr;
-    };
-    for (std::size_t record = 0; filtered_ && record < total; ++record) {
-        const Block& block = blockOf(record);
-        const std::size_t first = (record % kBlockRecords) * width;
-        bool kept = filter.text.isEmpty();
-        for (std::size_t c = 0; !kept && c < filter.columns.size(); ++c) {
-            const QString* cell = textAt(block, first, filter.columns[c]);
-            kept = cell != nullptr && cell->contains(filter.text, Qt::CaseInsensitive);
-        }
-        for (std::size_t c = 0; kept && c < filter.conditions.size(); ++c) {
-            const RowFilter::Condition& condition = filter.conditions[c];
-            const QString* cell = textAt(block, first, condition.column);
-            kept = cell != nullptr && cellMatches(*cell, condition.value, condition.exact);
-        }
-        if (kept) filter_.push_back(static_cast<std::uint32_t>(record));
-    }
-    const int rows = static_cast<int>(filtered_ ? filter_.size() : total);
+    layout_ = std::move(layout);
+    const int rows = layout_ ? layout_->rowCount() : static_cast<int>(totalRecords());
     if (rows == 0) return;
     beginInsertRows({}, 0, rows - 1);
     rows_ = rows;
     endInsertRows();
+}
+
+std::vector<std::size_t> MemoryTableModel::shownRecords() const {
+    std::vector<std::size_t> records;
+    if (layout_) {
+        records.assign(layout_->records().begin(), layout_->records().end());
+    } else {
+        records.resize(totalRecords());
+        std::iota(records.begin(), records.end(), std::size_t{0});
+    }
+    return records;
+}
+
+void MemoryTableModel::setGroupExpanded(int row, bool expanded) {
+    if (!layout_ || row < 0 || row >= rows_) return;
+    const RowLayout::Row at = layout_->rowAt(row);
+    if (!at.isGroup || layout_->groups()[at.group].expanded == expanded) return;
+    const int under = layout_->rowsUnder(at.group);
+    if (expanded) {
+        if (under > 0) beginInsertRows({}, row + 1, row + under);
+        layout_->setExpanded(at.group, true);
+        rows_ = layout_->rowCount();
+        if (under > 0) endInsertRows();
+    } else {
+        if (under > 0) beginRemoveRows({}, row + 1, row + under);
+        layout_->setExpanded(at.group, false);
+        rows_ = layout_->rowCount();
+        if (under > 0) endRemoveRows();
+    }
+    const QModelIndex groupRow = index(row, 0);
+    emit dataChanged(groupRow, groupRow);
+}
+
+void MemoryTableModel::setAllGroupsExpanded(bool expanded) {
+    if (!layout_ || !layout_->grouped()) return;
+    if (rows_ > 0) {
+        beginRemoveRows({}, 0, rows_ - 1);
+        rows_ = 0;
+        endRemoveRows();
+    }
+    layout_->setAllExpanded(expanded);
+    if (layout_->rowCount() == 0) return;
+    beginInsertRows({}, 0, layout_->rowCount() - 1);
+    rows_ = layout_->rowCount();
+    endInsertRows();
+}
+
+QString MemoryTableModel::groupCaption(int row) const {
+    const RowLayout::Row at = layout_->rowAt(row);
+    const RowLayout::Group& group = layout_->groups()[at.group];
+    const int column = layout_->groupColumns()[group.level];
+    const Block& block = blockOf(at.record);
+    const std::size_t cell = (at.record % kBlockRecords) * captions_.size() + static_cast<std::size_t>(column);
+    const QString value = cell < block.texts.size() ? block.texts[cell] : QString();
+    return QStringLiteral("%1: %2 (%L3)")
+        .arg(captions_[static_cast<std::size_t>(column)], value.isEmpty() ? QStringLiteral("(empty)") : value)
+        .arg(group.end - group.begin);
 }
 
 QStringList MemoryTableModel::columnValues(int column, int limit) const {
@@ -224,13 +258,53 @@ void MemoryTableModel::setPictureHeight(int pixels) {
     if (rows_ > 0) emit dataChanged(index(0, 0), index(rows_ - 1, columnCount() - 1), {Qt::DecorationRole});
 }
 
+void MemoryTableModel::setHeaderMarks(bool dropDowns, const std::vector<int>& filtered) {
+    if (dropDowns == dropDownMarks_ && filtered == filteredColumns_) return;
+    dropDownMarks_ = dropDowns;
+    filteredColumns_ = filtered;
+    if (!captions_.empty()) emit headerDataChanged(Qt::Horizontal, 0, static_cast<int>(captions_.size()) - 1);
+}
+
+namespace {
+
+// The header marks: a drop-down arrow, and a funnel for a column whose filter holds. They
+// are small: the columns keep their widths when the filter is switched on.
+QPixmap headerMark(bool filtered) {
+    constexpr int kSize = 9;
+    QPixmap mark(kSize, kSize);
+    mark.fill(Qt::transparent);
+    QPainter painter(&mark);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    if (filtered) {
+        painter.setBrush(QColor(0x1F, 0x4F, 0xC8));
+        const QPointF funnel[] = {{0, 0.5}, {9, 0.5}, {5.8, 4.5}, {5.8, 9}, {3.2, 7.5}, {3.2, 4.5}};
+        painter.drawPolygon(funnel, 6);
+    } else {
+        painter.setBrush(QColor(0x60, 0x60, 0x60));
+        const QPointF arrow[] = {{1, 3}, {8, 3}, {4.5, 7}};
+        painter.drawPolygon(arrow, 3);
+    }
+    return mark;
+}
+
+}  // namespace
+
 QVariant MemoryTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 &&
-        section < static_cast<int>(captions_.size())) {
-        return captions_[static_cast<std::size_t>(section)];
+    if (orientation == Qt::Horizontal && section >= 0 && section < static_cast<int>(captions_.size())) {
+        if (role == Qt::DisplayRole) return captions_[static_cast<std::size_t>(section)];
+        const bool filtered =
+            std::find(filteredColumns_.begin(), filteredColumns_.end(), section) != filteredColumns_.end();
+        if (role == Qt::DecorationRole && (filtered || (dropDownMarks_ && section > 0))) {
+            static const QPixmap arrow = headerMark(false);
+            static const QPixmap funnel = headerMark(true);
+            return filtered ? funnel : arrow;
+        }
+        if (role == Qt::ToolTipRole && filtered) return QStringLiteral("A filter holds rows of this column back");
     }
     // Rows are numbered by their records, so a filtered row keeps its number.
     if (orientation == Qt::Vertical && role == Qt::DisplayRole && section >= 0 && section < rows_) {
+        if (isGroupRow(section)) return QString();
         return static_cast<qulonglong>(recordOf(section) + 1);
     }
     return QAbstractTableModel::headerData(section, orientation, role);

@@ -13,6 +13,8 @@
 #include <QPixmap>
 #include <QString>
 
+#include "viewer/row_layout.h"
+
 namespace korvane {
 class MemoryTable;
 }
@@ -23,7 +25,7 @@ namespace korvane::viewer {
 // included so that the view can hide it. Every record is a row from the start, so the view
 // can reach the last one at once; display texts, the same texts the grid exports write, are
 // made only for the records in sight, a block of records at a time, and kept for the blocks
-// seen last.
+// seen last. Filters and groups give the rows a layout of their own (RowLayout).
 //
 // The model reads the table only while attached; the window detaches it before a loader
 // starts filling the table and attaches it again when the load has ended.
@@ -42,29 +44,38 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
-    // The record a row shows: rows are records, or, while a filter holds, the records it kept.
+    // Roles of a group row's data: its caption ("NAME: value (count)"), its level (0 for the
+    // first group column) and whether it is expanded.
+    static constexpr int GroupCaptionRole = Qt::UserRole + 1;
+    static constexpr int GroupLevelRole = Qt::UserRole + 2;
+    static constexpr int GroupExpandedRole = Qt::UserRole + 3;
+
+    // The record a row shows: rows are records, or, under a layout, the records it kept in
+    // its order; a group row gives its first record.
     std::size_t recordOf(int row) const {
-        return filtered_ ? filter_[static_cast<std::size_t>(row)] : static_cast<std::size_t>(row);
+        return layout_ ? layout_->rowAt(row).record : static_cast<std::size_t>(row);
     }
-    // What a filter keeps: the records, in order, with text in one of columns (when text is
-    // not empty) and, for each condition, a cell of its column equal to its value (exact) or
-    // holding it; case-insensitive. An empty filter shows every record.
-    struct RowFilter {
-        struct Condition {
-            int column = 0;
-            QString value;
-            bool exact = true;
-        };
-        QString text;
-        std::vector<int> columns;
-        std::vector<Condition> conditions;
-        bool empty() const { return text.isEmpty() && conditions.empty(); }
-    };
-    // Reads every record's texts once.
-    void filterRows(const RowFilter& filter);
+    bool isGroupRow(int row) const { return layout_ && layout_->rowAt(row).isGroup; }
+    // Rows become what layout has (filtered, grouped records); nullptr shows every record in
+    // order again, with nothing kept per record.
+    void setLayout(std::unique_ptr<RowLayout> layout);
+    const RowLayout* layout() const { return layout_.get(); }
+    // Whether the rows are fewer records than the table's.
+    bool filtered() const { return layout_ && layout_->records().size() != totalRecords(); }
+    // The records a filter kept (all of them without a filter), grouped ones included.
+    std::size_t shownRecordCount() const { return layout_ ? layout_->records().size() : totalRecords(); }
+    std::size_t totalRecordCount() const { return totalRecords(); }
+    // The records in the order the grid shows them, those of collapsed groups included.
+    std::vector<std::size_t> shownRecords() const;
+    // Expands or collapses the group on row; the rows below it move.
+    void setGroupExpanded(int row, bool expanded);
+    void setAllGroupsExpanded(bool expanded);
     // The first limit distinct texts of column, in the order the records hold them.
     QStringList columnValues(int column, int limit) const;
-    bool filtered() const { return filtered_; }
+
+    // Column headers show a drop-down mark while the filter is on, and a filter mark on each
+    // of filtered (the columns whose filter holds rows back).
+    void setHeaderMarks(bool dropDowns, const std::vector<int>& filtered);
 
     // A picture cell shows its picture, scaled to this height (0: at its own size).
     void setPictureHeight(int pixels);
@@ -101,8 +112,11 @@ private:
     std::vector<bool> rightAligned_;
     mutable QCache<std::size_t, Block> blocks_{kCachedBlocks};
     mutable QCache<quint64, QPixmap> pictures_{kCachedPictureKiB};
-    std::vector<std::uint32_t> filter_;
-    bool filtered_ = false;
+    QString groupCaption(int row) const;
+
+    std::unique_ptr<RowLayout> layout_;
+    bool dropDownMarks_ = false;
+    std::vector<int> filteredColumns_;
     int pictureHeight_ = 0;
 };
 

@@ -25,6 +25,9 @@ constexpr int kPreviewLines = 2;
 // The preview starts this far right of the row's left edge.
 constexpr int kPreviewIndent = 16;
 constexpr int kRowPadding = 6;
+// Group rows: each level further right, with an expander box this large.
+constexpr int kGroupIndent = 16;
+constexpr int kExpanderSize = 9;
 
 }  // namespace
 
@@ -36,6 +39,10 @@ public:
     Delegate(QTableView& grid, const RowPreview& preview) : QStyledItemDelegate(&grid), grid_(grid), preview_(preview) {}
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        if (const QVariant caption = index.data(MemoryTableModel::GroupCaptionRole); caption.isValid()) {
+            paintGroupRow(painter, option, index, caption.toString());
+            return;
+        }
         const int below = preview_.previewHeight();
         if (below == 0) {
             QStyledItemDelegate::paint(painter, option, index);
@@ -59,11 +66,46 @@ public:
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         QSize size = QStyledItemDelegate::sizeHint(option, index);
-        size.setHeight(size.height() + preview_.previewHeight());
+        // A group row has no preview under it.
+        if (!index.data(MemoryTableModel::GroupCaptionRole).isValid()) size.setHeight(size.height() + preview_.previewHeight());
         return size;
     }
 
 private:
+    // A group row: across the whole row, indented by its level, a box with "+" (collapsed)
+    // or "-" (expanded) and the caption; each cell draws its share.
+    void paintGroupRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index,
+                       const QString& caption) const {
+        const QLabel& colours = preview_.groupRowPanel();
+        colours.ensurePolished();
+        const bool selected = option.state & QStyle::State_Selected;
+        painter->save();
+        painter->setClipRect(option.rect);
+        painter->fillRect(option.rect, selected ? option.palette.color(QPalette::Highlight)
+                                                : colours.palette().color(QPalette::Window));
+        const int level = index.data(MemoryTableModel::GroupLevelRole).toInt();
+        const bool expanded = index.data(MemoryTableModel::GroupExpandedRole).toBool();
+        const int rowLeft = -grid_.horizontalHeader()->offset();
+        const int lineHeight = option.fontMetrics.height();
+        const int top = option.rect.top() + std::max((option.rect.height() - lineHeight) / 2, 0);
+        const QRect box(rowLeft + level * kGroupIndent + 4, top + (lineHeight - kExpanderSize) / 2, kExpanderSize,
+                        kExpanderSize);
+        const QColor text = selected ? option.palette.color(QPalette::HighlightedText)
+                                     : colours.palette().color(QPalette::WindowText);
+        painter->setPen(text);
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(box);
+        const QPoint middle = box.center();
+        painter->drawLine(box.left() + 2, middle.y(), box.right() - 2, middle.y());
+        if (!expanded) painter->drawLine(middle.x(), box.top() + 2, middle.x(), box.bottom() - 2);
+        QFont font = option.font;
+        font.setBold(true);
+        painter->setFont(font);
+        const QRect line(box.right() + 6, top, grid_.horizontalHeader()->length(), lineHeight);
+        painter->drawText(line, Qt::AlignLeft | Qt::AlignVCenter, caption);
+        painter->restore();
+    }
+
     QTableView& grid_;
     const RowPreview& preview_;
 };
@@ -87,6 +129,9 @@ RowPreview::RowPreview(QTableView& grid, const MemoryTableModel& model, const Me
     panel_ = new QLabel(&page);
     panel_->setObjectName(QStringLiteral("preview"));
     panel_->hide();
+    groupRowPanel_ = new QLabel(&page);
+    groupRowPanel_->setObjectName(QStringLiteral("groupRow"));
+    groupRowPanel_->hide();
 
     grid_.setItemDelegate(new Delegate(grid_, *this));
     connect(&model_, &QAbstractItemModel::modelReset, this, &RowPreview::fillColumnMenu);
@@ -99,7 +144,7 @@ int RowPreview::previewHeight() const {
 }
 
 QString RowPreview::textOf(int row) const {
-    if (!shown() || model_.table() == nullptr) return {};
+    if (!shown() || model_.table() == nullptr || model_.isGroupRow(row)) return {};
     QString text = model_.index(row, column_).data().toString();
     text.replace(QStringLiteral("\r\n"), QStringLiteral(" ")).replace(QLatin1Char('\n'), QLatin1Char(' '));
     return text;

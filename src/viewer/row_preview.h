@@ -18,6 +18,7 @@ namespace korvane::viewer {
 class MemoryTableModel;
 
 // The row preview: under every row of the grid, the text one memo column holds for that row.
+// Its delegate also draws the group rows of a grouped grid.
 // The column is chosen from the menu of the "Column In Preview" button, which lists the
 // table's memo fields; a table without any has nothing to preview.
 class RowPreview : public QObject {
@@ -30,6 +31,8 @@ public:
     QAction* showAction() const { return showAction_; }
     // A hidden panel whose colours, set by the grid styles, the preview takes.
     QLabel& panel() const { return *panel_; }
+    // The same for the group rows the delegate draws.
+    QLabel& groupRowPanel() const { return *groupRowPanel_; }
     bool shown() const;
     // The room the preview takes under each row; 0 while it does not show.
     int previewHeight() const;
@@ -54,6 +57,7 @@ private:
     const MemoryTable& table_;
     QAction* showAction_ = nullptr;
     QLabel* panel_ = nullptr;
+    QLabel* groupRowPanel_ = nullptr;
     QToolButton* columnButton_ = nullptr;
     QMenu* columnMenu_ = nullptr;
     int column_ = -1;

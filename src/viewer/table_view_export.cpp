@@ -52,26 +52,29 @@ GridView gridViewOf(const QTableView& view, const MemoryTable& table, const Grid
     if (!ordered.empty()) grid.columns = std::move(ordered);
 
     // Rows are selected whole: the ranges give them without an index per selected row, which
-    // for a million-row selection would be a list of a million.
-    // A filtered grid's rows are the records its model kept.
+    // for a million-row selection would be a list of a million. A filtered or grouped grid's
+    // rows are the records its model laid out; an ungrouped grid shows them in record order.
     const auto* rows = qobject_cast<const MemoryTableModel*>(view.model());
     if (const QItemSelectionModel* selection = view.selectionModel()) {
         const int rowCount = view.model() != nullptr ? view.model()->rowCount() : 0;
+        std::vector<int> selectedRows;
         for (const QItemSelectionRange& range : selection->selection()) {
             for (int row = std::max(range.top(), 0); row <= std::min(range.bottom(), rowCount - 1); ++row) {
-                const std::size_t record = rows != nullptr ? rows->recordOf(row) : static_cast<std::size_t>(row);
-                if (record < table.recordCount()) grid.selectedRecords.push_back(record);
+                if (rows == nullptr || !rows->isGroupRow(row)) selectedRows.push_back(row);
             }
         }
-        std::sort(grid.selectedRecords.begin(), grid.selectedRecords.end());
-        grid.selectedRecords.erase(std::unique(grid.selectedRecords.begin(), grid.selectedRecords.end()),
-                                   grid.selectedRecords.end());
+        std::sort(selectedRows.begin(), selectedRows.end());
+        selectedRows.erase(std::unique(selectedRows.begin(), selectedRows.end()), selectedRows.end());
+        for (const int row : selectedRows) {
+            const std::size_t record = rows != nullptr ? rows->recordOf(row) : static_cast<std::size_t>(row);
+            if (record < table.recordCount()) grid.selectedRecords.push_back(record);
+        }
     }
     return grid;
 }
 
-QString gridClipboardText(const GridView& view) {
-    const GridCellTable cells(view, view.selectedRecords.empty());
+QString gridClipboardText(const GridView& view, bool saveAll) {
+    const GridCellTable cells(view, saveAll);
     QStringList lines;
     cells.forEachRow([&](std::int64_t, const CellRow& row) {
         QStringList texts;

@@ -19,14 +19,14 @@ namespace korvane::viewer {
 // What the exports read of the window's widgets.
 
 // The grid as the exports see it: the view's visible columns in their shown order with their
-// captions and widths, its header state, and its selected rows as records (a model row is
-// the record of the same number). look is taken as given.
+// captions and widths, its header state, and its selected rows as records in the order the
+// grid shows them (group rows give none). look is taken as given.
 GridView gridViewOf(const QTableView& view, const MemoryTable& table, const GridLook& look);
 
-// The grid's copy: the view's records (the selected ones, all when none is selected) as
+// The grid's copy: the view's records (every one with saveAll, else its selected ones) as
 // text, the visible columns separated by tabs, lines ended by CR LF; the column captions
 // first when the view shows its header.
-QString gridClipboardText(const GridView& view);
+QString gridClipboardText(const GridView& view, bool saveAll);
 
 // The information panel (a two-column inspector) as cells: each category a bold row over
 // both columns, each shown row its caption and value; texts in the host ANSI code page.

@@ -339,6 +339,51 @@ TEST(MemoryTableGrowth, ManyRecordsKeepTheirValuesAndStayNearTheirOwnSize) {
     EXPECT_EQ(table.memoryUsage(), 0u);
 }
 
+// A date field keeps whole days in four bytes a record; a mostly empty memo costs a 32-bit
+// handle a record, its texts' bytes counted in the arena. Values read back as they went in, a memo
+// written over while its record is appended included.
+TEST(MemoryTableGrowth, DatesAndSparseMemosTakeFewBytesAndKeepTheirValues) {
+    MemoryTable table;
+    const int day = table.addField("DAY", FieldType::Date, 0).index();
+    const int notes = table.addField("NOTES", FieldType::Memo, 0).index();
+    table.open();
+    constexpr std::size_t kRecords = 200000;
+    const auto dayOf = [](std::size_t r) { return 1000.0 + static_cast<double>(r) * 13.0; };
+    for (std::size_t r = 0; r < kRecords; ++r) {
+        table.append();
+        if (r % 7 != 0) {
+            table.setDateTime(day, dayOf(r) + 0.75);  // the time goes
+        } else {
+            table.clear(day);
+        }
+        if (r % 10 == 0) {
+            table.setText(notes, "draft");
+            table.setText(notes, "note " + std::to_string(r));
+        }
+        if (r == 5) {
+            table.setText(notes, "gone again");
+            table.clear(notes);
+        }
+    }
+    table.post();
+    for (std::size_t r : {std::size_t{0}, std::size_t{1}, std::size_t{5}, std::size_t{10}, std::size_t{65537},
+                          kRecords - 1}) {
+        SCOPED_TRACE(r);
+        EXPECT_EQ(table.isNull(r, day), r % 7 == 0);
+        if (r % 7 != 0) {
+            EXPECT_EQ(table.asDateTime(r, day), dayOf(r));
+        }
+        EXPECT_EQ(table.isNull(r, notes), r % 10 != 0);
+        EXPECT_EQ(table.asText(r, notes), r % 10 == 0 ? "note " + std::to_string(r) : std::string());
+    }
+    ASSERT_EQ(table.recordCount(), kRecords);
+    // Cells: 4 + 4 bytes, a null bit each, at most one partly used segment per column, and
+    // the notes: a four-byte count, up to 11 bytes and up to 7 of alignment each.
+    const std::size_t perRecord = 4 + 4;
+    EXPECT_LE(table.memoryUsage(),
+              kRecords * perRecord + 65536 * (perRecord + 1) + kRecords / 10 * 22 + 1024 * 1024);
+}
+
 TEST(MemoryTableCursor, FirstAndNextWalkTheStoredRecords) {
     MemoryTable table;
     const int n = table.addField("N", FieldType::Integer, 0).index();

@@ -75,7 +75,7 @@ TEST_F(ViewOptionsTest, OptionActionsFlipTheViewAndFollowItsState) {
         {"actHeader", true, [&] { return !view.horizontalHeader()->isHidden(); }},
         {"actIndicator", true, [&] { return !view.verticalHeader()->isHidden() && view.isCornerButtonEnabled(); }},
         {"actFooter", false, [&] { return !window->findChild<QLabel*>(QStringLiteral("footer"))->isHidden(); }},
-        {"actGroupBox", false, [&] { return !window->findChild<QLabel*>(QStringLiteral("groupByBox"))->isHidden(); }},
+        {"actGroupBox", false, [&] { return !window->findChild<QWidget*>(QStringLiteral("groupByBox"))->isHidden(); }},
         {"actAutoheight", true, [&] { return view.wordWrap(); }},
         {"actAutowidth", false, [&] { return view.horizontalHeader()->sectionResizeMode(1) == QHeaderView::Stretch; }},
     };
@@ -288,8 +288,9 @@ TEST_F(ViewOptionsTest, FilterKeepsMatchingRecordsAndExportsFollowThem) {
     EXPECT_EQ(view.model()->rowCount(), 3);
 }
 
-// While the filter is on, a header click drops down its column's values; a value chosen keeps
-// the records holding it, a custom text those whose cell holds it, together with the text line.
+// While the filter is on, a header click drops down its column's values with their counts;
+// a value ticked keeps the records holding it, a custom text those whose cell holds it,
+// together with the text line.
 TEST_F(ViewOptionsTest, ColumnFilterDropDownOffersValuesAndACustomText) {
     writeFile(tablePath(QStringLiteral("names.dbf")), dbaseTable({"Alpha", "Beta", "Gamma", "Delta", "Beta"}));
     auto window = windowWithGrid(QStringLiteral("names.dbf"));
@@ -302,23 +303,21 @@ TEST_F(ViewOptionsTest, ColumnFilterDropDownOffersValuesAndACustomText) {
     EXPECT_EQ(model.columnValues(1, 2).size(), 2);
 
     action(*window, "actFilter").trigger();
-    QStringList offered;
-    QTimer::singleShot(50, [&] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (menu == nullptr) return;
-        for (QAction* entry : menu->actions()) {
-            if (!entry->isSeparator()) offered << entry->text();
-        }
-        for (QAction* entry : menu->actions()) {
-            if (entry->text() == QStringLiteral("Beta")) entry->trigger();
-        }
-        menu->close();
-    });
     QTest::mouseClick(view.horizontalHeader()->viewport(), Qt::LeftButton, {},
                       QPoint(view.horizontalHeader()->sectionViewportPosition(1) + 5, 5));
-    EXPECT_EQ(offered, (QStringList{QStringLiteral("(All)"), QStringLiteral("(Custom...)"), QStringLiteral("Alpha"),
-                                    QStringLiteral("Beta"), QStringLiteral("Gamma"), QStringLiteral("Delta")}));
+    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, 5000));
+    QWidget* popup = QApplication::activePopupWidget();
+    ASSERT_EQ(popup->objectName(), QStringLiteral("columnFilterPopup"));
+    QStringList offered;
+    auto* values = popup->findChild<QListWidget*>(QStringLiteral("filterValues"));
+    for (int row = 0; row < values->count(); ++row) {
+        offered << values->item(row)->text();
+        if (values->item(row)->text().startsWith(QStringLiteral("Beta"))) values->item(row)->setCheckState(Qt::Checked);
+    }
+    popup->findChild<QPushButton*>(QStringLiteral("filterOk"))->click();
     ASSERT_EQ(rows.rowCount(), 2);
+    EXPECT_EQ(offered, (QStringList{QStringLiteral("Alpha    (1)"), QStringLiteral("Beta    (2)"),
+                                    QStringLiteral("Gamma    (1)"), QStringLiteral("Delta    (1)")}));
     EXPECT_EQ(rows.headerData(1, Qt::Vertical).toInt(), 5);
 
     GridViewOptions* options = window->dataPage().findChild<GridViewOptions*>();

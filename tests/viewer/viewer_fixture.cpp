@@ -52,6 +52,42 @@ QByteArray dbaseTable(const std::vector<std::string>& names, unsigned char versi
     return bytes;
 }
 
+QByteArray dbaseColumnsTable(const std::vector<std::string>& fields,
+                             const std::vector<std::vector<std::string>>& records) {
+    constexpr int fieldLength = 10;
+    const int headerLength = 32 + 32 * static_cast<int>(fields.size()) + 1;
+    const int recordLength = 1 + fieldLength * static_cast<int>(fields.size());
+    QByteArray bytes(headerLength, '\0');
+    bytes[0] = 0x03;
+    bytes[1] = 124;
+    bytes[2] = 1;
+    bytes[3] = 15;
+    const auto count = static_cast<quint32>(records.size());
+    for (int i = 0; i < 4; ++i) bytes[4 + i] = static_cast<char>((count >> (8 * i)) & 0xFF);
+    bytes[8] = static_cast<char>(headerLength & 0xFF);
+    bytes[9] = static_cast<char>(headerLength >> 8);
+    bytes[10] = static_cast<char>(recordLength & 0xFF);
+    bytes[11] = static_cast<char>(recordLength >> 8);
+    bytes[29] = 0x03;
+    for (std::size_t f = 0; f < fields.size(); ++f) {
+        const int at = 32 + 32 * static_cast<int>(f);
+        bytes.replace(at, static_cast<qsizetype>(fields[f].size()), fields[f].c_str());
+        bytes[at + 11] = 'C';
+        bytes[at + 16] = static_cast<char>(fieldLength);
+    }
+    bytes[headerLength - 1] = 0x0D;
+    for (const std::vector<std::string>& texts : records) {
+        QByteArray record(recordLength, ' ');
+        for (std::size_t f = 0; f < texts.size() && f < fields.size(); ++f) {
+            record.replace(1 + fieldLength * static_cast<int>(f), static_cast<qsizetype>(texts[f].size()),
+                           texts[f].c_str());
+        }
+        bytes += record;
+    }
+    bytes += '\x1A';
+    return bytes;
+}
+
 void writeNumberedTable(const QString& path, int count) {
     constexpr int idLength = 8;
     constexpr int nameLength = 10;

@@ -43,6 +43,11 @@ QString testDataPath(const char* name);
 QByteArray dbaseTable(const std::vector<std::string>& names, unsigned char versionByte = 0x03,
                       unsigned char languageDriver = 0x03);
 
+// A table of character fields of 10 characters named fields (code page 1252), one record per
+// entry of records holding one text per field.
+QByteArray dbaseColumnsTable(const std::vector<std::string>& fields,
+                             const std::vector<std::vector<std::string>>& records);
+
 // A table of count records, fields ID (numeric, 8 digits) holding 1 .. count and NAME
 // (character, 10) holding "N" and the same number; written straight into path, quickly
 // enough for millions of records.

@@ -1,0 +1,230 @@
+#include "viewer/row_arrangement.h"
+
+#include <algorithm>
+#include <numeric>
+
+#include <QHash>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QScopedValueRollback>
+#include <QTableView>
+
+#include "loading/memory_table.h"
+#include "viewer/background_job.h"
+#include "viewer/column_texts.h"
+#include "viewer/memory_table_model.h"
+
+namespace korvane::viewer {
+
+namespace {
+
+// The values a column's filter lists; a column of more distinct texts lists its first ones.
+constexpr std::size_t kListedValues = 1000;
+constexpr std::size_t kValueChunk = 65536;
+// A group row's box: each level is indented this far, and a click this far past the
+// indent still hits the box.
+constexpr int kGroupIndent = 16;
+constexpr int kBoxReach = 4;
+// Group rows beyond this many are not spanned: each span costs the view a search.
+constexpr std::size_t kSpannedGroupRows = 5000;
+
+ColumnValues readColumnValues(const MemoryTable& table, int column, BuildProgress& progress) {
+    ColumnValues result;
+    QHash<QString, std::size_t> positions;
+    const std::size_t records = table.active() ? table.recordCount() : 0;
+    progress.total = static_cast<std::int64_t>(std::max<std::size_t>(records, 1));
+    std::vector<std::uint32_t> chunk;
+    for (std::size_t first = 0; first < records && !progress.cancelled; first += kValueChunk) {
+        chunk.resize(std::min(kValueChunk, records - first));
+        std::iota(chunk.begin(), chunk.end(), static_cast<std::uint32_t>(first));
+        forEachColumnText(table, column, chunk, [&](std::size_t, const QString& text) {
+            const auto position = positions.constFind(text);
+            if (position != positions.constEnd()) {
+                ++result.values[*position].count;
+            } else if (result.values.size() < kListedValues) {
+                positions.insert(text, result.values.size());
+                result.values.push_back({text, 1});
+            } else {
+                result.more = true;
+            }
+        });
+        progress.done += static_cast<std::int64_t>(chunk.size());
+    }
+    return result;
+}
+
+}  // namespace
+
+RowArrangement::RowArrangement(QTableView& grid, MemoryTableModel& model, const MemoryTable& table, QObject* parent)
+    : QObject(parent), grid_(grid), model_(model), table_(table) {
+    connect(&model_, &QAbstractItemModel::modelReset, this, &RowArrangement::forgetTable);
+    grid_.installEventFilter(this);
+    grid_.viewport()->installEventFilter(this);
+    connect(&model_, &QAbstractItemModel::rowsInserted, this, &RowArrangement::spanGroupRows);
+    connect(&model_, &QAbstractItemModel::rowsRemoved, this, &RowArrangement::spanGroupRows);
+    connect(&model_, &QAbstractItemModel::modelReset, this, &RowArrangement::spanGroupRows);
+}
+
+void RowArrangement::spanGroupRows() {
+    grid_.clearSpans();
+    if (!model_.layout() || !model_.layout()->grouped()) return;
+    const int columns = model_.columnCount();
+    for (const int row : model_.layout()->groupRows(kSpannedGroupRows)) grid_.setSpan(row, 0, 1, columns);
+}
+
+bool RowArrangement::setGroupRow(int row, int expanded) {
+    if (row < 0 || !model_.isGroupRow(row)) return false;
+    const bool now = model_.index(row, 0).data(MemoryTableModel::GroupExpandedRole).toBool();
+    model_.setGroupExpanded(row, expanded < 0 ? !now : expanded != 0);
+    return true;
+}
+
+bool RowArrangement::eventFilter(QObject* watched, QEvent* event) {
+    if (!model_.layout() || !model_.layout()->grouped()) return QObject::eventFilter(watched, event);
+    if (watched == grid_.viewport() &&
+        (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        const QPoint at = mouse->position().toPoint();
+        const int row = grid_.rowAt(at.y());
+        if (row < 0 || !model_.isGroupRow(row) || mouse->button() != Qt::LeftButton) return false;
+        const int level = model_.index(row, 0).data(MemoryTableModel::GroupLevelRole).toInt();
+        const int x = at.x() + grid_.horizontalHeader()->offset();
+        if (event->type() == QEvent::MouseButtonPress && x > (level + 1) * kGroupIndent + kBoxReach) return false;
+        grid_.setCurrentIndex(model_.index(row, grid_.currentIndex().isValid() ? grid_.currentIndex().column() : 1));
+        return setGroupRow(row, -1);
+    }
+    if (watched == &grid_ && event->type() == QEvent::KeyPress) {
+        const int row = grid_.currentIndex().row();
+        switch (static_cast<QKeyEvent*>(event)->key()) {
+            case Qt::Key_Plus:
+            case Qt::Key_Right: return setGroupRow(row, 1);
+            case Qt::Key_Minus:
+            case Qt::Key_Left: return setGroupRow(row, 0);
+            case Qt::Key_Return:
+            case Qt::Key_Enter: return setGroupRow(row, -1);
+            default: break;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+// Another table: the column filters and the groups named the last one's columns. The filter
+// text stays and filters the new table once it shows.
+void RowArrangement::forgetTable() {
+    filters_.clear();
+    groupColumns_.clear();
+    values_.clear();
+    if (model_.table() != nullptr && !text_.isEmpty()) {
+        QMetaObject::invokeMethod(this, &RowArrangement::apply, Qt::QueuedConnection);
+    } else {
+        emit arranged();
+    }
+}
+
+void RowArrangement::setText(const QString& text) {
+    if (text == text_) return;
+    const QString before = text_;
+    text_ = text;
+    apply();
+    if (lastCancelled_) text_ = before;
+}
+
+void RowArrangement::setFilter(const ColumnFilter& filter) {
+    const std::map<int, ColumnFilter> before = filters_;
+    if (filter.empty()) {
+        filters_.erase(filter.column);
+    } else {
+        filters_[filter.column] = filter;
+    }
+    apply();
+    if (lastCancelled_) filters_ = before;
+}
+
+const ColumnFilter* RowArrangement::filterOf(int column) const {
+    const auto found = filters_.find(column);
+    return found != filters_.end() ? &found->second : nullptr;
+}
+
+void RowArrangement::clearFilters() {
+    if (filters_.empty() && text_.isEmpty()) return;
+    filters_.clear();
+    text_.clear();
+    apply();
+}
+
+void RowArrangement::setGroupColumns(const std::vector<int>& columns) {
+    const std::vector<int> before = groupColumns_;
+    groupColumns_ = columns;
+    apply();
+    if (lastCancelled_) groupColumns_ = before;
+}
+
+void RowArrangement::groupBy(int column, int position) {
+    if (column <= 0 || column >= model_.columnCount()) return;
+    std::vector<int> columns = groupColumns_;
+    std::erase(columns, column);
+    position = std::clamp(position, 0, static_cast<int>(columns.size()));
+    columns.insert(columns.begin() + position, column);
+    setGroupColumns(columns);
+}
+
+void RowArrangement::ungroup(int column) {
+    std::vector<int> columns = groupColumns_;
+    std::erase(columns, column);
+    setGroupColumns(columns);
+}
+
+const ColumnValues& RowArrangement::valuesOf(int column) {
+    const auto found = values_.find(column);
+    if (found != values_.end()) return found->second;
+    ColumnValues read;
+    BuildProgress progress;
+    const QScopedValueRollback busy(busy_, true);
+    const bool done = model_.table() != nullptr &&
+                      runInBackground(grid_.window(), QStringLiteral("Reading the column's values..."), progress,
+                                      [&] { read = readColumnValues(table_, column, progress); });
+    if (!done) {
+        static const ColumnValues none;
+        return none;
+    }
+    return values_[column] = std::move(read);
+}
+
+// The filter text looks through the columns the grid shows.
+void RowArrangement::apply() {
+    lastCancelled_ = false;
+    if (busy_) {
+        // A change made while the rows are laid out is laid out after them.
+        QMetaObject::invokeMethod(this, &RowArrangement::apply, Qt::QueuedConnection);
+        return;
+    }
+    if (model_.table() == nullptr) return;
+    RowRequest request;
+    request.text = text_;
+    for (int column = 1; column < model_.columnCount(); ++column) {
+        if (!grid_.isColumnHidden(column)) request.textColumns.push_back(column);
+    }
+    for (const auto& entry : filters_) request.filters.push_back(entry.second);
+    request.groupColumns = groupColumns_;
+    if (request.empty()) {
+        model_.setLayout(nullptr);
+        emit arranged();
+        return;
+    }
+    std::unique_ptr<RowLayout> layout;
+    BuildProgress progress;
+    const QScopedValueRollback busy(busy_, true);
+    const QString label = request.groupColumns.empty() ? QStringLiteral("Filtering the rows...")
+                                                       : QStringLiteral("Grouping the rows...");
+    if (!runInBackground(grid_.window(), label, progress,
+                         [&] { layout = RowLayout::build(table_, request, progress); }) ||
+        layout == nullptr) {
+        lastCancelled_ = true;
+        return;
+    }
+    model_.setLayout(std::move(layout));
+    emit arranged();
+}
+
+}  // namespace korvane::viewer

@@ -1,0 +1,98 @@
+#pragma once
+
+#include <cstddef>
+#include <map>
+#include <vector>
+
+#include <QObject>
+#include <QString>
+
+#include "viewer/row_layout.h"
+
+class QTableView;
+
+namespace korvane {
+class MemoryTable;
+}
+
+namespace korvane::viewer {
+
+class MemoryTableModel;
+
+// A distinct text of a column and how many records hold it.
+struct ValueCount {
+    QString value;
+    std::size_t count = 0;
+};
+// The distinct texts of a column, at most limit of them in the order the records first hold
+// them, with their counts; more tells whether the column holds texts beyond them.
+struct ColumnValues {
+    std::vector<ValueCount> values;
+    bool more = false;
+};
+
+// Which records the grid shows and how they are grouped: the filter text, the column
+// filters and the group columns. Every change lays the rows out again in the background (a
+// table of millions takes seconds) and hands the model the new layout; with no filter and no
+// group the model keeps nothing per record.
+class RowArrangement : public QObject {
+    Q_OBJECT
+public:
+    RowArrangement(QTableView& grid, MemoryTableModel& model, const MemoryTable& table, QObject* parent);
+
+    // The filter line: records one of whose shown cells holds text.
+    void setText(const QString& text);
+    QString text() const { return text_; }
+
+    // A column's filter; an empty one lifts it.
+    void setFilter(const ColumnFilter& filter);
+    const ColumnFilter* filterOf(int column) const;
+    bool hasColumnFilters() const { return !filters_.empty(); }
+    // Lifts every column filter and the filter text.
+    void clearFilters();
+
+    // Groups by columns, the first the outermost; none ungroups.
+    void setGroupColumns(const std::vector<int>& columns);
+    const std::vector<int>& groupColumns() const { return groupColumns_; }
+    // Adds column to the group columns at position (clamped), or moves it there.
+    void groupBy(int column, int position);
+    void ungroup(int column);
+
+    // The distinct texts of column over the whole table, read once per table.
+    const ColumnValues& valuesOf(int column);
+
+    // The last layout was given up by the user.
+    bool lastCancelled() const { return lastCancelled_; }
+    // A layout or a column's values are being read: the table must stay as it is.
+    bool busy() const { return busy_; }
+
+signals:
+    // The rows were laid out anew.
+    void arranged();
+
+protected:
+    // A group row opens and closes with a click on its box, a double click, Enter, the
+    // arrow keys or + and -.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // A group row spans the grid's width, so that no column's lines cross its caption; a
+    // grid of very many groups is spared the spans, and its group rows are drawn cell by cell.
+    void spanGroupRows();
+    // Expands (1), collapses (0) or flips (-1) the group on row; false for a record's row.
+    bool setGroupRow(int row, int expanded);
+    void forgetTable();
+    void apply();
+
+    QTableView& grid_;
+    MemoryTableModel& model_;
+    const MemoryTable& table_;
+    QString text_;
+    std::map<int, ColumnFilter> filters_;
+    std::vector<int> groupColumns_;
+    std::map<int, ColumnValues> values_;
+    bool lastCancelled_ = false;
+    bool busy_ = false;
+};
+
+}  // namespace korvane::viewer
