@@ -14,6 +14,9 @@ inline constexpr const char* kCannotCreateOutputFile = "Can't create the export 
 inline constexpr const char* kGridViewSender = "TGridView";
 // A write to an export file that failed part-way (a full disk, say).
 std::string writeFailed(const std::string& fileName, const std::string& reason);
+// The reasons writeFailed gives for a workbook's own failures.
+inline constexpr const char* kCompressionFailed = "compression failed";
+inline constexpr const char* kZipEntryOpen = "a package part was left open";
 // Logged when a text is longer than an Excel 97-2003 cell holds.
 std::string excelTextCut(const std::string& sheetName, int row, int column, std::size_t length,
                          std::size_t limit);

@@ -85,6 +85,22 @@ void OutputFile::writeLarge(std::string_view bytes) {
     }
 }
 
+void OutputFile::overwrite(std::uint64_t offset, std::string_view bytes) {
+    if (offset > position() || bytes.size() > position() - offset)
+        throw WriteError(export_messages::writeFailed(fileName_, "overwrite past the end"));
+    // What lies before the buffer is in the file already; the rest is still in the buffer.
+    while (!bytes.empty() && offset < flushed_) {
+        const std::size_t piece = static_cast<std::size_t>(std::min<std::uint64_t>(bytes.size(), flushed_ - offset));
+        const ssize_t done = ::pwrite(fd_, bytes.data(), piece, static_cast<off_t>(offset));
+        if (done < 0 && errno == EINTR) continue;
+        if (done <= 0)
+            throw WriteError(export_messages::writeFailed(fileName_, done < 0 ? std::strerror(errno) : "nothing written"));
+        bytes.remove_prefix(static_cast<std::size_t>(done));
+        offset += static_cast<std::uint64_t>(done);
+    }
+    if (!bytes.empty()) std::memcpy(buffer_.get() + (offset - flushed_), bytes.data(), bytes.size());
+}
+
 void OutputFile::flush() {
     if (used_ == 0) return;
     writeAll(buffer_.get(), used_);
@@ -135,6 +151,20 @@ void SpoolFile::copyTo(OutputFile& out, std::uint64_t offset, std::uint64_t leng
         offset += static_cast<std::uint64_t>(got);
         length -= static_cast<std::uint64_t>(got);
     }
+}
+
+std::string SpoolFile::read(std::uint64_t offset, std::size_t length) {
+    flush();
+    std::string bytes(length, '\0');
+    std::size_t done = 0;
+    while (done < length) {
+        const ssize_t got = ::pread(descriptor(), bytes.data() + done, length - done, static_cast<off_t>(offset + done));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0)
+            throw WriteError(export_messages::writeFailed(fileName(), got < 0 ? std::strerror(errno) : "scratch file ended early"));
+        done += static_cast<std::size_t>(got);
+    }
+    return bytes;
 }
 
 }  // namespace korvane

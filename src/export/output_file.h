@@ -43,6 +43,9 @@ public:
 
     // Bytes written so far.
     std::uint64_t position() const { return flushed_ + used_; }
+    // Replaces bytes already written at offset (a header whose sizes are known only after
+    // what follows it); throws WriteError when the system refuses.
+    void overwrite(std::uint64_t offset, std::string_view bytes);
     const std::string& fileName() const { return fileName_; }
 
     // Writes what is buffered, closes and replaces the target; throws WriteError when the
@@ -79,6 +82,8 @@ public:
     explicit SpoolFile(const std::string& directory);
     // Copies length bytes from offset of what was written into out.
     void copyTo(OutputFile& out, std::uint64_t offset, std::uint64_t length);
+    // Reads length bytes from offset of what was written.
+    std::string read(std::uint64_t offset, std::size_t length);
 };
 
 }  // namespace korvane

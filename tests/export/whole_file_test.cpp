@@ -9,7 +9,6 @@
 #include "export/export_messages.h"
 #include "export/export_test_support.h"
 #include "export/grid_export.h"
-#include "export/package_check.h"
 #include "loading/memory_table.h"
 
 namespace korvane::test {
@@ -145,17 +144,28 @@ TEST_F(WholeFileTest, ATargetThatCannotBeReplacedIsRefusedBeforeAnythingIsWritte
     }
 }
 
-TEST_F(WholeFileTest, AWorkbookCutShortAnywhereIsNotWhole) {
+// The workbook is written in parts (the worksheet, the drawing and its pictures, the package
+// parts, the directory, and headers filled in afterwards): a write refused in any of them
+// fails the export and leaves the previous file alone.
+TEST_F(WholeFileTest, AWorkbookWhoseWriteFailsAnywhereLeavesThePreviousFile) {
     TempDir dir;
     const GridView view(table);
-    exportGridView(ExportFormat::Xlsx, dir.file("t.xlsx"), &view, {});
-    ASSERT_TRUE(zipPackageWhole(dir.file("t.xlsx")));
-    const std::string whole = readFile(dir.file("t.xlsx"));
-    for (const std::size_t kept : {std::size_t{0}, whole.size() / 3, whole.size() - 30, whole.size() - 1}) {
-        writeFile(dir.file("cut.xlsx"), std::string_view(whole).substr(0, kept));
-        EXPECT_FALSE(zipPackageWhole(dir.file("cut.xlsx"))) << kept;
+    GridExportSettings settings;
+    settings.extension = "xlsx";
+    const std::string target = dir.file("t.xlsx");
+    exportGridView(ExportFormat::Xlsx, dir.file("t"), &view, settings);
+    const std::uintmax_t size = fs::file_size(target);
+    for (const rlim_t limit : {rlim_t{0}, rlim_t{100}, static_cast<rlim_t>(size / 2), static_cast<rlim_t>(size - 200),
+                               static_cast<rlim_t>(size - 30), static_cast<rlim_t>(size - 1)}) {
+        SCOPED_TRACE(limit);
+        writeFile(target, "previous");
+        {
+            const FileSizeLimit lowered(limit);
+            EXPECT_THROW(exportGridView(ExportFormat::Xlsx, dir.file("t"), &view, settings), WriteError);
+        }
+        EXPECT_TRUE(readFile(target) == "previous");
+        EXPECT_EQ(entriesOf(dir.path()), std::vector<std::string>{"t.xlsx"});
     }
-    EXPECT_FALSE(zipPackageWhole(dir.file("missing.xlsx")));
 }
 
 }  // namespace
