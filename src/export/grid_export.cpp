@@ -80,7 +80,7 @@ std::string exportGridView(ExportFormat format, const std::string& fileName, con
     return exportCellTable(format, fileName, cells, settings, export_messages::kGridViewSender, view->name, errors);
 }
 
-bool exportsInChunks(ExportFormat format) { return format != ExportFormat::Xlsx; }
+bool exportsInChunks(ExportFormat) { return true; }
 
 std::string exportChunkedTable(ExportFormat format, const std::string& fileName, const RecordChunks& chunks,
                                const GridExportSettings& settings, ErrorSink& errors) {
@@ -91,6 +91,8 @@ std::string exportChunkedTable(ExportFormat format, const std::string& fileName,
         const RecordColumns records(firstView, chunks);
         if (format == ExportFormat::Csv)
             writeCsvFile(records, target);
+        else if (format == ExportFormat::Xlsx)
+            writeXlsxFile(records, target, reportTo(errors, export_messages::kGridViewSender, firstView.name));
         else
             writeSqliteFile(records, target, settings.tableName.empty() ? fileTitle(target) : settings.tableName);
         return target;

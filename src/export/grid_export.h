@@ -54,15 +54,14 @@ std::string exportCellTable(ExportFormat format, const std::string& fileName, co
 std::string exportGridView(ExportFormat format, const std::string& fileName, const GridView* view,
                            const GridExportSettings& settings, ErrorSink& errors = ErrorSink::current());
 
-// Whether exportChunkedTable writes the format (all but xlsx, whose writer reads its records
-// by number).
+// Whether exportChunkedTable writes the format (every format).
 bool exportsInChunks(ExportFormat format);
 
 // The export of every record of a table read in chunks (see RecordChunks), through a view
 // with the standard look and every visible field: the same file exportGridView writes for
 // a view of the whole table, while only one chunk of records is held. The records are read
 // once by the chunks' load proper; the text export's widths take a survey pass before it,
-// and the XML export counts the records first. Raises what exportGridView raises, and what the chunks raise.
+// and the XML and xlsx exports count the records first. Raises what exportGridView raises, and what the chunks raise.
 std::string exportChunkedTable(ExportFormat format, const std::string& fileName, const RecordChunks& chunks,
                                const GridExportSettings& settings, ErrorSink& errors = ErrorSink::current());
 

@@ -60,7 +60,7 @@ void RecordColumns::readFrom(const MemoryTable& table) const {
 
 void RecordColumns::forEachRecord(const RecordVisitor& visit) const {
     if (!chunks_) {
-        const std::size_t count = recordCount();
+        const std::size_t count = viewRecordCount();
         for (std::size_t ordinal = 0; ordinal < count; ++ordinal) visit(recordAt(ordinal));
         return;
     }
@@ -76,7 +76,9 @@ void RecordColumns::forEachRecord(const RecordVisitor& visit) const {
     readFrom(view_.table);
 }
 
-std::size_t RecordColumns::recordCount() const {
+std::size_t RecordColumns::recordCount() const { return chunks_ ? chunks_->recordCount() : viewRecordCount(); }
+
+std::size_t RecordColumns::viewRecordCount() const {
     return saveAll_ ? view_.table.recordCount() : view_.selectedRecords.size();
 }
 

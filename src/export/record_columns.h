@@ -46,9 +46,10 @@ public:
     // (through the columns' readers and the calls below, during the visit only). A table
     // read in chunks is loaded by it, once.
     void forEachRecord(const RecordVisitor& visit) const;
-    // Of a view's table only (not one read in chunks): the records exported and the
-    // memory-table record of the ordinal-th of them.
+    // The records exported (of a table read in chunks, counted without loading them).
     std::size_t recordCount() const;
+    // Of a view's table only (not one read in chunks): the memory-table record of the
+    // ordinal-th record exported.
     std::size_t recordAt(std::size_t ordinal) const;
     bool isNull(const RecordColumn& column, std::size_t record) const;
     // A picture column's picture of a known kind (bytes from where the picture starts and its
@@ -60,6 +61,7 @@ public:
 private:
     // Points the columns' readers at the memory table that holds the records being visited.
     void readFrom(const MemoryTable& table) const;
+    std::size_t viewRecordCount() const;
 
     const GridView& view_;
     bool saveAll_;

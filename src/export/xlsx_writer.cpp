@@ -156,19 +156,27 @@ public:
         measureColumns();
     }
 
+    // Sheets are started as the records arrive, each sized from the count, so that a table
+    // read in chunks is never held whole.
     void write() {
         const std::size_t count = records_.recordCount();
         const std::size_t perSheet = static_cast<std::size_t>(std::max<std::int64_t>(limits_.rowsPerSheet - 1, 1));
         std::size_t ordinal = 0;
-        do {
-            const std::size_t rows = std::min(perSheet, count - ordinal);
-            startSheet(rows);
-            for (std::size_t end = ordinal + rows; ordinal < end; ++ordinal) {
-                writeRecord(records_.recordAt(ordinal));
-                zip_.written();
+        std::size_t sheetEnd = std::min(perSheet, count);
+        startSheet(sheetEnd);
+        records_.forEachRecord([&](std::size_t record) {
+            // A record past the count (never expected) stays in the last sheet rather than
+            // starting one sized for no rows.
+            if (ordinal == sheetEnd && ordinal < count) {
+                endSheet();
+                sheetEnd = ordinal + std::min(perSheet, count - ordinal);
+                startSheet(sheetEnd - ordinal);
             }
-            endSheet();
-        } while (ordinal < count);
+            writeRecord(record);
+            zip_.written();
+            ++ordinal;
+        });
+        endSheet();
         writePackageParts();
         zip_.finish();
     }
@@ -607,7 +615,11 @@ std::string excelNumberFormat(const std::string& picture) {
 
 void writeXlsxFile(const GridView& view, bool saveAll, const std::string& fileName, const XlsxWarning& warn,
                    const XlsxLimits& limits) {
-    const RecordColumns records(view, saveAll);
+    writeXlsxFile(RecordColumns(view, saveAll), fileName, warn, limits);
+}
+
+void writeXlsxFile(const RecordColumns& records, const std::string& fileName, const XlsxWarning& warn,
+                   const XlsxLimits& limits) {
     OutputFile out(fileName);
     WorkbookWriter(records, out, fileName, warn, limits).write();
     out.close();

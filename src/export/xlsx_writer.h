@@ -8,6 +8,8 @@
 
 namespace korvane {
 
+class RecordColumns;
+
 // What one worksheet of an Office Open XML workbook holds.
 struct XlsxLimits {
     std::int64_t rowsPerSheet = 1048576;
@@ -26,6 +28,10 @@ using XlsxWarning = std::function<void(const std::string& message)>;
 // are cut to the cell limit and reported through warn. The workbook replaces fileName only
 // when it is complete.
 void writeXlsxFile(const GridView& view, bool saveAll, const std::string& fileName, const XlsxWarning& warn,
+                   const XlsxLimits& limits = {});
+// The same workbook from records that may be read in chunks: one chunk and the pictures'
+// scratch file are held, whatever the table's size.
+void writeXlsxFile(const RecordColumns& records, const std::string& fileName, const XlsxWarning& warn,
                    const XlsxLimits& limits = {});
 
 // An Excel number format code for a date or time picture of the system formats (letters d,

@@ -7,6 +7,7 @@
 
 #include "batch/console_writer.h"
 #include "batch/run_batch.h"
+#include "export/export_test_support.h"
 #include "support/captured_log.h"
 #include "support/dbf_builder.h"
 #include "support/files.h"
@@ -29,6 +30,21 @@ void replaceAll(std::string& text, const std::string& from, const std::string& t
         text.replace(at, from.size(), to);
 }
 
+// A workbook's parts, each by name and digest, but for the one that records the second it was
+// made; the parts are compared rather than the package, whose compressed core part differs.
+constexpr const char* kWorkbookParts =
+    "import sys, zipfile, hashlib\n"
+    "for i in zipfile.ZipFile(sys.argv[1]).infolist():\n"
+    "    if i.filename != \"docProps/core.xml\":\n"
+    "        print(i.filename, i.file_size, hashlib.sha256(zipfile.ZipFile(sys.argv[1]).read(i)).hexdigest())\n";
+
+std::string workbookParts(const std::string& fileName) {
+    const CommandResult read = runCommand(python() + " -c " + quoted(kWorkbookParts) + " " + quoted(fileName));
+    EXPECT_EQ(read.exitCode, 0) << read.output;
+    EXPECT_NE(read.output.find("xl/worksheets/sheet1.xml"), std::string::npos) << read.output;
+    return read.output;
+}
+
 RunResult convert(const std::string& input, const std::string& format, std::size_t chunkRecords, int jobs = 1) {
     TempDir out;
     RunResult result;
@@ -43,7 +59,8 @@ RunResult convert(const std::string& input, const std::string& format, std::size
     replaceAll(result.console, out.path(), "<out>");
     for (const auto& entry : fs::recursive_directory_iterator(out.path())) {
         if (!entry.is_regular_file()) continue;
-        std::string contents = readFile(entry.path().string());
+        std::string contents = entry.path().extension() == ".xlsx" ? workbookParts(entry.path().string())
+                                                                   : readFile(entry.path().string());
         replaceAll(contents, out.path(), "<out>");
         result.files[fs::relative(entry.path(), out.path()).string()] = std::move(contents);
     }
@@ -53,7 +70,7 @@ RunResult convert(const std::string& input, const std::string& format, std::size
 }
 
 // A dBase III table with memos, deleted records and every dBase III field type (a memo past the
-// end of the memo file, a number that is none), more records than the small chunks hold; a
+// end of the memo file, a number that is none, a memo longer than a workbook's cell), more records than the small chunks hold; a
 // copy of it cut in the middle of a record; a Paradox table whose blob file is cut short (an
 // error logged for every blob); and tables of tests/data (Paradox with blobs, FoxPro with
 // every type, a table that does not open, a file that is no table).
@@ -70,7 +87,8 @@ protected:
             .field("NOTES", 'M', 10);
         for (int r = 0; r < 14; ++r) {
             const std::string n = std::to_string(r);
-            const std::string memo = r % 3 == 0 ? std::to_string(1 + r / 3) : (r == 7 ? "90" : "");
+            const std::string memo =
+                r % 3 == 0 ? std::to_string(1 + r / 3) : (r == 7 ? "90" : (r == 13 ? "6" : ""));
             const std::string qty = r == 4 ? "ab" : std::to_string(r * 7);
             table.record({"name " + n + (r == 5 ? " & <x>" : ""), qty, std::to_string(r) + ".25", r % 2 ? "T" : "F",
                           r == 9 ? "" : "199" + std::to_string(r % 10) + "0612", memo},
@@ -79,6 +97,8 @@ protected:
         table.write(in.file("orders.dbf"));
         MemoBuilder memos = MemoBuilder::dbase(512);
         for (int m = 1; m <= 5; ++m) memos.block(m, "memo " + std::to_string(m) + "\r\nsecond line\x1A\x1A");
+        // Longer than a workbook's cell holds, so the cut and its log entry are compared too.
+        memos.block(6, std::string(40000, 'w') + "\x1A\x1A");
         memos.write(in.file("orders.dbt"));
 
         const std::string bytes = table.bytes();
@@ -109,8 +129,7 @@ struct ChunkCase {
 
 class ChunkedConversionSizes : public ChunkedConversion, public ::testing::WithParamInterface<ChunkCase> {};
 
-// Workbooks (xlsx) record the second they were made, and they are read whole anyway.
-constexpr const char* kFormats[] = {"text", "html", "xml", "excel", "csv", "sqlite"};
+constexpr const char* kFormats[] = {"text", "html", "xml", "excel", "csv", "sqlite", "xlsx"};
 
 TEST_P(ChunkedConversionSizes, EveryFormatGivesTheBytesLinesAndLogOfTheWholeTable) {
     const ChunkCase& c = GetParam();
