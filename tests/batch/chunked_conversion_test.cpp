@@ -72,8 +72,9 @@ RunResult convert(const std::string& input, const std::string& format, std::size
 // A dBase III table with memos, deleted records and every dBase III field type (a memo past the
 // end of the memo file, a number that is none, a memo longer than a workbook's cell), more records than the small chunks hold; a
 // copy of it cut in the middle of a record; a Paradox table whose blob file is cut short (an
-// error logged for every blob); and tables of tests/data (Paradox with blobs, FoxPro with
-// every type, a table that does not open, a file that is no table).
+// error logged for every blob); tables of tests/data (Paradox with blobs, FoxPro with every
+// type, a table that does not open, a file that is no table); and the sample table with a
+// picture in every record, which the workbook places in its cells.
 class ChunkedConversion : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -116,6 +117,8 @@ protected:
         copyTestData("paradox/HERCULES.DB", in.file("hercules_cut.db"));
         writeFile(in.file("hercules_cut.mb"), readFile(testDataPath("paradox/HERCULES.MB")).substr(0, 2100));
         copyTestData("paradox/encrypted.db", in.file("encrypted.db"));
+        fs::copy_file(sourcePath("samples/biolife.db"), in.file("biolife.db"));
+        fs::copy_file(sourcePath("samples/biolife.mb"), in.file("biolife.mb"));
         writeFile(in.file("none.dbf"), std::string(300, '\x7F'));
     }
     TempDir in;
@@ -175,6 +178,20 @@ TEST_F(ChunkedConversion, TheLiveRecordsAreExportedInOrderAcrossTheChunks) {
     EXPECT_EQ(countOf(csv, "name "), 11u) << csv;
     EXPECT_LT(csv.find("name 12"), csv.find("name 13"));
     EXPECT_EQ(countOf(csv, "second line"), 4u) << csv;
+}
+
+TEST_F(ChunkedConversion, AWorkbookCutsItsLongMemoAndPlacesEveryPictureAcrossTheChunks) {
+    const RunResult orders = convert(in.file("orders.dbf"), "xlsx", 3);
+    ASSERT_EQ(orders.log.size(), 1u);
+    // The thirteenth record is the eleventh live one: row 12 under the header.
+    EXPECT_NE(orders.log[0].find("Text of 40000 characters cut to 32767 in worksheet \"orders\", row 12, column 6"),
+              std::string::npos)
+        << orders.log[0];
+    const RunResult pictures = convert(in.file("biolife.db"), "xlsx", 3);
+    ASSERT_EQ(pictures.files.count("biolife.xlsx"), 1u);
+    const std::string& parts = pictures.files.at("biolife.xlsx");
+    EXPECT_EQ(countOf(parts, "xl/media/image"), 28u) << parts;
+    EXPECT_EQ(countOf(parts, "xl/drawings/drawing1.xml "), 1u) << parts;
 }
 
 TEST_F(ChunkedConversion, TheErrorsOfADamagedTableAreLoggedOnceWhateverThePassesBeforeTheLoad) {
