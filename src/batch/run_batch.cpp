@@ -209,8 +209,9 @@ bool runBatch(ConsoleWriter& console, const BatchOptions& options) {
     const std::vector<std::string> tables = listInputTables(options.inputPath);
     if (tables.empty()) return false;
     // Without an output path the tables are written beside the first one.
-    std::string output = options.outputPath.empty() ? extractFileDir(tables.front()) : options.outputPath;
-    if (output.empty()) output = ".";
+    // (Built in one expression: assigning "." afterwards trips a false -Wrestrict in GCC 12.)
+    const std::string given = options.outputPath.empty() ? extractFileDir(tables.front()) : options.outputPath;
+    const std::string output = given.empty() ? std::string(".") : given;
     const std::string& format = options.outputFormat;
     console.msg(std::string(batch_messages::kExportFormatPrefix) + format, "nocategory", true, colour::yellow);
     const TableJob job = [&](ConsoleWriter& tableConsole, const std::string& table) {

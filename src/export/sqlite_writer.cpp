@@ -198,7 +198,8 @@ void writeSqliteFile(const RecordColumns& records, const std::string& fileName, 
                 insert += ", ";
             }
             create += quoteSqlIdentifier(names[i]) + " " + declaredType(records.columns()[i].kind);
-            insert += "?" + std::to_string(i + 1);
+            insert += '?';
+            insert += std::to_string(i + 1);
         }
         create += ")";
         insert += ")";

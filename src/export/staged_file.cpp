@@ -30,10 +30,11 @@ bool targetReplaceable(const std::string& target) {
 
 StagedFile::StagedFile(const std::string& target) : target_(target) {
     if (!targetReplaceable(target)) throw ExportError(export_messages::kCannotCreateOutputFile);
-    std::string directory = extractFileDir(target);
-    if (directory.empty() && !target.empty() && target.front() == '/') directory = "/";
-    const std::string prefix = (directory.empty() ? std::string() : directory + (directory == "/" ? "" : "/")) +
-                               ".korvane-" + std::to_string(::getpid()) + "-";
+    const std::string directory = extractFileDir(target);
+    const bool inRoot = directory.empty() && !target.empty() && target.front() == '/';
+    std::string prefix = inRoot ? std::string(1, '/') : directory;
+    if (!prefix.empty() && prefix.back() != '/') prefix.push_back('/');
+    prefix.append(".korvane-").append(std::to_string(::getpid())).push_back('-');
     for (int attempt = 0; attempt < kCreateAttempts; ++attempt) {
         std::string candidate = prefix + std::to_string(stagingCounter.fetch_add(1)) + ".part";
         // O_EXCL with the usual 0666 keeps the user's umask in force, unlike mkstemp's 0600.
