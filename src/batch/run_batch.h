@@ -19,7 +19,7 @@ std::vector<std::string> listInputTables(const std::string& inputPath);
 // table of its own with the console loaders (the system codec on both sides, invalid
 // characters taken as they are) and exported in the format ("html", "excel", "text", "xml",
 // "csv", "xlsx" or "sqlite"; anything else is taken as "text"). Unless options.chunkRecords
-// is 0, a table is read and exported that many records at a time (every format but xlsx),
+// is 0, a table is read and exported that many records at a time (in every format),
 // with the files, console lines and log entries of a table loaded whole. A table that cannot
 // be loaded is reported and skipped. With more than one job, tables are converted at once and
 // each table's console lines come together, in input order. Returns false, having printed
