@@ -500,18 +500,25 @@ void writeParadox(const fs::path& dir, const std::string& stem, int64_t count, u
   uint32_t recSize = 0;
   for (const auto& f : fields) recSize += f.size;
   constexpr uint32_t kHeaderSize = 2048;
-  constexpr uint32_t kBlockKb = 4;
-  constexpr uint32_t kBlockSize = kBlockKb * 1024;
-  const uint32_t perBlock = (kBlockSize - 6) / recSize;
-  const uint32_t blocks = static_cast<uint32_t>((count + perBlock - 1) / perBlock);
-  if (blocks > 0xFFFF) throw std::runtime_error("too many blocks for a Paradox table");
+  // 4 KiB blocks, doubled up to Paradox's largest (32 KiB) while the 16-bit block numbers
+  // cannot reach the last record: only the 10,000,000-record table needs larger ones.
+  uint32_t blockKb = 4;
+  const auto blocksFor = [&](uint32_t kb) {
+    const uint32_t perBlock = (kb * 1024 - 6) / recSize;
+    return static_cast<uint64_t>((count + perBlock - 1) / perBlock);
+  };
+  while (blocksFor(blockKb) > 0xFFFF && blockKb < 32) blockKb *= 2;
+  if (blocksFor(blockKb) > 0xFFFF) throw std::runtime_error("too many blocks for a Paradox table");
+  const uint32_t blockSize = blockKb * 1024;
+  const uint32_t perBlock = (blockSize - 6) / recSize;
+  const uint32_t blocks = static_cast<uint32_t>(blocksFor(blockKb));
   const uint16_t n = static_cast<uint16_t>(fields.size());
 
   std::vector<uint8_t> h(kHeaderSize, 0);
   putLe16(&h[0x00], recSize);
   putLe16(&h[0x02], kHeaderSize);
   h[0x04] = 2;  // table without a primary key
-  h[0x05] = kBlockKb;
+  h[0x05] = blockKb;
   putLe32(&h[0x06], static_cast<uint32_t>(count));
   putLe16(&h[0x0A], blocks);  // blocks in use
   putLe16(&h[0x0C], blocks);  // blocks in the file
@@ -553,7 +560,7 @@ void writeParadox(const fs::path& dir, const std::string& stem, int64_t count, u
   Random rnd(seed);
   Manifest manifest;
   manifest.table = stem;
-  std::vector<uint8_t> block(kBlockSize);
+  std::vector<uint8_t> block(blockSize);
   uint16_t mod = 0;
   int64_t written = 0;
   for (uint32_t b = 1; b <= blocks; ++b) {
