@@ -318,7 +318,7 @@ def memory_targets(results, kind):
         if small and big and small.ok and big.ok:
             grow = big.peak_mb - small.peak_mb
             lines.append(f"- {kind} {fmt} peak memory 10M vs 1M: {big.peak_mb:.0f} vs {small.peak_mb:.0f} MB "
-                         f"(+{grow:.0f} MB) — {verdict(grow <= MEMORY_GROWTH_MB)} "
+                         f"({grow:+.0f} MB) — {verdict(grow <= MEMORY_GROWTH_MB)} "
                          f"(target ≤ +{MEMORY_GROWTH_MB} MB)")
     return lines
 
