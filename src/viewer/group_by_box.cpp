@@ -116,13 +116,14 @@ QWidget* GroupByBox::makeChip(int column, const QString& caption) {
 
 void GroupByBox::acceptHeadersOf(QHeaderView& header) {
     header_ = &header;
+    headerViewport_ = header.viewport();
     header.viewport()->installEventFilter(this);
 }
 
 // A header pressed and dragged, while the box shows, starts a drag of its column; a chip the
 // same. A chip dropped nowhere in the box ungroups its column.
 bool GroupByBox::eventFilter(QObject* watched, QEvent* event) {
-    const bool onHeader = header_ != nullptr && watched == header_->viewport();
+    const bool onHeader = headerViewport_ != nullptr && watched == headerViewport_;
     auto* chip = qobject_cast<QWidget*>(watched);
     const bool onChip = chip != nullptr && chip->objectName() == QLatin1String("groupChip");
     if (!onHeader && !onChip) return QFrame::eventFilter(watched, event);

@@ -56,6 +56,9 @@ private:
     QLabel* hint_ = nullptr;
     std::vector<QWidget*> chips_;
     QHeaderView* header_ = nullptr;
+    // Kept apart from header_: while the grid is torn down its viewport's last events still
+    // come here, when the header can no longer be asked for it.
+    const QObject* headerViewport_ = nullptr;
     QPoint pressedAt_;
     int pressedSection_ = -1;
 };

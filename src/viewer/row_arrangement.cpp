@@ -57,8 +57,9 @@ ColumnValues readColumnValues(const MemoryTable& table, int column, BuildProgres
 }  // namespace
 
 RowArrangement::RowArrangement(QTableView& grid, MemoryTableModel& model, const MemoryTable& table, QObject* parent)
-    : QObject(parent), grid_(grid), model_(model), table_(table) {
+    : QObject(parent), grid_(grid), model_(model), table_(table), viewport_(grid.viewport()) {
     connect(&model_, &QAbstractItemModel::modelReset, this, &RowArrangement::forgetTable);
+    connect(&model_, &QObject::destroyed, this, [this] { modelGone_ = true; });
     grid_.installEventFilter(this);
     grid_.viewport()->installEventFilter(this);
     connect(&model_, &QAbstractItemModel::rowsInserted, this, &RowArrangement::spanGroupRows);
@@ -81,8 +82,8 @@ bool RowArrangement::setGroupRow(int row, int expanded) {
 }
 
 bool RowArrangement::eventFilter(QObject* watched, QEvent* event) {
-    if (!model_.layout() || !model_.layout()->grouped()) return QObject::eventFilter(watched, event);
-    if (watched == grid_.viewport() &&
+    if (modelGone_ || !model_.layout() || !model_.layout()->grouped()) return QObject::eventFilter(watched, event);
+    if (watched == viewport_ &&
         (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         const QPoint at = mouse->position().toPoint();

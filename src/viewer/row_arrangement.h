@@ -93,6 +93,9 @@ private:
     std::map<int, ColumnValues> values_;
     bool lastCancelled_ = false;
     bool busy_ = false;
+    // The page deletes the model before the grid, whose teardown still sends its events here.
+    bool modelGone_ = false;
+    const QObject* viewport_;  // the grid's, compared without asking the grid while it is torn down
 };
 
 }  // namespace korvane::viewer
