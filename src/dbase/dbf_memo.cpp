@@ -12,6 +12,8 @@ namespace {
 constexpr std::uint8_t kEndOfText = 0x1A;
 // Terminator-form values longer than a block are read on in chunks of at most this many bytes.
 constexpr std::int64_t kScanChunk = 64 * 1024;
+// The bytes read at once for values that are read through the window.
+constexpr std::int64_t kWindowBytes = 64 * 1024;
 // Offsets in a memo file's header.
 constexpr std::size_t kDbaseBlockLengthOffset = 20;
 constexpr std::size_t kFoxProBlockLengthOffset = 6;
@@ -27,6 +29,7 @@ DbfMemoFile::DbfMemoFile(TableVersion version) : version_(version) {}
 
 void DbfMemoFile::open() {
     if (active()) return;
+    windowFilled_ = 0;
     setPagesAfterHeader(false);
     PagedFile::open();
     setHeaderLength(kHeaderBytes);
@@ -46,7 +49,7 @@ void DbfMemoFile::readMemo(std::int64_t block, std::string& dest) {
     // end read as zero for the header.
     const std::int64_t first = std::max(blockLength_, kValueHeaderBytes);
     ensureScratch(first);
-    const std::int64_t got = readRange(scratch_.data(), first, start);
+    const std::int64_t got = readThroughWindow(scratch_.data(), first, start);
     if (got < kValueHeaderBytes)
         std::fill(scratch_.begin() + got, scratch_.begin() + kValueHeaderBytes, std::uint8_t{0});
     const std::int64_t length = storedMemoLength(scratch_.data());
@@ -64,6 +67,21 @@ void DbfMemoFile::ensureScratch(std::int64_t size) {
     if (static_cast<std::int64_t>(scratch_.size()) < size) scratch_.resize(static_cast<std::size_t>(size));
 }
 
+std::int64_t DbfMemoFile::readThroughWindow(std::uint8_t* buffer, std::int64_t length, std::int64_t offset) {
+    if (length <= 0 || offset < 0) return 0;
+    if (length > kWindowBytes) return readRange(buffer, length, offset);
+    const bool inside = offset >= windowStart_ && offset + length <= windowStart_ + windowFilled_;
+    if (!inside) {
+        window_.resize(static_cast<std::size_t>(kWindowBytes));
+        windowStart_ = offset;
+        windowFilled_ = 0;  // stays empty if the read throws
+        windowFilled_ = readRange(window_.data(), kWindowBytes, offset);
+    }
+    const std::int64_t available = std::clamp<std::int64_t>(windowStart_ + windowFilled_ - offset, 0, length);
+    std::memcpy(buffer, window_.data() + (offset - windowStart_), static_cast<std::size_t>(available));
+    return available;
+}
+
 void DbfMemoFile::readLengthForm(std::int64_t valueStart, std::int64_t length, std::int64_t inScratch,
                                  std::string& dest) {
     // The bytes already read with the first block are taken from there.
@@ -75,8 +93,8 @@ void DbfMemoFile::readLengthForm(std::int64_t valueStart, std::int64_t length, s
     if (available < length) available = std::max<std::int64_t>(currentFileLength() - valueStart, 0);
     const std::int64_t wanted = std::max(std::min(length, available), head);
     dest.resize(static_cast<std::size_t>(wanted));
-    const std::int64_t got = readRange(reinterpret_cast<std::uint8_t*>(dest.data()) + head, wanted - head,
-                                       valueStart + head);
+    const std::int64_t got = readThroughWindow(reinterpret_cast<std::uint8_t*>(dest.data()) + head,
+                                               wanted - head, valueStart + head);
     dest.resize(static_cast<std::size_t>(head + got));
 }
 
@@ -99,7 +117,7 @@ void DbfMemoFile::readTerminatorForm(std::int64_t valueStart, std::int64_t inScr
         scanFrom = size > 0 ? size - 1 : 0;
         chunk = std::min(chunk * 2, std::max(kScanChunk, blockLength_));
         ensureScratch(size + chunk);
-        const std::int64_t got = readRange(scratch_.data() + size, chunk, valueStart + size);
+        const std::int64_t got = readThroughWindow(scratch_.data() + size, chunk, valueStart + size);
         if (got == 0) break;
         size += got;
     }

@@ -41,11 +41,19 @@ private:
     void readLengthForm(std::int64_t valueStart, std::int64_t length, std::int64_t inScratch, std::string& dest);
     void readTerminatorForm(std::int64_t valueStart, std::int64_t inScratch, std::string& dest);
     void ensureScratch(std::int64_t size);
+    // readRange through a window of the file kept from the read before: values are mostly
+    // read in the order they lie in the file and are far shorter than the window, so one
+    // read serves many of them. Reads longer than the window go to the file directly; a read
+    // reaching past the window's end reads the window anew, so a file that grows is still seen.
+    std::int64_t readThroughWindow(std::uint8_t* buffer, std::int64_t length, std::int64_t offset);
 
     TableVersion version_;
     std::int64_t blockLength_ = 0;
     // The value being read, kept across values so its bytes are not zero-filled each time.
     std::vector<std::uint8_t> scratch_;
+    std::vector<std::uint8_t> window_;
+    std::int64_t windowStart_ = 0;
+    std::int64_t windowFilled_ = 0;
 };
 
 // dBase .dbt: block length at header offset 20 (always 512 for dBase III+ tables); values

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "dbase/dbf_memo.h"
 #include "dbase/dbf_table.h"
 #include "support/dbf_builder.h"
@@ -117,6 +120,56 @@ TEST(FoxProMemo, BlocksPastTheEndAndBlockZeroAreEmpty) {
     std::string value = "stale";
     memo.readMemo(0, value);
     EXPECT_EQ(value, "");
+}
+
+// Values are read through a window of the file kept between reads: whatever the order,
+// each value must be the one its block holds, including values longer than the window and
+// values that begin inside the window and end past it.
+TEST(FoxProMemo, ValuesReadInAnyOrderAreTheirBlocksValues) {
+    TempDir dir;
+    MemoBuilder memoFile = MemoBuilder::foxPro(64);
+    std::vector<std::pair<std::int64_t, std::string>> values;
+    std::int64_t block = 1;
+    for (int i = 0; i < 3000; ++i) {
+        // Mostly short values, now and then one of 100,000 bytes (longer than the window).
+        const std::size_t length = i % 997 == 500 ? 100000 : static_cast<std::size_t>(i * 37 % 300);
+        std::string text(length, static_cast<char>('a' + i % 26));
+        if (!text.empty()) text.front() = static_cast<char>('A' + i % 26);
+        memoFile.foxProValue(block, text);
+        values.emplace_back(block, text);
+        block += (8 + static_cast<std::int64_t>(length) + 63) / 64 + i % 3;
+    }
+    memoFile.write(dir.file("t.fpt"));
+    FoxProMemoFile memo(TableVersion::FoxPro);
+    memo.setFileName(dir.file("t.fpt"));
+    memo.open();
+    std::vector<std::size_t> forward(values.size());
+    for (std::size_t i = 0; i < forward.size(); ++i) forward[i] = i;
+    std::vector<std::size_t> backward(forward.rbegin(), forward.rend());
+    std::vector<std::size_t> strided;
+    for (std::size_t i = 0; i < values.size(); ++i) strided.push_back(i * 7919 % values.size());
+    for (const auto* order : {&forward, &backward, &strided}) {
+        std::string value;
+        for (const std::size_t i : *order) {
+            memo.readMemo(values[i].first, value);
+            ASSERT_EQ(value, values[i].second) << "block " << values[i].first;
+        }
+    }
+}
+
+TEST(DbaseMemo, ValuesWrittenAfterTheFileEndWasReadAreFound) {
+    TempDir dir;
+    MemoBuilder::dbase(512).block(1, "first\x1A\x1A").block(2, "second\x1A\x1A").write(dir.file("t.dbt"));
+    DbaseMemoFile memo(TableVersion::DBase3);
+    EXPECT_EQ(readMemo(memo, dir.file("t.dbt"), 1), "first");
+    std::string value;
+    memo.readMemo(2, value);
+    EXPECT_EQ(value, "second");
+    // The file grows under the reader: a value in the new blocks is read from the file.
+    MemoBuilder::dbase(512).block(1, "first\x1A\x1A").block(2, "second\x1A\x1A").block(3, "third\x1A\x1A")
+        .write(dir.file("t.dbt"));
+    memo.readMemo(3, value);
+    EXPECT_EQ(value, "third");
 }
 
 class BlobStreams : public ::testing::Test {
