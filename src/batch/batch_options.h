@@ -23,8 +23,13 @@ struct BatchOptions {
     // this many records at a time, in memory that does not grow with the table. 0: every
     // table is loaded whole first.
     std::size_t chunkRecords = kChunkRecords;
+    // Parts of a table that a chunked pass which only measures (the text export's column
+    // widths) reads at once, each on a thread of its own with a chunk of its own. 0: one per
+    // core, at most kMaxSurveyParts.
+    std::size_t surveyParts = 0;
 
     static constexpr std::size_t kChunkRecords = 65536;
+    static constexpr std::size_t kMaxSurveyParts = 4;
 };
 
 }  // namespace korvane

@@ -5,6 +5,7 @@
 #include <exception>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "batch/console_load.h"
 #include "batch/deferred_errors.h"
@@ -116,6 +117,26 @@ PassFailures loadAlongside(LoadRequest& request, MemoryTable& ready, const std::
     return failures;
 }
 
+// Visits every chunk on the load's own thread. A visit that fails leaves the rest of the
+// chunks unvisited; the load goes on to its end.
+class VisitingConsumer : public ChunkConsumer {
+public:
+    VisitingConsumer(const RecordChunks::SurveyVisitor& visit, std::exception_ptr& failure)
+        : visit_(visit), failure_(failure) {}
+    void takeRecords(MemoryTable& table) override {
+        if (failure_) return;
+        try {
+            visit_(table);
+        } catch (...) {
+            failure_ = std::current_exception();
+        }
+    }
+
+private:
+    const RecordChunks::SurveyVisitor& visit_;
+    std::exception_ptr& failure_;
+};
+
 }  // namespace
 
 ConsoleTableChunks::ConsoleTableChunks(ChunkedLoadSetup setup, ConsoleDriver& driver)
@@ -151,17 +172,34 @@ std::size_t ConsoleTableChunks::recordCount() const {
     }
 }
 
-void ConsoleTableChunks::surveyChunks(const ChunkVisitor& visit) const {
-    MemoryTable table;
-    MemoryTable ready;
-    LoadRequest request = prepareRequest(table);
-    prepareRequest(ready);
-    DiscardedErrors discarded;
-    request.errors = &discarded;
-    QuietObserver observer;
-    const PassFailures failures = loadAlongside(request, ready, [&] { loadTable(request, observer); }, visit);
-    if (failures.load) throw ChunkedLoadFailure(false, messageOf(failures.load));
-    if (failures.visit) throw ChunkedLoadFailure(false, messageOf(failures.visit));
+void ConsoleTableChunks::surveyChunks(const SurveyVisitor& visit) const {
+    const std::size_t partCount = std::max<std::size_t>(setup_.surveyParts, 1);
+    std::vector<PassFailures> failures(partCount);
+    const auto surveyPart = [&](std::size_t part) {
+        try {
+            MemoryTable table;
+            LoadRequest request = prepareRequest(table);
+            request.part = part;
+            request.partCount = partCount;
+            DiscardedErrors discarded;
+            request.errors = &discarded;
+            VisitingConsumer visiting(visit, failures[part].visit);
+            request.chunks = &visiting;
+            QuietObserver observer;
+            loadTable(request, observer);
+        } catch (...) {
+            failures[part].load = std::current_exception();
+        }
+    };
+    std::vector<std::thread> threads;
+    for (std::size_t part = 1; part < partCount; ++part) threads.emplace_back(surveyPart, part);
+    surveyPart(0);
+    for (std::thread& thread : threads) thread.join();
+    // What a survey of the whole table in one part would have met first.
+    for (const PassFailures& failure : failures) {
+        if (failure.load) throw ChunkedLoadFailure(false, messageOf(failure.load));
+        if (failure.visit) throw ChunkedLoadFailure(false, messageOf(failure.visit));
+    }
 }
 
 void ConsoleTableChunks::loadChunks(const ChunkVisitor& visit) const {

@@ -21,6 +21,7 @@ struct ChunkedLoadSetup {
     bool keepStoredText = false;
     std::size_t chunkRecords = 0;  // records held at a time (at least 1)
     bool quiet = false;
+    std::size_t surveyParts = 1;   // parts a survey reads at once (at least 1)
 };
 
 // Raised by a pass over the chunks whose load failed. shown: the pass was the load proper,
@@ -45,7 +46,8 @@ public:
 
     const MemoryTable& firstRecords() const override { return *first_; }
     std::size_t recordCount() const override;
-    void surveyChunks(const ChunkVisitor& visit) const override;
+    // The parts of the table at once, each on a thread of its own holding one chunk.
+    void surveyChunks(const SurveyVisitor& visit) const override;
     void loadChunks(const ChunkVisitor& visit) const override;
 
     // Whether the load proper has been started.

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <thread>
 
 #include "app/find_files.h"
 #include "app/process_context.h"
@@ -30,6 +31,12 @@ namespace {
 // anything left over is taken as it is.
 constexpr CodecErrorAction kBatchErrorAction = CodecErrorAction::Ignore;
 constexpr char kBatchReplacement = '?';
+
+std::size_t surveyParts(const BatchOptions& options) {
+    if (options.surveyParts != 0) return options.surveyParts;
+    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    return std::min(cores, BatchOptions::kMaxSurveyParts);
+}
 
 const ExportFormatInfo& formatInfo(const std::string& outputFormat) {
     const ExportFormatInfo* info = findExportFormat(outputFormat);
@@ -115,7 +122,8 @@ bool convertInChunks(ConsoleWriter& console, const std::string& tablePath, Table
     std::unique_ptr<ConsoleTableChunks> chunks;
     try {
         ChunkedLoadSetup setup{kind, tablePath, batchConversion(options, kind, tablePath),
-                               options.sourceCodec != CodecKind::None, options.chunkRecords, options.quiet};
+                               options.sourceCodec != CodecKind::None, options.chunkRecords, options.quiet,
+                               surveyParts(options)};
         chunks = std::make_unique<ConsoleTableChunks>(std::move(setup), console.driver());
     } catch (...) {
         return false;

@@ -217,6 +217,12 @@ void DbfTable::first() {
     if (!eof_) eof_ = !fetchNext();
 }
 
+void DbfTable::firstFrom(std::int64_t recNo) {
+    recNo_ = std::max<std::int64_t>(recNo, 1) - 1;
+    eof_ = file_ == nullptr;
+    if (!eof_) eof_ = !fetchNext();
+}
+
 void DbfTable::next() {
     if (eof_ || file_ == nullptr) return;
     eof_ = !fetchNext();

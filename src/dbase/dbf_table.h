@@ -117,6 +117,9 @@ public:
 
     // --- record walk: live records in physical order ------------------------------------
     void first();
+    // The first live record at or after physical record recNo (from 1), as first() and next()
+    // would come to it.
+    void firstFrom(std::int64_t recNo);
     void next();
     bool eof() const { return eof_; }
     // Physical number (from 1) of the current record, 0 when there is none.

@@ -1,6 +1,7 @@
 #include "export/chunked_cell_table.h"
 
 #include <algorithm>
+#include <mutex>
 
 #include "loading/memory_table.h"
 
@@ -35,14 +36,17 @@ void ChunkedCellTable::forEachRow(const RowVisitor& visit) const {
 }
 
 // The longest text of each chunk's column, the longest of them all: what the whole table gives.
+// Chunks are measured on the threads that read them; only the merge is taken in turn.
 bool ChunkedCellTable::longestTexts(std::vector<std::size_t>& widths) const {
     first_.longestTexts(widths);
     std::size_t records = 0;
-    std::vector<std::size_t> chunkWidths;
-    chunks_.surveyChunks([&](const MemoryTable& chunk, std::size_t) {
-        records += chunk.recordCount();
+    std::mutex merging;
+    chunks_.surveyChunks([&](const MemoryTable& chunk) {
         const GridView view = chunkView(chunk);
+        std::vector<std::size_t> chunkWidths;
         GridCellTable(view, true).longestTexts(chunkWidths);
+        const std::lock_guard lock(merging);
+        records += chunk.recordCount();
         for (std::size_t c = 0; c < widths.size() && c < chunkWidths.size(); ++c)
             widths[c] = std::max(widths[c], chunkWidths[c]);
     });

@@ -12,7 +12,8 @@ namespace korvane {
 
 // The cells a table view shows (see GridCellTable: every record, the same rows, styles and
 // widths) for a table read a chunk of records at a time: forEachRow is the load proper of the
-// chunks, the longest texts take a survey pass of their own, and the row count is counted.
+// chunks, the longest texts take a survey pass of their own (which also counts the records),
+// and the row count is otherwise counted.
 class ChunkedCellTable : public CellTable {
 public:
     // firstView: a view of chunks.firstRecords(); its columns, captions and look are every

@@ -14,6 +14,9 @@ public:
     // A chunk of records and how many records of the table came before it; the memory table
     // is valid during the call only.
     using ChunkVisitor = std::function<void(const MemoryTable& chunk, std::size_t firstOrdinal)>;
+    // A chunk of a survey pass, which may read parts of the table at once: the visitor may be
+    // called from several threads at the same time, for chunks in any order.
+    using SurveyVisitor = std::function<void(const MemoryTable& chunk)>;
 
     virtual ~RecordChunks() = default;
 
@@ -23,7 +26,7 @@ public:
     // The records the load proper gives, counted without loading them; shows and reports nothing.
     virtual std::size_t recordCount() const = 0;
     // A pass that only measures: it shows no progress and reports no errors.
-    virtual void surveyChunks(const ChunkVisitor& visit) const = 0;
+    virtual void surveyChunks(const SurveyVisitor& visit) const = 0;
     // The load proper, which shows its progress and reports its errors; an export reads its
     // records through it once.
     virtual void loadChunks(const ChunkVisitor& visit) const = 0;

@@ -9,6 +9,7 @@
 #include "loading/load_codecs.h"
 #include "loading/loading_messages.h"
 #include "loading/memory_table.h"
+#include "loading/table_part.h"
 
 namespace korvane {
 namespace {
@@ -84,8 +85,10 @@ void loadDbfTable(const LoadRequest& request, LoadObserver& observer) {
     if (request.keepStoredText) dataset.onTranslate = keepStoredText;
     LoadCodecs codecs(request);
     dataset.open();
+    const TablePart part = tablePart(dataset.recordCount(), request.part, request.partCount);
+    if (part.first > 0) dataset.firstFrom(part.first + 1);
 
-    while (!dataset.eof()) {
+    while (!dataset.eof() && dataset.recNo() <= part.end) {
         handOverFullChunk(request, table);
         table.append();
         observer.progress(static_cast<std::int32_t>(table.droppedRecordCount() + table.recordCount()));

@@ -53,6 +53,11 @@ struct LoadRequest {
     // over and dropped as the load goes on, and the last ones when it ends without an error.
     ChunkConsumer* chunks = nullptr;
     std::size_t chunkRecords = 0;
+    // With partCount above 1, only the part-th (from 0) of partCount nearly equal stretches of
+    // the table file is read (see tablePart), so that a pass which only measures can read the
+    // parts at once; the parts together read what the whole load reads.
+    std::size_t part = 0;
+    std::size_t partCount = 1;
 
     ErrorSink& errorSink() const { return errors ? *errors : ErrorSink::current(); }
 };

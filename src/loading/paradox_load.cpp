@@ -1,5 +1,6 @@
 #include "loading/paradox_load.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "common/error_sink.h"
@@ -8,6 +9,7 @@
 #include "loading/loading_messages.h"
 #include "loading/memory_field_destination.h"
 #include "loading/memory_table.h"
+#include "loading/table_part.h"
 #include "paradox/paradox_table.h"
 
 namespace korvane {
@@ -62,11 +64,13 @@ void loadParadoxTable(const LoadRequest& request, LoadObserver& observer) {
     ParadoxTable reader(request.tablePath, ParadoxTable::kOpenReadShareDenyWrite, existingBlobPath(request.blobPath));
     request.paradoxOpening.applyTo(reader);
     LoadCodecs codecs(request);
-    reportUnreadTail(request, reader);
+    if (request.part == 0) reportUnreadTail(request, reader);
     std::int32_t count = request.startCount;
 
     const std::int32_t pageCount = reader.pageCount();
-    for (std::int32_t p = 0; p < pageCount; ++p) {
+    const TablePart part = tablePart(pageCount, request.part, request.partCount);
+    const std::int32_t end = static_cast<std::int32_t>(std::min<std::int64_t>(pageCount, part.end));
+    for (std::int32_t p = static_cast<std::int32_t>(part.first); p < end; ++p) {
         reader.setPageIndex(p);
         const std::int32_t slots = reader.recordCount();
         for (std::int32_t r = 0; r < slots; ++r) {

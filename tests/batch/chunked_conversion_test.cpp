@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -45,7 +46,8 @@ std::string workbookParts(const std::string& fileName) {
     return read.output;
 }
 
-RunResult convert(const std::string& input, const std::string& format, std::size_t chunkRecords, int jobs = 1) {
+RunResult convert(const std::string& input, const std::string& format, std::size_t chunkRecords, int jobs = 1,
+                  std::size_t surveyParts = 0) {
     TempDir out;
     RunResult result;
     CapturedLog log;
@@ -54,6 +56,7 @@ RunResult convert(const std::string& input, const std::string& format, std::size
     ConsoleWriter console(false, driver);
     BatchOptions options{input, out.path(), format, false, jobs};
     options.chunkRecords = chunkRecords;
+    options.surveyParts = surveyParts;
     EXPECT_TRUE(runBatch(console, options));
     result.console = stream.str();
     replaceAll(result.console, out.path(), "<out>");
@@ -120,6 +123,51 @@ protected:
         fs::copy_file(sourcePath("samples/biolife.db"), in.file("biolife.db"));
         fs::copy_file(sourcePath("samples/biolife.mb"), in.file("biolife.mb"));
         writeFile(in.file("none.dbf"), std::string(300, '\x7F'));
+        writeLateWidestTables();
+    }
+
+    // Two tables of 300 records whose widest text of every column lies past the records
+    // that columns are fitted to, each in another stretch of the table, so the text export's
+    // widths come from its survey and from whichever part of the table holds them: a dBase
+    // table (text, numbers, a logical whose "False" comes late, dates empty at first, memos,
+    // deleted records) and a FoxPro table (integer, currency, a date-time whose time of day
+    // shows late, double, text).
+    void writeLateWidestTables() {
+        DbfBuilder dbase(0x83);
+        dbase.languageId(0x57)
+            .field("NAME", 'C', 40)
+            .field("QTY", 'N', 8)
+            .field("PRICE", 'N', 10, 2)
+            .field("PAID", 'L', 1)
+            .field("BORN", 'D', 8)
+            .field("NOTES", 'M', 10);
+        for (int r = 0; r < 300; ++r) {
+            const std::string memo = r == 120 ? "2" : (r % 40 == 0 ? "1" : "");
+            dbase.record({r == 250 ? std::string(40, 'x') : "n" + std::to_string(r),
+                          r == 180 ? "-1234567" : std::to_string(r % 50), r == 140 ? "123456.78" : "1.50",
+                          r == 230 ? "F" : (r == 10 ? "?" : "T"), r < 150 ? "" : "20010203", memo},
+                         r == 99 || r == 100 || r == 149 || r == 150 || r == 151 || r == 299);
+        }
+        dbase.write(in.file("late.dbf"));
+        MemoBuilder::dbase(512)
+            .block(1, "short\x1A\x1A")
+            .block(2, std::string(300, 'm') + "\x1A\x1A")
+            .write(in.file("late.dbt"));
+
+        DbfBuilder foxPro(0x30);
+        foxPro.field("ID", 'I', 4).field("PRICE", 'Y', 8).field("STAMP", 'T', 8).field("RATIO", 'B', 8)
+            .field("TITLE", 'C', 20);
+        constexpr std::uint32_t kJulianDay2000 = 2451545;
+        for (int r = 0; r < 300; ++r) {
+            const double ratio = r == 280 ? 1.0 / 3 : r / 4.0;
+            std::uint64_t ratioBits = 0;
+            std::memcpy(&ratioBits, &ratio, sizeof ratio);
+            foxPro.record({le32(r == 260 ? 0x80000000u : static_cast<std::uint32_t>(r)),
+                           le64(r == 170 ? static_cast<std::uint64_t>(-123456789012345LL) : static_cast<std::uint64_t>(r) * 10000),
+                           le32(kJulianDay2000 + static_cast<std::uint32_t>(r)) + le32(r == 210 ? 3723000u : 0u),
+                           le64(ratioBits), r == 130 ? std::string(20, 't') : "t" + std::to_string(r)});
+        }
+        foxPro.write(in.file("latefox.dbf"));
     }
     TempDir in;
 };
@@ -128,6 +176,7 @@ struct ChunkCase {
     const char* name;
     std::size_t chunkRecords;
     int jobs;
+    std::size_t surveyParts;  // 0: one per core
 };
 
 class ChunkedConversionSizes : public ChunkedConversion, public ::testing::WithParamInterface<ChunkCase> {};
@@ -139,7 +188,7 @@ TEST_P(ChunkedConversionSizes, EveryFormatGivesTheBytesLinesAndLogOfTheWholeTabl
     for (const char* format : kFormats) {
         SCOPED_TRACE(format);
         const RunResult whole = convert(in.path(), format, 0);
-        const RunResult chunked = convert(in.path(), format, c.chunkRecords, c.jobs);
+        const RunResult chunked = convert(in.path(), format, c.chunkRecords, c.jobs, c.surveyParts);
         EXPECT_EQ(chunked.console, whole.console);
         // Tables converted at once log as they go: which entries, not their order across tables.
         std::vector<std::string> chunkedLog = chunked.log;
@@ -159,9 +208,16 @@ TEST_P(ChunkedConversionSizes, EveryFormatGivesTheBytesLinesAndLogOfTheWholeTabl
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ChunkedConversionSizes,
-                         ::testing::Values(ChunkCase{"OneRecord", 1, 1}, ChunkCase{"ThreeRecords", 3, 1},
-                                           ChunkCase{"ThreeRecordsTwoJobs", 3, 2},
-                                           ChunkCase{"LargerThanTheTables", 65536, 1}),
+                         ::testing::Values(ChunkCase{"OneRecord", 1, 1, 0}, ChunkCase{"ThreeRecords", 3, 1, 0},
+                                           ChunkCase{"ThreeRecordsTwoJobs", 3, 2, 0},
+                                           ChunkCase{"LargerThanTheTables", 65536, 1, 0},
+                                           // The widths surveyed in parts read at once, more
+                                           // parts than some tables have records or blocks.
+                                           ChunkCase{"OneRecordOnePart", 1, 1, 1},
+                                           ChunkCase{"ThreeRecordsTwoParts", 3, 1, 2},
+                                           ChunkCase{"OneRecordFiveParts", 1, 1, 5},
+                                           ChunkCase{"ThreeRecordsTwoJobsThreeParts", 3, 2, 3},
+                                           ChunkCase{"LargerThanTheTablesFourParts", 65536, 1, 4}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 std::size_t countOf(const std::string& text, const std::string& piece) {
