@@ -17,9 +17,13 @@ std::size_t SegmentedCells::segmentCells(std::size_t segment) {
 
 std::uint8_t* SegmentedCells::cellForWriteInNewSegment(std::size_t index) {
     const Position at = positionOf(index);
-    while (segments_.size() <= at.segment) {
-        const std::size_t cells = segmentCells(segments_.size());
-        segments_.push_back(std::make_unique<std::uint8_t[]>(cells * width_));  // zeroed
+    for (; inUse_ <= at.segment; ++inUse_) {
+        const std::size_t cells = segmentCells(inUse_);
+        if (inUse_ < segments_.size()) {
+            std::memset(segments_[inUse_].get(), 0, cells * width_);
+        } else {
+            segments_.push_back(std::make_unique<std::uint8_t[]>(cells * width_));  // zeroed
+        }
     }
     writeFirst_ = index - at.offset;
     writeCount_ = segmentCells(at.segment);
@@ -37,12 +41,21 @@ std::size_t SegmentedCells::bytes() const {
 
 char* ByteArena::reserve(std::size_t size) {
     if (size > left_) {
-        const std::size_t blockSize = std::max(nextBlock_, size);
-        blocks_.push_back(std::make_unique_for_overwrite<char[]>(blockSize));
-        cursor_ = blocks_.back().get();
-        left_ = blockSize;
-        reserved_ += blockSize;
-        nextBlock_ = std::min(nextBlock_ * 2, kMaxBlock);
+        if (inUse_ < blocks_.size() && blocks_[inUse_].size >= size) {
+            // A kept block, in its turn: handles keep naming blocks by their place.
+            left_ = blocks_[inUse_].size;
+        } else {
+            // Kept blocks too small for this value are given up with all after them.
+            for (std::size_t b = inUse_; b < blocks_.size(); ++b) reserved_ -= blocks_[b].size;
+            blocks_.resize(inUse_);
+            const std::size_t blockSize = std::max(nextBlock_, size);
+            blocks_.push_back({std::make_unique_for_overwrite<char[]>(blockSize), blockSize});
+            left_ = blockSize;
+            reserved_ += blockSize;
+            nextBlock_ = std::min(nextBlock_ * 2, kMaxBlock);
+        }
+        cursor_ = blocks_[inUse_].bytes.get();
+        ++inUse_;
     }
     char* at = cursor_;
     cursor_ += size;
@@ -68,8 +81,8 @@ std::uint32_t ByteArena::storeCounted(std::string_view bytes) {
     char* at = reserve(sizeof count + bytes.size());  // a new block starts aligned
     std::memcpy(at, &count, sizeof count);
     if (!bytes.empty()) std::memcpy(at + sizeof count, bytes.data(), bytes.size());
-    const std::size_t block = blocks_.size();  // counted from 1
-    const auto offset = static_cast<std::size_t>(at - blocks_.back().get()) >> kHandleAlignBits;
+    const std::size_t block = inUse_;  // counted from 1
+    const auto offset = static_cast<std::size_t>(at - blocks_[inUse_ - 1].bytes.get()) >> kHandleAlignBits;
     if (block > (std::numeric_limits<std::uint32_t>::max() >> kHandleOffsetBits) || offset > kHandleOffsetMask) {
         releaseLast(at, sizeof count + bytes.size());
         throw MemoryTableError(loading_messages::kOutOfMemory);
@@ -86,10 +99,17 @@ void ByteArena::releaseLast(const char* data, std::size_t length) {
 
 void ByteArena::clear() {
     blocks_.clear();
+    inUse_ = 0;
     cursor_ = nullptr;
     left_ = 0;
     nextBlock_ = kMinBlock;
     reserved_ = 0;
+}
+
+void ByteArena::recycle() {
+    inUse_ = 0;
+    cursor_ = nullptr;
+    left_ = 0;
 }
 
 // ---- ColumnStore ----
@@ -184,6 +204,13 @@ void ColumnStore::clear() {
     cells_.clear();
     present_.clear();
     arena_.clear();
+    recycle();
+}
+
+void ColumnStore::recycle() {
+    cells_.recycle();
+    present_.recycle();
+    arena_.recycle();
     writtenEnd_ = 0;
     extremes_ = {};
     longestLength_ = 0;

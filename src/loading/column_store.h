@@ -33,6 +33,12 @@ public:
     }
     void clear() {
         segments_.clear();
+        recycle();
+    }
+    // Empties the cells but keeps their segments, zeroed again as they are written anew: a
+    // table refilled chunk after chunk touches memory it already has instead of new pages.
+    void recycle() {
+        inUse_ = 0;
         writeFirst_ = writeCount_ = 0;
         writeBase_ = nullptr;
     }
@@ -59,6 +65,7 @@ private:
 
     std::size_t width_;
     std::vector<std::unique_ptr<std::uint8_t[]>> segments_;
+    std::size_t inUse_ = 0;  // segments zeroed or written since the last recycle
     // The segment written last: its first cell index, its cell count and its bytes.
     std::size_t writeFirst_ = 0;
     std::size_t writeCount_ = 0;
@@ -76,13 +83,15 @@ public:
     // the handles run out (tens of gigabytes in one arena).
     std::uint32_t storeCounted(std::string_view bytes);
     const char* at(std::uint32_t handle) const {
-        return blocks_[(handle >> kHandleOffsetBits) - 1].get() +
+        return blocks_[(handle >> kHandleOffsetBits) - 1].bytes.get() +
                (static_cast<std::size_t>(handle & kHandleOffsetMask) << kHandleAlignBits);
     }
     // Gives back the most recent allocation when it is the given one (a value overwritten
     // while its record is still being appended).
     void releaseLast(const char* data, std::size_t length);
     void clear();
+    // Empties the arena but keeps its blocks to be filled again in the same order.
+    void recycle();
     std::size_t bytes() const { return reserved_; }
 
 private:
@@ -98,7 +107,12 @@ private:
     static constexpr unsigned kHandleOffsetBits = 17;  // kMaxBlock >> kHandleAlignBits units
     static constexpr std::uint32_t kHandleOffsetMask = (std::uint32_t{1} << kHandleOffsetBits) - 1;
 
-    std::vector<std::unique_ptr<char[]>> blocks_;
+    struct Block {
+        std::unique_ptr<char[]> bytes;
+        std::size_t size;
+    };
+    std::vector<Block> blocks_;
+    std::size_t inUse_ = 0;  // blocks filled since the last recycle; the last is the current one
     char* cursor_ = nullptr;
     std::size_t left_ = 0;
     std::size_t nextBlock_ = kMinBlock;
@@ -172,6 +186,8 @@ public:
     std::string_view bytesAt(std::size_t index) const;
 
     void clear();
+    // clear() that keeps the memory for the next records (see SegmentedCells::recycle).
+    void recycle();
     std::size_t bytes() const { return cells_.bytes() + present_.bytes() + arena_.bytes(); }
     const ColumnExtremes& extremes() const { return extremes_; }
 

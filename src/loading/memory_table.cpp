@@ -169,8 +169,9 @@ void MemoryTable::open() {
 void MemoryTable::dropRecords() {
     if (!active()) throw MemoryTableError(msg::kDataSetClosed);
     if (state_ == DataSetState::Insert) throw MemoryTableError(msg::kDataSetOpen);
+    // The next records are stored in the memory these held.
     for (auto& field : fields_) {
-        if (field->column_) field->column_->clear();
+        if (field->column_) field->column_->recycle();
     }
     droppedRecords_ += recordCount_;
     recordCount_ = 0;
@@ -187,7 +188,7 @@ void MemoryTable::takeRecordsFrom(MemoryTable& source) {
         MemoryField& theirs = *source.fields_[f];
         if (mine.storage_ != theirs.storage_) throw MemoryTableError(msg::kFieldIndexOutOfRange);
         std::swap(mine.column_, theirs.column_);
-        if (theirs.column_) theirs.column_->clear();
+        if (theirs.column_) theirs.column_->recycle();
         mine.tag = theirs.tag;
     }
     recordCount_ = source.recordCount_;

@@ -114,8 +114,8 @@ public:
     // Records stored and dropped again (see dropRecords()) since the table was opened: a table
     // loaded in chunks counts on from them.
     std::size_t droppedRecordCount() const { return droppedRecords_; }
-    // Gives up every stored record and its memory while the table stays open, so that a load
-    // goes on with the next records in the room of these. Throws while a record is being
+    // Gives up every stored record while the table stays open, so that a load goes on with the
+    // next records in the room of these: their memory is kept and filled again (close() frees it). Throws while a record is being
     // appended. The hidden record number counts the dropped records too.
     void dropRecords();
     // Moves the stored records of source, a table with the same fields, into this one in place

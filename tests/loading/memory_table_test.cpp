@@ -126,7 +126,7 @@ TEST_F(MemoryTableRecords, DroppedRecordsMakeRoomAndTheRecordNumbersCountOn) {
     table_.dropRecords();
     EXPECT_EQ(table_.recordCount(), 0u);
     EXPECT_EQ(table_.droppedRecordCount(), 3u);
-    EXPECT_LT(table_.memoryUsage(), held);
+    EXPECT_EQ(table_.memoryUsage(), held) << "kept for the next records";
     table_.append();
     table_.setText(name_, "fourth");
     table_.post();
@@ -135,9 +135,58 @@ TEST_F(MemoryTableRecords, DroppedRecordsMakeRoomAndTheRecordNumbersCountOn) {
     EXPECT_TRUE(table_.isNull(0, count_)) << "nothing of the dropped records is left";
     EXPECT_TRUE(table_.isNull(0, memo_));
     EXPECT_EQ(table_.asLargeInt(0, 0), 4);
+    EXPECT_EQ(table_.memoryUsage(), held) << "the next records fill the memory kept";
     table_.close();
+    EXPECT_EQ(table_.memoryUsage(), 0u) << "closing frees it";
     table_.open();
     EXPECT_EQ(table_.droppedRecordCount(), 0u);
+}
+
+// Records stored in the memory of dropped ones, or of ones handed to another table, show only
+// their own values, through segments of every size and arena blocks reused or outgrown (a
+// memo larger than any block kept, then small ones again).
+TEST_F(MemoryTableRecords, RecordsInReusedMemoryHoldNothingOfTheRecordsBefore) {
+    MemoryTable other;
+    other.addField("NAME", FieldType::String, 8);
+    other.addField("COUNT", FieldType::Integer, 0);
+    other.addField("NOTES", FieldType::Memo, 10);
+    other.open();
+    const struct {
+        int records;
+        int every;       // values in every n-th record only
+        std::size_t memo;  // memo length (the first record's memo is 2 MB in round 3)
+    } rounds[] = {{5000, 1, 300}, {3000, 2, 40}, {70000, 3, 5}, {100, 1, 1000}, {6000, 5, 70000}};
+    for (std::size_t round = 0; round < std::size(rounds); ++round) {
+        const auto& r = rounds[round];
+        for (int i = 0; i < r.records; ++i) {
+            table_.append();
+            table_.markModified();
+            if (i % r.every != 0) continue;
+            table_.setText(name_, std::to_string(i % 1000));
+            table_.setInteger(count_, i);
+            const std::size_t memo = round == 2 && i == 0 ? 2u << 20 : r.memo;
+            table_.setText(memo_, std::string(memo, static_cast<char>('a' + round)));
+        }
+        table_.post();
+        // Odd rounds are handed over, as a chunked load does, the others are dropped.
+        MemoryTable& holder = round % 2 ? other : table_;
+        if (round % 2) other.takeRecordsFrom(table_);
+        ASSERT_EQ(holder.recordCount(), static_cast<std::size_t>(r.records)) << round;
+        for (int i = 0; i < r.records; ++i) {
+            const std::size_t record = static_cast<std::size_t>(i);
+            if (i % r.every != 0) {
+                ASSERT_TRUE(holder.isNull(record, count_) && holder.isNull(record, name_) &&
+                            holder.isNull(record, memo_))
+                    << "round " << round << " record " << i;
+                continue;
+            }
+            ASSERT_EQ(holder.asInteger(record, count_), i) << round;
+            ASSERT_EQ(holder.asText(record, name_), std::to_string(i % 1000)) << round;
+            const std::size_t memo = round == 2 && i == 0 ? 2u << 20 : r.memo;
+            ASSERT_EQ(holder.asText(record, memo_), std::string(memo, static_cast<char>('a' + round))) << round;
+        }
+        if (round % 2 == 0) table_.dropRecords();
+    }
 }
 
 TEST_F(MemoryTableRecords, SettersNeedARecordBeingAppended) {
