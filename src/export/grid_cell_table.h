@@ -39,6 +39,13 @@ public:
     // Records made into rows (all, or the selection).
     std::size_t recordCount() const;
 
+    // The memory field a column shows.
+    int columnField(int column) const { return columns_.at(static_cast<std::size_t>(column)).field; }
+    // The longest text any value of a column can give longestTexts, when the kind of value
+    // bounds it (logicals, dates and times under pictures of one length, contents that show
+    // no text); none otherwise.
+    std::optional<std::size_t> longestPossibleText(int column) const;
+
     // The pieces of forEachRow, for a table exported a chunk of records at a time: the header
     // row (nothing without one), and the record rows numbered as if firstOrdinal records and
     // the header came before them (row styles alternate by the record's place in the whole).

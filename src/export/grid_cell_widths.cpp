@@ -38,6 +38,27 @@ bool GridCellTable::longestTexts(std::vector<std::size_t>& widths) const {
     return true;
 }
 
+std::optional<std::size_t> GridCellTable::longestPossibleText(int index) const {
+    const Column& column = columns_.at(static_cast<std::size_t>(index));
+    switch (column.storage) {
+        case MemoryStorage::Boolean: return std::max(kTrueLength, kFalseLength);
+        case MemoryStorage::Blob:
+            if (column.dataType != FieldType::Memo) return 0;
+            return std::nullopt;
+        case MemoryStorage::DateTime: {
+            const bool dateOnly = column.dataType == FieldType::Date;
+            const bool timeOnly = column.dataType == FieldType::Time;
+            const std::optional<std::size_t> date = timeOnly ? std::optional<std::size_t>(0) : fixedDateLength();
+            const std::optional<std::size_t> time = dateOnly ? std::optional<std::size_t>(0) : fixedTimeLength();
+            if (!date || !time) return std::nullopt;
+            if (dateOnly) return *date;
+            if (timeOnly) return *time;
+            return *date + 1 + *time;
+        }
+        default: return std::nullopt;
+    }
+}
+
 std::optional<std::size_t> GridCellTable::longestFixedDateText(const Column& column) const {
     const MemoryTable& table = view_.table;
     const std::size_t records = recordCount();

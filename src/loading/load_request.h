@@ -1,8 +1,10 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "common/error_sink.h"
 #include "encoding/codec_kind.h"
@@ -58,6 +60,15 @@ struct LoadRequest {
     // parts at once; the parts together read what the whole load reads.
     std::size_t part = 0;
     std::size_t partCount = 1;
+    // For a pass that only measures: by memory field number, the fields it no longer needs,
+    // which are then left empty. Read as each record is loaded; the measuring side may set
+    // more of them while the load goes on.
+    const std::vector<std::atomic<bool>>* settledFields = nullptr;
+
+    bool fieldSettled(int memoryField) const {
+        return settledFields != nullptr && static_cast<std::size_t>(memoryField) < settledFields->size() &&
+               (*settledFields)[static_cast<std::size_t>(memoryField)].load(std::memory_order_relaxed);
+    }
 
     ErrorSink& errorSink() const { return errors ? *errors : ErrorSink::current(); }
 };

@@ -82,6 +82,7 @@ void loadParadoxTable(const LoadRequest& request, LoadObserver& observer) {
                 if (observer.stopRequested()) return;
                 // A table record started is a memory record, even if all its fields stay empty.
                 if (f == 0) table.markModified();
+                if (request.fieldSettled(f + 1)) continue;
                 try {
                     copyField(reader.records(r).fields(f), table, f + 1, codecs);
                 } catch (...) {

@@ -129,7 +129,7 @@ protected:
     // Two tables of 300 records whose widest text of every column lies past the records
     // that columns are fitted to, each in another stretch of the table, so the text export's
     // widths come from its survey and from whichever part of the table holds them: a dBase
-    // table (text, numbers, a logical whose "False" comes late, dates empty at first, memos,
+    // table (text, numbers, a logical whose one "False" comes late, dates empty at first, memos,
     // deleted records) and a FoxPro table (integer, currency, a date-time whose time of day
     // shows late, double, text).
     void writeLateWidestTables() {
@@ -145,7 +145,7 @@ protected:
             const std::string memo = r == 120 ? "2" : (r % 40 == 0 ? "1" : "");
             dbase.record({r == 250 ? std::string(40, 'x') : "n" + std::to_string(r),
                           r == 180 ? "-1234567" : std::to_string(r % 50), r == 140 ? "123456.78" : "1.50",
-                          r == 230 ? "F" : (r == 10 ? "?" : "T"), r < 150 ? "" : "20010203", memo},
+                          r == 230 ? "F" : (r == 10 ? "" : "T"), r < 150 ? "" : "20010203", memo},
                          r == 99 || r == 100 || r == 149 || r == 150 || r == 151 || r == 299);
         }
         dbase.write(in.file("late.dbf"));

@@ -188,6 +188,30 @@ TEST_F(GridExportTest, LongestTextsAreThoseOfTheCellsTheRowsShow) {
     }
 }
 
+// A column whose kind bounds its texts (what a survey of widths stops reading once reached)
+// never measures longer, and reaches the bound with its longest value.
+TEST_F(GridExportTest, ColumnsBoundedByTheirKindReachButNeverPassTheirLongestPossibleText) {
+    table.append();
+    table.setBoolean(5, false);
+    table.post();
+    GridView view(table);
+    view.showHeader = false;
+    GridCellTable cells(view, true);
+    const std::vector<std::size_t> measured = measuredTexts(cells);
+    // NAME QTY RATE PRICE PAID DAY AT STAMP NOTES PHOTO RAW
+    const std::optional<std::size_t> expected[] = {std::nullopt, std::nullopt, std::nullopt, std::nullopt, 5, 10, 8, 19,
+                                                   std::nullopt, 0, 0};
+    ASSERT_EQ(cells.columnCount(), static_cast<int>(std::size(expected)));
+    for (int c = 0; c < cells.columnCount(); ++c) {
+        SCOPED_TRACE(c);
+        EXPECT_EQ(cells.longestPossibleText(c), expected[c]);
+        EXPECT_EQ(cells.columnField(c), c + 1);
+        if (expected[c]) {
+            EXPECT_EQ(measured[static_cast<std::size_t>(c)], *expected[c]);
+        }
+    }
+}
+
 // Under zero-padded pictures the widths of date columns come from the pictures and from
 // whether a shown date-time has a time of day; under other pictures from the texts. Both must
 // match the rows, whichever records are shown.
@@ -242,6 +266,11 @@ TEST(GridCellWidths, DateColumnsMatchTheirTextsUnderEveryPicture) {
                 EXPECT_EQ(known, measuredTexts(cells))
                     << datePicture << " " << timePicture << ", " << set.name << ", "
                     << (selected.empty() ? "all" : "record " + std::to_string(selected[0]));
+                for (int c = 0; c < 3; ++c) {
+                    if (const std::optional<std::size_t> possible = cells.longestPossibleText(c)) {
+                        EXPECT_LE(known[static_cast<std::size_t>(c)], *possible) << datePicture << " " << c;
+                    }
+                }
             }
         }
     }
