@@ -9,6 +9,8 @@ namespace {
 
 constexpr int kDaysBefore1899_12_30 = 693594;  // days from 0001-01-01 to 1899-12-30
 constexpr double kMillisecondsPerDay = 86400000.0;
+constexpr long long kDaysFromMarchOfYear0 = 306;  // 0000-03-01 to 0001-01-01
+constexpr long long kDaysPer400Years = 146097;
 
 int dayNumber(int year, int month, int day) {
     static const int cumulative[2][13] = {
@@ -71,25 +73,17 @@ DateParts decodeDate(DateTime value) {
     // Outside 0001-01-01..9999-12-31 there is no calendar date (and no integer to cast to).
     if (whole < 1.0 - kDaysBefore1899_12_30 || whole > 3652059.0 - kDaysBefore1899_12_30) return parts;
     const long long days = static_cast<long long>(whole) + kDaysBefore1899_12_30;  // 1 = 0001-01-01
-    long long d = days - 1;
-    const long long n400 = d / 146097;
-    d %= 146097;
-    long long n100 = d / 36524;
-    if (n100 == 4) n100 = 3;
-    d -= n100 * 36524;
-    const long long n4 = d / 1461;
-    d %= 1461;
-    long long n1 = d / 365;
-    if (n1 == 4) n1 = 3;
-    d -= n1 * 365;
-    parts.year = static_cast<int>(n400 * 400 + n100 * 100 + n4 * 4 + n1 + 1);
-    int month = 1;
-    while (d >= daysInMonth(parts.year, month)) {
-        d -= daysInMonth(parts.year, month);
-        ++month;
-    }
-    parts.month = month;
-    parts.day = static_cast<int>(d) + 1;
+    // Counted in years that start on March 1 (0000-03-01 is day 0), the leap day ends its year
+    // and the months from March on have lengths that one division finds, with no loop.
+    const long long shifted = days + kDaysFromMarchOfYear0 - 1;
+    const long long era = shifted / kDaysPer400Years;
+    const long long dayOfEra = shifted - era * kDaysPer400Years;
+    const long long yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const long long dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const long long monthFromMarch = (5 * dayOfYear + 2) / 153;
+    parts.day = static_cast<int>(dayOfYear - (153 * monthFromMarch + 2) / 5 + 1);
+    parts.month = static_cast<int>(monthFromMarch < 10 ? monthFromMarch + 3 : monthFromMarch - 9);
+    parts.year = static_cast<int>(era * 400 + yearOfEra + (parts.month <= 2 ? 1 : 0));
     return parts;
 }
 

@@ -49,6 +49,24 @@ TEST(DateTime, EncodesAndDecodesAroundTheEpoch) {
     }
     EXPECT_EQ(decodeDate(2958465.0).year, 9999);
     EXPECT_THROW(encodeDate(2023, 2, 29), ConvertError);
+}
+
+// Every day of the calendar decodes to the date after the day before's, and back to itself.
+TEST(DateTime, EveryDayOfTheCalendarDecodesToTheNextDateAndBack) {
+    DateParts expected{1, 1, 1};
+    for (double day = encodeDate(1, 1, 1); day <= encodeDate(9999, 12, 31); day += 1.0) {
+        const DateParts parts = decodeDate(day);
+        ASSERT_TRUE(parts.year == expected.year && parts.month == expected.month && parts.day == expected.day)
+            << day << ": " << parts.year << "-" << parts.month << "-" << parts.day;
+        ASSERT_EQ(encodeDate(parts.year, parts.month, parts.day), day);
+        if (++expected.day > daysInMonth(expected.year, expected.month)) {
+            expected.day = 1;
+            if (++expected.month > 12) {
+                expected.month = 1;
+                ++expected.year;
+            }
+        }
+    }
     EXPECT_THROW(encodeTime(24, 0, 0, 0), ConvertError);
 }
 
