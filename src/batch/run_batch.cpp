@@ -113,12 +113,12 @@ void convertWhole(ConsoleWriter& console, const std::string& tablePath, TableKin
 // One table read and exported a chunk of records at a time, with the console lines and log
 // entries of convertWhole: the lines that follow the load are shown when the load proper
 // ends, and what the export reports is passed on after the load's errors. Returns false,
-// having shown and reported nothing, when the table is to be converted whole instead (its
-// format is not written in chunks, or reading it failed before the load proper).
+// having shown and reported nothing, when the table is to be converted whole instead (chunks
+// are turned off, or reading it failed before the load proper).
 bool convertInChunks(ConsoleWriter& console, const std::string& tablePath, TableKind kind,
                      const std::string& outputPath, const BatchOptions& options) {
     const ExportFormatInfo& format = formatInfo(options.outputFormat);
-    if (options.chunkRecords == 0 || !exportsInChunks(format.format)) return false;
+    if (options.chunkRecords == 0) return false;
     std::unique_ptr<ConsoleTableChunks> chunks;
     try {
         ChunkedLoadSetup setup{kind, tablePath, batchConversion(options, kind, tablePath),

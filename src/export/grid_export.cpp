@@ -80,11 +80,8 @@ std::string exportGridView(ExportFormat format, const std::string& fileName, con
     return exportCellTable(format, fileName, cells, settings, export_messages::kGridViewSender, view->name, errors);
 }
 
-bool exportsInChunks(ExportFormat) { return true; }
-
 std::string exportChunkedTable(ExportFormat format, const std::string& fileName, const RecordChunks& chunks,
                                const GridExportSettings& settings, ErrorSink& errors) {
-    if (!exportsInChunks(format)) throw ExportError(export_messages::kGridViewDoesNotExist);
     const GridView firstView(chunks.firstRecords());
     if (isDataFormat(format)) {
         const std::string target = applyExtensionArgument(fileName, settings.extension);

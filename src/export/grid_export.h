@@ -54,9 +54,6 @@ std::string exportCellTable(ExportFormat format, const std::string& fileName, co
 std::string exportGridView(ExportFormat format, const std::string& fileName, const GridView* view,
                            const GridExportSettings& settings, ErrorSink& errors = ErrorSink::current());
 
-// Whether exportChunkedTable writes the format (every format).
-bool exportsInChunks(ExportFormat format);
-
 // The export of every record of a table read in chunks (see RecordChunks), through a view
 // with the standard look and every visible field: the same file exportGridView writes for
 // a view of the whole table, while only one chunk of records is held. The records are read

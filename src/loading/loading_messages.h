@@ -22,8 +22,8 @@ inline constexpr const char* kRepeatedMoreTimes = " (repeated %zu more times)";
 inline constexpr const char* kUnreadTableTail =
     "Bad .db file size: %lld bytes; the last %lld bytes fill no whole page and were not read.";
 
-// A password-protected Paradox table: its pages are scrambled, and reading them as they are
-// would give no records or wrong ones.
+// A password-protected Paradox table whose pages cannot be put back in order: reading them as
+// they are would give no records or wrong ones.
 inline constexpr const char* kProtectedParadoxTable =
     "Table is password-protected; its data pages are scrambled and cannot be read.";
 

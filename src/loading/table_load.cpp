@@ -28,7 +28,7 @@ std::int32_t prepareParadox(const std::string& tablePath, const std::string& blo
     ParadoxTable reader(tablePath, ParadoxTable::kOpenReadShareDenyWrite, blobPath);
     opening.applyTo(reader);
     const int level = reader.tableLevel();  // opens the table, which reads the protection words
-    if (paradoxTableProtected(level, reader.protectionWord1(), reader.protectionWord2())) {
+    if (paradoxTableProtected(level, reader.protectionWord1(), reader.protectionWord2()) && !reader.pagesUnscrambled()) {
         throw ParadoxError(loading_messages::kProtectedParadoxTable);
     }
     std::int32_t recordTotal = 0;

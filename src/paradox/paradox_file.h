@@ -1,7 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
+
+#include "paradox/paradox_scramble.h"
 
 namespace korvane {
 
@@ -24,12 +28,22 @@ public:
     // The position reached, or -1 when the target lies before the start of the file.
     std::int64_t seek(std::int64_t offset, SeekOrigin origin);
     // Bytes read (fewer than asked only at the end of the file); advances the position.
+    // Bytes of a scrambled part come unscrambled, except in a unit cut short by the end of
+    // the file, which cannot be put back in order and is given as stored.
     std::int64_t read(void* buffer, std::int64_t count);
 
+    void setScramble(const FileScramble& scramble) { scramble_ = scramble; }
+    bool scrambled() const { return scramble_.has_value(); }
+
 private:
+    std::int64_t readStored(unsigned char* out, std::int64_t count, std::int64_t offset);
+    std::int64_t readScrambled(unsigned char* out, std::int64_t count, std::int64_t offset);
+
     int fd_ = -1;
     std::int64_t size_ = 0;
     std::int64_t position_ = 0;
+    std::optional<FileScramble> scramble_;
+    std::vector<std::uint8_t> units_;  // whole units around a scrambled read
 };
 
 }  // namespace korvane

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "paradox/paradox_field_destination.h"
 #include "paradox/paradox_file.h"
 #include "paradox/paradox_record.h"
+#include "paradox/paradox_scramble.h"
 
 namespace korvane {
 
@@ -67,6 +69,9 @@ public:
     // Valid once the table file is open.
     std::uint32_t protectionWord1() const { return protectionWord1_; }
     std::uint32_t protectionWord2() const { return protectionWord2_; }
+    // Whether the pages of a password-protected table are put back in order as they are read;
+    // false for a plain table and for a protected one whose pages cannot be.
+    bool pagesUnscrambled() { return dbStream().scrambled(); }
 
     std::uint16_t options() const { return options_; }
     void setOptions(std::uint16_t options) { options_ = options; }
@@ -104,6 +109,9 @@ public:
 
 private:
     void openTableFile();
+    // The key of a password-protected table; nothing for a plain one.
+    std::optional<ScrambleKey> scrambleKey() const;
+    void findBlobScramble();
     void readHeaderParams();
     void buildFieldDefs();
     void readFieldNames(std::int64_t namesStart);

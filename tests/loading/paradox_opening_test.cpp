@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "loading/loader_test_support.h"
 #include "loading/loading_messages.h"
 #include "loading/paradox_opening.h"
@@ -147,17 +149,58 @@ TEST(ParadoxCutLastPage, WholePagesLoadAndOneLineCountsTheBytesLeft) {
     }
 }
 
-TEST(ParadoxProtectedTable, LoadFailsWithTheReasonInsteadOfAnEmptyTable) {
-    const std::string path = testDataPath("paradox/encrypted.db");
-    MemoryTable table;
-    try {
-        prepareLoad(TableKind::Paradox, path, table);
-        ADD_FAILURE() << "a protected table was prepared for loading";
-    } catch (const ParadoxError& error) {
-        EXPECT_STREQ(error.what(), loading_messages::kProtectedParadoxTable);
+// Password-protected tables written by Paradox itself: their pages and blob file are
+// unscrambled as they are read, without the password.
+struct ProtectedCase {
+    const char* file;
+    std::vector<std::vector<std::string>> records;
+};
+
+TEST(ParadoxProtectedTable, LoadsEveryRecordWithoutThePassword) {
+    const std::vector<ProtectedCase> cases = {
+        {"paradox/encrypted.db", {{"1", "Value 1"}, {"2", "Value 2"}, {"3", "Value 3"}, {"4", "Last one"}}},
+        {"paradox/encrypted35.db", {{"1", "Test 1"}, {"2", "Test2"}}},
+    };
+    for (const ProtectedCase& c : cases) {
+        Loaded loaded;
+        load(testDataPath(c.file), loaded);
+        EXPECT_EQ(loaded.errors.entries, std::vector<std::string>{}) << c.file;
+        ASSERT_EQ(loaded.table.recordCount(), c.records.size()) << c.file;
+        for (std::size_t r = 0; r < c.records.size(); ++r)
+            EXPECT_EQ(shownRecord(loaded.table, r), c.records[r]) << c.file << " record " << r;
     }
-    // How to open it is still decided: the information panel shows such a table.
-    EXPECT_EQ(decideParadoxOpening(path).headerSize, 0);
+}
+
+// The memo's first bytes are kept in the record, which lies in the table file; the rest is in
+// the blob file, scrambled its own way. Both must agree, and the whole text must be plain.
+TEST(ParadoxProtectedTable, MemosComeWholeFromTheScrambledBlobFile) {
+    Loaded loaded;
+    load(testDataPath("paradox/encryptedmemo.db"), loaded);
+    EXPECT_EQ(loaded.errors.entries, std::vector<std::string>{});
+    ASSERT_EQ(loaded.table.recordCount(), 2u);
+    struct MemoCase {
+        std::size_t size;
+        const char* begins;
+        const char* ends;
+    };
+    const MemoCase memos[] = {{55855, " The PARADOX File Structure", "Stream.Done;"},
+                              {494832, "(This is stale", "T2, where m"}};
+    for (std::size_t r = 0; r < 2; ++r) {
+        const std::string memo = shown(loaded.table, r, 1);
+        EXPECT_EQ(memo.size(), memos[r].size) << r;
+        EXPECT_EQ(memo.rfind(memos[r].begins, 0), 0u) << r;
+        EXPECT_NE(memo.find(memos[r].ends, memo.size() - 40), std::string::npos) << r;
+        const auto unreadable = std::count_if(memo.begin(), memo.end(), [](char c) {
+            const auto byte = static_cast<unsigned char>(c);
+            return byte > 126 || (byte < 32 && byte != '\n' && byte != '\r' && byte != '\t');
+        });
+        EXPECT_EQ(unreadable, 0) << r;
+    }
+}
+
+TEST(ParadoxProtectedTable, StillAskedHowToOpenLikeAnyTable) {
+    // The information panel shows such a table with the opening decided for it.
+    EXPECT_EQ(decideParadoxOpening(testDataPath("paradox/encrypted.db")).headerSize, 0);
 }
 
 }  // namespace

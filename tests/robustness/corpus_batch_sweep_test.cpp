@@ -19,16 +19,12 @@ namespace fs = std::filesystem;
 constexpr const char* kUnsupported = " Unsupported database file.";
 
 // The files of the corpus that still do not convert, each with what its refusal says. Only
-// files that are not readable tables belong here, and the protected tables until their
-// pages can be deciphered.
+// files that are not readable tables belong here.
 const std::map<std::string, std::string> kStillRefused = {
     {"DANS-KNAW_dans-dbf-lib/src/test/resources/dbase3plus/fileExceptions/EMPTY.DBF", "Operation aborted"},  // one byte
     {"infused_dbf/spec/fixtures/dbase_02.dbf", "Invalid DBF file."},  // a field without a name
     {"infused_dbf/spec/fixtures/polygon.dbf", "Invalid field count: 0"},  // type byte 0x00, no descriptor
     {"yellowfeather_DbfDataReader/test/fixtures/FolderRoot.dbf", "Invalid DBF file."},  // type '7'
-    {"leonhad_paradoxdriver/src/test/resources/encrypt/encrypted.db", "password-protected"},
-    {"leonhad_paradoxdriver/src/test/resources/encrypt/encrypted35.db", "password-protected"},
-    {"leonhad_paradoxdriver/src/test/resources/encrypt/encryptedmemo.db", "password-protected"},
 };
 
 std::set<std::string> tableDirectories(const fs::path& root) {

@@ -27,6 +27,7 @@ struct PxlibTable {
 
 // False when the helper was not built (pxlib-dev missing).
 bool pxlibAvailable();
+
 // What pxlib finds in a table; nothing when pxlib cannot read it.
 std::optional<PxlibTable> readWithPxlib(const std::string& tablePath, const std::string& blobPath = {});
 
