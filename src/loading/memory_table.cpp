@@ -39,6 +39,11 @@ IntegerRange rangeOf(FieldType type) {
 // rounded, a date field without its time, a time field without its date.
 bool normalizeDateTime(FieldType type, double value, double& result) {
     if (!std::isfinite(value) || value < kFirstDateTime || value >= kEndDateTime) return false;
+    // A whole day is its own date (and + 0.0 makes a negative zero the zero it rounds to).
+    if (type == FieldType::Date && value == std::trunc(value)) {
+        result = value + 0.0;
+        return true;
+    }
     const auto ms = static_cast<std::int64_t>(std::nearbyint(value * kMillisecondsPerDay));
     const std::int64_t msPerDay = static_cast<std::int64_t>(kMillisecondsPerDay);
     const std::int64_t date = ms / msPerDay;

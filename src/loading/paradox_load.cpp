@@ -40,8 +40,16 @@ void copyField(ParadoxField& source, MemoryTable& table, int d, LoadCodecs& code
     MemoryFieldDestination destination(table, d);
     const FieldType type = dest.dataType();
     if (type == FieldType::Date || type == FieldType::DateTime || type == FieldType::TimeStamp) {
-        // Paradox keeps no dates at or before 1899-12-30; such a value stays empty.
-        if (source.asDateTime() > 0) source.assignTo(destination);
+        // Paradox keeps no dates at or before 1899-12-30; such a value stays empty. A date or
+        // timestamp is stored as the value just decoded rather than decoded again.
+        const DateTime value = source.asDateTime();
+        if (value <= 0) return;
+        const FieldType stored = source.def().dataType();
+        if (stored == FieldType::Date || stored == FieldType::DateTime) {
+            table.setDateTime(d, value);
+        } else {
+            source.assignTo(destination);
+        }
         return;
     }
     source.assignTo(destination);

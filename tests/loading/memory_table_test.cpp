@@ -189,6 +189,29 @@ TEST_F(MemoryTableRecords, RecordsInReusedMemoryHoldNothingOfTheRecordsBefore) {
     }
 }
 
+// A date field keeps whole days as they are, a negative zero as zero, and drops the time
+// of any other value, across the whole calendar.
+TEST(MemoryTableDates, ADateFieldKeepsWholeDaysAndDropsTheTimeOfDay) {
+    const struct {
+        double value;
+        double stored;
+    } cases[] = {{0.0, 0.0},         {-0.0, 0.0},          {1.0, 1.0},           {-1.0, -1.0},
+                 {36526.0, 36526.0}, {-693593.0, -693593.0}, {2958465.0, 2958465.0}, {36526.75, 36526.0},
+                 {-1.25, -1.0},      {2958465.999, 2958465.0}};
+    for (const auto& c : cases) {
+        MemoryTable table;
+        const int date = table.addField("DAY", FieldType::Date, 0).index();
+        table.open();
+        table.append();
+        table.setDateTime(date, c.value);
+        table.post();
+        EXPECT_EQ(table.asDateTime(0, date), c.stored) << c.value;
+        if (c.stored == 0.0) {
+            EXPECT_FALSE(std::signbit(table.asDateTime(0, date))) << c.value;
+        }
+    }
+}
+
 TEST_F(MemoryTableRecords, SettersNeedARecordBeingAppended) {
     EXPECT_EQ(messageOf([&] { table_.setInteger(count_, 1); }), loading_messages::kNotEditing);
     EXPECT_EQ(messageOf([&] { table_.post(); }), loading_messages::kNotEditing);
