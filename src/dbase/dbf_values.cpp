@@ -61,13 +61,48 @@ Int parseInteger(std::string_view text) {
     return value;
 }
 
+// A part of up to four characters: digits, perhaps after a minus sign; anything else is 1.
 int datePart(std::string_view text, std::size_t start, std::size_t length) {
-    if (start + length > text.size()) return 1;
-    const std::string_view digits = text.substr(start, length);
+    if (start + length > text.size() || length == 0) return 1;
+    const char* p = text.data() + start;
+    const bool negative = p[0] == '-';
+    std::size_t i = negative ? 1 : 0;
+    if (i == length) return 1;
     int value = 0;
-    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    if (error != std::errc() || end != digits.data() + digits.size()) return 1;
-    return value;
+    for (; i < length; ++i) {
+        const auto digit = static_cast<unsigned>(static_cast<unsigned char>(p[i]) - '0');
+        if (digit > 9) return 1;
+        value = value * 10 + static_cast<int>(digit);
+    }
+    return negative ? -value : value;
+}
+
+// Most stored numbers have few digits and at most one point. Such a number is a whole number
+// below 2^53 divided by a power of ten, both exact in a double, so one division gives the
+// correctly rounded value that from_chars would give; anything else is left to from_chars.
+constexpr std::size_t kMaxExactDigits = 15;
+constexpr double kPowersOfTen[kMaxExactDigits + 1] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                      1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
+bool parseShortDecimal(std::string_view text, double& value) {
+    std::uint64_t whole = 0;
+    std::size_t digits = 0;
+    std::size_t decimals = 0;
+    bool point = false;
+    for (const char c : text) {
+        if (c == '.') {
+            if (point) return false;
+            point = true;
+            continue;
+        }
+        const auto digit = static_cast<unsigned>(static_cast<unsigned char>(c) - '0');
+        if (digit > 9 || ++digits > kMaxExactDigits) return false;
+        whole = whole * 10 + digit;
+        if (point) ++decimals;
+    }
+    if (digits == 0) return false;
+    value = static_cast<double>(whole) / kPowersOfTen[decimals];
+    return true;
 }
 
 DateTime parseDate(std::string_view text) {
@@ -248,6 +283,7 @@ double parseDbfFloat(std::string_view text) {
     // from_chars would take "inf" and "nan"; a number starts with a digit or a point.
     if (!(std::isdigit(static_cast<unsigned char>(text.front())) || text.front() == '.')) return 0.0;
     double value = 0.0;
+    if (parseShortDecimal(text, value)) return negative ? -value : value;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
     if (error != std::errc() || end != text.data() + text.size()) return 0.0;
     return negative ? -value : value;

@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "common/date_time.h"
 #include "dbase/dbf_fields.h"
@@ -91,6 +97,40 @@ TEST(TextFormValues, IntegersThatDoNotFitGiveZero) {
     EXPECT_EQ(parseDbfInt32("12a"), 0);
     EXPECT_DOUBLE_EQ(parseDbfFloat(".5"), 0.5);
     EXPECT_DOUBLE_EQ(parseDbfFloat("nan"), 0.0);
+}
+
+// The whole text through the standard library, as a number field is read when it is no short
+// decimal: the reference the quick path must agree with, bit for bit.
+double parsedByTheLibrary(std::string_view text) {
+    bool negative = false;
+    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+        negative = text.front() == '-';
+        text.remove_prefix(1);
+    }
+    if (text.empty() || !(std::isdigit(static_cast<unsigned char>(text.front())) || text.front() == '.')) return 0.0;
+    double value = 0.0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) return 0.0;
+    return negative ? -value : value;
+}
+
+TEST(TextFormValues, NumbersReadExactlyAsTheLibraryReadsThem) {
+    std::vector<std::string> texts = {"0",          "-0",          "0.1",        "1.",         ".",
+                                      "-.5",        "123456789012345", "1234567890123456", "0.000000000000001",
+                                      "99999999999999.9", "9007199254740993", "1.2.3", "12E3", "0.30000000000000004",
+                                      "00000000000000012.5", "+-1", "1e400", "5e-400"};
+    std::mt19937 random(7);
+    const std::string alphabet = "0123456789012345678901234567890123456789..-E";
+    for (int i = 0; i < 200000; ++i) {
+        std::string text(1 + random() % 20, '0');
+        for (char& c : text) c = alphabet[random() % alphabet.size()];
+        texts.push_back(text);
+    }
+    for (const std::string& text : texts) {
+        const double got = parseDbfFloat(text);
+        const double want = parsedByTheLibrary(text);
+        EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0) << text << ": " << got << " vs " << want;
+    }
 }
 
 TEST(TextFormValues, LogicalsAreTrueOnlyForT) {
