@@ -120,7 +120,8 @@ private:
     std::uint32_t readDbLongAt(std::int64_t offset);
     void releaseRecords();
     void loadPage(std::int32_t index);
-    void readPageAt(std::int64_t offset, std::int32_t pageSize);
+    // The page at offset, served from the pages read ahead; valid until the next call.
+    const std::uint8_t* readPageAt(std::int64_t offset, std::int32_t pageSize);
     void checkRecordIndex(std::int32_t index) const;
 
     std::string fileName_;
@@ -142,11 +143,11 @@ private:
     std::int32_t pageIndex_ = -1;
     std::int32_t recordCount_ = 0;
     std::int32_t loadedRecordSize_ = 0;   // record size the loaded page was cut with
-    std::vector<std::uint8_t> page_;      // the whole page, its 6-byte header first
     // Pages are mostly read one after another, so the ones that follow the page asked for
     // are read with it, up to this many bytes, and kept for the next requests.
     static constexpr std::int64_t kReadAheadBytes = 64 * 1024;
     std::vector<std::uint8_t> readAhead_;
+    const std::uint8_t* page_ = nullptr;  // the loaded page in readAhead_, its 6-byte header first
     std::int64_t readAheadStart_ = 0;  // file offset of readAhead_'s first byte
     std::vector<std::unique_ptr<ParadoxRecord>> records_;  // grows only; see ParadoxRecord
 };
