@@ -10,6 +10,7 @@
 #include "loading/memory_field_destination.h"
 #include "loading/memory_table.h"
 #include "loading/table_part.h"
+#include "paradox/paradox_plain_fields.h"
 #include "paradox/paradox_table.h"
 
 namespace korvane {
@@ -55,6 +56,64 @@ void copyField(ParadoxField& source, MemoryTable& table, int d, LoadCodecs& code
     source.assignTo(destination);
 }
 
+// The same copy for a field read straight from the record's bytes: no accessor, the same
+// values and setters.
+void copyPlainField(const PlainField& plain, const std::uint8_t* record, MemoryTable& table, int d,
+                    LoadCodecs& codecs) {
+    using namespace plain_values;
+    const bool blank = isBlank(plain, record);
+    switch (plain.kind) {
+        case PlainFieldKind::Alpha:
+            if (codecs.conversionOn()) {
+                table.setText(d, codecs.convert(blank ? std::string_view() : text(plain, record)));
+            } else if (blank) {
+                table.clear(d);
+            } else {
+                table.setText(d, text(plain, record));
+            }
+            return;
+        case PlainFieldKind::Date:
+        case PlainFieldKind::Timestamp: {
+            if (blank) return;
+            const DateTime value = plain.kind == PlainFieldKind::Date ? dateValue(plain, record)
+                                                                      : timestampValue(plain, record);
+            if (value > 0) table.setDateTime(d, value);
+            return;
+        }
+        case PlainFieldKind::None: return;
+        default: break;
+    }
+    if (blank) {
+        table.clear(d);
+        return;
+    }
+    const std::uint8_t* stored = record + plain.offset;
+    switch (plain.kind) {
+        case PlainFieldKind::Smallint: table.setInteger(d, paradox_values::smallintValue(stored)); return;
+        case PlainFieldKind::Integer: table.setInteger(d, paradox_values::longValue(stored)); return;
+        case PlainFieldKind::Number: table.setFloat(d, paradox_values::floatValue(stored)); return;
+        case PlainFieldKind::Logical: table.setBoolean(d, logicalValue(plain, record)); return;
+        default: return;
+    }
+}
+
+// The reader's plain fields that land in a memory field of their own type; the others keep
+// the accessor's copy.
+std::vector<PlainField> plainCopies(ParadoxTable& reader, const MemoryTable& table) {
+    std::vector<PlainField> plain = plainFields(reader.fieldDefs(), reader.recordSize());
+    for (std::size_t f = 0; f < plain.size(); ++f) {
+        const int d = static_cast<int>(f) + 1;
+        if (d >= table.fieldCount()) {
+            plain[f] = {};
+            continue;
+        }
+        const FieldType stored = reader.fieldDefs().items(static_cast<std::int32_t>(f)).dataType();
+        const FieldType loaded = table.fields(d).dataType();
+        if (loaded != stored && !(stored == FieldType::AutoInc && loaded == FieldType::Integer)) plain[f] = {};
+    }
+    return plain;
+}
+
 void reportUnreadTail(const LoadRequest& request, ParadoxTable& reader) {
     const std::int64_t tail = request.paradoxOpening.unreadTailBytes;
     if (tail <= 0) return;
@@ -78,6 +137,8 @@ void loadParadoxTable(const LoadRequest& request, LoadObserver& observer) {
     const std::int32_t pageCount = reader.pageCount();
     const TablePart part = tablePart(pageCount, request.part, request.partCount);
     const std::int32_t end = static_cast<std::int32_t>(std::min<std::int64_t>(pageCount, part.end));
+    const std::vector<PlainField> plain = plainCopies(reader, table);
+    const std::int32_t fieldCount = reader.fieldDefs().count();
     for (std::int32_t p = static_cast<std::int32_t>(part.first); p < end; ++p) {
         reader.setPageIndex(p);
         const std::int32_t slots = reader.recordCount();
@@ -86,13 +147,18 @@ void loadParadoxTable(const LoadRequest& request, LoadObserver& observer) {
             table.append();
             ++count;
             observer.progress(count);
-            for (std::int32_t f = 0; f < reader.fieldDefs().count(); ++f) {
+            const std::uint8_t* record = reader.recordData(r);
+            for (std::int32_t f = 0; f < fieldCount; ++f) {
                 if (observer.stopRequested()) return;
                 // A table record started is a memory record, even if all its fields stay empty.
                 if (f == 0) table.markModified();
                 if (request.fieldSettled(f + 1)) continue;
                 try {
-                    copyField(reader.records(r).fields(f), table, f + 1, codecs);
+                    const PlainField& field = plain[static_cast<std::size_t>(f)];
+                    if (field.kind != PlainFieldKind::None)
+                        copyPlainField(field, record, table, f + 1, codecs);
+                    else
+                        copyField(reader.records(r).fields(f), table, f + 1, codecs);
                 } catch (...) {
                     request.errorSink().reportCurrent(readerSender());
                 }

@@ -15,7 +15,6 @@
 namespace korvane {
 
 namespace {
-constexpr std::uint8_t kLogicalTrue = 0x81;
 constexpr std::int32_t kMillisecondsPerHour = 3600000;
 constexpr std::int32_t kMillisecondsPerMinute = 60000;
 constexpr std::int32_t kMillisecondsPerSecond = 1000;
@@ -155,7 +154,7 @@ bool ParadoxField::asBoolean() {
             return first == 'T' || first == 't' || first == 'Y' || first == 'y';
         }
         case FieldType::Boolean:
-            return *span(0, 1) == kLogicalTrue;
+            return *span(0, 1) == paradox_values::kLogicalTrue;
         default:
             failKind(paradox_messages::kKindBoolean);
     }

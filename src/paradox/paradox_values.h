@@ -10,6 +10,8 @@ namespace korvane::paradox_values {
 
 // Day number of 30 December 1899 on the scale where day 1 is 1 January of year 1.
 inline constexpr std::int32_t kDayNumberOfDateTimeZero = 693594;
+// The stored byte of a true logical; 0 is blank, anything else false.
+inline constexpr std::uint8_t kLogicalTrue = 0x81;
 inline constexpr double kMillisecondsPerDay = 86400000.0;
 inline constexpr int kBcdSize = 17;
 inline constexpr int kBcdDigits = 32;

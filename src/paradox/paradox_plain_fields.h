@@ -1,0 +1,75 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "common/date_time.h"
+#include "paradox/paradox_values.h"
+
+namespace korvane {
+
+class ParadoxFieldDefs;
+
+// Fields whose value lies whole in the record's own bytes and decodes without failing: alpha
+// text, short and long integers, numbers, money, logicals, dates and timestamps. A loader
+// walking millions of records reads these straight from the page and leaves the others
+// (blobs, BCD, times, fields that do not fit their record) to the field accessor.
+enum class PlainFieldKind : std::uint8_t { None, Alpha, Smallint, Integer, Number, Logical, Date, Timestamp };
+
+struct PlainField {
+    PlainFieldKind kind = PlainFieldKind::None;
+    std::int32_t offset = 0;  // in the record
+    std::int32_t size = 0;    // stored bytes
+};
+
+// One entry per field definition, in order; None where the accessor must read the field.
+std::vector<PlainField> plainFields(const ParadoxFieldDefs& defs, std::int32_t recordSize);
+
+// The same answers the field accessor gives for these kinds, from the record's bytes.
+namespace plain_values {
+
+inline bool allZero(const std::uint8_t* stored, std::int32_t count) {
+    for (std::int32_t i = 0; i < count; ++i)
+        if (stored[i] != 0) return false;
+    return true;
+}
+
+inline bool isBlank(const PlainField& field, const std::uint8_t* record) {
+    const std::uint8_t* stored = record + field.offset;
+    switch (field.kind) {
+        case PlainFieldKind::Alpha:
+        case PlainFieldKind::Logical: return field.size == 0 || stored[0] == 0;
+        case PlainFieldKind::Smallint: return allZero(stored, 2);
+        case PlainFieldKind::Integer:
+        case PlainFieldKind::Date: return allZero(stored, 4);
+        case PlainFieldKind::Number:
+        case PlainFieldKind::Timestamp: return allZero(stored, 8);
+        case PlainFieldKind::None: break;
+    }
+    return true;
+}
+
+// Alpha text up to its first NUL.
+inline std::string_view text(const PlainField& field, const std::uint8_t* record) {
+    const auto* stored = reinterpret_cast<const char*>(record + field.offset);
+    const std::string_view whole(stored, static_cast<std::size_t>(field.size));
+    return whole.substr(0, whole.find('\0'));
+}
+
+inline bool logicalValue(const PlainField& field, const std::uint8_t* record) {
+    return record[field.offset] == paradox_values::kLogicalTrue;
+}
+
+// Only for a field that is not blank.
+inline DateTime dateValue(const PlainField& field, const std::uint8_t* record) {
+    return static_cast<double>(std::int64_t{paradox_values::longValue(record + field.offset)} -
+                               paradox_values::kDayNumberOfDateTimeZero);
+}
+
+inline DateTime timestampValue(const PlainField& field, const std::uint8_t* record) {
+    return paradox_values::dateTimeOfTimestamp(paradox_values::timestampMilliseconds(record + field.offset));
+}
+
+}  // namespace plain_values
+}  // namespace korvane
