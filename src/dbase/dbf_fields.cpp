@@ -97,19 +97,6 @@ void applySizeAndPrecision(DbfFieldDef& def, std::uint8_t letter, TableVersion v
 
 }  // namespace
 
-bool DbfFieldDef::hasBinaryBlockNumber() const {
-    return (nativeFieldType == 'M' || nativeFieldType == 'G' || nativeFieldType == 'W') && size == 4;
-}
-
-bool DbfFieldDef::isBlobField() const {
-    if (nativeFieldType == 'W') return hasBinaryBlockNumber();
-    return fieldType == FieldType::Memo || fieldType == FieldType::Blob || fieldType == FieldType::DBaseOle;
-}
-
-bool DbfFieldDef::holdsBytesInRecord() const {
-    return nativeFieldType == 'Q' || (nativeFieldType == 'W' && !hasBinaryBlockNumber());
-}
-
 std::int32_t DbfFieldDef::decodedLength(TableVersion version) const {
     switch (nativeFieldType) {
         case 'I':

@@ -33,13 +33,21 @@ struct DbfFieldDef {
     // reads as having no value.
     bool fitsRecord = true;
 
+    // Asked for every field of every record, so kept where the compiler can fold them in.
     // Memo, blob and OLE fields: the record keeps a block number of the memo file.
-    bool isBlobField() const;
+    bool isBlobField() const {
+        if (nativeFieldType == 'W') return hasBinaryBlockNumber();
+        return fieldType == FieldType::Memo || fieldType == FieldType::Blob || fieldType == FieldType::DBaseOle;
+    }
     // Binary values kept in the record itself: FoxPro varbinary, and a FoxPro blob field
     // that is not 4 bytes wide (some writers keep fixed binary there).
-    bool holdsBytesInRecord() const;
+    bool holdsBytesInRecord() const {
+        return nativeFieldType == 'Q' || (nativeFieldType == 'W' && !hasBinaryBlockNumber());
+    }
     // Memo, blob and OLE fields keep a block number; true when it is the 4-byte binary form.
-    bool hasBinaryBlockNumber() const;
+    bool hasBinaryBlockNumber() const {
+        return (nativeFieldType == 'M' || nativeFieldType == 'G' || nativeFieldType == 'W') && size == 4;
+    }
     // Bytes the decoder reads from recordOffset.
     std::int32_t decodedLength(TableVersion version) const;
 };

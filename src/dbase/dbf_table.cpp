@@ -264,13 +264,18 @@ bool DbfTable::isNull(int field) const {
 
 std::string DbfTable::convertText(std::string_view text) {
     std::string result;
+    convertText(text, result);
+    return result;
+}
+
+void DbfTable::convertText(std::string_view text, std::string& result) {
     if (onTranslate) {
+        result.clear();
         const int length = onTranslate(*this, text, result, false);
         if (length >= 0 && static_cast<std::size_t>(length) < result.size()) result.resize(static_cast<std::size_t>(length));
-        return result;
+        return;
     }
     converter_->convert(text, result);
-    return result;
 }
 
 void DbfTable::convertMemoText(std::string_view text, std::string& dest) {
@@ -366,19 +371,38 @@ DateTime DbfTable::asDateTime(int field) const {
     }
 }
 
-DbfVariant DbfTable::asVariant(int field) {
-    DbfFieldValue value;
+void DbfTable::valueInto(int field, DbfFieldValue& value, std::string& text) {
     const bool hasValue = decode(field, value);
     const FieldDef& def = fieldDefs_[static_cast<std::size_t>(field)];
-    if (file_->fieldDefs()[field].isBlobField()) return createBlobStream(field)->data();
-    if (!hasValue) return std::monostate{};
+    if (file_->fieldDefs()[field].isBlobField()) {
+        text = blobContents(field);
+        value.form = DbfFieldValue::Form::Text;
+        return;
+    }
+    if (!hasValue) {
+        value.form = DbfFieldValue::Form::None;
+        return;
+    }
     switch (def.dataType) {
-        case FieldType::String: return convertText(value.text);
-        case FieldType::Bytes: return std::string(static_cast<std::size_t>(def.size), '\0');
+        case FieldType::String:
+            convertText(value.text, text);
+            value.form = DbfFieldValue::Form::Text;
+            return;
+        case FieldType::Bytes:
+            text.assign(static_cast<std::size_t>(def.size), '\0');
+            value.form = DbfFieldValue::Form::Text;
+            return;
         default: break;
     }
+    if (value.form == DbfFieldValue::Form::Text) text.assign(value.text);
+}
+
+DbfVariant DbfTable::asVariant(int field) {
+    DbfFieldValue value;
+    std::string text;
+    valueInto(field, value, text);
     switch (value.form) {
-        case DbfFieldValue::Form::Text: return std::string(value.text);
+        case DbfFieldValue::Form::Text: return text;
         case DbfFieldValue::Form::Integer: return static_cast<std::int32_t>(value.integer);
         case DbfFieldValue::Form::LargeInt: return value.integer;
         case DbfFieldValue::Form::Float: return value.number;
@@ -403,6 +427,13 @@ std::span<const std::uint8_t> DbfTable::asBytes(int field) const {
 // --- blob streams -----------------------------------------------------------------------------
 
 std::shared_ptr<DbfBlobStream> DbfTable::createBlobStream(int field) {
+    refreshBlobStream(field);
+    return blobStreams_[static_cast<std::size_t>(field)];
+}
+
+const std::string& DbfTable::blobContents(int field) { return refreshBlobStream(field).data(); }
+
+DbfBlobStream& DbfTable::refreshBlobStream(int field) {
     checkFieldIndex(field);
     const DbfFieldDef& def = file_->fieldDefs()[field];
     if (!def.isBlobField() && !def.holdsBytesInRecord()) throw InvalidCastError();
@@ -415,7 +446,7 @@ std::shared_ptr<DbfBlobStream> DbfTable::createBlobStream(int field) {
         stream->sizeAsRead_ = static_cast<std::int64_t>(stream->data_.size());
         stream->blockNumber_ = 0;
         stream->position_ = 0;
-        return stream;
+        return *stream;
     }
 
     DbfFieldValue value;
@@ -435,7 +466,7 @@ std::shared_ptr<DbfBlobStream> DbfTable::createBlobStream(int field) {
         stream->blockNumber_ = value.integer;
     }
     stream->position_ = 0;
-    return stream;
+    return *stream;
 }
 
 }  // namespace korvane

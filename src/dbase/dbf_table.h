@@ -137,6 +137,10 @@ public:
     bool asBoolean(int field) const;
     DateTime asDateTime(int field) const;
     DbfVariant asVariant(int field);
+    // What asVariant gives, without a variant or a new string, for a caller reading millions
+    // of values: the form in value.form (None for no value), any text in text (its buffer
+    // reused), the other forms in value's members.
+    void valueInto(int field, DbfFieldValue& value, std::string& text);
     // Bytes fields only (others: InvalidCastError): the field's bytes in the current record as
     // stored, cut where the record ends; empty when there is no current record.
     std::span<const std::uint8_t> asBytes(int field) const;
@@ -146,9 +150,14 @@ public:
     // the current record, positioned at 0; memo text is converted. The dataset keeps one
     // stream per field and reuses its content while the memo block does not change.
     std::shared_ptr<DbfBlobStream> createBlobStream(int field);
+    // The contents such a stream holds, without a stream of the caller's own; valid until
+    // the next call for the field.
+    const std::string& blobContents(int field);
 
 private:
     void checkFieldIndex(int field) const;
+    // The field's stream, holding the current record's value.
+    DbfBlobStream& refreshBlobStream(int field);
     void buildFieldDefs();
     void buildIndexDefs();
     void decideConversionMode();
@@ -157,6 +166,7 @@ private:
     bool decode(int field, DbfFieldValue& value) const;
     std::int64_t integerValue(int field, const char* typeName) const;
     std::string convertText(std::string_view text);
+    void convertText(std::string_view text, std::string& result);
     void convertMemoText(std::string_view text, std::string& dest);
 
     std::string filePath_;

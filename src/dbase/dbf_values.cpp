@@ -28,6 +28,24 @@ bool allZero(const std::uint8_t* p, std::size_t n) {
     return true;
 }
 
+// Stored text is padded with blanks, often for most of its field: they are stepped over eight
+// at a time.
+constexpr std::uint64_t kEightBlanks = 0x2020202020202020ull;
+
+std::string_view withoutTrailingBlanks(const std::uint8_t* p, std::size_t size) {
+    while (size >= 8 && bytes::le64(p + size - 8) == kEightBlanks) size -= 8;
+    while (size > 0 && p[size - 1] == ' ') --size;
+    return {reinterpret_cast<const char*>(p), size};
+}
+
+std::string_view withoutLeadingBlanks(std::string_view text) {
+    const auto* p = reinterpret_cast<const std::uint8_t*>(text.data());
+    std::size_t start = 0;
+    while (start + 8 <= text.size() && bytes::le64(p + start) == kEightBlanks) start += 8;
+    while (start < text.size() && text[start] == ' ') ++start;
+    return text.substr(start);
+}
+
 // A stored date-time outside the years 1..9999 (a damaged field) is an impossible date: the
 // zero date-time, like one that does not parse.
 DateTime possibleDateTime(DateTime value) {
@@ -181,11 +199,8 @@ bool decodeFixedForm(const DbfDecodeContext& context, const DbfFieldDef& def, Fi
 }
 
 bool decodeTextForm(const DbfFieldDef& def, FieldType requested, const std::uint8_t* p, DbfFieldValue& v) {
-    std::string_view text(reinterpret_cast<const char*>(p), static_cast<std::size_t>(def.size));
-    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-    if (requested != FieldType::String) {
-        while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-    }
+    std::string_view text = withoutTrailingBlanks(p, static_cast<std::size_t>(def.size));
+    if (requested != FieldType::String) text = withoutLeadingBlanks(text);
     if (text.empty()) {
         if (requested == FieldType::String) v.form = DbfFieldValue::Form::Text;
         return false;

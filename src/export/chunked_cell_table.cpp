@@ -31,7 +31,7 @@ void ChunkedCellTable::forEachRow(const RowVisitor& visit) const {
     first_.forEachHeaderRow(visit);
     chunks_.loadChunks([&](const MemoryTable& chunk, std::size_t firstOrdinal) {
         const GridView view = chunkView(chunk);
-        GridCellTable(view, true).forEachRecordRow(firstOrdinal, visit);
+        GridCellTable(view, true).forEachRecordRow(firstOrdinal, visit, dateTexts_);
     });
 }
 

@@ -40,6 +40,7 @@ private:
     const RecordChunks& chunks_;
     GridCellTable first_;
     mutable std::optional<std::size_t> records_;
+    mutable GridCellTable::KeptDateTexts dateTexts_;  // from chunk to chunk of forEachRow
 };
 
 }  // namespace korvane

@@ -122,9 +122,14 @@ GridCellTable::ColumnScratch GridCellTable::scratchFor(const Column& column) con
 }
 
 std::string_view GridCellTable::dateText(const Column& column, DateTime value, ColumnScratch& scratch) const {
-    if (scratch.dates.empty()) scratch.dates.resize(ColumnScratch::kDateSlots);
+    const bool days = column.dataType == FieldType::Date;
+    const std::size_t slots = days ? ColumnScratch::kDaySlots : ColumnScratch::kDateSlots;
+    if (scratch.dates.size() != slots) scratch.dates.assign(slots, {});
     const std::uint64_t bits = bytes::bitsFromDouble(value);
-    auto& slot = scratch.dates[(bits ^ (bits >> 29) ^ (bits >> 47)) % ColumnScratch::kDateSlots];
+    const bool wholeDay = days && value >= -1e9 && value <= 1e9;
+    const std::uint64_t key = wholeDay ? static_cast<std::uint64_t>(static_cast<std::int64_t>(value))
+                                       : bits ^ (bits >> 29) ^ (bits >> 47);
+    DateText& slot = scratch.dates[key % slots];
     if (!slot.used || bytes::bitsFromDouble(slot.value) != bits) {
         slot.text.clear();
         if (column.dataType == FieldType::Date)
@@ -226,6 +231,11 @@ void GridCellTable::forEachHeaderRow(const RowVisitor& visit) const {
 }
 
 void GridCellTable::forEachRecordRow(std::size_t firstOrdinal, const RowVisitor& visit) const {
+    KeptDateTexts none;
+    forEachRecordRow(firstOrdinal, visit, none);
+}
+
+void GridCellTable::forEachRecordRow(std::size_t firstOrdinal, const RowVisitor& visit, KeptDateTexts& kept) const {
     CellRow row;
     row.cells.resize(columns_.size());
     for (std::size_t i = 0; i < columns_.size(); ++i) {
@@ -235,12 +245,15 @@ void GridCellTable::forEachRecordRow(std::size_t firstOrdinal, const RowVisitor&
     std::vector<ColumnScratch> scratch;
     scratch.reserve(columns_.size());
     for (const Column& column : columns_) scratch.push_back(scratchFor(column));
+    kept.resize(columns_.size());
+    for (std::size_t i = 0; i < columns_.size(); ++i) scratch[i].dates.swap(kept[i]);
     std::int64_t index = static_cast<std::int64_t>(firstOrdinal) + headerRowCount();
     const std::size_t records = recordCount();
     for (std::size_t ordinal = 0; ordinal < records; ++ordinal) {
         makeRecordRow(recordAt(ordinal), firstOrdinal + ordinal, row, scratch);
         visit(index++, row);
     }
+    for (std::size_t i = 0; i < columns_.size(); ++i) scratch[i].dates.swap(kept[i]);
 }
 
 }  // namespace korvane

@@ -52,6 +52,17 @@ public:
     void forEachHeaderRow(const RowVisitor& visit) const;
     void forEachRecordRow(std::size_t firstOrdinal, const RowVisitor& visit) const;
 
+    // The text of a date-time value once made, found again by the value's bits.
+    struct DateText {
+        double value = 0;
+        bool used = false;
+        std::string text;
+    };
+    // The date texts of each column, kept by a caller that visits a table's records chunk by
+    // chunk: a table repeats its dates across all of its records, not only within a chunk.
+    using KeptDateTexts = std::vector<std::vector<DateText>>;
+    void forEachRecordRow(std::size_t firstOrdinal, const RowVisitor& visit, KeptDateTexts& kept) const;
+
     // Columns are fitted to their caption and to the texts of this many first records.
     static constexpr std::size_t kFitRecords = 100;
 
@@ -71,12 +82,9 @@ private:
     // What a row keeps per column while it is visited: the column's reader, the text of a
     // formatted value, and the texts of recent date-time values (tables repeat their dates a lot).
     struct ColumnScratch {
-        struct DateText {
-            double value = 0;
-            bool used = false;
-            std::string text;
-        };
         static constexpr std::size_t kDateSlots = 256;
+        // A date column keeps a slot for each day of 179 years, so it makes each day's text once.
+        static constexpr std::size_t kDaySlots = 65536;
         ColumnReader reader;
         std::string text;
         std::vector<DateText> dates;

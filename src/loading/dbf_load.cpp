@@ -1,10 +1,11 @@
 #include "loading/dbf_load.h"
 
-#include <variant>
+#include <string>
 
 #include "common/error_sink.h"
 #include "dbase/dbf_memo.h"
 #include "dbase/dbf_table.h"
+#include "dbase/dbf_values.h"
 #include "loading/field_copy.h"
 #include "loading/load_codecs.h"
 #include "loading/loading_messages.h"
@@ -19,51 +20,65 @@ const ExceptionSender& datasetSender() {
     return sender;
 }
 
-void setFromVariant(MemoryTable& table, int d, const DbfVariant& value) {
-    struct Visitor {
-        MemoryTable& table;
-        int d;
-        void operator()(std::monostate) const { table.clear(d); }
-        void operator()(const std::string& v) const { table.setText(d, v); }
-        void operator()(std::int32_t v) const { table.setInteger(d, v); }
-        void operator()(std::int64_t v) const { table.setLargeInt(d, v); }
-        void operator()(double v) const { table.setFloat(d, v); }
-        void operator()(bool v) const { table.setBoolean(d, v); }
-        void operator()(DbfDateTime v) const { table.setDateTime(d, v.value); }
-        void operator()(DbfCurrency v) const {
-            table.setFloat(d, static_cast<double>(v.tenThousandths) / 10000.0);
-        }
-    };
-    std::visit(Visitor{table, d}, value);
+// What a field gives, copied the way a variant of it would be.
+void setFromValue(MemoryTable& table, int d, const DbfFieldValue& value, std::string_view text) {
+    switch (value.form) {
+        case DbfFieldValue::Form::None: table.clear(d); return;
+        case DbfFieldValue::Form::Text: table.setText(d, text); return;
+        case DbfFieldValue::Form::Integer: table.setInteger(d, static_cast<std::int32_t>(value.integer)); return;
+        case DbfFieldValue::Form::LargeInt: table.setLargeInt(d, value.integer); return;
+        case DbfFieldValue::Form::Float: table.setFloat(d, value.number); return;
+        case DbfFieldValue::Form::Boolean: table.setBoolean(d, value.boolean); return;
+        case DbfFieldValue::Form::DateTime: table.setDateTime(d, value.number); return;
+        case DbfFieldValue::Form::Currency:
+            table.setFloat(d, static_cast<double>(value.integer) / 10000.0);
+            return;
+    }
 }
 
+// The value and text buffers one load reuses for every field.
+struct FieldScratch {
+    DbfFieldValue value;
+    std::string text;
+};
+
 // One field of the record being appended; errors are the caller's.
-void copyField(DbfTable& dataset, int f, MemoryTable& table, int d, LoadCodecs& codecs) {
+void copyField(DbfTable& dataset, int f, MemoryTable& table, int d, LoadCodecs& codecs, FieldScratch& scratch) {
     const MemoryField& dest = table.fields(d);
+    const FieldType stored = dataset.fieldDefs()[static_cast<std::size_t>(f)].dataType;
     if (codecs.conversionOn() && isConvertedTextType(dest.dataType())) {
-        table.setText(d, codecs.convert(dataset.asString(f)));
+        if (stored == FieldType::String) {
+            // A string field's text as asString gives it, without a new string.
+            dataset.valueInto(f, scratch.value, scratch.text);
+            const bool hasText = scratch.value.form == DbfFieldValue::Form::Text;
+            table.setText(d, codecs.convert(hasText ? std::string_view(scratch.text) : std::string_view()));
+        } else {
+            table.setText(d, codecs.convert(dataset.asString(f)));
+        }
         return;
     }
-    if (dest.isBlob() && dataset.fieldDefs()[static_cast<std::size_t>(f)].dataType == FieldType::Bytes) {
+    if (dest.isBlob() && stored == FieldType::Bytes) {
         // A bytes field (FoxPro's null flags among them) lives in the record, not in the memo file.
         loadBlobContents(table, d, dataset.asBytes(f));
         return;
     }
     if (dest.isBlob()) {
-        const std::shared_ptr<DbfBlobStream> stream = dataset.createBlobStream(f);
-        const std::string& data = stream->data();
+        const std::string& data = dataset.blobContents(f);
         loadBlobContents(table, d, {reinterpret_cast<const std::uint8_t*>(data.data()), data.size()});
         return;
     }
     // A field without a value gives 0 for the integer and floating kinds.
-    switch (dataset.fieldDefs()[static_cast<std::size_t>(f)].dataType) {
+    switch (stored) {
         case FieldType::Smallint:
         case FieldType::Integer:
         case FieldType::Word: table.setInteger(d, dataset.asInteger(f)); break;
         case FieldType::Largeint: table.setLargeInt(d, dataset.asLargeInt(f)); break;
         case FieldType::Float:
         case FieldType::Currency: table.setFloat(d, dataset.asFloat(f)); break;
-        default: setFromVariant(table, d, dataset.asVariant(f)); break;
+        default:
+            dataset.valueInto(f, scratch.value, scratch.text);
+            setFromValue(table, d, scratch.value, scratch.text);
+            break;
     }
 }
 
@@ -84,6 +99,7 @@ void loadDbfTable(const LoadRequest& request, LoadObserver& observer) {
     dataset.setTableName(request.tablePath);
     if (request.keepStoredText) dataset.onTranslate = keepStoredText;
     LoadCodecs codecs(request);
+    FieldScratch scratch;
     dataset.open();
     const TablePart part = tablePart(dataset.recordCount(), request.part, request.partCount);
     if (part.first > 0) dataset.firstFrom(part.first + 1);
@@ -98,7 +114,7 @@ void loadDbfTable(const LoadRequest& request, LoadObserver& observer) {
             if (f == 0) table.markModified();
             if (request.fieldSettled(f + 1)) continue;
             try {
-                copyField(dataset, f, table, f + 1, codecs);
+                copyField(dataset, f, table, f + 1, codecs, scratch);
             } catch (...) {
                 request.errorSink().reportCurrent(datasetSender());
             }

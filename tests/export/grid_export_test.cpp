@@ -277,6 +277,42 @@ TEST(GridCellWidths, DateColumnsMatchTheirTextsUnderEveryPicture) {
     SystemFormats::setCurrent(SystemFormats{});
 }
 
+// Date texts are kept from chunk to chunk in one slot per day number modulo 65,536: days that
+// share a slot, values that are not whole days and days far outside any slot range must still
+// show their own text in every chunk.
+TEST(GridCellDates, KeptDateTextsShowEachValuesOwnText) {
+    SystemFormats::setCurrent(SystemFormats{});
+    const DateTime day = encodeDate(1900, 1, 1);
+    const std::vector<std::pair<DateTime, std::string>> values = {
+        {day, "1900-01-01"},
+        {day + 65536, "2079-06-07"},  // the same slot
+        {day + 0.75, "1900-01-01"},   // not a whole day, same slot again
+        {encodeDate(9999, 12, 31), "9999-12-31"},
+        {encodeDate(1, 1, 1), "0001-01-01"},
+    };
+    MemoryTable table;
+    table.addField("DAY", FieldType::Date, 0);
+    table.open();
+    GridCellTable::KeptDateTexts kept;
+    for (int chunk = 0; chunk < 3; ++chunk) {
+        SCOPED_TRACE(chunk);
+        table.dropRecords();
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            table.append();
+            table.setDateTime(1, values[(i + static_cast<std::size_t>(chunk)) % values.size()].first);
+            table.post();
+        }
+        GridView view(table);
+        view.showHeader = false;
+        std::vector<std::string> shown;
+        GridCellTable(view, true).forEachRecordRow(
+            0, [&](std::int64_t, const CellRow& row) { shown.emplace_back(row.cells[0].text); }, kept);
+        ASSERT_EQ(shown.size(), values.size());
+        for (std::size_t i = 0; i < values.size(); ++i)
+            EXPECT_EQ(shown[i], values[(i + static_cast<std::size_t>(chunk)) % values.size()].second) << i;
+    }
+}
+
 TEST_F(GridExportTest, TheExtensionArgumentReplacesTheTargetsExtension) {
     TempDir dir;
     GridView view(table);

@@ -155,8 +155,10 @@ TEST_F(WholeFileTest, AWorkbookWhoseWriteFailsAnywhereLeavesThePreviousFile) {
     const std::string target = dir.file("t.xlsx");
     exportGridView(ExportFormat::Xlsx, dir.file("t"), &view, settings);
     const std::uintmax_t size = fs::file_size(target);
+    // The workbook holds the second it was made, and its packed size may move by a byte or two
+    // with it; the last limit still falls inside the 22-byte end record.
     for (const rlim_t limit : {rlim_t{0}, rlim_t{100}, static_cast<rlim_t>(size / 2), static_cast<rlim_t>(size - 200),
-                               static_cast<rlim_t>(size - 30), static_cast<rlim_t>(size - 1)}) {
+                               static_cast<rlim_t>(size - 30), static_cast<rlim_t>(size - 8)}) {
         SCOPED_TRACE(limit);
         writeFile(target, "previous");
         {
