@@ -102,23 +102,29 @@ constexpr std::size_t kMaxExactDigits = 15;
 constexpr double kPowersOfTen[kMaxExactDigits + 1] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
 
-bool parseShortDecimal(std::string_view text, double& value) {
-    std::uint64_t whole = 0;
-    std::size_t digits = 0;
-    std::size_t decimals = 0;
-    bool point = false;
-    for (const char c : text) {
-        if (c == '.') {
-            if (point) return false;
-            point = true;
-            continue;
-        }
-        const auto digit = static_cast<unsigned>(static_cast<unsigned char>(c) - '0');
-        if (digit > 9 || ++digits > kMaxExactDigits) return false;
+// Adds the digits from at on to whole, up to the first byte that is not one; returns where it stopped.
+std::size_t addDigits(std::string_view text, std::size_t at, std::uint64_t& whole) {
+    for (; at < text.size(); ++at) {
+        const auto digit = static_cast<unsigned>(static_cast<unsigned char>(text[at]) - '0');
+        if (digit > 9) break;
         whole = whole * 10 + digit;
-        if (point) ++decimals;
     }
-    if (digits == 0) return false;
+    return at;
+}
+
+bool parseShortDecimal(std::string_view text, double& value) {
+    // At most 16 digits are added before the count is checked: no overflow of 64 bits.
+    if (text.size() > kMaxExactDigits + 1) return false;
+    std::uint64_t whole = 0;
+    const std::size_t point = addDigits(text, 0, whole);
+    std::size_t end = point;
+    std::size_t decimals = 0;
+    if (point < text.size() && text[point] == '.') {
+        end = addDigits(text, point + 1, whole);
+        decimals = end - point - 1;
+    }
+    const std::size_t digits = point + decimals;
+    if (end != text.size() || digits == 0 || digits > kMaxExactDigits) return false;
     value = static_cast<double>(whole) / kPowersOfTen[decimals];
     return true;
 }
