@@ -80,6 +80,13 @@ void copyPlainField(const PlainField& plain, const std::uint8_t* record, MemoryT
             if (value > 0) table.setDateTime(d, value);
             return;
         }
+        case PlainFieldKind::Blob:
+            // Only a blank one comes here: what the accessor's copy gives a blob without contents.
+            if (codecs.conversionOn() && isConvertedTextType(table.fields(d).dataType()))
+                table.setText(d, codecs.convert(std::string_view()));
+            else
+                loadBlobContents(table, d, {});
+            return;
         case PlainFieldKind::None: return;
         default: break;
     }
@@ -100,7 +107,9 @@ void copyPlainField(const PlainField& plain, const std::uint8_t* record, MemoryT
 // The reader's plain fields that land in a memory field of their own type; the others keep
 // the accessor's copy.
 std::vector<PlainField> plainCopies(ParadoxTable& reader, const MemoryTable& table) {
-    std::vector<PlainField> plain = plainFields(reader.fieldDefs(), reader.recordSize());
+    const bool blobsReadable = reader.hasOption(ParadoxTableOption::ReadBlobFile) ||
+                               reader.hasOption(ParadoxTableOption::RecordBlobsOnly);
+    std::vector<PlainField> plain = plainFields(reader.fieldDefs(), reader.recordSize(), blobsReadable);
     for (std::size_t f = 0; f < plain.size(); ++f) {
         const int d = static_cast<int>(f) + 1;
         if (d >= table.fieldCount()) {
@@ -155,7 +164,9 @@ void loadParadoxTable(const LoadRequest& request, LoadObserver& observer) {
                 if (request.fieldSettled(f + 1)) continue;
                 try {
                     const PlainField& field = plain[static_cast<std::size_t>(f)];
-                    if (field.kind != PlainFieldKind::None)
+                    const bool plainCopy = field.kind != PlainFieldKind::None &&
+                                           (field.kind != PlainFieldKind::Blob || plain_values::isBlank(field, record));
+                    if (plainCopy)
                         copyPlainField(field, record, table, f + 1, codecs);
                     else
                         copyField(reader.records(r).fields(f), table, f + 1, codecs);

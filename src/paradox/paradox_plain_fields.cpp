@@ -1,6 +1,7 @@
 #include "paradox/paradox_plain_fields.h"
 
 #include "paradox/paradox_field_defs.h"
+#include "paradox/paradox_layout.h"
 
 namespace korvane {
 namespace {
@@ -23,11 +24,14 @@ PlainField plainKindOf(FieldType type) {
 
 }  // namespace
 
-std::vector<PlainField> plainFields(const ParadoxFieldDefs& defs, std::int32_t recordSize) {
+std::vector<PlainField> plainFields(const ParadoxFieldDefs& defs, std::int32_t recordSize, bool blobsReadable) {
     std::vector<PlainField> fields(static_cast<std::size_t>(defs.count()));
     for (std::int32_t i = 0; i < defs.count(); ++i) {
         const ParadoxFieldDef& def = defs.items(i);
         PlainField plain = plainKindOf(def.dataType());
+        // Only a blank blob is read here; the leader lies at the end of the field.
+        if (blobsReadable && isParadoxBlobType(def.dataType()))
+            plain = {PlainFieldKind::Blob, 0, paradox_layout::kBlobLeaderSize};
         const std::int64_t offset = defs.offsetAt(i);
         const std::int32_t size = def.dataSize();
         // A field too short for its value or reaching past the record keeps the accessor's errors.

@@ -4,7 +4,9 @@
 #include <string_view>
 #include <vector>
 
+#include "common/byte_order.h"
 #include "common/date_time.h"
+#include "paradox/paradox_layout.h"
 #include "paradox/paradox_values.h"
 
 namespace korvane {
@@ -12,10 +14,11 @@ namespace korvane {
 class ParadoxFieldDefs;
 
 // Fields whose value lies whole in the record's own bytes and decodes without failing: alpha
-// text, short and long integers, numbers, money, logicals, dates and timestamps. A loader
-// walking millions of records reads these straight from the page and leaves the others
-// (blobs, BCD, times, fields that do not fit their record) to the field accessor.
-enum class PlainFieldKind : std::uint8_t { None, Alpha, Smallint, Integer, Number, Logical, Date, Timestamp };
+// text, short and long integers, numbers, money, logicals, dates and timestamps, and whether a
+// blob is blank (its leader's length 0; most memos of most tables are). A loader walking
+// millions of records reads these straight from the page and leaves the others (blobs with
+// contents, BCD, times, fields that do not fit their record) to the field accessor.
+enum class PlainFieldKind : std::uint8_t { None, Alpha, Smallint, Integer, Number, Logical, Date, Timestamp, Blob };
 
 struct PlainField {
     PlainFieldKind kind = PlainFieldKind::None;
@@ -24,7 +27,9 @@ struct PlainField {
 };
 
 // One entry per field definition, in order; None where the accessor must read the field.
-std::vector<PlainField> plainFields(const ParadoxFieldDefs& defs, std::int32_t recordSize);
+// blobsReadable: the table reads blob contents at all (else every blob is blank to the
+// accessor, and blobs are left to it).
+std::vector<PlainField> plainFields(const ParadoxFieldDefs& defs, std::int32_t recordSize, bool blobsReadable);
 
 // The same answers the field accessor gives for these kinds, from the record's bytes.
 namespace plain_values {
@@ -45,6 +50,8 @@ inline bool isBlank(const PlainField& field, const std::uint8_t* record) {
         case PlainFieldKind::Date: return allZero(stored, 4);
         case PlainFieldKind::Number:
         case PlainFieldKind::Timestamp: return allZero(stored, 8);
+        case PlainFieldKind::Blob:
+            return bytes::le32(stored + field.size - paradox_layout::kBlobLeaderSize + paradox_layout::kLeaderLength) == 0;
         case PlainFieldKind::None: break;
     }
     return true;

@@ -19,7 +19,7 @@ Bytes storedTimestamp(double milliseconds) {
 // Every plain field of every record of the loaded pages read both ways must agree: blank where
 // the accessor says null, and the same value where not. Returns the fields compared.
 int expectPlainReadsAgreeWithTheAccessor(ParadoxTable& table) {
-    const std::vector<PlainField> plain = plainFields(table.fieldDefs(), table.recordSize());
+    const std::vector<PlainField> plain = plainFields(table.fieldDefs(), table.recordSize(), true);
     int compared = 0;
     for (std::int32_t p = 0; p < table.pageCount(); ++p) {
         table.setPageIndex(p);
@@ -59,6 +59,7 @@ int expectPlainReadsAgreeWithTheAccessor(ParadoxTable& table) {
                         EXPECT_EQ(bytes::bitsFromDouble(plain_values::timestampValue(field, record)),
                                   bytes::bitsFromDouble(accessor.asDateTime()));
                         break;
+                    case PlainFieldKind::Blob:  // only a blank one is read plainly
                     case PlainFieldKind::None: break;
                 }
             }
@@ -71,19 +72,21 @@ TEST(ParadoxPlainFields, ReadWhatTheAccessorReads) {
     ParadoxTableBuilder b;
     b.field(kAlpha, 6, "Name").field(kShort, 2, "Short").field(kLong, 4, "Long").field(kAutoInc, 4, "Auto");
     b.field(kNumber, 8, "Number").field(kMoney, 8, "Money").field(kLogical, 1, "Flag");
-    b.field(kDate, 4, "Day").field(kTimestamp, 8, "Stamp");
+    b.field(kDate, 4, "Day").field(kTimestamp, 8, "Stamp").field(kMemo, 20, "Notes");
     b.page({
         {},  // every field blank
         {text("ABCDEF"), hex("80 05"), hex("80 00 00 01"), hex("80 00 00 07"), hex("BF F0 00 00 00 00 00 00"),
-         hex("C0 04 00 00 00 00 00 00"), hex("81"), hex("80 0B 24 08"), hex("C2 CC AF C2 5B 07 00 00")},
+         hex("C0 04 00 00 00 00 00 00"), hex("81"), hex("80 0B 24 08"), hex("C2 CC AF C2 5B 07 00 00"),
+         blobField(10, text("short"), 0, 5, 1)},
         {text(std::string("AB\0CD", 5)), hex("7F FF"), hex("7F FF FF FE"), hex("00 00 00 00"),
          hex("40 0F FF FF FF FF FF FF"), hex("3F FF FF FF FF FF FF FF"), hex("80"), hex("80 0A 95 5A"),
-         storedTimestamp(693593.75 * 86400000.0)},
+         storedTimestamp(693593.75 * 86400000.0), blobField(10, text("gone"), 0x0102, 0, 1)},
         {text("x"), hex("80 00"), hex("80 00 00 00"), hex("FF FF FF FF"), hex("80 00 00 00 00 00 00 00"),
-         hex("7F FF FF FF FF FF FF FF"), hex("05"), hex("7F FF FF FF"), storedTimestamp(730120.0 * 86400000.0)},
+         hex("7F FF FF FF FF FF FF FF"), hex("05"), hex("7F FF FF FF"), storedTimestamp(730120.0 * 86400000.0),
+         blobField(10, {}, 0x0203, 70000, 2)},
     });
     OpenTable t(b);
-    EXPECT_EQ(expectPlainReadsAgreeWithTheAccessor(t.table()), 36);
+    EXPECT_EQ(expectPlainReadsAgreeWithTheAccessor(t.table()), 40);
 }
 
 TEST(ParadoxPlainFields, TablesOfOtherProgramsReadAsTheAccessorReadsThem) {
@@ -111,9 +114,12 @@ TEST(ParadoxPlainFields, LeaveToTheAccessorWhatOnlyItReads) {
     b.recordSize(static_cast<std::uint16_t>(nameOffset + name + 2));  // the long reaches 2 bytes past the record
     b.page({{}});
     OpenTable t(b);
-    const std::vector<PlainField> plain = plainFields(t.table().fieldDefs(), t.table().recordSize());
+    const std::vector<PlainField> plain = plainFields(t.table().fieldDefs(), t.table().recordSize(), true);
     ASSERT_EQ(plain.size(), 6u);
-    for (std::size_t f : {0u, 1u, 2u, 3u, 5u}) EXPECT_EQ(plain[f].kind, PlainFieldKind::None) << f;
+    for (std::size_t f : {0u, 1u, 3u, 5u}) EXPECT_EQ(plain[f].kind, PlainFieldKind::None) << f;
+    EXPECT_EQ(plain[2].kind, PlainFieldKind::Blob);
+    // A table that reads no blob contents leaves its blobs to the accessor.
+    EXPECT_EQ(plainFields(t.table().fieldDefs(), t.table().recordSize(), false)[2].kind, PlainFieldKind::None);
     EXPECT_EQ(plain[4].kind, PlainFieldKind::Alpha);
     EXPECT_EQ(plain[4].offset, nameOffset);
     EXPECT_EQ(plain[4].size, name);
