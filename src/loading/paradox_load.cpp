@@ -57,10 +57,11 @@ void copyField(ParadoxField& source, MemoryTable& table, int d, LoadCodecs& code
 }
 
 // The same copy for a field read straight from the record's bytes: no accessor, the same
-// values and setters.
-void copyPlainField(const PlainField& plain, const std::uint8_t* record, MemoryTable& table, int d,
+// values and setters. False for a blob with contents, which only the accessor reads.
+bool copyPlainField(const PlainField& plain, const std::uint8_t* record, MemoryTable& table, int d,
                     LoadCodecs& codecs) {
     using namespace plain_values;
+    if (plain.kind == PlainFieldKind::None) return false;
     const bool blank = isBlank(plain, record);
     switch (plain.kind) {
         case PlainFieldKind::Alpha:
@@ -71,45 +72,44 @@ void copyPlainField(const PlainField& plain, const std::uint8_t* record, MemoryT
             } else {
                 table.setText(d, text(plain, record));
             }
-            return;
+            return true;
         case PlainFieldKind::Date:
         case PlainFieldKind::Timestamp: {
-            if (blank) return;
+            if (blank) return true;
             const DateTime value = plain.kind == PlainFieldKind::Date ? dateValue(plain, record)
                                                                       : timestampValue(plain, record);
             if (value > 0) table.setDateTime(d, value);
-            return;
+            return true;
         }
         case PlainFieldKind::Blob:
-            // Only a blank one comes here: what the accessor's copy gives a blob without contents.
+            if (!blank) return false;
+            // What the accessor's copy gives a blob without contents.
             if (codecs.conversionOn() && isConvertedTextType(table.fields(d).dataType()))
                 table.setText(d, codecs.convert(std::string_view()));
             else
                 loadBlobContents(table, d, {});
-            return;
-        case PlainFieldKind::None: return;
+            return true;
         default: break;
     }
     if (blank) {
         table.clear(d);
-        return;
+        return true;
     }
     const std::uint8_t* stored = record + plain.offset;
     switch (plain.kind) {
-        case PlainFieldKind::Smallint: table.setInteger(d, paradox_values::smallintValue(stored)); return;
-        case PlainFieldKind::Integer: table.setInteger(d, paradox_values::longValue(stored)); return;
-        case PlainFieldKind::Number: table.setFloat(d, paradox_values::floatValue(stored)); return;
-        case PlainFieldKind::Logical: table.setBoolean(d, logicalValue(plain, record)); return;
-        default: return;
+        case PlainFieldKind::Smallint: table.setInteger(d, paradox_values::smallintValue(stored)); break;
+        case PlainFieldKind::Integer: table.setInteger(d, paradox_values::longValue(stored)); break;
+        case PlainFieldKind::Number: table.setFloat(d, paradox_values::floatValue(stored)); break;
+        case PlainFieldKind::Logical: table.setBoolean(d, logicalValue(plain, record)); break;
+        default: break;
     }
+    return true;
 }
 
 // The reader's plain fields that land in a memory field of their own type; the others keep
 // the accessor's copy.
 std::vector<PlainField> plainCopies(ParadoxTable& reader, const MemoryTable& table) {
-    const bool blobsReadable = reader.hasOption(ParadoxTableOption::ReadBlobFile) ||
-                               reader.hasOption(ParadoxTableOption::RecordBlobsOnly);
-    std::vector<PlainField> plain = plainFields(reader.fieldDefs(), reader.recordSize(), blobsReadable);
+    std::vector<PlainField> plain = plainFields(reader.fieldDefs(), reader.recordSize(), reader.blobsReadable());
     for (std::size_t f = 0; f < plain.size(); ++f) {
         const int d = static_cast<int>(f) + 1;
         if (d >= table.fieldCount()) {
@@ -163,12 +163,7 @@ void loadParadoxTable(const LoadRequest& request, LoadObserver& observer) {
                 if (f == 0) table.markModified();
                 if (request.fieldSettled(f + 1)) continue;
                 try {
-                    const PlainField& field = plain[static_cast<std::size_t>(f)];
-                    const bool plainCopy = field.kind != PlainFieldKind::None &&
-                                           (field.kind != PlainFieldKind::Blob || plain_values::isBlank(field, record));
-                    if (plainCopy)
-                        copyPlainField(field, record, table, f + 1, codecs);
-                    else
+                    if (!copyPlainField(plain[static_cast<std::size_t>(f)], record, table, f + 1, codecs))
                         copyField(reader.records(r).fields(f), table, f + 1, codecs);
                 } catch (...) {
                     request.errorSink().reportCurrent(readerSender());

@@ -215,12 +215,11 @@ DateTime ParadoxField::asDateTime() {
         case FieldType::BCD:
             return asFloat();
         case FieldType::Date:
-            return static_cast<double>(std::int64_t{paradox_values::longValue(span(0, 4))} -
-                                       paradox_values::kDayNumberOfDateTimeZero);
+            return paradox_values::dateValue(span(0, 4));
         case FieldType::Time:
             return timeValue();
         case FieldType::DateTime:
-            return paradox_values::dateTimeOfTimestamp(paradox_values::timestampMilliseconds(span(0, 8)));
+            return paradox_values::timestampValue(span(0, 8));
         default:
             failKind(paradox_messages::kKindDateTime);
     }

@@ -10,10 +10,7 @@ namespace korvane {
 
 using namespace paradox_layout;
 
-bool ParadoxField::blobsReadable() const {
-    const ParadoxTable& t = record_->table();
-    return t.hasOption(ParadoxTableOption::ReadBlobFile) || t.hasOption(ParadoxTableOption::RecordBlobsOnly);
-}
+bool ParadoxField::blobsReadable() const { return record_->table().blobsReadable(); }
 
 ParadoxField::BlobLeader ParadoxField::readLeader() const {
     std::uint8_t stored[kBlobLeaderSize];

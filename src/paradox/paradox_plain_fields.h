@@ -70,12 +70,11 @@ inline bool logicalValue(const PlainField& field, const std::uint8_t* record) {
 
 // Only for a field that is not blank.
 inline DateTime dateValue(const PlainField& field, const std::uint8_t* record) {
-    return static_cast<double>(std::int64_t{paradox_values::longValue(record + field.offset)} -
-                               paradox_values::kDayNumberOfDateTimeZero);
+    return paradox_values::dateValue(record + field.offset);
 }
 
 inline DateTime timestampValue(const PlainField& field, const std::uint8_t* record) {
-    return paradox_values::dateTimeOfTimestamp(paradox_values::timestampMilliseconds(record + field.offset));
+    return paradox_values::timestampValue(record + field.offset);
 }
 
 }  // namespace plain_values

@@ -76,6 +76,11 @@ public:
     std::uint16_t options() const { return options_; }
     void setOptions(std::uint16_t options) { options_ = options; }
     bool hasOption(ParadoxTableOption option) const;
+    // Whether blob contents are read at all (from the blob file, or the head kept in the record);
+    // when not, every blob reads as blank.
+    bool blobsReadable() const {
+        return hasOption(ParadoxTableOption::ReadBlobFile) || hasOption(ParadoxTableOption::RecordBlobsOnly);
+    }
     void setOption(ParadoxTableOption option, bool on);
 
     // Built on first use from the header (or left empty for manual definitions).

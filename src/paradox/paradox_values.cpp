@@ -39,6 +39,12 @@ double dateTimeOfTimestamp(double milliseconds) {
     return (whole - kDayNumberOfDateTimeZero) - (days - whole);
 }
 
+DateTime dateValue(const std::uint8_t* stored) {
+    return static_cast<double>(std::int64_t{longValue(stored)} - kDayNumberOfDateTimeZero);
+}
+
+DateTime timestampValue(const std::uint8_t* stored) { return dateTimeOfTimestamp(timestampMilliseconds(stored)); }
+
 std::string bcdText(const std::uint8_t* stored) {
     std::string text(1 + kBcdDigits, '0');
     text[0] = '+';

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "common/date_time.h"
+
 // Decoding of the stored forms of Paradox numbers, dates and times. Values are stored
 // big-endian with the sign bit inverted (integers, dates, times, timestamps) or with all
 // bits inverted for negative floating point numbers, so that bytes sort like values.
@@ -21,6 +23,10 @@ std::int32_t longValue(const std::uint8_t* stored);
 double floatValue(const std::uint8_t* stored);
 // Milliseconds on the day-number scale, as a timestamp stores them.
 double timestampMilliseconds(const std::uint8_t* stored);
+// A stored date (a day number) as a date-time value.
+DateTime dateValue(const std::uint8_t* stored);
+// A stored timestamp as a date-time value.
+DateTime timestampValue(const std::uint8_t* stored);
 // Day-number milliseconds to a date-time value: days from 30 December 1899, with the time of
 // day subtracted from the whole part before that day.
 double dateTimeOfTimestamp(double milliseconds);
