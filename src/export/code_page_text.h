@@ -28,6 +28,9 @@ public:
     CodePageText& operator=(const CodePageText&) = delete;
 
     int codePage() const { return codePage_; }
+    // Whether every byte is one character of its own (the code point appendCodePoints gives
+    // for that byte alone).
+    bool isSingleByte() const { return singleByte_ || !converter_; }
     // Appends the text's characters as code points.
     void appendCodePoints(std::string_view bytes, std::u32string& out) const;
     // Appends the text as UTF-16.

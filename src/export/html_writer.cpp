@@ -1,5 +1,8 @@
 #include "export/html_writer.h"
 
+#include <algorithm>
+#include <array>
+
 #include "common/file_names.h"
 #include "common/host_codepage.h"
 #include "export/cell_text.h"
@@ -99,10 +102,20 @@ void writeSizingRow(OutputFile& out, const CellTable& table) {
     out.write("</TR>\r\n");
 }
 
+constexpr std::array<bool, 256> kMarkedBytes = [] {
+    std::array<bool, 256> marked{};
+    for (const char c : {'<', '>', '&', '"', '\r', '\n'}) marked[static_cast<unsigned char>(c)] = true;
+    return marked;
+}();
+
 // "<" ">" "&" and the double quote as entities, then every CR LF and lone LF as "<BR>".
 void appendHtmlText(std::string& out, std::string_view text) {
+    std::size_t plain = 0;  // where the run of bytes that stay as they are began
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
+        if (!kMarkedBytes[static_cast<unsigned char>(c)]) continue;
+        out.append(text.data() + plain, i - plain);
+        plain = i + 1;
         switch (c) {
             case '<': out += "&lt;"; break;
             case '>': out += "&gt;"; break;
@@ -111,15 +124,15 @@ void appendHtmlText(std::string& out, std::string_view text) {
             case '\r':
                 if (i + 1 < text.size() && text[i + 1] == '\n') {
                     out += "<BR>";
-                    ++i;
+                    plain = ++i + 1;
                 } else {
                     out += c;
                 }
                 break;
-            case '\n': out += "<BR>"; break;
-            default: out += c;
+            default: out += "<BR>";
         }
     }
+    out.append(text.data() + plain, text.size() - plain);
 }
 
 const char* alignmentName(Alignment alignment) {
@@ -131,9 +144,25 @@ const char* alignmentName(Alignment alignment) {
     return "LEFT";
 }
 
+// What a cell's opening tag says, and the tag; a column's cells mostly open alike.
+struct CellOpening {
+    int colSpan = 0;
+    int rowSpan = 0;
+    Alignment alignment = Alignment::Left;
+    int style = -1;
+    int height = -1;
+    std::string tag;
+
+    bool fits(const Cell& cell, int rowHeight) const {
+        return colSpan == cell.colSpan && rowSpan == cell.rowSpan && alignment == cell.alignment &&
+               style == cell.style && height == rowHeight;
+    }
+};
+
 class HtmlRowWriter {
 public:
-    HtmlRowWriter(OutputFile& out, const std::string& fileName) : out_(out), images_(fileName) {}
+    HtmlRowWriter(OutputFile& out, const CellTable& table, const std::string& fileName)
+        : out_(out), images_(fileName), openings_(static_cast<std::size_t>(std::max(table.columnCount(), 0))) {}
 
     void write(const CellRow& row) {
         line_ = "<TR>\r\n";
@@ -144,23 +173,36 @@ public:
     void keepImages() { images_.keep(); }
 
 private:
-    void appendCell(const Cell& cell, int height) {
-        line_ += "<TD";
+    static void appendOpening(std::string& out, const Cell& cell, int height) {
+        out += "<TD";
         if (cell.colSpan > 1) {
-            line_ += " COLSPAN=";
-            line_ += std::to_string(cell.colSpan);
+            out += " COLSPAN=";
+            out += std::to_string(cell.colSpan);
         }
         if (cell.rowSpan > 1) {
-            line_ += " ROWSPAN=";
-            line_ += std::to_string(cell.rowSpan);
+            out += " ROWSPAN=";
+            out += std::to_string(cell.rowSpan);
         }
-        line_ += " NOWRAP ALIGN=";
-        line_ += alignmentName(cell.alignment);
-        line_ += " CLASS=Style";
-        line_ += std::to_string(cell.style);
-        line_ += " HEIGHT=";
-        line_ += std::to_string(height);
-        line_ += "px>";
+        out += " NOWRAP ALIGN=";
+        out += alignmentName(cell.alignment);
+        out += " CLASS=Style";
+        out += std::to_string(cell.style);
+        out += " HEIGHT=";
+        out += std::to_string(height);
+        out += "px>";
+    }
+
+    void appendCell(const Cell& cell, int height) {
+        if (cell.column >= 0 && static_cast<std::size_t>(cell.column) < openings_.size()) {
+            CellOpening& opening = openings_[static_cast<std::size_t>(cell.column)];
+            if (!opening.fits(cell, height)) {
+                opening = CellOpening{cell.colSpan, cell.rowSpan, cell.alignment, cell.style, height, {}};
+                appendOpening(opening.tag, cell, height);
+            }
+            line_ += opening.tag;
+        } else {
+            appendOpening(line_, cell, height);
+        }
         appendContent(cell);
         line_ += "</TD>\r\n";
     }
@@ -188,6 +230,7 @@ private:
 
     OutputFile& out_;
     ImageFiles images_;
+    std::vector<CellOpening> openings_;  // by column
     std::string line_;
 };
 
@@ -202,7 +245,7 @@ void writeHtmlFile(const CellTable& table, const std::string& fileName) {
     OutputFile out(fileName);
     writeHead(out, table, fileName);
     writeSizingRow(out, table);
-    HtmlRowWriter rows(out, fileName);
+    HtmlRowWriter rows(out, table, fileName);
     table.forEachRow([&](std::int64_t, const CellRow& row) { rows.write(row); });
     out.write("</TABLE>\r\n</BODY>\r\n</HTML>");
     out.close();

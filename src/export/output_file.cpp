@@ -11,6 +11,7 @@
 
 #include "export/export_messages.h"
 #include "export/staged_file.h"
+#include "export/write_behind.h"
 
 namespace korvane {
 namespace {
@@ -48,6 +49,8 @@ OutputFile::OutputFile(AnonymousTag, const std::string& directory)
 }
 
 OutputFile::~OutputFile() {
+    // Nothing may still be writing when the descriptor goes.
+    writeBehind_.reset();
     // A staged file closes (and, uncommitted, removes) its own descriptor.
     if (fd_ >= 0 && !staged_) ::close(fd_);
 }
@@ -77,6 +80,7 @@ void OutputFile::put(std::size_t count, char c) {
 void OutputFile::writeLarge(std::string_view bytes) {
     flush();
     if (bytes.size() >= kBufferSize) {
+        settle();
         writeAll(bytes.data(), bytes.size());
         flushed_ += bytes.size();
     } else {
@@ -88,7 +92,8 @@ void OutputFile::writeLarge(std::string_view bytes) {
 void OutputFile::overwrite(std::uint64_t offset, std::string_view bytes) {
     if (offset > position() || bytes.size() > position() - offset)
         throw WriteError(export_messages::writeFailed(fileName_, "overwrite past the end"));
-    // What lies before the buffer is in the file already; the rest is still in the buffer.
+    // What lies before the buffer is in the file once it settles; the rest is still in the buffer.
+    if (offset < flushed_ && writeBehind_) writeBehind_->settle();
     while (!bytes.empty() && offset < flushed_) {
         const std::size_t piece = static_cast<std::size_t>(std::min<std::uint64_t>(bytes.size(), flushed_ - offset));
         const ssize_t done = ::pwrite(fd_, bytes.data(), piece, static_cast<off_t>(offset));
@@ -103,9 +108,23 @@ void OutputFile::overwrite(std::uint64_t offset, std::string_view bytes) {
 
 void OutputFile::flush() {
     if (used_ == 0) return;
-    writeAll(buffer_.get(), used_);
+    if (!writeBehind_)
+        writeBehind_ = std::make_unique<WriteBehind>([this](const char* data, std::size_t size) { writeAll(data, size); },
+                                                     kBufferSize);
+    writeBehind_->exchange(buffer_, used_);
     flushed_ += used_;
     used_ = 0;
+}
+
+void OutputFile::settle() {
+    if (writeBehind_) {
+        flush();
+        writeBehind_->settle();
+    } else if (used_ > 0) {
+        writeAll(buffer_.get(), used_);
+        flushed_ += used_;
+        used_ = 0;
+    }
 }
 
 void OutputFile::writeAll(const char* data, std::size_t size) {
@@ -123,7 +142,8 @@ void OutputFile::writeAll(const char* data, std::size_t size) {
 
 void OutputFile::close() {
     if (fd_ < 0) return;
-    flush();
+    settle();
+    writeBehind_.reset();
     const int fd = fd_;
     fd_ = -1;
     if (staged_) {
@@ -137,7 +157,7 @@ void OutputFile::close() {
 SpoolFile::SpoolFile(const std::string& directory) : OutputFile(AnonymousTag{}, directory) {}
 
 void SpoolFile::copyTo(OutputFile& out, std::uint64_t offset, std::uint64_t length) {
-    flush();
+    settle();
     constexpr std::size_t kChunk = 1 << 20;
     std::unique_ptr<char[]> chunk(new char[kChunk]);
     while (length > 0) {
@@ -154,7 +174,7 @@ void SpoolFile::copyTo(OutputFile& out, std::uint64_t offset, std::uint64_t leng
 }
 
 std::string SpoolFile::read(std::uint64_t offset, std::size_t length) {
-    flush();
+    settle();
     std::string bytes(length, '\0');
     std::size_t done = 0;
     while (done < length) {

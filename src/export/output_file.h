@@ -9,9 +9,11 @@
 namespace korvane {
 
 class StagedFile;
+class WriteBehind;
 
 // A file written through one large buffer, so the writers can emit many small pieces
-// cheaply. The bytes go to a staging file beside the target (see StagedFile) that close()
+// cheaply; once a file outgrows the buffer, full buffers are written on a thread of their own
+// (see WriteBehind) while the next one fills. The bytes go to a staging file beside the target (see StagedFile) that close()
 // puts in the target's place; a file dropped without close() leaves the target as it was.
 class OutputFile {
 public:
@@ -44,7 +46,7 @@ public:
     // Bytes written so far.
     std::uint64_t position() const { return flushed_ + used_; }
     // Replaces bytes already written at offset (a header whose sizes are known only after
-    // what follows it); throws WriteError when the system refuses.
+    // what follows it); throws WriteError when the system refuses this or a write before.
     void overwrite(std::uint64_t offset, std::string_view bytes);
     const std::string& fileName() const { return fileName_; }
 
@@ -56,12 +58,15 @@ protected:
     struct AnonymousTag {};
     // A nameless scratch file in directory (or the system's temporary directory).
     OutputFile(AnonymousTag, const std::string& directory);
-    void flush();
+    // Everything written so far is in the file once this returns; throws WriteError.
+    void settle();
     int descriptor() const { return fd_; }
 
 private:
     static constexpr std::size_t kBufferSize = 1 << 20;
 
+    // Hands the full buffer over to be written and goes on with an empty one.
+    void flush();
     void writeLarge(std::string_view bytes);
     void writeAll(const char* data, std::size_t size);
 
@@ -69,6 +74,7 @@ private:
     std::unique_ptr<StagedFile> staged_;  // null for a scratch file
     int fd_ = -1;
     std::unique_ptr<char[]> buffer_;
+    std::unique_ptr<WriteBehind> writeBehind_;  // made when the first buffer is full
     std::size_t used_ = 0;
     std::uint64_t flushed_ = 0;
 };

@@ -1,6 +1,9 @@
 #include "export/xml_writer.h"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
+#include <cstring>
 #include <map>
 #include <memory>
 
@@ -17,9 +20,21 @@ namespace {
 
 constexpr char32_t kReplacementCharacter = 0xFFFD;
 
-bool isSafeCharacter(unsigned char c) {
+constexpr bool isSafeCharacter(unsigned char c) {
     return c == ' ' || c == '!' || (c >= '(' && c <= ';') || (c >= 'A' && c <= 'Z') ||
            (c >= 'a' && c <= 'z') || c == '_';
+}
+
+constexpr std::array<bool, 256> kSafeBytes = [] {
+    std::array<bool, 256> safe{};
+    for (int c = 0; c < 256; ++c) safe[static_cast<std::size_t>(c)] = isSafeCharacter(static_cast<unsigned char>(c));
+    return safe;
+}();
+
+bool isSafeText(std::string_view text) {
+    for (const char c : text)
+        if (!kSafeBytes[static_cast<unsigned char>(c)]) return false;
+    return true;
 }
 
 bool isXmlCharacter(char32_t c) {
@@ -135,11 +150,24 @@ const char* cellAlign(Alignment alignment) {
     return "left\"";
 }
 
+// What a cell's opening tag says, and the tag; a column's cells mostly open alike.
+struct CellOpening {
+    int colSpan = 0;
+    int rowSpan = 0;
+    Alignment alignment = Alignment::Left;
+    int style = -1;
+    std::string tag;
+
+    bool fits(const Cell& cell) const {
+        return colSpan == cell.colSpan && rowSpan == cell.rowSpan && alignment == cell.alignment && style == cell.style;
+    }
+};
+
 class XmlRowWriter {
 public:
     XmlRowWriter(OutputFile& out, const CellTable& table, const std::string& fileName)
-        : out_(out), table_(table), images_(fileName) {
-        for (const CellStyle& style : table.styles()) styleDecoders_.push_back(&decoderFor(style.font.charset));
+        : out_(out), table_(table), images_(fileName), openings_(static_cast<std::size_t>(std::max(table.columnCount(), 0))) {
+        for (const CellStyle& style : table.styles()) styleEncoders_.push_back(&encoderFor(style.font.charset));
     }
 
     void write(const CellRow& row) {
@@ -158,21 +186,34 @@ private:
         return width;
     }
 
-    void appendCell(const Cell& cell) {
-        line_ += "<CELL";
+    void appendOpening(std::string& out, const Cell& cell) const {
+        out += "<CELL";
         const int width = cellWidth(cell);
         if (width > 0) {
-            line_ += " Width=\"";
-            line_ += std::to_string(width);
-            line_ += '"';
+            out += " Width=\"";
+            out += std::to_string(width);
+            out += '"';
         }
-        line_ += " Align=\"";
-        line_ += cellAlign(cell.alignment);
-        if (cell.colSpan > 1) line_ += " ColSpan=\"" + std::to_string(cell.colSpan) + '"';
-        if (cell.rowSpan > 1) line_ += " RowSpan=\"" + std::to_string(cell.rowSpan) + '"';
-        line_ += " StyleClass=\"";
-        line_ += std::to_string(cell.style);
-        line_ += "\">";
+        out += " Align=\"";
+        out += cellAlign(cell.alignment);
+        if (cell.colSpan > 1) out += " ColSpan=\"" + std::to_string(cell.colSpan) + '"';
+        if (cell.rowSpan > 1) out += " RowSpan=\"" + std::to_string(cell.rowSpan) + '"';
+        out += " StyleClass=\"";
+        out += std::to_string(cell.style);
+        out += "\">";
+    }
+
+    void appendCell(const Cell& cell) {
+        if (cell.column >= 0 && static_cast<std::size_t>(cell.column) < openings_.size()) {
+            CellOpening& opening = openings_[static_cast<std::size_t>(cell.column)];
+            if (!opening.fits(cell)) {
+                opening = CellOpening{cell.colSpan, cell.rowSpan, cell.alignment, cell.style, {}};
+                appendOpening(opening.tag, cell);
+            }
+            line_ += opening.tag;
+        } else {
+            appendOpening(line_, cell);
+        }
         appendContent(cell);
         line_ += "</CELL>\r\n";
     }
@@ -200,41 +241,77 @@ private:
     // Text is decoded from the code page of the cell font's character set.
     void appendText(std::string_view text, int style) {
         const std::size_t index = static_cast<std::size_t>(style);
-        const CodePageText& decoder =
-            index < styleDecoders_.size() ? *styleDecoders_[index] : decoderFor(0);
-        appendXmlCellText(line_, text, decoder);
+        const XmlCellEncoder& encoder = index < styleEncoders_.size() ? *styleEncoders_[index] : encoderFor(0);
+        encoder.append(line_, text);
     }
 
-    const CodePageText& decoderFor(int charset) {
+    const XmlCellEncoder& encoderFor(int charset) {
         const int codePage = codePageOfCharset(charset);
-        auto& decoder = decoders_[codePage];
-        if (!decoder) decoder = std::make_unique<CodePageText>(codePage);
-        return *decoder;
+        CodePage& page = codePages_[codePage];
+        if (!page.decoder) {
+            page.decoder = std::make_unique<CodePageText>(codePage);
+            page.encoder = std::make_unique<XmlCellEncoder>(*page.decoder);
+        }
+        return *page.encoder;
     }
+
+    struct CodePage {
+        std::unique_ptr<CodePageText> decoder;
+        std::unique_ptr<XmlCellEncoder> encoder;
+    };
 
     OutputFile& out_;
     const CellTable& table_;
     ImageFiles images_;
-    std::map<int, std::unique_ptr<CodePageText>> decoders_;
-    std::vector<const CodePageText*> styleDecoders_;
+    std::map<int, CodePage> codePages_;
+    std::vector<const XmlCellEncoder*> styleEncoders_;
+    std::vector<CellOpening> openings_;  // by column
     std::string line_;
 };
 
 }  // namespace
 
-void appendXmlCellText(std::string& out, std::string_view text, const CodePageText& decoder) {
-    bool safe = true;
-    for (const char c : text)
-        if (!isSafeCharacter(static_cast<unsigned char>(c))) {
-            safe = false;
-            break;
+XmlCellEncoder::XmlCellEncoder(const CodePageText& decoder) : decoder_(decoder) {
+    if (!decoder.isSingleByte()) return;
+    byteReferences_.resize(256);
+    std::u32string characters;
+    std::string reference;
+    for (int b = 0; b < 256; ++b) {
+        const char byte = static_cast<char>(b);
+        characters.clear();
+        decoder.appendCodePoints(std::string_view(&byte, 1), characters);
+        reference.clear();
+        for (const char32_t c : characters) appendCharacterReference(reference, isXmlCharacter(c) ? c : kReplacementCharacter);
+        ByteReference& slot = byteReferences_[static_cast<std::size_t>(b)];
+        if (reference.size() > kReferenceSize) {
+            // Not a character of the basic plane after all: every text takes the general path.
+            byteReferences_.clear();
+            return;
         }
-    if (safe) {
+        std::memcpy(slot.text, reference.data(), reference.size());
+        slot.length = static_cast<std::uint8_t>(reference.size());
+    }
+}
+
+void XmlCellEncoder::append(std::string& out, std::string_view text) const {
+    if (isSafeText(text)) {
         out += text;
         return;
     }
+    if (!byteReferences_.empty()) {
+        const std::size_t start = out.size();
+        out.resize(start + text.size() * kReferenceSize);
+        char* at = out.data() + start;
+        for (const char c : text) {
+            const ByteReference& reference = byteReferences_[static_cast<unsigned char>(c)];
+            std::memcpy(at, reference.text, kReferenceSize);
+            at += reference.length;
+        }
+        out.resize(static_cast<std::size_t>(at - out.data()));
+        return;
+    }
     std::u32string characters;
-    decoder.appendCodePoints(text, characters);
+    decoder_.appendCodePoints(text, characters);
     for (const char32_t c : characters)
         appendCharacterReference(out, isXmlCharacter(c) ? c : kReplacementCharacter);
 }

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "export/cell_table.h"
 
@@ -17,10 +20,27 @@ void writeXmlFile(const CellTable& table, const std::string& fileName);
 // The fixed XSLT 1.0 style sheet.
 std::string_view xmlExportStyleSheet();
 
-// Appends text as the XML cells hold it: unchanged when every character belongs to the safe
-// set (blank, "!", "(" to ";", A-Z, a-z, "_"); otherwise every character, decoded by
-// decoder, as a numeric character reference. Characters XML cannot carry at all (control
+// Text as the XML cells hold it: unchanged when every character belongs to the safe set
+// (blank, "!", "(" to ";", A-Z, a-z, "_"); otherwise every character, decoded by the code
+// page, as a numeric character reference. Characters XML cannot carry at all (control
 // characters other than tab, line feed and carriage return) become U+FFFD.
-void appendXmlCellText(std::string& out, std::string_view text, const CodePageText& decoder);
+class XmlCellEncoder {
+public:
+    // decoder must outlive this encoder.
+    explicit XmlCellEncoder(const CodePageText& decoder);
+    void append(std::string& out, std::string_view text) const;
+
+private:
+    // The longest reference of a character of a single-byte code page: "&#65535;".
+    static constexpr std::size_t kReferenceSize = 8;
+    struct ByteReference {
+        char text[kReferenceSize];
+        std::uint8_t length;
+    };
+
+    const CodePageText& decoder_;
+    // Single-byte code pages only: each byte's reference, made once.
+    std::vector<ByteReference> byteReferences_;
+};
 
 }  // namespace korvane

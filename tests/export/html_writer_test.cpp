@@ -76,6 +76,34 @@ TEST(HtmlWriter, AnEmptyTableGivesTheHeaderRowAndTheFullWidth) {
               "</TR>\r\n</TABLE>\r\n</BODY>\r\n</HTML>");
 }
 
+TEST(HtmlWriter, TextKeepsItsBytesBetweenEntitiesAndLineBreaks) {
+    const struct {
+        std::string text;
+        std::string shown;
+    } cases[] = {
+        {"plain text", "plain text"},
+        {"a<b>c&d\"e", "a&lt;b&gt;c&amp;d&quot;e"},
+        {"one\r\ntwo\nthree\rfour", "one<BR>two<BR>three\rfour"},
+        {"\r\n\r\n", "<BR><BR>"},
+        {"end\r", "end\r"},
+        {"&", "&amp;"},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        ListCellTable table({70}, 0);
+        const int style = table.addStyle(sampleStyle(Alignment::Left, false, 0xFFFFFF));
+        table.addRow(17);
+        Cell cell;
+        cell.style = style;
+        cell.kind = CellKind::Text;
+        cell.text = c.text;
+        table.addCell(cell);
+        const std::string target = dir.file("t.html");
+        writeHtmlFile(table, target);
+        EXPECT_NE(readFile(target).find("HEIGHT=17px>" + c.shown + "</TD>\r\n"), std::string::npos) << c.shown;
+    }
+}
+
 TEST(HtmlWriter, WritesPicturesToTheImagesDirectoryAndSpansAsAttributes) {
     TempDir dir;
     ListCellTable table({40, 40}, 0);

@@ -96,6 +96,37 @@ TEST_F(WholeFileTest, AnExportThatFailsPartWayLeavesThePreviousFileAndNothingEls
     }
 }
 
+// A failure after the first megabytes of a file is met while later ones are being made.
+TEST(WholeFile, ALargeExportWhoseWriteFailsPastItsFirstBuffersLeavesThePreviousFile) {
+    MemoryTable table;
+    table.addField("NAME", FieldType::String, 250);
+    table.open();
+    for (int i = 0; i < 20000; ++i) {
+        table.append();
+        table.setText(1, std::string(240, static_cast<char>('a' + i % 26)) + std::to_string(i));
+    }
+    table.post();
+    const GridView view(table);
+    for (const FormatCase& c : kFormats) {
+        if (c.format == ExportFormat::Xlsx || c.format == ExportFormat::Sqlite) continue;
+        SCOPED_TRACE(c.extension);
+        TempDir dir;
+        GridExportSettings settings;
+        settings.extension = c.extension;
+        const std::string target = exportGridView(c.format, dir.file("t"), &view, settings);
+        const std::uintmax_t size = fs::file_size(target);
+        ASSERT_GT(size, std::uintmax_t{4} << 20);
+        writeFile(target, "previous");
+        const std::vector<std::string> before = entriesOf(dir.path());
+        {
+            const FileSizeLimit limit(static_cast<rlim_t>(size / 2));
+            EXPECT_THROW(exportGridView(c.format, dir.file("t"), &view, settings), WriteError);
+        }
+        EXPECT_TRUE(readFile(target) == "previous");
+        EXPECT_EQ(entriesOf(dir.path()), before);
+    }
+}
+
 TEST_F(WholeFileTest, AFinishedExportReplacesThePreviousFileWithTheUsualPermissions) {
     for (const FormatCase& c : kFormats) {
         SCOPED_TRACE(c.extension);

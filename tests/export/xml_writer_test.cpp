@@ -34,9 +34,9 @@ class XmlCellText : public ::testing::TestWithParam<CellTextCase> {};
 TEST_P(XmlCellText, SafeTextStaysOtherTextBecomesReferences) {
     const CellTextCase& c = GetParam();
     CodePageText decoder(c.codePage);
-    std::string out;
-    appendXmlCellText(out, c.text, decoder);
-    EXPECT_EQ(out, c.expected);
+    std::string out = "<CELL>";
+    XmlCellEncoder(decoder).append(out, c.text);
+    EXPECT_EQ(out, "<CELL>" + c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
