@@ -111,7 +111,10 @@ CodePageText::~CodePageText() {
 
 void CodePageText::appendUtf16(std::string_view bytes, std::u16string& out) const {
     if (singleByte_ || !converter_) {
-        for (const char b : bytes) out.push_back(table_[static_cast<unsigned char>(b)]);
+        const std::size_t start = out.size();
+        out.resize(start + bytes.size());
+        char16_t* at = out.data() + start;
+        for (const char b : bytes) *at++ = table_[static_cast<unsigned char>(b)];
         return;
     }
     // Multi-byte code pages: convert runs; a byte sequence the code page does not define

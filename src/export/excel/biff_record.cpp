@@ -103,4 +103,30 @@ void Record::writeTo(OutputFile& out) const {
     out.write(data_);
 }
 
+CellRecord::CellRecord(std::uint16_t type, std::uint16_t row, std::uint16_t column, std::uint16_t format) {
+    korvane::bytes::putLe16(bytes_, type);
+    korvane::bytes::putLe16(bytes_ + kRecordHeaderSize, row);
+    korvane::bytes::putLe16(bytes_ + kRecordHeaderSize + 2, column);
+    korvane::bytes::putLe16(bytes_ + kRecordHeaderSize + 4, format);
+}
+
+CellRecord& CellRecord::u32(std::uint32_t value) {
+    if (size_ + 4 > sizeof bytes_) throw std::length_error("BIFF cell record too long");
+    korvane::bytes::putLe32(bytes_ + size_, value);
+    size_ += 4;
+    return *this;
+}
+
+CellRecord& CellRecord::f64(double value) {
+    if (size_ + 8 > sizeof bytes_) throw std::length_error("BIFF cell record too long");
+    korvane::bytes::putLe64(bytes_ + size_, korvane::bytes::bitsFromDouble(value));
+    size_ += 8;
+    return *this;
+}
+
+void CellRecord::writeTo(OutputFile& out) {
+    korvane::bytes::putLe16(bytes_ + 2, static_cast<std::uint16_t>(size_ - kRecordHeaderSize));
+    out.write(bytes_, size_);
+}
+
 }  // namespace korvane::biff

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -79,6 +80,24 @@ public:
 private:
     std::uint16_t type_;
     std::string data_;
+};
+
+// A cell's record (row, column and cell format, then at most eight bytes of value) made in
+// place: the writer makes one per cell, too many for a record of its own each.
+class CellRecord {
+public:
+    CellRecord(std::uint16_t type, std::uint16_t row, std::uint16_t column, std::uint16_t format);
+
+    CellRecord& u32(std::uint32_t value);
+    CellRecord& f64(double value);
+    void writeTo(OutputFile& out);
+
+private:
+    static constexpr std::size_t kCellFieldsSize = 6;
+    static constexpr std::size_t kLongestValue = 8;
+
+    std::uint8_t bytes_[kRecordHeaderSize + kCellFieldsSize + kLongestValue];
+    std::size_t size_ = kRecordHeaderSize + kCellFieldsSize;
 };
 
 }  // namespace korvane::biff

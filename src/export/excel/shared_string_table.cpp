@@ -17,11 +17,16 @@ void appendLe16(std::string& out, std::uint16_t value) {
 }
 
 void appendUnits(std::string& out, std::u16string_view units, bool compressed) {
+    const std::size_t start = out.size();
+    out.resize(start + units.size() * (compressed ? 1 : 2));
+    auto* at = reinterpret_cast<std::uint8_t*>(out.data() + start);
     for (const char16_t c : units) {
-        if (compressed)
-            out.push_back(static_cast<char>(c));
-        else
-            appendLe16(out, static_cast<std::uint16_t>(c));
+        if (compressed) {
+            *at++ = static_cast<std::uint8_t>(c);
+        } else {
+            bytes::putLe16(at, static_cast<std::uint16_t>(c));
+            at += 2;
+        }
     }
 }
 

@@ -133,9 +133,9 @@ void WorksheetBuilder::writeCell(std::uint16_t row, std::uint16_t column, const 
             break;
         case CellKind::Integer:
             if (cell.integer >= -kRkIntegerLimit && cell.integer < kRkIntegerLimit) {
-                biff::Record rk(biff::record::kRk);
-                rk.u16(row).u16(column).u16(format).u32(static_cast<std::uint32_t>(cell.integer * 4) | kRkIntegerFlag);
-                rk.writeTo(cells_);
+                biff::CellRecord(biff::record::kRk, row, column, format)
+                    .u32(static_cast<std::uint32_t>(cell.integer * 4) | kRkIntegerFlag)
+                    .writeTo(cells_);
             } else {
                 putNumber(row, column, format, static_cast<double>(cell.integer));
             }
@@ -144,9 +144,7 @@ void WorksheetBuilder::writeCell(std::uint16_t row, std::uint16_t column, const 
         case CellKind::Image:  // pictures have no place in a cell of the workbook
         case CellKind::Empty: break;
     }
-    biff::Record blank(biff::record::kBlank);
-    blank.u16(row).u16(column).u16(format);
-    blank.writeTo(cells_);
+    biff::CellRecord(biff::record::kBlank, row, column, format).writeTo(cells_);
 }
 
 void WorksheetBuilder::writeText(std::uint16_t row, std::uint16_t column, std::uint16_t format,
@@ -163,15 +161,11 @@ void WorksheetBuilder::writeText(std::uint16_t row, std::uint16_t column, std::u
         if (context_.warn)
             context_.warn(export_messages::excelTextCut(utf16ToUtf8(name_), row, column, length, limit));
     }
-    biff::Record label(biff::record::kLabelSst);
-    label.u16(row).u16(column).u16(format).u32(context_.strings.add(text_));
-    label.writeTo(cells_);
+    biff::CellRecord(biff::record::kLabelSst, row, column, format).u32(context_.strings.add(text_)).writeTo(cells_);
 }
 
 void WorksheetBuilder::putNumber(std::uint16_t row, std::uint16_t column, std::uint16_t format, double value) {
-    biff::Record number(biff::record::kNumber);
-    number.u16(row).u16(column).u16(format).f64(value);
-    number.writeTo(cells_);
+    biff::CellRecord(biff::record::kNumber, row, column, format).f64(value).writeTo(cells_);
 }
 
 // A spanned cell becomes a merged range, cut at the worksheet's edges.
