@@ -123,7 +123,7 @@ GridCellTable::ColumnScratch GridCellTable::scratchFor(const Column& column) con
 
 std::string_view GridCellTable::dateText(const Column& column, DateTime value, ColumnScratch& scratch) const {
     const bool days = column.dataType == FieldType::Date;
-    const std::size_t slots = days ? ColumnScratch::kDaySlots : ColumnScratch::kDateSlots;
+    constexpr std::size_t slots = ColumnScratch::kDateSlots;
     if (scratch.dates.size() != slots) scratch.dates.assign(slots, {});
     const std::uint64_t bits = bytes::bitsFromDouble(value);
     const bool wholeDay = days && value >= -1e9 && value <= 1e9;

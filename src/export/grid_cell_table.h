@@ -82,9 +82,9 @@ private:
     // What a row keeps per column while it is visited: the column's reader, the text of a
     // formatted value, and the texts of recent date-time values (tables repeat their dates a lot).
     struct ColumnScratch {
+        // Few enough to stay in the cache: a text made again costs less than a slot fetched
+        // from memory, so a larger table of every day's text ran slower.
         static constexpr std::size_t kDateSlots = 256;
-        // A date column keeps a slot for each day of 179 years, so it makes each day's text once.
-        static constexpr std::size_t kDaySlots = 65536;
         ColumnReader reader;
         std::string text;
         std::vector<DateText> dates;

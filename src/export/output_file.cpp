@@ -67,7 +67,7 @@ void OutputFile::putDecimal(std::uint64_t value) {
     write(std::string_view(text, static_cast<std::size_t>(result.ptr - text)));
 }
 
-void OutputFile::put(std::size_t count, char c) {
+void OutputFile::putRun(std::size_t count, char c) {
     while (count > 0) {
         if (used_ == kBufferSize) flush();
         const std::size_t piece = std::min(count, kBufferSize - used_);

@@ -41,7 +41,15 @@ public:
     void putDecimal(std::int64_t value);
     void putDecimal(std::uint64_t value);
     void putDecimal(int value) { putDecimal(static_cast<std::int64_t>(value)); }
-    void put(std::size_t count, char c);
+    void put(std::size_t count, char c) {
+        // Padding is mostly a few blanks: one fixed-size copy from a run of them, when it fits.
+        if (c == ' ' && count <= kBlankRun && kBlankRun <= kBufferSize - used_) {
+            std::char_traits<char>::copy(buffer_.get() + used_, kBlanks, kBlankRun);
+            used_ += count;
+        } else {
+            putRun(count, c);
+        }
+    }
 
     // Bytes written so far.
     std::uint64_t position() const { return flushed_ + used_; }
@@ -64,7 +72,10 @@ protected:
 
 private:
     static constexpr std::size_t kBufferSize = 1 << 20;
+    static constexpr std::size_t kBlankRun = 32;
+    static constexpr char kBlanks[kBlankRun + 1] = "                                ";
 
+    void putRun(std::size_t count, char c);
     // Hands the full buffer over to be written and goes on with an empty one.
     void flush();
     void writeLarge(std::string_view bytes);

@@ -58,14 +58,20 @@ void writeTextFile(const CellTable& table, const std::string& fileName,
     const std::vector<std::size_t> widths = pad ? measureColumns(table) : std::vector<std::size_t>();
     std::string scratch;
     // Pieces go straight into the file's buffer: no line is assembled first.
+    // Most exports put nothing around the values.
+    const bool bare = settings.before.empty() && settings.after.empty() && pad;
     table.forEachRow([&](std::int64_t, const CellRow& row) {
         for (std::size_t i = 0; i < row.cells.size(); ++i) {
             const Cell& cell = row.cells[i];
             const std::string_view text = cellText(cell, scratch);
-            out.write(settings.before);
-            out.write(text);
-            out.write(settings.after);
-            if (i + 1 < row.cells.size()) out.write(settings.separator);
+            if (bare) {
+                out.write(text);
+            } else {
+                out.write(settings.before);
+                out.write(text);
+                out.write(settings.after);
+                if (i + 1 < row.cells.size()) out.write(settings.separator);
+            }
             if (pad) {
                 const std::size_t width = spannedWidth(widths, cell);
                 out.put(2 + (width > text.size() ? width - text.size() : 0), ' ');

@@ -277,7 +277,7 @@ TEST(GridCellWidths, DateColumnsMatchTheirTextsUnderEveryPicture) {
     SystemFormats::setCurrent(SystemFormats{});
 }
 
-// Date texts are kept from chunk to chunk in one slot per day number modulo 65,536: days that
+// Date texts are kept from chunk to chunk in one slot per day number modulo 256: days that
 // share a slot, values that are not whole days and days far outside any slot range must still
 // show their own text in every chunk.
 TEST(GridCellDates, KeptDateTextsShowEachValuesOwnText) {
@@ -285,7 +285,8 @@ TEST(GridCellDates, KeptDateTextsShowEachValuesOwnText) {
     const DateTime day = encodeDate(1900, 1, 1);
     const std::vector<std::pair<DateTime, std::string>> values = {
         {day, "1900-01-01"},
-        {day + 65536, "2079-06-07"},  // the same slot
+        {day + 256, "1900-09-14"},    // the same slot
+        {day + 65536, "2079-06-07"},  // and again
         {day + 0.75, "1900-01-01"},   // not a whole day, same slot again
         {encodeDate(9999, 12, 31), "9999-12-31"},
         {encodeDate(1, 1, 1), "0001-01-01"},
