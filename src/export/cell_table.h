@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -92,6 +93,14 @@ struct CellRow {
     std::vector<Cell> cells;
 };
 
+// Turns rows into the bytes of an export file. One formatter is used by one thread at a time.
+class RowFormatter {
+public:
+    virtual ~RowFormatter() = default;
+    // Appends the row's bytes to out.
+    virtual void format(const CellRow& row, std::string& out) = 0;
+};
+
 // A source of cells that is walked row by row, so a table of any size is exported without
 // its texts being held in memory all at once.
 class CellTable {
@@ -112,6 +121,13 @@ public:
     // Visits every row from the first; may be called more than once.
     virtual void forEachRow(const RowVisitor& visit) const = 0;
 
+    using FormatterMaker = std::function<std::unique_ptr<RowFormatter>()>;
+    using BytesSink = std::function<void(std::string_view bytes)>;
+    // The bytes of every row from the first, in row order, handed to sink on the calling
+    // thread. A table may format runs of rows on a second thread at the same time, each thread
+    // with a formatter of its own from make; this one formats every row with one formatter.
+    virtual void formatRows(const FormatterMaker& make, const BytesSink& sink) const;
+
     // The length in bytes of each column's longest text as a text file writes it (numbers
     // formatted, images and empty cells as no text; a cell spanning n columns counts its
     // length divided by n in each), when the table can tell it more cheaply than by visiting
@@ -122,6 +138,10 @@ public:
     }
 
     int totalWidth() const;
+
+protected:
+    // formatRows hands rows formatted on one thread to its sink in pieces of about this size.
+    static constexpr std::size_t kRowPieceSize = 1 << 16;
 };
 
 }  // namespace korvane

@@ -1,11 +1,47 @@
 #include "export/chunked_cell_table.h"
 
 #include <algorithm>
+#include <chrono>
 #include <mutex>
+#include <optional>
 
+#include "export/rows_in_turns.h"
 #include "loading/memory_table.h"
 
 namespace korvane {
+namespace {
+
+// Rows formatted by one thread before the other takes its turn: enough to make the hand-over
+// rare, few enough for a block's bytes to stay in the cache.
+constexpr std::size_t kBlockRows = 512;
+
+// Whether the writer keeps the load waiting. A writer that waits for its chunks gains nothing
+// from a second thread: the load is the slower stage, and both cores are better left to it.
+class WriterPace {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    void chunkArrived() {
+        started_ = Clock::now();
+        if (visited_) waited_ = started_ - visitEnded_;
+    }
+    void chunkVisited() {
+        visitEnded_ = Clock::now();
+        worked_ = visitEnded_ - started_;
+        visited_ = true;
+    }
+    // Until a chunk has been visited, the writer is taken to be the slower stage.
+    bool writerIsSlower() const { return !visited_ || waited_ * 8 < worked_; }
+
+private:
+    Clock::time_point started_;
+    Clock::time_point visitEnded_;
+    Clock::duration waited_{};
+    Clock::duration worked_{};
+    bool visited_ = false;
+};
+
+}  // namespace
 
 ChunkedCellTable::ChunkedCellTable(const GridView& firstView, const RecordChunks& chunks)
     : firstView_(firstView), chunks_(chunks), first_(firstView, true) {}
@@ -33,6 +69,50 @@ void ChunkedCellTable::forEachRow(const RowVisitor& visit) const {
         const GridView view = chunkView(chunk);
         GridCellTable(view, true).forEachRecordRow(firstOrdinal, visit, dateTexts_);
     });
+}
+
+void ChunkedCellTable::formatRows(const FormatterMaker& make, const BytesSink& sink) const {
+    const std::unique_ptr<RowFormatter> mine = make();
+    std::string bytes;
+    first_.forEachHeaderRow([&](std::int64_t, const CellRow& row) { mine->format(row, bytes); });
+    const bool turnsPossible = !first_.showsPictures();
+    std::unique_ptr<RowFormatter> second;
+    GridCellTable::KeptDateTexts secondDates;
+    std::optional<RowsInTurns> turns;
+    WriterPace pace;
+    chunks_.loadChunks([&](const MemoryTable& chunk, std::size_t firstOrdinal) {
+        pace.chunkArrived();
+        const GridView view = chunkView(chunk);
+        const GridCellTable cells(view, true);
+        const std::size_t records = cells.recordCount();
+        if (turnsPossible && records >= 4 * kBlockRows && pace.writerIsSlower()) {
+            if (!bytes.empty()) sink(bytes);
+            bytes.clear();
+            if (!second) second = make();
+            if (!turns) turns.emplace();
+            turns->format(
+                records, kBlockRows,
+                [&](int side, std::size_t begin, std::size_t end, std::string& out) {
+                    RowFormatter& formatter = side == 0 ? *mine : *second;
+                    cells.forEachRecordRow(
+                        firstOrdinal, begin, end, [&](std::int64_t, const CellRow& row) { formatter.format(row, out); },
+                        side == 0 ? dateTexts_ : secondDates);
+                },
+                sink);
+        } else {
+            cells.forEachRecordRow(
+                firstOrdinal,
+                [&](std::int64_t, const CellRow& row) {
+                    mine->format(row, bytes);
+                    if (bytes.size() < kRowPieceSize) return;
+                    sink(bytes);
+                    bytes.clear();
+                },
+                dateTexts_);
+        }
+        pace.chunkVisited();
+    });
+    if (!bytes.empty()) sink(bytes);
 }
 
 // Fields no column shows are never needed; a column whose width has come to the longest text

@@ -28,6 +28,9 @@ public:
     const std::vector<CellStyle>& styles() const override { return first_.styles(); }
     bool showGridLines() const override { return first_.showGridLines(); }
     void forEachRow(const RowVisitor& visit) const override;
+    // While the writer is slower than the load, a chunk's rows are formatted on two threads in
+    // turns (not when a column may show pictures, which one thread saves in order).
+    void formatRows(const FormatterMaker& make, const BytesSink& sink) const override;
     bool longestTexts(std::vector<std::size_t>& widths) const override;
 
 private:

@@ -236,6 +236,11 @@ void GridCellTable::forEachRecordRow(std::size_t firstOrdinal, const RowVisitor&
 }
 
 void GridCellTable::forEachRecordRow(std::size_t firstOrdinal, const RowVisitor& visit, KeptDateTexts& kept) const {
+    forEachRecordRow(firstOrdinal, 0, recordCount(), visit, kept);
+}
+
+void GridCellTable::forEachRecordRow(std::size_t firstOrdinal, std::size_t begin, std::size_t end,
+                                     const RowVisitor& visit, KeptDateTexts& kept) const {
     CellRow row;
     row.cells.resize(columns_.size());
     for (std::size_t i = 0; i < columns_.size(); ++i) {
@@ -247,13 +252,17 @@ void GridCellTable::forEachRecordRow(std::size_t firstOrdinal, const RowVisitor&
     for (const Column& column : columns_) scratch.push_back(scratchFor(column));
     kept.resize(columns_.size());
     for (std::size_t i = 0; i < columns_.size(); ++i) scratch[i].dates.swap(kept[i]);
-    std::int64_t index = static_cast<std::int64_t>(firstOrdinal) + headerRowCount();
-    const std::size_t records = recordCount();
-    for (std::size_t ordinal = 0; ordinal < records; ++ordinal) {
+    end = std::min(end, recordCount());
+    std::int64_t index = static_cast<std::int64_t>(firstOrdinal + begin) + headerRowCount();
+    for (std::size_t ordinal = begin; ordinal < end; ++ordinal) {
         makeRecordRow(recordAt(ordinal), firstOrdinal + ordinal, row, scratch);
         visit(index++, row);
     }
     for (std::size_t i = 0; i < columns_.size(); ++i) scratch[i].dates.swap(kept[i]);
+}
+
+bool GridCellTable::showsPictures() const {
+    return std::any_of(columns_.begin(), columns_.end(), [](const Column& column) { return column.picture; });
 }
 
 }  // namespace korvane

@@ -62,6 +62,13 @@ public:
     // chunk: a table repeats its dates across all of its records, not only within a chunk.
     using KeptDateTexts = std::vector<std::vector<DateText>>;
     void forEachRecordRow(std::size_t firstOrdinal, const RowVisitor& visit, KeptDateTexts& kept) const;
+    // The record rows from ordinal begin up to end (within recordCount()). Two threads may
+    // visit ranges of one table at once, each with texts kept of its own.
+    void forEachRecordRow(std::size_t firstOrdinal, std::size_t begin, std::size_t end, const RowVisitor& visit,
+                          KeptDateTexts& kept) const;
+
+    // Whether a column may show pictures (which are saved in the order they are met).
+    bool showsPictures() const;
 
     // Columns are fitted to their caption and to the texts of this many first records.
     static constexpr std::size_t kFitRecords = 100;

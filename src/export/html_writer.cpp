@@ -159,18 +159,16 @@ struct CellOpening {
     }
 };
 
-class HtmlRowWriter {
+class HtmlRowFormatter : public RowFormatter {
 public:
-    HtmlRowWriter(OutputFile& out, const CellTable& table, const std::string& fileName)
-        : out_(out), images_(fileName), openings_(static_cast<std::size_t>(std::max(table.columnCount(), 0))) {}
+    HtmlRowFormatter(const CellTable& table, ImageFiles& images)
+        : images_(images), openings_(static_cast<std::size_t>(std::max(table.columnCount(), 0))) {}
 
-    void write(const CellRow& row) {
-        line_ = "<TR>\r\n";
-        for (const Cell& cell : row.cells) appendCell(cell, row.height);
-        line_ += "</TR>\r\n";
-        out_.write(line_);
+    void format(const CellRow& row, std::string& out) override {
+        out += "<TR>\r\n";
+        for (const Cell& cell : row.cells) appendCell(out, cell, row.height);
+        out += "</TR>\r\n";
     }
-    void keepImages() { images_.keep(); }
 
 private:
     static void appendOpening(std::string& out, const Cell& cell, int height) {
@@ -192,46 +190,44 @@ private:
         out += "px>";
     }
 
-    void appendCell(const Cell& cell, int height) {
+    void appendCell(std::string& line, const Cell& cell, int height) {
         if (cell.column >= 0 && static_cast<std::size_t>(cell.column) < openings_.size()) {
             CellOpening& opening = openings_[static_cast<std::size_t>(cell.column)];
             if (!opening.fits(cell, height)) {
                 opening = CellOpening{cell.colSpan, cell.rowSpan, cell.alignment, cell.style, height, {}};
                 appendOpening(opening.tag, cell, height);
             }
-            line_ += opening.tag;
+            line += opening.tag;
         } else {
-            appendOpening(line_, cell, height);
+            appendOpening(line, cell, height);
         }
-        appendContent(cell);
-        line_ += "</TD>\r\n";
+        appendContent(line, cell);
+        line += "</TD>\r\n";
     }
 
-    void appendContent(const Cell& cell) {
+    void appendContent(std::string& line, const Cell& cell) {
         switch (cell.kind) {
             case CellKind::Text:
                 if (!cell.text.empty()) {
-                    appendHtmlText(line_, cell.text);
+                    appendHtmlText(line, cell.text);
                     return;
                 }
                 break;
             case CellKind::Float:
-            case CellKind::Integer: appendNumberText(line_, cell); return;
+            case CellKind::Integer: appendNumberText(line, cell); return;
             case CellKind::Image: {
-                line_ += "<img src=\"";
-                appendHtmlText(line_, images_.save(cell.image));
-                line_ += "\"></img>";
+                line += "<img src=\"";
+                appendHtmlText(line, images_.save(cell.image));
+                line += "\"></img>";
                 return;
             }
             case CellKind::Empty: break;
         }
-        line_ += "&nbsp";
+        line += "&nbsp";
     }
 
-    OutputFile& out_;
-    ImageFiles images_;
+    ImageFiles& images_;
     std::vector<CellOpening> openings_;  // by column
-    std::string line_;
 };
 
 }  // namespace
@@ -245,11 +241,12 @@ void writeHtmlFile(const CellTable& table, const std::string& fileName) {
     OutputFile out(fileName);
     writeHead(out, table, fileName);
     writeSizingRow(out, table);
-    HtmlRowWriter rows(out, table, fileName);
-    table.forEachRow([&](std::int64_t, const CellRow& row) { rows.write(row); });
+    ImageFiles images(fileName);
+    table.formatRows([&] { return std::make_unique<HtmlRowFormatter>(table, images); },
+                     [&](std::string_view bytes) { out.write(bytes); });
     out.write("</TABLE>\r\n</BODY>\r\n</HTML>");
     out.close();
-    rows.keepImages();
+    images.keep();
 }
 
 }  // namespace korvane

@@ -163,20 +163,18 @@ struct CellOpening {
     }
 };
 
-class XmlRowWriter {
+class XmlRowFormatter : public RowFormatter {
 public:
-    XmlRowWriter(OutputFile& out, const CellTable& table, const std::string& fileName)
-        : out_(out), table_(table), images_(fileName), openings_(static_cast<std::size_t>(std::max(table.columnCount(), 0))) {
+    XmlRowFormatter(const CellTable& table, ImageFiles& images)
+        : table_(table), images_(images), openings_(static_cast<std::size_t>(std::max(table.columnCount(), 0))) {
         for (const CellStyle& style : table.styles()) styleEncoders_.push_back(&encoderFor(style.font.charset));
     }
 
-    void write(const CellRow& row) {
-        line_ = "<LINE>\r\n";
-        for (const Cell& cell : row.cells) appendCell(cell);
-        line_ += "</LINE>";
-        out_.write(line_);
+    void format(const CellRow& row, std::string& out) override {
+        out += "<LINE>\r\n";
+        for (const Cell& cell : row.cells) appendCell(out, cell);
+        out += "</LINE>";
     }
-    void keepImages() { images_.keep(); }
 
 private:
     int cellWidth(const Cell& cell) const {
@@ -203,46 +201,46 @@ private:
         out += "\">";
     }
 
-    void appendCell(const Cell& cell) {
+    void appendCell(std::string& line, const Cell& cell) {
         if (cell.column >= 0 && static_cast<std::size_t>(cell.column) < openings_.size()) {
             CellOpening& opening = openings_[static_cast<std::size_t>(cell.column)];
             if (!opening.fits(cell)) {
                 opening = CellOpening{cell.colSpan, cell.rowSpan, cell.alignment, cell.style, {}};
                 appendOpening(opening.tag, cell);
             }
-            line_ += opening.tag;
+            line += opening.tag;
         } else {
-            appendOpening(line_, cell);
+            appendOpening(line, cell);
         }
-        appendContent(cell);
-        line_ += "</CELL>\r\n";
+        appendContent(line, cell);
+        line += "</CELL>\r\n";
     }
 
-    void appendContent(const Cell& cell) {
+    void appendContent(std::string& line, const Cell& cell) {
         switch (cell.kind) {
             case CellKind::Text:
                 if (!cell.text.empty()) {
-                    appendText(cell.text, cell.style);
+                    appendText(line, cell.text, cell.style);
                     return;
                 }
                 break;
             case CellKind::Float:
-            case CellKind::Integer: appendNumberText(line_, cell); return;
+            case CellKind::Integer: appendNumberText(line, cell); return;
             case CellKind::Image:
-                line_ += "<IMAGE Src=\"";
-                appendAttributeText(line_, images_.save(cell.image));
-                line_ += "\"></IMAGE>";
+                line += "<IMAGE Src=\"";
+                appendAttributeText(line, images_.save(cell.image));
+                line += "\"></IMAGE>";
                 return;
             case CellKind::Empty: break;
         }
-        line_ += '.';
+        line += '.';
     }
 
     // Text is decoded from the code page of the cell font's character set.
-    void appendText(std::string_view text, int style) {
+    void appendText(std::string& line, std::string_view text, int style) {
         const std::size_t index = static_cast<std::size_t>(style);
         const XmlCellEncoder& encoder = index < styleEncoders_.size() ? *styleEncoders_[index] : encoderFor(0);
-        encoder.append(line_, text);
+        encoder.append(line, text);
     }
 
     const XmlCellEncoder& encoderFor(int charset) {
@@ -260,13 +258,11 @@ private:
         std::unique_ptr<XmlCellEncoder> encoder;
     };
 
-    OutputFile& out_;
     const CellTable& table_;
-    ImageFiles images_;
+    ImageFiles& images_;
     std::map<int, CodePage> codePages_;
     std::vector<const XmlCellEncoder*> styleEncoders_;
     std::vector<CellOpening> openings_;  // by column
-    std::string line_;
 };
 
 }  // namespace
@@ -321,8 +317,9 @@ void writeXmlFile(const CellTable& table, const std::string& fileName) {
     OutputFile out(fileName);
     writeHead(out, table, fileName, styleSheetName);
     writeSizingLine(out, table);
-    XmlRowWriter rows(out, table, fileName);
-    table.forEachRow([&](std::int64_t, const CellRow& row) { rows.write(row); });
+    ImageFiles images(fileName);
+    table.formatRows([&] { return std::make_unique<XmlRowFormatter>(table, images); },
+                     [&](std::string_view bytes) { out.write(bytes); });
     out.write("</LINES></CACHE>");
     // Both files are finished before either replaces its target, so that a failure leaves
     // the two as they were.
@@ -330,7 +327,7 @@ void writeXmlFile(const CellTable& table, const std::string& fileName) {
     styleSheet.write(xmlExportStyleSheet());
     out.close();
     styleSheet.close();
-    rows.keepImages();
+    images.keep();
 }
 
 }  // namespace korvane

@@ -226,6 +226,33 @@ std::size_t countOf(const std::string& text, const std::string& piece) {
     return count;
 }
 
+// Chunks large enough for their rows to be formatted on two threads in turns, and a last chunk
+// too small for it; dates repeat across the blocks of each thread.
+TEST(ChunkedConversionInTurns, TheDisplayFormatsGiveTheBytesOfTheWholeTable) {
+    TempDir in;
+    DbfBuilder table(0x03);
+    table.field("NAME", 'C', 24).field("PRICE", 'N', 9, 2).field("PAID", 'L', 1).field("BORN", 'D', 8);
+    for (int r = 0; r < 12000; ++r)
+        table.record({"name " + std::to_string(r) + (r % 97 == 0 ? " & <x>\"" : ""), std::to_string(r % 1000) + ".5",
+                      r % 3 ? "T" : "F", "19" + std::to_string(50 + r % 40) + "0" + std::to_string(1 + r % 9) + "15"},
+                     r % 101 == 0);
+    table.write(in.file("many.dbf"));
+    for (const char* format : {"html", "xml"}) {
+        SCOPED_TRACE(format);
+        const RunResult whole = convert(in.path(), format, 0);
+        for (const std::size_t chunkRecords : {std::size_t{5000}, std::size_t{65536}}) {
+            const RunResult chunked = convert(in.path(), format, chunkRecords);
+            EXPECT_EQ(chunked.console, whole.console);
+            ASSERT_EQ(chunked.files.size(), whole.files.size());
+            for (const auto& [name, contents] : whole.files) {
+                const auto found = chunked.files.find(name);
+                ASSERT_NE(found, chunked.files.end()) << name;
+                EXPECT_TRUE(found->second == contents) << name << " differs with chunks of " << chunkRecords;
+            }
+        }
+    }
+}
+
 TEST_F(ChunkedConversion, TheLiveRecordsAreExportedInOrderAcrossTheChunks) {
     const RunResult run = convert(in.file("orders.dbf"), "csv", 3);
     ASSERT_EQ(run.files.count("orders.csv"), 1u);
