@@ -1,10 +1,10 @@
 #include "export/html_writer.h"
 
-#include <algorithm>
 #include <array>
 
 #include "common/file_names.h"
 #include "common/host_codepage.h"
+#include "export/cell_openings.h"
 #include "export/cell_text.h"
 #include "export/code_page_text.h"
 #include "export/export_paths.h"
@@ -144,25 +144,10 @@ const char* alignmentName(Alignment alignment) {
     return "LEFT";
 }
 
-// What a cell's opening tag says, and the tag; a column's cells mostly open alike.
-struct CellOpening {
-    int colSpan = 0;
-    int rowSpan = 0;
-    Alignment alignment = Alignment::Left;
-    int style = -1;
-    int height = -1;
-    std::string tag;
-
-    bool fits(const Cell& cell, int rowHeight) const {
-        return colSpan == cell.colSpan && rowSpan == cell.rowSpan && alignment == cell.alignment &&
-               style == cell.style && height == rowHeight;
-    }
-};
-
 class HtmlRowFormatter : public RowFormatter {
 public:
     HtmlRowFormatter(const CellTable& table, ImageFiles& images)
-        : images_(images), openings_(static_cast<std::size_t>(std::max(table.columnCount(), 0))) {}
+        : images_(images), openings_(table.columnCount()) {}
 
     void format(const CellRow& row, std::string& out) override {
         out += "<TR>\r\n";
@@ -191,16 +176,8 @@ private:
     }
 
     void appendCell(std::string& line, const Cell& cell, int height) {
-        if (cell.column >= 0 && static_cast<std::size_t>(cell.column) < openings_.size()) {
-            CellOpening& opening = openings_[static_cast<std::size_t>(cell.column)];
-            if (!opening.fits(cell, height)) {
-                opening = CellOpening{cell.colSpan, cell.rowSpan, cell.alignment, cell.style, height, {}};
-                appendOpening(opening.tag, cell, height);
-            }
-            line += opening.tag;
-        } else {
-            appendOpening(line, cell, height);
-        }
+        openings_.append(line, cell, height,
+                         [height](std::string& out, const Cell& opened) { appendOpening(out, opened, height); });
         appendContent(line, cell);
         line += "</TD>\r\n";
     }
@@ -227,7 +204,7 @@ private:
     }
 
     ImageFiles& images_;
-    std::vector<CellOpening> openings_;  // by column
+    CellOpenings openings_;
 };
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include "export/xml_writer.h"
 
-#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstring>
@@ -8,6 +7,7 @@
 #include <memory>
 
 #include "common/file_names.h"
+#include "export/cell_openings.h"
 #include "export/cell_text.h"
 #include "export/code_page_text.h"
 #include "export/export_paths.h"
@@ -150,23 +150,10 @@ const char* cellAlign(Alignment alignment) {
     return "left\"";
 }
 
-// What a cell's opening tag says, and the tag; a column's cells mostly open alike.
-struct CellOpening {
-    int colSpan = 0;
-    int rowSpan = 0;
-    Alignment alignment = Alignment::Left;
-    int style = -1;
-    std::string tag;
-
-    bool fits(const Cell& cell) const {
-        return colSpan == cell.colSpan && rowSpan == cell.rowSpan && alignment == cell.alignment && style == cell.style;
-    }
-};
-
 class XmlRowFormatter : public RowFormatter {
 public:
     XmlRowFormatter(const CellTable& table, ImageFiles& images)
-        : table_(table), images_(images), openings_(static_cast<std::size_t>(std::max(table.columnCount(), 0))) {
+        : table_(table), images_(images), openings_(table.columnCount()) {
         for (const CellStyle& style : table.styles()) styleEncoders_.push_back(&encoderFor(style.font.charset));
     }
 
@@ -202,16 +189,7 @@ private:
     }
 
     void appendCell(std::string& line, const Cell& cell) {
-        if (cell.column >= 0 && static_cast<std::size_t>(cell.column) < openings_.size()) {
-            CellOpening& opening = openings_[static_cast<std::size_t>(cell.column)];
-            if (!opening.fits(cell)) {
-                opening = CellOpening{cell.colSpan, cell.rowSpan, cell.alignment, cell.style, {}};
-                appendOpening(opening.tag, cell);
-            }
-            line += opening.tag;
-        } else {
-            appendOpening(line, cell);
-        }
+        openings_.append(line, cell, 0, [this](std::string& out, const Cell& opened) { appendOpening(out, opened); });
         appendContent(line, cell);
         line += "</CELL>\r\n";
     }
@@ -262,7 +240,7 @@ private:
     ImageFiles& images_;
     std::map<int, CodePage> codePages_;
     std::vector<const XmlCellEncoder*> styleEncoders_;
-    std::vector<CellOpening> openings_;  // by column
+    CellOpenings openings_;
 };
 
 }  // namespace
