@@ -158,16 +158,16 @@ SpoolFile::SpoolFile(const std::string& directory) : OutputFile(AnonymousTag{}, 
 
 void SpoolFile::copyTo(OutputFile& out, std::uint64_t offset, std::uint64_t length) {
     settle();
-    constexpr std::size_t kChunk = 1 << 20;
-    std::unique_ptr<char[]> chunk(new char[kChunk]);
+    // Straight into out's buffer: the bytes are copied once on their way through.
     while (length > 0) {
-        const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(length, kChunk));
-        const ssize_t got = ::pread(descriptor(), chunk.get(), want, static_cast<off_t>(offset));
+        if (out.used_ == kBufferSize) out.flush();
+        const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(length, kBufferSize - out.used_));
+        const ssize_t got = ::pread(descriptor(), out.buffer_.get() + out.used_, want, static_cast<off_t>(offset));
         if (got < 0 && errno == EINTR) continue;
         if (got <= 0)
             throw WriteError(export_messages::writeFailed(
                 out.fileName(), got < 0 ? std::strerror(errno) : "scratch file ended early"));
-        out.write(chunk.get(), static_cast<std::size_t>(got));
+        out.used_ += static_cast<std::size_t>(got);
         offset += static_cast<std::uint64_t>(got);
         length -= static_cast<std::uint64_t>(got);
     }

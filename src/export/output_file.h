@@ -71,6 +71,8 @@ protected:
     int descriptor() const { return fd_; }
 
 private:
+    friend class SpoolFile;  // reads its bytes straight into another file's buffer
+
     static constexpr std::size_t kBufferSize = 1 << 20;
     static constexpr std::size_t kBlankRun = 32;
     static constexpr char kBlanks[kBlankRun + 1] = "                                ";

@@ -1,5 +1,6 @@
 #include "export/excel/biff_record.h"
 
+#include <cstring>
 #include <stdexcept>
 
 #include "common/byte_order.h"
@@ -23,8 +24,16 @@ std::string eofRecord() {
 }
 
 bool fitsCompressed(std::u16string_view text) {
-    for (const char16_t c : text)
-        if (c > 0xFF) return false;
+    // Four units at a time: most texts are long runs of Latin letters.
+    constexpr std::uint64_t kHighBytes = 0xFF00FF00FF00FF00ull;
+    std::size_t at = 0;
+    for (; at + 4 <= text.size(); at += 4) {
+        std::uint64_t units;
+        std::memcpy(&units, text.data() + at, sizeof units);
+        if (units & kHighBytes) return false;
+    }
+    for (; at < text.size(); ++at)
+        if (text[at] > 0xFF) return false;
     return true;
 }
 

@@ -105,6 +105,7 @@ ExcelFormats::ExcelFormats(const std::vector<CellStyle>& styles) : styles_(style
                                         : ExcelPalette::kAutomaticBorder;
         styleColours_.push_back(colours);
     }
+    cellFormats_.assign(styles_.size() * (kMostDecimals + 2), 0);
 }
 
 std::uint16_t ExcelFormats::numberFormat(int decimals) {
@@ -120,13 +121,13 @@ std::uint16_t ExcelFormats::numberFormat(int decimals) {
 
 std::uint16_t ExcelFormats::cellFormat(int style, int decimals) {
     if (style < 0 || static_cast<std::size_t>(style) >= styles_.size()) return kDefaultCellFormat;
-    const auto key = std::make_pair(style, std::clamp(decimals, -1, 30));
-    const auto found = cellFormats_.find(key);
-    if (found != cellFormats_.end()) return found->second;
-    const auto index = static_cast<std::uint16_t>(kFirstCellFormat + cellFormatList_.size());
-    cellFormatList_.emplace_back(style, numberFormat(key.second));
-    cellFormats_.emplace(key, index);
-    return index;
+    decimals = std::clamp(decimals, -1, kMostDecimals);
+    std::uint16_t& known = cellFormats_[static_cast<std::size_t>(style) * (kMostDecimals + 2) +
+                                        static_cast<std::size_t>(decimals + 1)];
+    if (known != 0) return known;
+    known = static_cast<std::uint16_t>(kFirstCellFormat + cellFormatList_.size());
+    cellFormatList_.emplace_back(style, numberFormat(decimals));
+    return known;
 }
 
 std::string ExcelFormats::globalsRecords() const {

@@ -42,7 +42,11 @@ private:
     std::vector<std::uint16_t> fontColours_;       // palette index per distinct font
     std::vector<std::uint16_t> styleFonts_;        // font index per style
     std::vector<StyleColours> styleColours_;
-    std::map<std::pair<int, int>, std::uint16_t> cellFormats_;
+    // Decimals a number format is made for: -1 (the general format) up to this.
+    static constexpr int kMostDecimals = 30;
+    // XF index by style and decimals (style * (kMostDecimals + 2) + decimals + 1); 0 until
+    // a cell asks for it, as every cell does, so it is found without a search.
+    std::vector<std::uint16_t> cellFormats_;
     std::vector<std::pair<int, std::uint16_t>> cellFormatList_;  // style, number format
     std::map<int, std::uint16_t> customNumberFormats_;          // decimals -> format index
 };
