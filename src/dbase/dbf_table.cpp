@@ -433,6 +433,20 @@ std::shared_ptr<DbfBlobStream> DbfTable::createBlobStream(int field) {
 
 const std::string& DbfTable::blobContents(int field) { return refreshBlobStream(field).data(); }
 
+bool DbfTable::namesNoBlock(int field) {
+    checkFieldIndex(field);
+    const DbfFieldDef& def = file_->fieldDefs()[field];
+    if (!def.isBlobField() || def.holdsBytesInRecord()) return false;
+    if (file_->getFieldData(def, FieldType::Integer, currentRecord(), nullptr)) return false;
+    // The next block named is read again, whichever block was read before.
+    if (const std::shared_ptr<DbfBlobStream>& stream = blobStreams_[static_cast<std::size_t>(field)]) {
+        stream->data_.clear();
+        stream->blockNumber_ = 0;
+        stream->position_ = 0;
+    }
+    return true;
+}
+
 DbfBlobStream& DbfTable::refreshBlobStream(int field) {
     checkFieldIndex(field);
     const DbfFieldDef& def = file_->fieldDefs()[field];

@@ -153,6 +153,10 @@ public:
     // The contents such a stream holds, without a stream of the caller's own; valid until
     // the next call for the field.
     const std::string& blobContents(int field);
+    // Whether a memo or blob field of the current record names no block of the memo file, so
+    // its contents are empty without being read (most memos of most tables are). When it
+    // does not, the field's stream is left as blobContents would leave it.
+    bool namesNoBlock(int field);
 
 private:
     void checkFieldIndex(int field) const;

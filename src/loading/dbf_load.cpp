@@ -63,6 +63,10 @@ void copyField(DbfTable& dataset, int f, MemoryTable& table, int d, LoadCodecs& 
         return;
     }
     if (dest.isBlob()) {
+        if (dataset.namesNoBlock(f)) {
+            table.clear(d);  // what empty contents give, without the memo file's stream
+            return;
+        }
         const std::string& data = dataset.blobContents(f);
         loadBlobContents(table, d, {reinterpret_cast<const std::uint8_t*>(data.data()), data.size()});
         return;

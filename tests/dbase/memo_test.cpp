@@ -208,6 +208,21 @@ TEST_F(BlobStreams, SameBlockIsNotReadAgainAndBlankFieldEmptiesTheStream) {
     EXPECT_EQ(dbf.createBlobStream(1)->size(), 0);
 }
 
+TEST_F(BlobStreams, ABlankFieldNamesNoBlockAndEmptiesTheStreamAsReadingItWould) {
+    EXPECT_FALSE(dbf.namesNoBlock(0));  // not a blob field
+    EXPECT_FALSE(dbf.namesNoBlock(1));
+    const auto stream = dbf.createBlobStream(1);
+    EXPECT_EQ(stream->data(), "memo text");
+    dbf.next();
+    dbf.next();
+    EXPECT_TRUE(dbf.namesNoBlock(1));
+    EXPECT_FALSE(dbf.namesNoBlock(2));
+    EXPECT_EQ(stream->size(), 0);
+    // The block held before is read again when a record names it.
+    dbf.first();
+    EXPECT_EQ(dbf.blobContents(1), "memo text");
+}
+
 TEST_F(BlobStreams, OnlyBlobFieldsGiveStreams) {
     try {
         dbf.createBlobStream(0);
