@@ -437,7 +437,9 @@ bool DbfTable::namesNoBlock(int field) {
     checkFieldIndex(field);
     const DbfFieldDef& def = file_->fieldDefs()[field];
     if (!def.isBlobField() || def.holdsBytesInRecord()) return false;
-    if (file_->getFieldData(def, FieldType::Integer, currentRecord(), nullptr)) return false;
+    // With a value asked for, as when the block is read: a null flag does not decide it.
+    DbfFieldValue value;
+    if (file_->getFieldData(def, FieldType::Integer, currentRecord(), &value)) return false;
     // The next block named is read again, whichever block was read before.
     if (const std::shared_ptr<DbfBlobStream>& stream = blobStreams_[static_cast<std::size_t>(field)]) {
         stream->data_.clear();

@@ -1,6 +1,7 @@
 #include "loading/dbf_load.h"
 
 #include <string>
+#include <vector>
 
 #include "common/error_sink.h"
 #include "dbase/dbf_memo.h"
@@ -42,47 +43,60 @@ struct FieldScratch {
     std::string text;
 };
 
-// One field of the record being appended; errors are the caller's.
-void copyField(DbfTable& dataset, int f, MemoryTable& table, int d, LoadCodecs& codecs, FieldScratch& scratch) {
+// How a field's value goes into its memory field: decided once per load, as it depends only
+// on the two fields' types and on whether text is converted.
+// Unmatched: the memory table has no such field (the table changed since it was prepared).
+enum class FieldRoute { Unmatched, ConvertedString, ConvertedText, RecordBytes, Blob, Integer, LargeInt, Float, Value };
+
+FieldRoute routeOf(FieldType stored, const MemoryTable& table, int d, bool conversionOn) {
+    if (d < 0 || d >= table.fieldCount()) return FieldRoute::Unmatched;
     const MemoryField& dest = table.fields(d);
-    const FieldType stored = dataset.fieldDefs()[static_cast<std::size_t>(f)].dataType;
-    if (codecs.conversionOn() && isConvertedTextType(dest.dataType())) {
-        if (stored == FieldType::String) {
-            // A string field's text as asString gives it, without a new string.
-            dataset.valueInto(f, scratch.value, scratch.text);
-            const bool hasText = scratch.value.form == DbfFieldValue::Form::Text;
-            table.setText(d, codecs.convert(hasText ? std::string_view(scratch.text) : std::string_view()));
-        } else {
-            table.setText(d, codecs.convert(dataset.asString(f)));
-        }
-        return;
-    }
-    if (dest.isBlob() && stored == FieldType::Bytes) {
-        // A bytes field (FoxPro's null flags among them) lives in the record, not in the memo file.
-        loadBlobContents(table, d, dataset.asBytes(f));
-        return;
-    }
-    if (dest.isBlob()) {
-        if (dataset.namesNoBlock(f)) {
-            table.clear(d);  // what empty contents give, without the memo file's stream
-            return;
-        }
-        const std::string& data = dataset.blobContents(f);
-        loadBlobContents(table, d, {reinterpret_cast<const std::uint8_t*>(data.data()), data.size()});
-        return;
-    }
+    if (conversionOn && isConvertedTextType(dest.dataType()))
+        return stored == FieldType::String ? FieldRoute::ConvertedString : FieldRoute::ConvertedText;
+    // A bytes field (FoxPro's null flags among them) lives in the record, not in the memo file.
+    if (dest.isBlob()) return stored == FieldType::Bytes ? FieldRoute::RecordBytes : FieldRoute::Blob;
     // A field without a value gives 0 for the integer and floating kinds.
     switch (stored) {
         case FieldType::Smallint:
         case FieldType::Integer:
-        case FieldType::Word: table.setInteger(d, dataset.asInteger(f)); break;
-        case FieldType::Largeint: table.setLargeInt(d, dataset.asLargeInt(f)); break;
+        case FieldType::Word: return FieldRoute::Integer;
+        case FieldType::Largeint: return FieldRoute::LargeInt;
         case FieldType::Float:
-        case FieldType::Currency: table.setFloat(d, dataset.asFloat(f)); break;
-        default:
+        case FieldType::Currency: return FieldRoute::Float;
+        default: return FieldRoute::Value;
+    }
+}
+
+// One field of the record being appended; errors are the caller's.
+void copyField(DbfTable& dataset, int f, FieldRoute route, MemoryTable& table, int d, LoadCodecs& codecs,
+               FieldScratch& scratch) {
+    switch (route) {
+        case FieldRoute::Unmatched: table.fields(d); return;  // raises the memory table's error
+        case FieldRoute::ConvertedString: {
+            // A string field's text as asString gives it, without a new string.
+            dataset.valueInto(f, scratch.value, scratch.text);
+            const bool hasText = scratch.value.form == DbfFieldValue::Form::Text;
+            table.setText(d, codecs.convert(hasText ? std::string_view(scratch.text) : std::string_view()));
+            return;
+        }
+        case FieldRoute::ConvertedText: table.setText(d, codecs.convert(dataset.asString(f))); return;
+        case FieldRoute::RecordBytes: loadBlobContents(table, d, dataset.asBytes(f)); return;
+        case FieldRoute::Blob: {
+            if (dataset.namesNoBlock(f)) {
+                table.clear(d);  // what empty contents give, without the memo file's stream
+                return;
+            }
+            const std::string& data = dataset.blobContents(f);
+            loadBlobContents(table, d, {reinterpret_cast<const std::uint8_t*>(data.data()), data.size()});
+            return;
+        }
+        case FieldRoute::Integer: table.setInteger(d, dataset.asInteger(f)); return;
+        case FieldRoute::LargeInt: table.setLargeInt(d, dataset.asLargeInt(f)); return;
+        case FieldRoute::Float: table.setFloat(d, dataset.asFloat(f)); return;
+        case FieldRoute::Value:
             dataset.valueInto(f, scratch.value, scratch.text);
             setFromValue(table, d, scratch.value, scratch.text);
-            break;
+            return;
     }
 }
 
@@ -106,6 +120,10 @@ void loadDbfTable(const LoadRequest& request, LoadObserver& observer) {
     FieldScratch scratch;
     dataset.open();
     const TablePart part = tablePart(dataset.recordCount(), request.part, request.partCount);
+    std::vector<FieldRoute> routes;
+    for (int f = 0; f < dataset.fieldCount(); ++f)
+        routes.push_back(routeOf(dataset.fieldDefs()[static_cast<std::size_t>(f)].dataType, table, f + 1,
+                                 codecs.conversionOn()));
     if (part.first > 0) dataset.firstFrom(part.first + 1);
 
     while (!dataset.eof() && dataset.recNo() <= part.end) {
@@ -118,7 +136,7 @@ void loadDbfTable(const LoadRequest& request, LoadObserver& observer) {
             if (f == 0) table.markModified();
             if (request.fieldSettled(f + 1)) continue;
             try {
-                copyField(dataset, f, table, f + 1, codecs, scratch);
+                copyField(dataset, f, routes[static_cast<std::size_t>(f)], table, f + 1, codecs, scratch);
             } catch (...) {
                 request.errorSink().reportCurrent(datasetSender());
             }

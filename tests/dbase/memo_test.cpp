@@ -223,6 +223,23 @@ TEST_F(BlobStreams, ABlankFieldNamesNoBlockAndEmptiesTheStreamAsReadingItWould) 
     EXPECT_EQ(dbf.blobContents(1), "memo text");
 }
 
+// Reading the block does not look at the null flag, so neither does the question.
+TEST(BlobStreamsOfNullableFields, AFlaggedFieldWithABlockNamesIt) {
+    TempDir dir;
+    DbfBuilder(0x30)
+        .field(FieldSpec{"NOTE", 'M', 4, 0, 0x02})
+        .field(FieldSpec{"_NullFlags", '0', 1, 0, 0x05})
+        .record({le32(8), "\x01"})
+        .write(dir.file("t.dbf"));
+    MemoBuilder::foxPro(64).foxProValue(8, "memo text").write(dir.file("t.fpt"));
+    DbfTable dbf;
+    dbf.setTableName(dir.file("t.dbf"));
+    dbf.open();
+    EXPECT_TRUE(dbf.isNull(0));
+    EXPECT_FALSE(dbf.namesNoBlock(0));
+    EXPECT_EQ(dbf.blobContents(0), "memo text");
+}
+
 TEST_F(BlobStreams, OnlyBlobFieldsGiveStreams) {
     try {
         dbf.createBlobStream(0);
