@@ -3,6 +3,7 @@
 #include <unicode/ucnv.h>
 #include <unicode/utf16.h>
 
+#include <cstring>
 #include <string>
 
 #include "common/host_codepage.h"
@@ -114,7 +115,21 @@ void CodePageText::appendUtf16(std::string_view bytes, std::u16string& out) cons
         const std::size_t start = out.size();
         out.resize(start + bytes.size());
         char16_t* at = out.data() + start;
-        for (const char b : bytes) *at++ = table_[static_cast<unsigned char>(b)];
+        const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
+        // Bytes below 0x80 are the same in every such code page: eight of them at a time
+        // widen without the table.
+        constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+        std::size_t i = 0;
+        for (; i + 8 <= bytes.size(); i += 8) {
+            std::uint64_t eight;
+            std::memcpy(&eight, in + i, sizeof eight);
+            if (eight & kHighBits) {
+                for (std::size_t k = 0; k < 8; ++k) at[i + k] = table_[in[i + k]];
+            } else {
+                for (std::size_t k = 0; k < 8; ++k) at[i + k] = in[i + k];
+            }
+        }
+        for (; i < bytes.size(); ++i) at[i] = table_[in[i]];
         return;
     }
     // Multi-byte code pages: convert runs; a byte sequence the code page does not define

@@ -119,15 +119,11 @@ std::uint16_t ExcelFormats::numberFormat(int decimals) {
     return index;
 }
 
-std::uint16_t ExcelFormats::cellFormat(int style, int decimals) {
-    if (style < 0 || static_cast<std::size_t>(style) >= styles_.size()) return kDefaultCellFormat;
-    decimals = std::clamp(decimals, -1, kMostDecimals);
-    std::uint16_t& known = cellFormats_[static_cast<std::size_t>(style) * (kMostDecimals + 2) +
-                                        static_cast<std::size_t>(decimals + 1)];
-    if (known != 0) return known;
-    known = static_cast<std::uint16_t>(kFirstCellFormat + cellFormatList_.size());
+std::uint16_t ExcelFormats::addCellFormat(int style, int decimals, std::size_t key) {
+    const auto index = static_cast<std::uint16_t>(kFirstCellFormat + cellFormatList_.size());
     cellFormatList_.emplace_back(style, numberFormat(decimals));
-    return known;
+    cellFormats_[key] = index;
+    return index;
 }
 
 std::string ExcelFormats::globalsRecords() const {

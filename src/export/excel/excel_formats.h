@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -19,7 +21,13 @@ public:
     explicit ExcelFormats(const std::vector<CellStyle>& styles);
 
     // XF index of a cell of this style; decimals as in Cell (-1 the general format).
-    std::uint16_t cellFormat(int style, int decimals);
+    std::uint16_t cellFormat(int style, int decimals) {
+        if (style < 0 || static_cast<std::size_t>(style) >= styles_.size()) return kDefaultCellFormat;
+        decimals = std::clamp(decimals, -1, kMostDecimals);
+        const std::size_t key = static_cast<std::size_t>(style) * (kMostDecimals + 2) + static_cast<std::size_t>(decimals + 1);
+        const std::uint16_t known = cellFormats_[key];
+        return known != 0 ? known : addCellFormat(style, decimals, key);
+    }
 
     // FONT, FORMAT, XF, PALETTE and STYLE records, in that order.
     std::string globalsRecords() const;
@@ -35,6 +43,8 @@ private:
         std::array<std::uint16_t, 4> borders{};
     };
     std::uint16_t numberFormat(int decimals);
+    // The cell format asked for the first time, numbered after the others.
+    std::uint16_t addCellFormat(int style, int decimals, std::size_t key);
 
     std::vector<CellStyle> styles_;
     ExcelPalette palette_;
