@@ -81,9 +81,11 @@ std::uint32_t SharedStringTable::add(std::u16string_view text) {
     if (text.size() > 0xFFFF) throw std::length_error("shared string longer than 65535 characters");
     ++references_;
     SharedSlot* slot = nullptr;
+    std::size_t hash = 0;
     if (text.size() <= kMaxSharedLength) {
-        slot = &shared_[std::hash<std::u16string_view>{}(text) % kSharedSlots];
-        if (slot->used && slot->text == text) return slot->index;
+        hash = std::hash<std::u16string_view>{}(text);
+        slot = &shared_[hash % kSharedSlots];
+        if (slot->holds(hash, text)) return slot->index;
     }
 
     const bool compressed = biff::fitsCompressed(text);
@@ -110,7 +112,9 @@ std::uint32_t SharedStringTable::add(std::u16string_view text) {
 
     const std::uint32_t index = strings_++;
     if (slot) {
-        slot->text.assign(text);
+        std::copy(text.begin(), text.end(), slot->text);
+        slot->hash = hash;
+        slot->length = static_cast<std::uint16_t>(text.size());
         slot->index = index;
         slot->used = true;
     }

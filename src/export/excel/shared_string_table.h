@@ -37,14 +37,23 @@ private:
     };
     static constexpr std::size_t kCountsSize = 8;
     static constexpr std::size_t kMaxBuckets = 1024;
-    // Recently seen short strings, one per slot of a table addressed by the string's hash.
-    struct SharedSlot {
-        std::u16string text;
-        std::uint32_t index = 0;
-        bool used = false;
-    };
     static constexpr std::size_t kSharedSlots = 4096;
     static constexpr std::size_t kMaxSharedLength = 64;
+    // Recently seen short strings, one per slot of a table addressed by the string's hash.
+    // The text is kept in the slot with its whole hash, so a slot that holds another string
+    // is passed over without its text being read: most strings of a large table are new.
+    struct SharedSlot {
+        std::size_t hash = 0;
+        std::uint32_t index = 0;
+        std::uint16_t length = 0;
+        bool used = false;
+        char16_t text[kMaxSharedLength];
+
+        bool holds(std::size_t textHash, std::u16string_view candidate) const {
+            return used && hash == textHash && length == candidate.size() &&
+                   std::u16string_view(text, length) == candidate;
+        }
+    };
 
     void startRecord();
     void closeRecord();
