@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -25,7 +26,7 @@ public:
 
     void write(std::string_view bytes) {
         if (bytes.size() <= kBufferSize - used_) {
-            std::char_traits<char>::copy(buffer_.get() + used_, bytes.data(), bytes.size());
+            copyBytes(buffer_.get() + used_, bytes.data(), bytes.size());
             used_ += bytes.size();
         } else {
             writeLarge(bytes);
@@ -83,6 +84,31 @@ protected:
     int descriptor() const { return fd_; }
 
 private:
+    // Most pieces are a cell's few bytes: those are copied as two overlapping halves of a
+    // fixed size, inline, instead of through the library's copy, whose wide registers cost
+    // the thread more at every switch than the copy itself.
+    static void copyBytes(char* to, const char* from, std::size_t size) {
+        if (size > 16) {
+            std::char_traits<char>::copy(to, from, size);
+        } else if (size >= 8) {
+            copyHalves<8>(to, from, size);
+        } else if (size >= 4) {
+            copyHalves<4>(to, from, size);
+        } else {
+            for (std::size_t i = 0; i < size; ++i) to[i] = from[i];
+        }
+    }
+    // size is from Half to 2 * Half: the first and the last Half bytes.
+    template <std::size_t Half>
+    static void copyHalves(char* to, const char* from, std::size_t size) {
+        char first[Half];
+        char last[Half];
+        std::memcpy(first, from, Half);
+        std::memcpy(last, from + size - Half, Half);
+        std::memcpy(to, first, Half);
+        std::memcpy(to + size - Half, last, Half);
+    }
+
     friend class SpoolFile;  // reads its bytes straight into another file's buffer
 
     static constexpr std::size_t kBufferSize = 1 << 20;

@@ -20,9 +20,11 @@ std::string pieceOf(std::size_t size, std::uint32_t& seed) {
 }
 
 // Pieces of every size from a byte to more than a buffer, over several buffers, so most of
-// the file is written while later pieces are still being added.
+// the file is written while later pieces are still being added; short pieces of each size a
+// copy of a few bytes treats its own way.
 std::string writeManyPieces(OutputFile& out) {
-    const std::size_t sizes[] = {1, 7, 4096, 300000, 1 << 20, 3, (1 << 20) + (1 << 19), 65536, 999999};
+    const std::size_t sizes[] = {1, 7, 4096, 300000, 1 << 20, 3, (1 << 20) + (1 << 19), 65536, 999999,
+                                 0, 2, 4, 5, 8, 9, 15, 16, 17, 31, 33};
     std::uint32_t seed = 1;
     std::string expected;
     for (int round = 0; round < 3; ++round) {
