@@ -24,7 +24,8 @@ public:
     std::uint16_t cellFormat(int style, int decimals) {
         if (style < 0 || static_cast<std::size_t>(style) >= styles_.size()) return kDefaultCellFormat;
         decimals = std::clamp(decimals, -1, kMostDecimals);
-        const std::size_t key = static_cast<std::size_t>(style) * (kMostDecimals + 2) + static_cast<std::size_t>(decimals + 1);
+        const std::size_t key =
+            static_cast<std::size_t>(style) * (kMostDecimals + 2) + static_cast<std::size_t>(decimals + 1);
         const std::uint16_t known = cellFormats_[key];
         return known != 0 ? known : addCellFormat(style, decimals, key);
     }
