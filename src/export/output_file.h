@@ -35,18 +35,6 @@ public:
     void write(const void* data, std::size_t size) {
         write(std::string_view(static_cast<const char*>(data), size));
     }
-    // A piece of size bytes at most N long, whose source holds N bytes: copied as N bytes
-    // when they fit (what lies past size is written over by what follows), one fixed-size
-    // copy instead of a call for a few bytes.
-    template <std::size_t N>
-    void writeShort(const char* data, std::size_t size) {
-        if (size <= N && N <= kBufferSize - used_) {
-            std::char_traits<char>::copy(buffer_.get() + used_, data, N);
-            used_ += size;
-        } else {
-            write(std::string_view(data, size));
-        }
-    }
     void put(char c) {
         if (used_ == kBufferSize) flush();
         buffer_[used_++] = c;
@@ -88,8 +76,10 @@ private:
     // fixed size, inline, instead of through the library's copy, whose wide registers cost
     // the thread more at every switch than the copy itself.
     static void copyBytes(char* to, const char* from, std::size_t size) {
-        if (size > 16) {
+        if (size > 32) {
             std::char_traits<char>::copy(to, from, size);
+        } else if (size >= 16) {
+            copyHalves<16>(to, from, size);
         } else if (size >= 8) {
             copyHalves<8>(to, from, size);
         } else if (size >= 4) {

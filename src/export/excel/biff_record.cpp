@@ -135,7 +135,7 @@ CellRecord& CellRecord::f64(double value) {
 
 void CellRecord::writeTo(OutputFile& out) {
     korvane::bytes::putLe16(bytes_ + 2, static_cast<std::uint16_t>(size_ - kRecordHeaderSize));
-    out.writeShort<sizeof bytes_>(reinterpret_cast<const char*>(bytes_), size_);
+    out.write(bytes_, size_);
 }
 
 }  // namespace korvane::biff
