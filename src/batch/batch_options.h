@@ -28,7 +28,9 @@ struct BatchOptions {
     // core, at most kMaxSurveyParts.
     std::size_t surveyParts = 0;
 
-    static constexpr std::size_t kChunkRecords = 65536;
+    // Few enough for a chunk of a wide table (a few hundred KB) to stay in a core's own cache
+    // while it is read in and written out: 65,536 made every conversion slower.
+    static constexpr std::size_t kChunkRecords = 8192;
     static constexpr std::size_t kMaxSurveyParts = 4;
 };
 
