@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/byte_order.h"
 #include "export/code_page_text.h"
 #include "export/excel/biff_record.h"
 #include "export/excel/excel_formats.h"
@@ -14,6 +15,7 @@ namespace {
 
 constexpr std::size_t kMaxMergedRangesPerRecord = 1024;
 constexpr std::uint32_t kRowOptions = 0x000F0140;  // custom height; always-set bit; format 15
+constexpr std::size_t kMaxSheetRows = 65536;
 
 // Options of the worksheet window: headers, zero values, default grid colour and outline
 // symbols shown; grid lines as the view shows them; the first sheet selected and shown.
@@ -43,6 +45,26 @@ WorksheetBuilder::WorksheetBuilder(CellContext& context, std::u16string name, in
     pieces_.cellsOffset = cells.position();
 }
 
+// A ROW record for every row of the sheet: put together in place, with no record object of
+// its own, and the sheet's whole list reserved at its first row (pages it never reaches are
+// never touched).
+void WorksheetBuilder::appendRowRecord(std::uint16_t row, std::uint16_t firstColumn, std::uint16_t endColumn,
+                                       std::uint16_t height) {
+    constexpr std::size_t kRowData = 16;
+    std::uint8_t record[biff::kRecordHeaderSize + kRowData] = {};
+    std::uint8_t* data = record + biff::kRecordHeaderSize;
+    bytes::putLe16(record, biff::record::kRow);
+    bytes::putLe16(record + 2, kRowData);
+    bytes::putLe16(data, row);
+    bytes::putLe16(data + 2, firstColumn);
+    bytes::putLe16(data + 4, endColumn);
+    bytes::putLe16(data + 6, height);
+    // data + 8: no row block offset; data + 10: reserved
+    bytes::putLe32(data + 12, kRowOptions);
+    if (rowRecords_.empty()) rowRecords_.reserve(kMaxSheetRows * sizeof record);
+    rowRecords_.append(reinterpret_cast<const char*>(record), sizeof record);
+}
+
 void WorksheetBuilder::addRow(const CellRow& row) {
     const auto sheetRow = static_cast<std::uint16_t>(rows_);
     int minColumn = -1, maxColumn = -1;
@@ -54,15 +76,8 @@ void WorksheetBuilder::addRow(const CellRow& row) {
         writeCell(sheetRow, static_cast<std::uint16_t>(column), cell);
         noteMerge(sheetRow, column, cell);
     }
-    biff::Record record(biff::record::kRow);
-    record.u16(sheetRow)
-        .u16(static_cast<std::uint16_t>(std::max(minColumn, 0)))
-        .u16(static_cast<std::uint16_t>(maxColumn + 1))
-        .u16(excelRowHeight(row.height))
-        .u16(0)
-        .u16(0)
-        .u32(kRowOptions);
-    record.appendTo(rowRecords_);
+    appendRowRecord(sheetRow, static_cast<std::uint16_t>(std::max(minColumn, 0)),
+                    static_cast<std::uint16_t>(maxColumn + 1), excelRowHeight(row.height));
     ++rows_;
 }
 

@@ -50,6 +50,7 @@ public:
     SheetPieces finish(OutputFile& heads, bool showGridLines);
 
 private:
+    void appendRowRecord(std::uint16_t row, std::uint16_t firstColumn, std::uint16_t endColumn, std::uint16_t height);
     struct MergedRange {
         std::uint16_t firstRow, lastRow, firstColumn, lastColumn;
     };
