@@ -172,8 +172,7 @@ std::size_t ConsoleTableChunks::recordCount() const {
     }
 }
 
-void ConsoleTableChunks::surveyChunks(const SurveyVisitor& visit,
-                                      const std::vector<std::atomic<bool>>& settledFields) const {
+void ConsoleTableChunks::surveyChunks(const SurveyVisitor& visit, const MeasuredFields& measured) const {
     const std::size_t partCount = std::max<std::size_t>(setup_.surveyParts, 1);
     std::vector<PassFailures> failures(partCount);
     const auto surveyPart = [&](std::size_t part) {
@@ -182,7 +181,7 @@ void ConsoleTableChunks::surveyChunks(const SurveyVisitor& visit,
             LoadRequest request = prepareRequest(table);
             request.part = part;
             request.partCount = partCount;
-            request.settledFields = &settledFields;
+            request.measured = &measured;
             DiscardedErrors discarded;
             request.errors = &discarded;
             VisitingConsumer visiting(visit, failures[part].visit);

@@ -47,7 +47,7 @@ public:
     const MemoryTable& firstRecords() const override { return *first_; }
     std::size_t recordCount() const override;
     // The parts of the table at once, each on a thread of its own holding one chunk.
-    void surveyChunks(const SurveyVisitor& visit, const std::vector<std::atomic<bool>>& settledFields) const override;
+    void surveyChunks(const SurveyVisitor& visit, const MeasuredFields& measured) const override;
     void loadChunks(const ChunkVisitor& visit) const override;
 
     // Whether the load proper has been started.

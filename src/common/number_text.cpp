@@ -192,6 +192,30 @@ std::size_t floatGeneralLength(double value) {
     return text.size();
 }
 
+// An integer's text has no more characters than the text it was read from: the digits less
+// any leading zeros, and the sign only when the value is below zero.
+std::size_t integerTextBound(std::string_view digits) { return std::max<std::size_t>(digits.size(), 1); }
+
+// A decimal of at most 15 digits reads as the one double nearest to it and as no other such
+// decimal, so the general text's digits are its own, without trailing zeros, at the same
+// place: no longer than the decimal, but for a "0" before a point that starts it. Below
+// 0.0001, where the general text turns to an exponent, the decimal's four zeros after its
+// point already take what the exponent takes.
+std::optional<std::size_t> generalTextBound(std::string_view decimal) {
+    constexpr std::size_t kExactDigits = 15;
+    const auto isDigit = [&](std::size_t at) { return at < decimal.size() && decimal[at] >= '0' && decimal[at] <= '9'; };
+    std::size_t at = 0;
+    if (at < decimal.size() && (decimal[at] == '+' || decimal[at] == '-')) ++at;
+    std::size_t wholeDigits = 0;
+    for (; isDigit(at); ++at) ++wholeDigits;
+    std::size_t digits = wholeDigits;
+    if (at < decimal.size() && decimal[at] == '.')
+        for (++at; isDigit(at); ++at) ++digits;
+    if (at != decimal.size() || digits > kExactDigits) return std::nullopt;
+    if (digits == 0) return 1;  // reads as 0
+    return decimal.size() + (wholeDigits == 0 ? 1 : 0);
+}
+
 std::size_t floatFixedLength(double value, int decimals) {
     unsigned long long units;
     if (std::isfinite(value) && fixedUnits(value, decimals, units)) {

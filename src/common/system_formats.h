@@ -51,6 +51,12 @@ void appendFloatFixed(std::string& out, double value, int decimals, char decimal
 // The lengths of those two texts; for values with up to four decimals without making them.
 std::size_t floatGeneralLength(double value);
 std::size_t floatFixedLength(double value, int decimals);
+// What a number stored as decimal text can print as, at most, without reading it: the text of
+// the integer that text reads as (0 when it reads as none), and the general text of the value
+// a plain decimal of at most 15 digits reads as (an optional sign, digits, a point and
+// digits); nothing for other texts (an exponent, more digits), which may print longer.
+std::size_t integerTextBound(std::string_view digits);
+std::optional<std::size_t> generalTextBound(std::string_view decimal);
 
 // Text to value conversions; each throws ConvertError with the platform's message
 // ("'abc' is not a valid integer value", "... floating point value", "... date and time").

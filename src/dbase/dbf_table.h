@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -141,6 +142,14 @@ public:
     // of values: the form in value.form (None for no value), any text in text (its buffer
     // reused), the other forms in value's members.
     void valueInto(int field, DbfFieldValue& value, std::string& text);
+    // The digits a number field (dBase N and F) stores in the current record, blanks cut off
+    // both ends, when its value is read from them as the type the field is given as; nothing
+    // for other fields and when there is no current record.
+    std::optional<std::string_view> storedDigits(int field) const;
+    // The length of the text a text field (dBase C) gives for the current record when its
+    // text passes unconverted (blanks cut off its end, up to its first NUL); nothing for
+    // other fields, for converted text and when there is no current record.
+    std::optional<std::size_t> storedTextLength(int field) const;
     // Bytes fields only (others: InvalidCastError): the field's bytes in the current record as
     // stored, cut where the record ends; empty when there is no current record.
     std::span<const std::uint8_t> asBytes(int field) const;

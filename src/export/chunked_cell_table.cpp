@@ -116,15 +116,21 @@ void ChunkedCellTable::formatRows(const FormatterMaker& make, const BytesSink& s
 }
 
 // Fields no column shows are never needed; a column whose width has come to the longest text
-// its values can give needs no more of them.
-void ChunkedCellTable::settleFields(const std::vector<std::size_t>& widths,
-                                    std::vector<std::atomic<bool>>& settled) const {
+// its values can give needs no more of them. A number field needs only values that may
+// print longer than its narrowest column is already.
+void ChunkedCellTable::narrowNeeds(const std::vector<std::size_t>& widths, MeasuredFields& measured) const {
+    std::vector<std::optional<std::size_t>> narrowest(measured.size());
     for (int c = 0; c < first_.columnCount(); ++c) {
-        const std::optional<std::size_t> possible = first_.longestPossibleText(c);
         const std::size_t field = static_cast<std::size_t>(first_.columnField(c));
-        if (possible && widths[static_cast<std::size_t>(c)] >= *possible && field < settled.size())
-            settled[field].store(true, std::memory_order_relaxed);
+        if (field >= measured.size()) continue;
+        const std::size_t width = widths[static_cast<std::size_t>(c)];
+        const std::optional<std::size_t> possible = first_.longestPossibleText(c);
+        if (possible && width >= *possible) measured.settle(field);
+        narrowest[field] = std::min(narrowest[field].value_or(width), width);
     }
+    for (std::size_t field = 0; field < measured.size(); ++field)
+        if (narrowest[field] && measured.textForm(field) != MeasuredFields::TextForm::None)
+            measured.raiseLongest(field, *narrowest[field]);
 }
 
 // The longest text of each chunk's column, the longest of them all: what the whole table gives.
@@ -132,13 +138,17 @@ void ChunkedCellTable::settleFields(const std::vector<std::size_t>& widths,
 bool ChunkedCellTable::longestTexts(std::vector<std::size_t>& widths) const {
     first_.longestTexts(widths);
     const std::size_t fields = static_cast<std::size_t>(std::max(chunks_.firstRecords().fieldCount(), 0));
-    std::vector<std::atomic<bool>> settled(fields);
-    for (std::size_t field = 0; field < fields; ++field) settled[field].store(true, std::memory_order_relaxed);
+    MeasuredFields measured(fields);
+    std::vector<bool> shown(fields, false);
     for (int c = 0; c < first_.columnCount(); ++c) {
         const std::size_t field = static_cast<std::size_t>(first_.columnField(c));
-        if (field < fields) settled[field].store(false, std::memory_order_relaxed);
+        if (field >= fields) continue;
+        shown[field] = true;
+        measured.setTextForm(field, first_.measuredTextForm(c));
     }
-    settleFields(widths, settled);
+    for (std::size_t field = 0; field < fields; ++field)
+        if (!shown[field]) measured.settle(field);
+    narrowNeeds(widths, measured);
     std::size_t records = 0;
     std::mutex merging;
     chunks_.surveyChunks(
@@ -150,9 +160,9 @@ bool ChunkedCellTable::longestTexts(std::vector<std::size_t>& widths) const {
             records += chunk.recordCount();
             for (std::size_t c = 0; c < widths.size() && c < chunkWidths.size(); ++c)
                 widths[c] = std::max(widths[c], chunkWidths[c]);
-            settleFields(widths, settled);
+            narrowNeeds(widths, measured);
         },
-        settled);
+        measured);
     records_ = records;
     return true;
 }

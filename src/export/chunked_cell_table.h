@@ -1,6 +1,5 @@
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -36,8 +35,8 @@ public:
 private:
     // A view of one chunk with the first view's columns at their fitted widths.
     GridView chunkView(const MemoryTable& chunk) const;
-    // Marks the fields the widths no longer need read (by memory field number).
-    void settleFields(const std::vector<std::size_t>& widths, std::vector<std::atomic<bool>>& settled) const;
+    // Tells the survey what the widths no longer need read (by memory field number).
+    void narrowNeeds(const std::vector<std::size_t>& widths, MeasuredFields& measured) const;
 
     const GridView& firstView_;
     const RecordChunks& chunks_;

@@ -9,6 +9,7 @@
 #include "export/cell_table.h"
 #include "export/column_reader.h"
 #include "export/grid_view.h"
+#include "loading/measured_fields.h"
 #include "loading/memory_storage.h"
 
 namespace korvane {
@@ -45,6 +46,9 @@ public:
     // bounds it (logicals, dates and times under pictures of one length, contents that show
     // no text); none otherwise.
     std::optional<std::size_t> longestPossibleText(int column) const;
+    // What longestTexts measures of a column's values: integers or floating-point numbers
+    // (general form) as printed, or text as stored; None for other columns.
+    MeasuredFields::TextForm measuredTextForm(int column) const;
 
     // The pieces of forEachRow, for a table exported a chunk of records at a time: the header
     // row (nothing without one), and the record rows numbered as if firstOrdinal records and

@@ -59,6 +59,20 @@ std::optional<std::size_t> GridCellTable::longestPossibleText(int index) const {
     }
 }
 
+MeasuredFields::TextForm GridCellTable::measuredTextForm(int index) const {
+    const Column& column = columns_.at(static_cast<std::size_t>(index));
+    switch (column.storage) {
+        case MemoryStorage::Int32:
+        case MemoryStorage::Int64: return MeasuredFields::TextForm::Integer;
+        case MemoryStorage::Float64:
+            // Currency prints with its two decimals, not in the general form.
+            return column.dataType == FieldType::Currency ? MeasuredFields::TextForm::None
+                                                          : MeasuredFields::TextForm::General;
+        case MemoryStorage::Text: return MeasuredFields::TextForm::Stored;
+        default: return MeasuredFields::TextForm::None;
+    }
+}
+
 std::optional<std::size_t> GridCellTable::longestFixedDateText(const Column& column) const {
     const MemoryTable& table = view_.table;
     const std::size_t records = recordCount();

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <atomic>
 #include <cstddef>
 #include <functional>
-#include <vector>
+
+#include "loading/measured_fields.h"
 
 namespace korvane {
 
@@ -27,10 +27,10 @@ public:
     virtual const MemoryTable& firstRecords() const = 0;
     // The records the load proper gives, counted without loading them; shows and reports nothing.
     virtual std::size_t recordCount() const = 0;
-    // A pass that only measures: it shows no progress and reports no errors. settledFields
-    // (by memory field number) are the fields the visitor no longer needs, which chunks may
-    // then leave empty; the visitor may settle more of them as the pass goes on.
-    virtual void surveyChunks(const SurveyVisitor& visit, const std::vector<std::atomic<bool>>& settledFields) const = 0;
+    // A pass that only measures: it shows no progress and reports no errors. measured tells
+    // what the visitor still needs of each field, which it may narrow as the pass goes on;
+    // chunks leave empty what it no longer needs.
+    virtual void surveyChunks(const SurveyVisitor& visit, const MeasuredFields& measured) const = 0;
     // The load proper, which shows its progress and reports its errors; an export reads its
     // records through it once.
     virtual void loadChunks(const ChunkVisitor& visit) const = 0;

@@ -1,9 +1,11 @@
 #include "loading/dbf_load.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "common/error_sink.h"
+#include "common/system_formats.h"
 #include "dbase/dbf_memo.h"
 #include "dbase/dbf_table.h"
 #include "dbase/dbf_values.h"
@@ -100,6 +102,39 @@ void copyField(DbfTable& dataset, int f, FieldRoute route, MemoryTable& table, i
     }
 }
 
+// In a pass that measures texts: the form a field's values are measured in, when its route
+// reads them in that form from the stored bytes (numbers from their digits, text as it is
+// stored); None otherwise.
+MeasuredFields::TextForm measuredForm(const LoadRequest& request, int d, FieldRoute route, FieldType stored) {
+    using Form = MeasuredFields::TextForm;
+    if (request.measured == nullptr || d < 0) return Form::None;
+    const Form form = request.measured->textForm(static_cast<std::size_t>(d));
+    switch (form) {
+        case Form::Integer: return route == FieldRoute::Integer || route == FieldRoute::LargeInt ? form : Form::None;
+        case Form::General: return route == FieldRoute::Float ? form : Form::None;
+        case Form::Stored: return route == FieldRoute::Value && stored == FieldType::String ? form : Form::None;
+        case Form::None: break;
+    }
+    return Form::None;
+}
+
+// The longest text the field's value in the current record can give, read off its stored
+// bytes; nothing when they do not tell.
+std::optional<std::size_t> longestTextOf(const DbfTable& dataset, int f, MeasuredFields::TextForm form) {
+    if (form == MeasuredFields::TextForm::Stored) return dataset.storedTextLength(f);
+    const std::optional<std::string_view> digits = dataset.storedDigits(f);
+    if (!digits) return std::nullopt;
+    return form == MeasuredFields::TextForm::Integer ? integerTextBound(*digits) : generalTextBound(*digits);
+}
+
+// Whether the field's value of the current record cannot give a longer text than the longest
+// the measuring side has met: it is then left empty.
+bool givesNoLonger(const LoadRequest& request, const DbfTable& dataset, int f, MeasuredFields::TextForm form) {
+    if (form == MeasuredFields::TextForm::None) return false;
+    const std::optional<std::size_t> longest = longestTextOf(dataset, f, form);
+    return longest && *longest <= request.measured->longest(static_cast<std::size_t>(f + 1));
+}
+
 // The reader's hook that takes over its text conversion: the text stays as stored.
 int keepStoredText(DbfTable&, std::string_view source, std::string& dest, bool) {
     dest.assign(source);
@@ -121,9 +156,12 @@ void loadDbfTable(const LoadRequest& request, LoadObserver& observer) {
     dataset.open();
     const TablePart part = tablePart(dataset.recordCount(), request.part, request.partCount);
     std::vector<FieldRoute> routes;
-    for (int f = 0; f < dataset.fieldCount(); ++f)
-        routes.push_back(routeOf(dataset.fieldDefs()[static_cast<std::size_t>(f)].dataType, table, f + 1,
-                                 codecs.conversionOn()));
+    std::vector<MeasuredFields::TextForm> measuredForms;
+    for (int f = 0; f < dataset.fieldCount(); ++f) {
+        const FieldType stored = dataset.fieldDefs()[static_cast<std::size_t>(f)].dataType;
+        routes.push_back(routeOf(stored, table, f + 1, codecs.conversionOn()));
+        measuredForms.push_back(measuredForm(request, f + 1, routes.back(), stored));
+    }
     if (part.first > 0) dataset.firstFrom(part.first + 1);
 
     while (!dataset.eof() && dataset.recNo() <= part.end) {
@@ -135,6 +173,7 @@ void loadDbfTable(const LoadRequest& request, LoadObserver& observer) {
             // A table record started is a memory record, even if all its fields stay empty.
             if (f == 0) table.markModified();
             if (request.fieldSettled(f + 1)) continue;
+            if (givesNoLonger(request, dataset, f, measuredForms[static_cast<std::size_t>(f)])) continue;
             try {
                 copyField(dataset, f, routes[static_cast<std::size_t>(f)], table, f + 1, codecs, scratch);
             } catch (...) {

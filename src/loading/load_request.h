@@ -1,6 +1,5 @@
 #pragma once
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -8,6 +7,7 @@
 
 #include "common/error_sink.h"
 #include "encoding/codec_kind.h"
+#include "loading/measured_fields.h"
 #include "loading/paradox_opening.h"
 
 namespace korvane {
@@ -60,14 +60,11 @@ struct LoadRequest {
     // parts at once; the parts together read what the whole load reads.
     std::size_t part = 0;
     std::size_t partCount = 1;
-    // For a pass that only measures: by memory field number, the fields it no longer needs,
-    // which are then left empty. Read as each record is loaded; the measuring side may set
-    // more of them while the load goes on.
-    const std::vector<std::atomic<bool>>* settledFields = nullptr;
+    // For a pass that only measures: what it still needs of each field (see MeasuredFields).
+    const MeasuredFields* measured = nullptr;
 
     bool fieldSettled(int memoryField) const {
-        return settledFields != nullptr && static_cast<std::size_t>(memoryField) < settledFields->size() &&
-               (*settledFields)[static_cast<std::size_t>(memoryField)].load(std::memory_order_relaxed);
+        return measured != nullptr && memoryField >= 0 && measured->settled(static_cast<std::size_t>(memoryField));
     }
 
     ErrorSink& errorSink() const { return errors ? *errors : ErrorSink::current(); }

@@ -126,12 +126,12 @@ protected:
         writeLateWidestTables();
     }
 
-    // Two tables of 300 records whose widest text of every column lies past the records
+    // Tables of 300 records whose widest text of every column lies past the records
     // that columns are fitted to, each in another stretch of the table, so the text export's
     // widths come from its survey and from whichever part of the table holds them: a dBase
     // table (text, numbers, a logical whose one "False" comes late, dates empty at first, memos,
-    // deleted records) and a FoxPro table (integer, currency, a date-time whose time of day
-    // shows late, double, text).
+    // deleted records), a FoxPro table (integer, currency, a date-time whose time of day
+    // shows late, double, text) and a dBase table of numbers read from their digits.
     void writeLateWidestTables() {
         DbfBuilder dbase(0x83);
         dbase.languageId(0x57)
@@ -168,6 +168,17 @@ protected:
                            le64(ratioBits), r == 130 ? std::string(20, 't') : "t" + std::to_string(r)});
         }
         foxPro.write(in.file("latefox.dbf"));
+
+        // Numbers whose widest text comes late from digits that print longer than they are
+        // stored (no digit before the point, an exponent, more digits than a double keeps),
+        // after many that print shorter (trailing zeros, leading zeros, a plus sign).
+        DbfBuilder numbers(0x03);
+        numbers.field("P", 'N', 8, 2).field("E", 'N', 10, 2).field("L", 'N', 20, 2).field("C", 'N', 10)
+            .field("R", 'F', 12, 6);  // one-letter captions, narrower than the values
+        for (int r = 0; r < 300; ++r)
+            numbers.record({r == 200 ? ".75" : "1.50", r == 210 ? "1e5" : "12.00", r == 220 ? "1234567890123456" : "7.25",
+                            r == 230 ? "-1234" : (r % 2 ? "+0042" : "ab"), r == 240 ? "0.000012" : "00.5"});
+        numbers.write(in.file("latenumbers.dbf"));
     }
     TempDir in;
 };

@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <string_view>
 
 #include "common/date_time.h"
 #include "common/system_formats.h"
@@ -191,6 +193,43 @@ TEST(Dataset, ValuesAsTextNumbersVariantsAndNulls) {
     EXPECT_EQ(dbf.asInteger(1), 0);
     EXPECT_DOUBLE_EQ(dbf.asFloat(3), 0.0);
     EXPECT_THROW(dbf.asString(6), DatabaseError);
+}
+
+// What a survey of widths reads off the record instead of the values: the digits the number
+// fields are read from and the length of unconverted text, for those fields only.
+TEST(Dataset, StoredDigitsAndTextLengthOfTheCurrentRecord) {
+    TempDir dir;
+    DbfBuilder(0x03)
+        .field("NAME", 'C', 8)
+        .field("QTY", 'N', 6)
+        .field("PRICE", 'F', 9, 2)
+        .field("DAY", 'D', 8)
+        .record({std::string(" ab\0cd", 6), "  -7  ", " .50", "20240229"})
+        .record({"", "", "", ""})
+        .write(dir.file("t.dbf"));
+    DbfTable dbf;
+    dbf.setTableName(dir.file("t.dbf"));
+    dbf.open();
+    EXPECT_EQ(dbf.storedTextLength(0), std::optional<std::size_t>(3));  // up to the NUL
+    EXPECT_EQ(dbf.storedDigits(1), std::optional<std::string_view>("-7"));
+    EXPECT_EQ(dbf.storedDigits(2), std::optional<std::string_view>(".50"));
+    for (const int f : {0, 3}) EXPECT_EQ(dbf.storedDigits(f), std::nullopt) << f;
+    for (const int f : {1, 2, 3}) EXPECT_EQ(dbf.storedTextLength(f), std::nullopt) << f;
+    dbf.next();
+    EXPECT_EQ(dbf.storedTextLength(0), std::optional<std::size_t>(0));
+    EXPECT_EQ(dbf.storedDigits(1), std::optional<std::string_view>(""));
+    dbf.next();
+    EXPECT_EQ(dbf.storedDigits(1), std::nullopt);  // no current record
+
+    // Text the reader converts may change its length on the way: it is not read off the record.
+    dbf.close();
+    dbf.onTranslate = [](DbfTable&, std::string_view source, std::string& dest, bool) {
+        dest.assign(source);
+        return -1;
+    };
+    dbf.open();
+    EXPECT_EQ(dbf.storedTextLength(0), std::nullopt);
+    EXPECT_EQ(dbf.storedDigits(1), std::optional<std::string_view>("-7"));
 }
 
 TEST(Dataset, CurrencyAndBytesFieldsOfFoxProTables) {

@@ -5,12 +5,14 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <random>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "common/date_time.h"
+#include "common/system_formats.h"
 #include "dbase/dbf_fields.h"
 #include "dbase/dbf_values.h"
 
@@ -130,6 +132,50 @@ TEST(TextFormValues, NumbersReadExactlyAsTheLibraryReadsThem) {
         const double got = parseDbfFloat(text);
         const double want = parsedByTheLibrary(text);
         EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0) << text << ": " << got << " vs " << want;
+    }
+}
+
+// A survey of column widths passes over values whose stored digits cannot print longer than
+// the widest text it has met, so those bounds must hold for every text the field can hold.
+TEST(TextFormValues, NumbersPrintNoLongerThanTheBoundOfTheirDigits) {
+    struct Case {
+        const char* text;
+        std::optional<std::size_t> bound;
+        std::size_t printed;  // floatGeneralLength of what the text reads as
+    };
+    const Case cases[] = {
+        {"123.45", 6, 6},           {"1.50", 4, 3},         {".75", 4, 4},          {"-.5", 4, 4},
+        {"+7", 2, 1},               {"007.10", 6, 3},       {"0.00001", 7, 4},      {"-0.000012345", 12, 10},
+        {"", 1, 1},                 {"-", 1, 1},            {".", 1, 1},            {"5.", 2, 1},
+        {"999999999999999", 15, 15}, {"99999999999999.9", 16, 16},
+        // More digits than a double keeps, or an exponent: these may print longer than they are.
+        {"1234567890123456", std::nullopt, 19}, {"1e5", std::nullopt, 6}, {"1.2.3", std::nullopt, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(generalTextBound(c.text), c.bound);
+        EXPECT_EQ(floatGeneralLength(parseDbfFloat(c.text)), c.printed);
+    }
+
+    std::mt19937 random(11);
+    std::vector<std::string> texts;
+    const auto digits = [&](std::size_t count) {
+        std::string text;
+        for (std::size_t i = 0; i < count; ++i) text += static_cast<char>('0' + random() % (random() % 4 ? 10 : 2));
+        return text;
+    };
+    for (int i = 0; i < 300000; ++i) {
+        std::string text = i % 3 == 0 ? "-" : (i % 7 == 0 ? "+" : "");
+        text += digits(random() % 17);
+        if (random() % 3) text += "." + digits(random() % 17);
+        texts.push_back(text);
+    }
+    for (const std::string& text : texts) {
+        if (const std::optional<std::size_t> bound = generalTextBound(text))
+            ASSERT_LE(floatGeneralLength(parseDbfFloat(text)), *bound) << text;
+        const std::string whole = text.substr(0, text.find('.'));
+        ASSERT_LE(std::to_string(parseDbfInt32(whole)).size(), integerTextBound(whole)) << whole;
+        ASSERT_LE(std::to_string(parseDbfInt64(whole)).size(), integerTextBound(whole)) << whole;
     }
 }
 
