@@ -1,6 +1,9 @@
 #include "common/date_time.h"
 
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
 
 #include "common/exception.h"
 
@@ -9,8 +12,8 @@ namespace {
 
 constexpr int kDaysBefore1899_12_30 = 693594;  // days from 0001-01-01 to 1899-12-30
 constexpr double kMillisecondsPerDay = 86400000.0;
-constexpr long long kDaysFromMarchOfYear0 = 306;  // 0000-03-01 to 0001-01-01
-constexpr long long kDaysPer400Years = 146097;
+constexpr std::uint32_t kDaysFromMarchOfYear0 = 306;  // 0000-03-01 to 0001-01-01
+constexpr std::uint32_t kDaysPer400Years = 146097;
 
 int dayNumber(int year, int month, int day) {
     static const int cumulative[2][13] = {
@@ -67,23 +70,31 @@ DateTime combineDateTime(DateTime date, DateTime time) {
 }
 
 DateParts decodeDate(DateTime value) {
-    DateParts parts;
-    if (!std::isfinite(value)) return parts;
+    if (!std::isfinite(value)) return {};
     const double whole = std::trunc(value);
     // Outside 0001-01-01..9999-12-31 there is no calendar date (and no integer to cast to).
-    if (whole < 1.0 - kDaysBefore1899_12_30 || whole > 3652059.0 - kDaysBefore1899_12_30) return parts;
-    const long long days = static_cast<long long>(whole) + kDaysBefore1899_12_30;  // 1 = 0001-01-01
+    if (whole < 1.0 - kDaysBefore1899_12_30 || whole > 3652059.0 - kDaysBefore1899_12_30) return {};
     // Counted in years that start on March 1 (0000-03-01 is day 0), the leap day ends its year
-    // and the months from March on have lengths that one division finds, with no loop.
-    const long long shifted = days + kDaysFromMarchOfYear0 - 1;
-    const long long era = shifted / kDaysPer400Years;
-    const long long dayOfEra = shifted - era * kDaysPer400Years;
-    const long long yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
-    const long long dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
-    const long long monthFromMarch = (5 * dayOfYear + 2) / 153;
+    // and the months from March on have lengths that one division finds, with no loop. Every
+    // step is a small unsigned number, and the month's turn of the year takes no branch:
+    // dates come in any order, so a branch on them is mispredicted half the time.
+    const auto days = static_cast<std::uint32_t>(static_cast<std::int32_t>(whole) + kDaysBefore1899_12_30);
+    const std::uint32_t shifted = days + kDaysFromMarchOfYear0 - 1;
+    const std::uint32_t era = shifted / kDaysPer400Years;
+    const std::uint32_t dayOfEra = shifted - era * kDaysPer400Years;
+    const std::uint32_t yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const std::uint32_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const std::uint32_t monthFromMarch = (5 * dayOfYear + 2) / 153;
+    const std::uint32_t nextYear = monthFromMarch >= 10 ? 1 : 0;  // January and February
+    const std::uint32_t year = era * 400 + yearOfEra + nextYear;
+    const std::uint32_t month = monthFromMarch + 3 - 12 * nextYear;
+    // The year and month go back in one register as one 64-bit piece: put together from two
+    // 32-bit stores, the compiler's way, the piece waits for both to leave the store queue.
+    const std::uint64_t yearAndMonth = year | std::uint64_t{month} << 32;
+    static_assert(offsetof(DateParts, year) == 0 && offsetof(DateParts, month) == sizeof(int));
+    DateParts parts;
+    std::memcpy(static_cast<void*>(&parts), &yearAndMonth, sizeof yearAndMonth);
     parts.day = static_cast<int>(dayOfYear - (153 * monthFromMarch + 2) / 5 + 1);
-    parts.month = static_cast<int>(monthFromMarch < 10 ? monthFromMarch + 3 : monthFromMarch - 9);
-    parts.year = static_cast<int>(era * 400 + yearOfEra + (parts.month <= 2 ? 1 : 0));
     return parts;
 }
 
