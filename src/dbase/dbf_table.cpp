@@ -256,6 +256,16 @@ bool DbfTable::decode(int field, DbfFieldValue& value) const {
     return file_->getFieldData(def, def.fieldType, currentRecord(), &value);
 }
 
+std::optional<std::string_view> DbfTable::storedBytes(int field) const {
+    const DbfFieldDef& def = file_->fieldDefs()[field];
+    const std::uint8_t* record = currentRecord();
+    if (!def.fitsRecord || record == nullptr) return std::nullopt;
+    std::string_view bytes(reinterpret_cast<const char*>(record + def.recordOffset),
+                           static_cast<std::size_t>(std::max(def.size, 0)));
+    while (!bytes.empty() && bytes.back() == ' ') bytes.remove_suffix(1);
+    return bytes;
+}
+
 std::optional<std::string_view> DbfTable::storedDigits(int field) const {
     checkFieldIndex(field);
     const DbfFieldDef& def = file_->fieldDefs()[field];
@@ -263,13 +273,10 @@ std::optional<std::string_view> DbfTable::storedDigits(int field) const {
     const bool number = def.nativeFieldType == 'N' || def.nativeFieldType == 'F';
     const bool readAsGiven =
         type == def.fieldType && (type == FieldType::Integer || type == FieldType::Largeint || type == FieldType::Float);
-    const std::uint8_t* record = currentRecord();
-    if (!number || !readAsGiven || !def.fitsRecord || record == nullptr) return std::nullopt;
-    std::string_view text(reinterpret_cast<const char*>(record + def.recordOffset),
-                          static_cast<std::size_t>(std::max(def.size, 0)));
-    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-    return text;
+    if (!number || !readAsGiven) return std::nullopt;
+    std::optional<std::string_view> digits = storedBytes(field);
+    while (digits && !digits->empty() && digits->front() == ' ') digits->remove_prefix(1);
+    return digits;
 }
 
 std::optional<std::size_t> DbfTable::storedTextLength(int field) const {
@@ -278,12 +285,10 @@ std::optional<std::size_t> DbfTable::storedTextLength(int field) const {
     const bool plainText = def.nativeFieldType == 'C' && def.fieldType == FieldType::String &&
                            fieldDefs_[static_cast<std::size_t>(field)].dataType == FieldType::String;
     const bool unconverted = !onTranslate && converter_ != nullptr && !converter_->converts();
-    const std::uint8_t* record = currentRecord();
-    if (!plainText || !unconverted || !def.fitsRecord || record == nullptr) return std::nullopt;
-    std::string_view text(reinterpret_cast<const char*>(record + def.recordOffset),
-                          static_cast<std::size_t>(std::max(def.size, 0)));
-    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-    return std::min(text.size(), text.find('\0'));
+    if (!plainText || !unconverted) return std::nullopt;
+    const std::optional<std::string_view> text = storedBytes(field);
+    if (!text) return std::nullopt;
+    return std::min(text->size(), text->find('\0'));
 }
 
 bool DbfTable::isNull(int field) const {

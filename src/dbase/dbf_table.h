@@ -176,6 +176,9 @@ private:
     void decideConversionMode();
     bool fetchNext();
     const std::uint8_t* currentRecord() const;
+    // The bytes the field takes in the current record, blanks cut off their end; nothing when
+    // they run past the record or there is no current record.
+    std::optional<std::string_view> storedBytes(int field) const;
     bool decode(int field, DbfFieldValue& value) const;
     std::int64_t integerValue(int field, const char* typeName) const;
     std::string convertText(std::string_view text);
