@@ -15,7 +15,6 @@ namespace {
 
 constexpr std::size_t kMaxMergedRangesPerRecord = 1024;
 constexpr std::uint32_t kRowOptions = 0x000F0140;  // custom height; always-set bit; format 15
-constexpr std::size_t kMaxSheetRows = 65536;
 
 // Options of the worksheet window: headers, zero values, default grid colour and outline
 // symbols shown; grid lines as the view shows them; the first sheet selected and shown.
@@ -61,7 +60,9 @@ void WorksheetBuilder::appendRowRecord(std::uint16_t row, std::uint16_t firstCol
     bytes::putLe16(data + 6, height);
     // data + 8: no row block offset; data + 10: reserved
     bytes::putLe32(data + 12, kRowOptions);
-    if (rowRecords_.empty()) rowRecords_.reserve(kMaxSheetRows * sizeof record);
+    if (rowRecords_.empty())
+        rowRecords_.reserve(static_cast<std::size_t>(std::max<std::int64_t>(context_.limits.rowsPerSheet, 1)) *
+                            sizeof record);
     rowRecords_.append(reinterpret_cast<const char*>(record), sizeof record);
 }
 
