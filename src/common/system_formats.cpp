@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -177,12 +178,74 @@ struct PictureToken {
     std::string literal;
 };
 
+// The parts a laid-out picture fills, in the order partValues gives them.
+enum class PartIndex : std::uint8_t { Day, Month, Year, Hour, Minute, Second, Millisecond };
+constexpr std::size_t kPartCount = 7;
+
+std::optional<PartIndex> partIndexOf(char part) {
+    switch (part) {
+        case 'd': return PartIndex::Day;
+        case 'm': return PartIndex::Month;
+        case 'y': return PartIndex::Year;
+        case 'h': return PartIndex::Hour;
+        case 'n': return PartIndex::Minute;
+        case 's': return PartIndex::Second;
+        case 'z': return PartIndex::Millisecond;
+        default: return std::nullopt;
+    }
+}
+
+// Where a part's digits go in a laid-out picture's text.
+struct DigitSlot {
+    std::size_t offset;
+    PartIndex part;
+    int width;
+};
+
 struct CompiledPicture {
     std::string source;
     std::vector<PictureToken> tokens;
     bool twelveHour = false;
     bool valid = false;
+    // A picture whose every part has its full width is also kept as its text with the
+    // digits left to fill in: most pictures are, and filling takes a fraction of the time.
+    bool laidOut = false;
+    std::string layout;
+    std::vector<DigitSlot> slots;
 };
+
+// Whether every text of the picture has one length: the parts' values never need more digits
+// than the widest padding (year 0-9999, hour 0-23, millisecond 0-999, ...), so padded parts
+// always fill exactly their width.
+bool hasFixedLength(const CompiledPicture& compiled) {
+    for (const PictureToken& token : compiled.tokens) {
+        switch (token.part) {
+            case 'd': case 'm': case 'h': case 'n': case 's':
+                if (token.width != 2) return false;
+                break;
+            case 'z':
+                if (token.width != 3) return false;
+                break;
+            default: break;  // years always take four digits; AM/PM and literal text are fixed
+        }
+    }
+    return true;
+}
+
+void layOut(CompiledPicture& compiled) {
+    if (compiled.twelveHour || !hasFixedLength(compiled)) return;
+    for (const PictureToken& token : compiled.tokens)
+        if (token.part != 0 && !partIndexOf(token.part)) return;
+    for (const PictureToken& token : compiled.tokens) {
+        if (token.part == 0) {
+            compiled.layout += token.literal;
+            continue;
+        }
+        compiled.slots.push_back({compiled.layout.size(), *partIndexOf(token.part), token.width});
+        compiled.layout.append(static_cast<std::size_t>(token.width), '0');
+    }
+    compiled.laidOut = true;
+}
 
 CompiledPicture compilePicture(const std::string& picture) {
     CompiledPicture compiled;
@@ -216,6 +279,7 @@ CompiledPicture compilePicture(const std::string& picture) {
         }
         i += run;
     }
+    layOut(compiled);
     return compiled;
 }
 
@@ -231,9 +295,39 @@ const CompiledPicture& compiledPicture(const std::string& picture) {
     return slot;
 }
 
+// Fills a laid-out picture's digits; false, with nothing appended, when a part's value does
+// not fit its width (a year past 9999), which the general path pads the way it always has.
+bool fillLayout(std::string& out, const CompiledPicture& compiled, const DateParts& date, const TimeParts& time) {
+    constexpr int kLimits[] = {1, 10, 100, 1000, 10000};
+    const int values[kPartCount] = {date.day,    date.month,  date.year,       time.hour,
+                                    time.minute, time.second, time.millisecond};
+    const std::size_t start = out.size();
+    out += compiled.layout;
+    char* const text = out.data() + start;
+    for (const DigitSlot& slot : compiled.slots) {
+        const int value = values[static_cast<std::size_t>(slot.part)];
+        if (value < 0 || value >= kLimits[slot.width]) {
+            out.resize(start);
+            return false;
+        }
+        char* digits = text + slot.offset;
+        if (slot.width == 4) {
+            std::memcpy(digits, kTwoDigits.text + 2 * (value / 100), 2);
+            std::memcpy(digits + 2, kTwoDigits.text + 2 * (value % 100), 2);
+        } else if (slot.width == 3) {
+            digits[0] = static_cast<char>('0' + value / 100);
+            std::memcpy(digits + 1, kTwoDigits.text + 2 * (value % 100), 2);
+        } else {
+            std::memcpy(digits, kTwoDigits.text + 2 * value, 2);
+        }
+    }
+    return true;
+}
+
 // Appends date and time parts formatted with the picture letters; letters of one kind repeat.
 void applyPicture(std::string& out, const std::string& picture, const DateParts& date, const TimeParts& time) {
     const CompiledPicture& compiled = compiledPicture(picture);
+    if (compiled.laidOut && fillLayout(out, compiled, date, time)) return;
     DateTextBuffer buffer(out);
     for (const PictureToken& token : compiled.tokens) {
         switch (token.part) {
@@ -253,24 +347,6 @@ void applyPicture(std::string& out, const std::string& picture, const DateParts&
             case 'z': buffer.number(time.millisecond, token.width); break;
         }
     }
-}
-
-// Whether every text of the picture has one length: the parts' values never need more digits
-// than the widest padding (year 0-9999, hour 0-23, millisecond 0-999, ...), so padded parts
-// always fill exactly their width.
-bool hasFixedLength(const CompiledPicture& compiled) {
-    for (const PictureToken& token : compiled.tokens) {
-        switch (token.part) {
-            case 'd': case 'm': case 'h': case 'n': case 's':
-                if (token.width != 2) return false;
-                break;
-            case 'z':
-                if (token.width != 3) return false;
-                break;
-            default: break;  // years always take four digits; AM/PM and literal text are fixed
-        }
-    }
-    return true;
 }
 
 std::optional<std::size_t> fixedPictureLength(const std::string& picture) {

@@ -256,6 +256,11 @@ TEST(SystemFormats, DateTextsMatchPrintfOfTheirParts) {
          [](const TimeParts& t, int hour, const char* half) {
              return printed("%02d:%02d:%02d.%03d %s", hour, t.minute, t.second, t.millisecond, half);
          }},
+        {"dd.mm.yyyy 'x'", "hh-nn-ss.zzz",
+         [](const DateParts& d) { return printed("%02d.%02d.%04d 'x'", d.day, d.month, d.year); },
+         [](const TimeParts& t, int hour, const char*) {
+             return printed("%02d-%02d-%02d.%03d", hour, t.minute, t.second, t.millisecond);
+         }},
         {"'at' dd MM yyyy", "h:nn AMPM",
          [](const DateParts& d) { return printed("'at' %02d %02d %04d", d.day, d.month, d.year); },
          [](const TimeParts& t, int hour, const char* half) { return printed("%d:%02d %s", hour, t.minute, half); }},
