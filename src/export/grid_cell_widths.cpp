@@ -69,6 +69,8 @@ MeasuredFields::TextForm GridCellTable::measuredTextForm(int index) const {
             return column.dataType == FieldType::Currency ? MeasuredFields::TextForm::None
                                                           : MeasuredFields::TextForm::General;
         case MemoryStorage::Text: return MeasuredFields::TextForm::Stored;
+        case MemoryStorage::Blob:
+            return column.dataType == FieldType::Memo ? MeasuredFields::TextForm::Stored : MeasuredFields::TextForm::None;
         default: return MeasuredFields::TextForm::None;
     }
 }

@@ -123,6 +123,33 @@ std::vector<PlainField> plainCopies(ParadoxTable& reader, const MemoryTable& tab
     return plain;
 }
 
+// In a pass that measures texts: the form a field's values are measured in, when the record's
+// bytes tell how long its text can be (alpha text and blob contents as stored); None otherwise.
+MeasuredFields::TextForm measuredForm(const LoadRequest& request, const PlainField& plain, int d, bool converting) {
+    using Form = MeasuredFields::TextForm;
+    if (request.measured == nullptr || converting) return Form::None;
+    const Form form = request.measured->textForm(static_cast<std::size_t>(d));
+    const bool stored = plain.kind == PlainFieldKind::Alpha || plain.kind == PlainFieldKind::Blob;
+    return form == Form::Stored && stored ? form : Form::None;
+}
+
+// Whether the field's value in this record cannot give a longer text than the longest the
+// measuring side has met: it is then left empty. Alpha text runs up to its NUL; a blob reads
+// no more than its leader's length (one that fails to read stays empty).
+bool givesNoLonger(const LoadRequest& request, MeasuredFields::TextForm form, const PlainField& plain,
+                   const std::uint8_t* record, int d) {
+    if (form == MeasuredFields::TextForm::None) return false;
+    std::size_t length = 0;
+    if (plain.kind == PlainFieldKind::Alpha) {
+        length = plain_values::text(plain, record).size();
+    } else {
+        const std::int32_t stored = plain_values::blobLength(plain, record);
+        if (stored < 0) return false;
+        length = static_cast<std::size_t>(stored);
+    }
+    return length <= request.measured->longest(static_cast<std::size_t>(d));
+}
+
 void reportUnreadTail(const LoadRequest& request, ParadoxTable& reader) {
     const std::int64_t tail = request.paradoxOpening.unreadTailBytes;
     if (tail <= 0) return;
@@ -148,6 +175,9 @@ void loadParadoxTable(const LoadRequest& request, LoadObserver& observer) {
     const std::int32_t end = static_cast<std::int32_t>(std::min<std::int64_t>(pageCount, part.end));
     const std::vector<PlainField> plain = plainCopies(reader, table);
     const std::int32_t fieldCount = reader.fieldDefs().count();
+    std::vector<MeasuredFields::TextForm> measuredForms;
+    for (std::int32_t f = 0; f < fieldCount; ++f)
+        measuredForms.push_back(measuredForm(request, plain[static_cast<std::size_t>(f)], f + 1, codecs.conversionOn()));
     for (std::int32_t p = static_cast<std::int32_t>(part.first); p < end; ++p) {
         reader.setPageIndex(p);
         const std::int32_t slots = reader.recordCount();
@@ -162,8 +192,11 @@ void loadParadoxTable(const LoadRequest& request, LoadObserver& observer) {
                 // A table record started is a memory record, even if all its fields stay empty.
                 if (f == 0) table.markModified();
                 if (request.fieldSettled(f + 1)) continue;
+                const PlainField& plainField = plain[static_cast<std::size_t>(f)];
+                if (givesNoLonger(request, measuredForms[static_cast<std::size_t>(f)], plainField, record, f + 1))
+                    continue;
                 try {
-                    if (!copyPlainField(plain[static_cast<std::size_t>(f)], record, table, f + 1, codecs))
+                    if (!copyPlainField(plainField, record, table, f + 1, codecs))
                         copyField(reader.records(r).fields(f), table, f + 1, codecs);
                 } catch (...) {
                     request.errorSink().reportCurrent(readerSender());

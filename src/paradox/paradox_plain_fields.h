@@ -40,6 +40,12 @@ inline bool allZero(const std::uint8_t* stored, std::int32_t count) {
     return true;
 }
 
+// A blob's length as its leader gives it; what the blob reads is never longer.
+inline std::int32_t blobLength(const PlainField& field, const std::uint8_t* record) {
+    const std::uint8_t* leader = record + field.offset + field.size - paradox_layout::kBlobLeaderSize;
+    return static_cast<std::int32_t>(bytes::le32(leader + paradox_layout::kLeaderLength));
+}
+
 inline bool isBlank(const PlainField& field, const std::uint8_t* record) {
     const std::uint8_t* stored = record + field.offset;
     switch (field.kind) {
@@ -50,8 +56,7 @@ inline bool isBlank(const PlainField& field, const std::uint8_t* record) {
         case PlainFieldKind::Date: return allZero(stored, 4);
         case PlainFieldKind::Number:
         case PlainFieldKind::Timestamp: return allZero(stored, 8);
-        case PlainFieldKind::Blob:
-            return bytes::le32(stored + field.size - paradox_layout::kBlobLeaderSize + paradox_layout::kLeaderLength) == 0;
+        case PlainFieldKind::Blob: return blobLength(field, record) == 0;
         case PlainFieldKind::None: break;
     }
     return true;

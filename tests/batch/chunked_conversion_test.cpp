@@ -12,6 +12,7 @@
 #include "support/captured_log.h"
 #include "support/dbf_builder.h"
 #include "support/files.h"
+#include "support/paradox_table_builder.h"
 #include "support/temp_dir.h"
 
 namespace korvane::test {
@@ -131,7 +132,8 @@ protected:
     // widths come from its survey and from whichever part of the table holds them: a dBase
     // table (text, numbers, a logical whose one "False" comes late, dates empty at first, memos,
     // deleted records), a FoxPro table (integer, currency, a date-time whose time of day
-    // shows late, double, text) and a dBase table of numbers read from their digits.
+    // shows late, double, text), a dBase table of numbers read from their digits and a
+    // Paradox table of text and memos.
     void writeLateWidestTables() {
         DbfBuilder dbase(0x83);
         dbase.languageId(0x57)
@@ -179,6 +181,31 @@ protected:
             numbers.record({r == 200 ? ".75" : "1.50", r == 210 ? "1e5" : "12.00", r == 220 ? "1234567890123456" : "7.25",
                             r == 230 ? "-1234" : (r % 2 ? "+0042" : "ab"), r == 240 ? "0.000012" : "00.5"});
         numbers.write(in.file("latenumbers.dbf"));
+
+        // A Paradox table whose widest title fills its field (no NUL) and whose longest memo
+        // lies in the blob file, after memos held in the record, with blobs that fail to read
+        // (a block that is not one, a negative length) and stay empty.
+        ParadoxBlobFileBuilder blobs;
+        const std::uint32_t longMemo = blobs.addSingleBlob({Bytes(300, 'm')});
+        const std::uint32_t block = blobs.addSuballocatedBlock({SubBlob(Bytes(100, 'k'))});
+        ParadoxTableBuilder paradox;
+        paradox.field(kAlpha, 20, "Title").field(kMemo, 15, "Notes");
+        std::vector<std::vector<Bytes>> page;
+        for (int r = 0; r < 300; ++r) {
+            Bytes notes;
+            if (r % 30 == 0) notes = blobField(5, text("ab"), 0, 2, 1);
+            if (r == 200) notes = blobField(5, text("mmmmm"), longMemo, 300, 1);
+            if (r == 220) notes = blobField(5, text("bad"), 0x0700FF, 5000, 1);
+            if (r == 240) notes = blobField(5, text("kkkkk"), block, 100, 1);
+            if (r == 270) notes = blobField(5, text("neg"), block, -1, 1);
+            page.push_back({r == 260 ? Bytes(20, 'a') : text("t" + std::to_string(r)), notes});
+            if (page.size() == 50) {
+                paradox.page(page);
+                page.clear();
+            }
+        }
+        paradox.write(in.file("latepx.db"));
+        blobs.write(in.file("latepx.mb"));
     }
     TempDir in;
 };
