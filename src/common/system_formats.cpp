@@ -178,7 +178,7 @@ struct PictureToken {
     std::string literal;
 };
 
-// The parts a laid-out picture fills, in the order partValues gives them.
+// The parts a laid-out picture fills, in the order fillLayout lists their values.
 enum class PartIndex : std::uint8_t { Day, Month, Year, Hour, Minute, Second, Millisecond };
 constexpr std::size_t kPartCount = 7;
 
