@@ -110,6 +110,24 @@ struct TwoDigitTable {
 };
 constexpr TwoDigitTable kTwoDigits;
 
+constexpr int kWidthLimits[] = {1, 10, 100, 1000, 10000};
+
+// Whether value fills exactly width digits (2 to 4) when padded with zeros.
+bool fitsWidth(int value, int width) { return value >= 0 && value < kWidthLimits[width]; }
+
+// The width digits of a value that fits them, zero-padded.
+void putDigits(char* at, int value, int width) {
+    if (width == 4) {
+        std::memcpy(at, kTwoDigits.text + 2 * (value / 100), 2);
+        std::memcpy(at + 2, kTwoDigits.text + 2 * (value % 100), 2);
+    } else if (width == 3) {
+        at[0] = static_cast<char>('0' + value / 100);
+        std::memcpy(at + 1, kTwoDigits.text + 2 * (value % 100), 2);
+    } else {
+        std::memcpy(at, kTwoDigits.text + 2 * value, 2);
+    }
+}
+
 // A date's text is put together in a local buffer and appended at once: dates are formatted
 // millions of times.
 class DateTextBuffer {
@@ -132,15 +150,9 @@ public:
     // Zero-padded decimal digits.
     void number(int value, int width) {
         if (room() < kLongestNumber) flush();
-        if (width == 2 && value >= 0 && value < 100) {
-            std::memcpy(end_, kTwoDigits.text + 2 * value, 2);
-            end_ += 2;
-            return;
-        }
-        if (width == 4 && value >= 0 && value < 10000) {
-            std::memcpy(end_, kTwoDigits.text + 2 * (value / 100), 2);
-            std::memcpy(end_ + 2, kTwoDigits.text + 2 * (value % 100), 2);
-            end_ += 4;
+        if (width >= 2 && width <= 4 && fitsWidth(value, width)) {
+            putDigits(end_, value, width);
+            end_ += width;
             return;
         }
         char digits[kLongestNumber];
@@ -182,7 +194,8 @@ struct PictureToken {
 enum class PartIndex : std::uint8_t { Day, Month, Year, Hour, Minute, Second, Millisecond };
 constexpr std::size_t kPartCount = 7;
 
-std::optional<PartIndex> partIndexOf(char part) {
+// Of a picture without AM/PM, whose parts are only these.
+PartIndex partIndexOf(char part) {
     switch (part) {
         case 'd': return PartIndex::Day;
         case 'm': return PartIndex::Month;
@@ -190,8 +203,7 @@ std::optional<PartIndex> partIndexOf(char part) {
         case 'h': return PartIndex::Hour;
         case 'n': return PartIndex::Minute;
         case 's': return PartIndex::Second;
-        case 'z': return PartIndex::Millisecond;
-        default: return std::nullopt;
+        default: return PartIndex::Millisecond;
     }
 }
 
@@ -234,14 +246,12 @@ bool hasFixedLength(const CompiledPicture& compiled) {
 
 void layOut(CompiledPicture& compiled) {
     if (compiled.twelveHour || !hasFixedLength(compiled)) return;
-    for (const PictureToken& token : compiled.tokens)
-        if (token.part != 0 && !partIndexOf(token.part)) return;
     for (const PictureToken& token : compiled.tokens) {
         if (token.part == 0) {
             compiled.layout += token.literal;
             continue;
         }
-        compiled.slots.push_back({compiled.layout.size(), *partIndexOf(token.part), token.width});
+        compiled.slots.push_back({compiled.layout.size(), partIndexOf(token.part), token.width});
         compiled.layout.append(static_cast<std::size_t>(token.width), '0');
     }
     compiled.laidOut = true;
@@ -298,7 +308,6 @@ const CompiledPicture& compiledPicture(const std::string& picture) {
 // Fills a laid-out picture's digits; false, with nothing appended, when a part's value does
 // not fit its width (a year past 9999), which the general path pads the way it always has.
 bool fillLayout(std::string& out, const CompiledPicture& compiled, const DateParts& date, const TimeParts& time) {
-    constexpr int kLimits[] = {1, 10, 100, 1000, 10000};
     const int values[kPartCount] = {date.day,    date.month,  date.year,       time.hour,
                                     time.minute, time.second, time.millisecond};
     const std::size_t start = out.size();
@@ -306,20 +315,11 @@ bool fillLayout(std::string& out, const CompiledPicture& compiled, const DatePar
     char* const text = out.data() + start;
     for (const DigitSlot& slot : compiled.slots) {
         const int value = values[static_cast<std::size_t>(slot.part)];
-        if (value < 0 || value >= kLimits[slot.width]) {
+        if (!fitsWidth(value, slot.width)) {
             out.resize(start);
             return false;
         }
-        char* digits = text + slot.offset;
-        if (slot.width == 4) {
-            std::memcpy(digits, kTwoDigits.text + 2 * (value / 100), 2);
-            std::memcpy(digits + 2, kTwoDigits.text + 2 * (value % 100), 2);
-        } else if (slot.width == 3) {
-            digits[0] = static_cast<char>('0' + value / 100);
-            std::memcpy(digits + 1, kTwoDigits.text + 2 * (value % 100), 2);
-        } else {
-            std::memcpy(digits, kTwoDigits.text + 2 * value, 2);
-        }
+        putDigits(text + slot.offset, value, slot.width);
     }
     return true;
 }
