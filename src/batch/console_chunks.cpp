@@ -144,7 +144,6 @@ ConsoleTableChunks::ConsoleTableChunks(ChunkedLoadSetup setup, ConsoleDriver& dr
     DiscardedErrors discarded;
     LoadRequest request = prepareLoad(setup_.kind, setup_.tablePath, *first_);
     request.conversion = setup_.conversion;
-    request.keepStoredText = setup_.keepStoredText;
     request.errors = &discarded;
     QuietObserver observer(GridCellTable::kFitRecords);
     loadTable(request, observer);
@@ -154,8 +153,7 @@ LoadRequest ConsoleTableChunks::prepareRequest(MemoryTable& table) const {
     try {
         LoadRequest request = prepareLoad(setup_.kind, setup_.tablePath, table);
         request.conversion = setup_.conversion;
-        request.keepStoredText = setup_.keepStoredText;
-        request.chunkRecords = std::max<std::size_t>(setup_.chunkRecords, 1);
+            request.chunkRecords = std::max<std::size_t>(setup_.chunkRecords, 1);
         return request;
     } catch (...) {
         throw ChunkedLoadFailure(false, messageOfCurrent());

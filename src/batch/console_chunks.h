@@ -18,7 +18,6 @@ struct ChunkedLoadSetup {
     TableKind kind = TableKind::Dbase;
     std::string tablePath;
     TextConversion conversion;
-    bool keepStoredText = false;
     std::size_t chunkRecords = 0;  // records held at a time (at least 1)
     bool quiet = false;
     std::size_t surveyParts = 1;   // parts a survey reads at once (at least 1)

@@ -16,6 +16,7 @@
 #include "batch/console_writer.h"
 #include "batch/deferred_errors.h"
 #include "common/file_names.h"
+#include "common/host_codepage.h"
 #include "encoding/codec_aliases.h"
 #include "export/export_paths.h"
 #include "export/grid_export.h"
@@ -44,24 +45,25 @@ const ExportFormatInfo& formatInfo(const std::string& outputFormat) {
 }
 
 // The codec a table's text is read with: the one chosen for every table, the one detected
-// for a table that names none, or the system's. A detection that fails leaves the system's:
-// the load then meets the same failure and reports it.
-CodecKind sourceCodecOf(const BatchOptions& options, TableKind kind, const std::string& tablePath, CodecKind host) {
+// for a table that names none, or none: the table's own code page. A detection that fails
+// leaves none: the load then meets the same failure and reports it.
+CodecKind sourceCodecOf(const BatchOptions& options, TableKind kind, const std::string& tablePath) {
     if (options.sourceCodec != CodecKind::None) return options.sourceCodec;
-    if (!options.detectCodePages) return host;
+    if (!options.detectCodePages) return CodecKind::None;
     try {
-        const CodecKind detected = findTableCodePage(kind, tablePath, host).detectedKind();
-        return detected != CodecKind::None ? detected : host;
+        return findTableCodePage(kind, tablePath, localeDefaultCodecKind()).detectedKind();
     } catch (...) {
-        return host;
+        return CodecKind::None;
     }
 }
 
-// How a batch reads a table's text: from the codec of sourceCodecOf into the system's.
+// How a batch reads a table's text: from the codec of sourceCodecOf into UTF-8 for the data
+// formats, which carry every character, and into the host's page for the display formats,
+// which are written in it.
 TextConversion batchConversion(const BatchOptions& options, TableKind kind, const std::string& tablePath) {
-    const CodecKind codec = systemDefaultCodecKind();
-    const CodecKind source = sourceCodecOf(options, kind, tablePath, codec);
-    return {source, codec, kBatchErrorAction, kBatchErrorAction, kBatchReplacement, kBatchReplacement};
+    const CodecKind destination = isDataFormat(formatInfo(options.outputFormat).format) ? CodecKind::Utf8 : systemDefaultCodecKind();
+    const CodecKind source = sourceCodecOf(options, kind, tablePath);
+    return {source, destination, kBatchErrorAction, kBatchErrorAction, kBatchReplacement, kBatchReplacement};
 }
 
 GridExportSettings exportSettings(const ExportFormatInfo& format, const std::string& tablePath) {
@@ -69,6 +71,7 @@ GridExportSettings exportSettings(const ExportFormatInfo& format, const std::str
     settings.saveAll = true;
     settings.extension = std::string(format.extensionArgument);
     settings.tableName = fileTitle(tablePath);
+    settings.textCodePage = hostAnsiCodePage();
     return settings;
 }
 
@@ -90,7 +93,6 @@ std::unique_ptr<MemoryTable> loadTable(ConsoleWriter& console, TableKind kind, c
     auto memTable = std::make_unique<MemoryTable>();
     LoadRequest request = prepareLoad(kind, tablePath, *memTable);
     request.conversion = batchConversion(options, kind, tablePath);
-    request.keepStoredText = options.sourceCodec != CodecKind::None;
     ConsoleLoad(std::move(request), options.quiet, console.driver()).run();
     return memTable;
 }
@@ -121,9 +123,8 @@ bool convertInChunks(ConsoleWriter& console, const std::string& tablePath, Table
     if (options.chunkRecords == 0) return false;
     std::unique_ptr<ConsoleTableChunks> chunks;
     try {
-        ChunkedLoadSetup setup{kind, tablePath, batchConversion(options, kind, tablePath),
-                               options.sourceCodec != CodecKind::None, options.chunkRecords, options.quiet,
-                               surveyParts(options)};
+        ChunkedLoadSetup setup{kind, tablePath, batchConversion(options, kind, tablePath), options.chunkRecords,
+                               options.quiet, surveyParts(options)};
         chunks = std::make_unique<ConsoleTableChunks>(std::move(setup), console.driver());
     } catch (...) {
         return false;
@@ -205,7 +206,8 @@ void exportTable(ConsoleWriter& console, const MemoryTable& memTable, const std:
     const ExportFormatInfo& format = formatInfo(outputFormat);
     const std::string target = exportTargetName(outputFormat, tablePath, outputPath);
     try {
-        const GridView view(memTable);
+        GridView view(memTable);
+        view.textCodePage = hostAnsiCodePage();
         console.msg(target, "info", true);
         exportGridView(format.format, target, &view, exportSettings(format, tablePath));
     } catch (...) {

@@ -1,12 +1,15 @@
 #include "common/host_codepage.h"
 
 #include <atomic>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 namespace korvane {
 namespace {
+
+constexpr int kUtf8HostCodePage = 65001;
 
 std::atomic<int> ansiOverride{0};
 std::atomic<int> oemOverride{0};
@@ -56,12 +59,31 @@ void codePagesForLocale(const char* name, int& ansi, int& oem) {
     }
 }
 
-int hostAnsiCodePage() {
-    if (const int value = ansiOverride.load()) return value;
+bool localeIsUtf8(const char* name) {
+    if (!name) return false;
+    const char* dot = std::strchr(name, '.');
+    if (!dot) return false;
+    std::string charset;
+    for (const char* c = dot + 1; *c && *c != '@'; ++c)
+        if (*c != '-' && *c != '_') charset += static_cast<char>(std::tolower(static_cast<unsigned char>(*c)));
+    return charset == "utf8";
+}
+
+int localeAnsiCodePage() {
+    const int value = ansiOverride.load();
+    if (value != 0 && value != kUtf8HostCodePage) return value;
     int ansi, oem;
     codePagesForLocale(localeName(), ansi, oem);
     return ansi;
 }
+
+int hostAnsiCodePage() {
+    if (const int value = ansiOverride.load()) return value;
+    if (localeIsUtf8(localeName())) return kUtf8HostCodePage;
+    return localeAnsiCodePage();
+}
+
+HostCodePages hostCodePages() { return {hostAnsiCodePage(), localeAnsiCodePage(), hostOemCodePage()}; }
 
 int hostOemCodePage() {
     if (const int value = oemOverride.load()) return value;

@@ -7,7 +7,6 @@
 #include <climits>
 #include <initializer_list>
 
-#include "common/host_codepage.h"
 #include "encoding/pc_code_pages.h"
 
 namespace korvane {
@@ -57,7 +56,7 @@ const LanguageDriverGroup kLanguageDrivers[] = {
 // Code pages a host may use as its ANSI or OEM code page, besides those of the drivers.
 const int kHostCodePages[] = {437, 720, 737, 775, 850, 852, 855, 857, 862, 866, 869, 874,
                               932, 936, 949, 950, 1250, 1251, 1252, 1253, 1254, 1255, 1256,
-                              1257, 1258};
+                              1257, 1258, 65001};
 
 std::array<int, 256> buildLanguageTable() {
     std::array<int, 256> table{};
@@ -162,7 +161,6 @@ const DbfSettings& DbfSettings::instance() {
     return globals;
 }
 
-int DbfSettings::defaultOpenCodePage() const { return hostAnsiCodePage(); }
 
 // --- upper case -------------------------------------------------------------------------
 

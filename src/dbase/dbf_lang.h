@@ -27,8 +27,6 @@ struct DbfSettings {
 
     static const DbfSettings& instance();
     bool canConvert(int codePage) const { return supportedCodePages.count(codePage) != 0; }
-    // The code page a table without one is read in: the host's ANSI code page.
-    int defaultOpenCodePage() const;
 };
 
 // Upper-cases 8-bit text by the rules of a code page (ASCII letters always; other letters

@@ -6,7 +6,6 @@
 
 #include "common/ascii.h"
 #include "common/exception.h"
-#include "common/host_codepage.h"
 #include "common/system_formats.h"
 #include "dbase/dbf_index_file.h"
 #include "dbase/dbf_lang.h"
@@ -19,6 +18,7 @@ namespace korvane {
 namespace {
 
 constexpr std::uint8_t kDeletedFlag = 0x2A;
+constexpr int kUtf8TextPage = 65001;
 
 std::string withTrailingSlash(std::string path) {
     if (!path.empty() && path.back() != '/') path += '/';
@@ -83,6 +83,7 @@ void DbfTable::open() {
     close();
     auto file = std::make_unique<DbfTableFile>(dateTimeHandling_);
     file->setFileName(filePathFull() + tableName_);
+    file->setFallbackCodePage(textPages_.fallback);
     file->open();
     if (file->openCancelled()) throw SilentAbort();
     file_ = std::move(file);
@@ -155,11 +156,11 @@ void DbfTable::buildIndexDefs() {
 
 void DbfTable::decideConversionMode() {
     const DbfSettings& globals = DbfSettings::instance();
-    const int ansi = hostAnsiCodePage();
-    const int oem = hostOemCodePage();
+    const int ansi = textPages_.text;
+    const int oem = textPages_.oem;
     auto modeOf = [&](int codePage) {
         if (codePage == ansi) return ConversionMode::NotNeeded;
-        if (codePage == oem) return ConversionMode::Oem;
+        if (codePage == oem && ansi != kUtf8TextPage) return ConversionMode::Oem;
         if (globals.canConvert(codePage) && globals.canConvert(ansi)) return ConversionMode::General;
         return ConversionMode::Unavailable;
     };
@@ -178,7 +179,7 @@ void DbfTable::decideConversionMode() {
                 mode = ConversionMode::NotNeeded;
                 break;
             case DbfLanguageAction::Default:
-                codePage = globals.defaultOpenCodePage();
+                codePage = textPages_.fallback;
                 mode = modeOf(codePage);
                 break;
             case DbfLanguageAction::ReadOnly: break;

@@ -78,6 +78,9 @@ public:
     void setTableLevel(int level);
     bool showDeleted() const { return showDeleted_; }
     void setShowDeleted(bool show) { showDeleted_ = show; }
+    // The code pages text is handed over in and read in (see DbfTextPages); set before open().
+    const DbfTextPages& textPages() const { return textPages_; }
+    void setTextPages(const DbfTextPages& pages) { textPages_ = pages; }
     TimestampHandling dateTimeHandling() const { return dateTimeHandling_; }
     void setDateTimeHandling(TimestampHandling handling) { dateTimeHandling_ = handling; }
 
@@ -197,6 +200,7 @@ private:
     DbfIndexDefs indexes_;
     ConversionMode conversionMode_ = ConversionMode::Unavailable;
     int codePageInUse_ = 0;
+    DbfTextPages textPages_;
     std::unique_ptr<DbfTextConverter> converter_;
     std::vector<std::shared_ptr<DbfBlobStream>> blobStreams_;
     std::vector<std::uint8_t> row_;

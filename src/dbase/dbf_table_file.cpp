@@ -6,7 +6,6 @@
 #include "common/byte_order.h"
 #include "common/exception.h"
 #include "common/file_names.h"
-#include "common/host_codepage.h"
 #include "dbase/dbf_errors.h"
 #include "dbase/dbf_index_file.h"
 #include "dbase/dbf_lang.h"
@@ -136,7 +135,7 @@ void DbfTableFile::decideCodePage() {
     } else {
         fileCodePage_ = codePageOfLanguageId(header()[kLanguageIdOffset]);
     }
-    useCodePage_ = fileCodePage_ != 0 ? fileCodePage_ : DbfSettings::instance().defaultOpenCodePage();
+    useCodePage_ = fileCodePage_ != 0 ? fileCodePage_ : fallbackCodePage_;
 }
 
 void DbfTableFile::readFieldDescriptors() {
@@ -155,7 +154,8 @@ void DbfTableFile::readFieldDescriptors() {
         throw DbfError(format(dbf_messages::kInvalidFieldCount, 0));
     }
 
-    const AnsiUpperCase upperCase(hostAnsiCodePage());
+    // Names are upper-cased by the letters of the code page they are written in.
+    const AnsiUpperCase upperCase(useCodePage_);
     std::int64_t runningOffset = 1;
     int nullCounter = 0;
     std::int64_t i = 1;

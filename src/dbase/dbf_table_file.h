@@ -37,6 +37,8 @@ public:
     int fileCodePage() const { return fileCodePage_; }
     // Code page text is read in: the header's, else the default for opening.
     int useCodePage() const { return useCodePage_; }
+    // The code page a table whose header names none is read in; set before open().
+    void setFallbackCodePage(int codePage) { fallbackCodePage_ = codePage; }
     void setUseCodePage(int codePage) { useCodePage_ = codePage; }
     std::int64_t storedRecordCount() const { return storedRecordCount_; }
 
@@ -75,6 +77,7 @@ private:
     std::string languageName_;
     int fileCodePage_ = 0;
     int useCodePage_ = 0;
+    int fallbackCodePage_ = 1252;
     std::int64_t storedRecordCount_ = 0;
     bool openCancelled_ = false;
     bool productionIndexFlag_ = false;

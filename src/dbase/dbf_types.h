@@ -25,7 +25,15 @@ enum class TimestampHandling : std::uint8_t {
     BDETimeStamp = 1,
 };
 
-// How text of the table reaches the caller (host ANSI code page as the target).
+// The code pages a reader works with: the one it hands text over in (65001 for UTF-8), the
+// OEM one of the host, and the one a table whose header names none is read in.
+struct DbfTextPages {
+    int text = 1252;
+    int oem = 437;
+    int fallback = 1252;
+};
+
+// How text of the table reaches the caller (the text page of DbfTextPages as the target).
 enum class ConversionMode : std::uint8_t {
     Unavailable = 0,
     NotNeeded = 1,

@@ -87,6 +87,7 @@ CodecKind systemDefaultCodecKind(int ansiCodePage) {
         case 1255: return K::Windows1255;
         case 1256: return K::Windows1256;
         case 1257: return K::Windows1257;
+        case 65001: return K::Utf8;
         default: return K::None;
     }
 }
@@ -112,6 +113,7 @@ std::string_view systemDefaultCodecName(int ansiCodePage) {
 }
 
 CodecKind systemDefaultCodecKind() { return systemDefaultCodecKind(hostAnsiCodePage()); }
+CodecKind localeDefaultCodecKind() { return systemDefaultCodecKind(localeAnsiCodePage()); }
 std::string_view systemDefaultCodecName() { return systemDefaultCodecName(hostAnsiCodePage()); }
 
 }  // namespace korvane

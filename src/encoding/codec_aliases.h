@@ -28,12 +28,15 @@ const CodecAlias* findCodecAliasByName(std::string_view name);
 const CodecAlias* findCodecAliasByKind(CodecKind kind);
 
 // The system default codec from a Windows ANSI code page: 874 and 1250..1257 give their
-// Windows codec, anything else None.
+// Windows codec, 65001 the UTF-8 codec, anything else None.
 CodecKind systemDefaultCodecKind(int ansiCodePage);
 // The system default codec name from the same code page ("cp874", "windows-1250", ...), or "".
 std::string_view systemDefaultCodecName(int ansiCodePage);
 // Both for the host's ANSI code page (hostAnsiCodePage()).
 CodecKind systemDefaultCodecKind();
 std::string_view systemDefaultCodecName();
+// The codec of the locale's 8-bit ANSI code page (localeAnsiCodePage()), which a table that
+// names no code page is read in: the host's own, unless the host's is UTF-8.
+CodecKind localeDefaultCodecKind();
 
 }  // namespace korvane

@@ -54,11 +54,11 @@ std::unique_ptr<UnicodeCodec> createCodec(CodecKind kind) {
 namespace {
 
 // An 8-bit replacement character as the host shows it: ASCII as it is, other bytes through
-// the host's ANSI code page when a codec exists for it, else as Latin-1.
+// the locale's 8-bit ANSI code page when a codec exists for it, else as Latin-1.
 char16_t hostCharacter(char replacement) {
     const auto byte = static_cast<std::uint8_t>(replacement);
     if (byte < 0x80) return byte;
-    const CodecKind host = systemDefaultCodecKind();
+    const CodecKind host = localeDefaultCodecKind();
     if (host != CodecKind::None) {
         const SingleByteTable& table = singleByteTable(host);
         if (table.decodes(byte)) return table.toUnicode(byte);

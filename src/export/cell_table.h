@@ -79,7 +79,7 @@ struct Cell {
     Alignment alignment = Alignment::Left;
     int style = 0;
     CellKind kind = CellKind::Empty;
-    std::string_view text;          // Text: 8-bit, in the system code page
+    std::string_view text;          // Text: in the table's text code page (see CellTable::textCodePage)
     double number = 0;              // Float
     int decimals = -1;              // Float: -1 the general format, else fixed decimals
     std::int64_t integer = 0;       // Integer
@@ -117,6 +117,9 @@ public:
     virtual int headerRowCount() const = 0;
     virtual const std::vector<CellStyle>& styles() const = 0;
     virtual bool showGridLines() const { return true; }
+    // The code page the cells' texts are in, and the file is written in: an 8-bit page, or
+    // UTF-8 (65001).
+    virtual int textCodePage() const = 0;
 
     // Visits every row from the first; may be called more than once.
     virtual void forEachRow(const RowVisitor& visit) const = 0;
@@ -128,7 +131,8 @@ public:
     // with a formatter of its own from make; this one formats every row with one formatter.
     virtual void formatRows(const FormatterMaker& make, const BytesSink& sink) const;
 
-    // The length in bytes of each column's longest text as a text file writes it (numbers
+    // The width of each column's longest text as a text file writes it (bytes in an 8-bit
+    // code page, characters in UTF-8) (numbers
     // formatted, images and empty cells as no text; a cell spanning n columns counts its
     // length divided by n in each), when the table can tell it more cheaply than by visiting
     // every row. Returns false when it cannot, leaving widths as they were.

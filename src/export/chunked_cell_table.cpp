@@ -51,6 +51,7 @@ GridView ChunkedCellTable::chunkView(const MemoryTable& chunk) const {
     view.columns = firstView_.columns;
     view.showHeader = firstView_.showHeader;
     view.look = firstView_.look;
+    view.textCodePage = firstView_.textCodePage;
     // The widths fitted to the table's first records, not to the chunk's.
     int shown = 0;
     for (GridColumn& column : view.columns)

@@ -26,6 +26,7 @@ public:
     int headerRowCount() const override { return first_.headerRowCount(); }
     const std::vector<CellStyle>& styles() const override { return first_.styles(); }
     bool showGridLines() const override { return first_.showGridLines(); }
+    int textCodePage() const override { return first_.textCodePage(); }
     void forEachRow(const RowVisitor& visit) const override;
     // While the writer is slower than the load, a chunk's rows are formatted on two threads in
     // turns (not when a column may show pictures, which one thread saves in order).

@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "export/code_page_text.h"
+#include "encoding/code_page_text.h"
 #include "export/image_files.h"
 #include "export/output_file.h"
 #include "export/record_columns.h"
@@ -33,7 +33,7 @@ class CsvRowWriter {
 public:
     CsvRowWriter(const RecordColumns& records, const std::string& fileName)
         : records_(records),
-          decoder_(codePageOfCharset(records.view().look.font.charset)),
+          decoder_(kUtf8CodePage),  // the memory table keeps its text in UTF-8
           images_(fileName) {}
 
     void writeHeader(OutputFile& out) {

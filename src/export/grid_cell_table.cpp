@@ -44,11 +44,21 @@ int rowHeight(int lines) {
 }  // namespace
 
 GridCellTable::GridCellTable(const GridView& view, bool saveAll) : view_(view), saveAll_(saveAll) {
+    if (view.textCodePage != kUtf8CodePage) {
+        output_ = std::make_unique<CodePageText>(view.textCodePage);
+        output_->prepareEncoding();
+    }
     for (const GridColumn& gridColumn : view.columns) {
         if (!gridColumn.visible) continue;
         const MemoryField& field = view.table.fields(gridColumn.field);
+        std::string caption;
+        if (output_) {
+            output_->appendEncoded(gridColumn.caption, caption);
+        } else {
+            caption = gridColumn.caption;
+        }
         Column column{gridColumn.field,
-                      gridColumn.caption,
+                      std::move(caption),
                       field.storage(),
                       field.dataType(),
                       field.isBlob() && (field.tag != 0 || field.dataType() == FieldType::Graphic),
@@ -172,13 +182,13 @@ void GridCellTable::makeCell(const Column& column, std::size_t record, Cell& cel
             return;
         case MemoryStorage::Text:
             cell.kind = CellKind::Text;
-            cell.text = reader.text(record);
+            cell.text = shownText(reader.text(record), scratch);
             lines = std::max(lines, textLineCount(cell.text));
             return;
         case MemoryStorage::Blob:
             if (column.dataType == FieldType::Memo) {
                 cell.kind = CellKind::Text;
-                cell.text = reader.text(record);
+                cell.text = shownText(reader.text(record), scratch);
                 lines = std::max(lines, textLineCount(cell.text));
             } else if (column.picture) {
                 const auto bytes = view_.table.asBytes(record, column.field);
@@ -192,6 +202,17 @@ void GridCellTable::makeCell(const Column& column, std::size_t record, Cell& cel
             }
             return;
     }
+}
+
+std::string_view GridCellTable::shownText(std::string_view text, ColumnScratch& scratch) const {
+    if (!output_ || isAsciiText(text)) return text;
+    scratch.encoded.clear();
+    output_->appendEncoded(text, scratch.encoded);
+    return scratch.encoded;
+}
+
+std::size_t GridCellTable::shownLength(std::string_view text) const {
+    return output_ ? output_->encodedLength(text) : utf8CharacterCount(text);
 }
 
 void GridCellTable::makeRecordRow(std::size_t record, std::size_t ordinal, CellRow& row,

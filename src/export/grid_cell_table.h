@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -33,6 +34,7 @@ public:
     int headerRowCount() const override { return view_.showHeader ? 1 : 0; }
     const std::vector<CellStyle>& styles() const override { return styles_; }
     bool showGridLines() const override { return view_.look.showGridLines; }
+    int textCodePage() const override { return view_.textCodePage; }
     void forEachRow(const RowVisitor& visit) const override;
     // Column by column from the memory table: only floats and dates are formatted.
     bool longestTexts(std::vector<std::size_t>& widths) const override;
@@ -98,6 +100,7 @@ private:
         static constexpr std::size_t kDateSlots = 256;
         ColumnReader reader;
         std::string text;
+        std::string encoded;  // a text in the view's code page
         std::vector<DateText> dates;
     };
 
@@ -110,11 +113,17 @@ private:
     void makeCell(const Column& column, std::size_t record, Cell& cell, ColumnScratch& scratch, int& lines) const;
     std::string_view dateText(const Column& column, DateTime value, ColumnScratch& scratch) const;
     std::size_t longestText(const Column& column) const;
+    // The memory table's UTF-8 text as the view's code page has it: the same bytes on a UTF-8
+    // view or for ASCII text, else encoded into the scratch's room.
+    std::string_view shownText(std::string_view text, ColumnScratch& scratch) const;
+    // The characters a text file gives a text of the view (its bytes in an 8-bit page).
+    std::size_t shownLength(std::string_view text) const;
     // A date or time column's longest text when the pictures give every text one length.
     std::optional<std::size_t> longestFixedDateText(const Column& column) const;
 
     const GridView& view_;
     bool saveAll_;
+    std::unique_ptr<CodePageText> output_;  // null for a view in UTF-8
     std::vector<Column> columns_;
     std::vector<CellStyle> styles_;
     int headerStyle_ = 0;

@@ -32,7 +32,9 @@ std::size_t decimalLength(std::int64_t value) {
 bool GridCellTable::longestTexts(std::vector<std::size_t>& widths) const {
     widths.assign(columns_.size(), 0);
     for (std::size_t i = 0; i < columns_.size(); ++i) {
-        const std::size_t caption = view_.showHeader ? columns_[i].caption.size() : 0;
+        // The caption is held in the view's code page already.
+        const std::size_t caption =
+            !view_.showHeader ? 0 : output_ ? columns_[i].caption.size() : utf8CharacterCount(columns_[i].caption);
         widths[i] = std::max(caption, longestText(columns_[i]));
     }
     return true;
@@ -147,7 +149,7 @@ std::size_t GridCellTable::longestText(const Column& column) const {
                 break;
             }
             case MemoryStorage::Text:
-            case MemoryStorage::Blob: length = reader.text(record).size(); break;
+            case MemoryStorage::Blob: length = shownLength(reader.text(record)); break;
         }
         longest = std::max(longest, length);
     }

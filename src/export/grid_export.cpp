@@ -27,10 +27,6 @@ constexpr ExportFormatInfo kFormats[] = {
     {"sqlite", ".sqlite", "sqlite", ExportFormat::Sqlite},
 };
 
-bool isDataFormat(ExportFormat format) {
-    return format == ExportFormat::Csv || format == ExportFormat::Xlsx || format == ExportFormat::Sqlite;
-}
-
 ExcelWarning reportTo(ErrorSink& errors, const std::string& senderClass, const std::string& senderName) {
     return [&errors, sender = ExceptionSender::of(senderClass, senderName)](const std::string& message) {
         errors.report(sender, ExportError(message));
@@ -38,6 +34,10 @@ ExcelWarning reportTo(ErrorSink& errors, const std::string& senderClass, const s
 }
 
 }  // namespace
+
+bool isDataFormat(ExportFormat format) {
+    return format == ExportFormat::Csv || format == ExportFormat::Xlsx || format == ExportFormat::Sqlite;
+}
 
 const ExportFormatInfo* findExportFormat(std::string_view name) {
     for (const ExportFormatInfo& info : kFormats)
@@ -82,7 +82,8 @@ std::string exportGridView(ExportFormat format, const std::string& fileName, con
 
 std::string exportChunkedTable(ExportFormat format, const std::string& fileName, const RecordChunks& chunks,
                                const GridExportSettings& settings, ErrorSink& errors) {
-    const GridView firstView(chunks.firstRecords());
+    GridView firstView(chunks.firstRecords());
+    firstView.textCodePage = settings.textCodePage;
     if (isDataFormat(format)) {
         const std::string target = applyExtensionArgument(fileName, settings.extension);
         const RecordColumns records(firstView, chunks);

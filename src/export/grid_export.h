@@ -23,6 +23,8 @@ struct ExportFormatInfo {
     std::string_view extensionArgument;
     ExportFormat format;
 };
+// Whether a format writes each value with its kind (CSV, xlsx, SQLite): its text is UTF-8.
+bool isDataFormat(ExportFormat format);
 // nullptr for a name that is none of them.
 const ExportFormatInfo* findExportFormat(std::string_view name);
 
@@ -33,6 +35,9 @@ struct GridExportSettings {
     std::string extension;
     // Text exports only: separator and the strings around each value.
     TextExportSettings text;
+    // Tables read in chunks only: the code page the display formats write text in (see
+    // GridView::textCodePage).
+    int textCodePage = kUtf8CodePage;
     // SQLite exports only: the name of the table in the database (the source table's title);
     // the target's title when empty.
     std::string tableName;

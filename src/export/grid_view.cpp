@@ -1,7 +1,7 @@
 #include "export/grid_view.h"
 
 #include "common/host_codepage.h"
-#include "export/code_page_text.h"
+#include "export/font_charset.h"
 #include "loading/memory_table.h"
 
 namespace korvane {

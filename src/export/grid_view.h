@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "encoding/code_page_text.h"
 #include "export/cell_table.h"
 
 namespace korvane {
@@ -46,6 +47,9 @@ struct GridView {
     std::string name;
     std::vector<GridColumn> columns;
     bool showHeader = true;
+    // The code page the display formats write the view's text in (the memory table's text is
+    // UTF-8): the host's, given by whoever makes the view; UTF-8 unless set.
+    int textCodePage = kUtf8CodePage;
     GridLook look = GridLook::standard();
     // The selected records (0-based); a grid export without save-all writes only these.
     std::vector<std::size_t> selectedRecords;

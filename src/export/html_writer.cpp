@@ -3,10 +3,9 @@
 #include <array>
 
 #include "common/file_names.h"
-#include "common/host_codepage.h"
 #include "export/cell_openings.h"
 #include "export/cell_text.h"
-#include "export/code_page_text.h"
+#include "encoding/code_page_text.h"
 #include "export/export_paths.h"
 #include "export/image_files.h"
 #include "export/output_file.h"
@@ -73,17 +72,23 @@ void appendCharacterReference(std::string& out, char32_t c) {
     out += ';';
 }
 
-// The path arrives in UTF-8 from the file system while the body is in the host's code page:
+// The path arrives in UTF-8 from the file system while the body may be in an 8-bit code page:
 // written as UTF-8, enough letters of it make a browser read the whole page as UTF-8.
-std::string titleText(const std::string& fileName) {
+std::string titleText(const std::string& fileName, int codePage) {
     std::string escaped;
     appendHtmlText(escaped, expandFileName(fileName));
-    return utf8ToCodePage(escaped, hostAnsiCodePage(), appendCharacterReference);
+    if (codePage == kUtf8CodePage) return escaped;
+    return utf8ToCodePage(escaped, codePage, appendCharacterReference);
 }
 
 void writeHead(OutputFile& out, const CellTable& table, const std::string& fileName) {
-    out.write("<HTML>\r\n<HEAD>\r\n<TITLE>");
-    out.write(titleText(fileName));
+    out.write("<HTML>\r\n<HEAD>\r\n");
+    // A page in an 8-bit code page says nothing of it, as it always has: browsers take the
+    // reader's own. A page in UTF-8 says so, or they would take it for one.
+    if (table.textCodePage() == kUtf8CodePage)
+        out.write("<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=utf-8\">\r\n");
+    out.write("<TITLE>");
+    out.write(titleText(fileName, table.textCodePage()));
     out.write("</TITLE>\r\n<STYLE TYPE=\"text/css\"><!--\r\n");
     const auto& styles = table.styles();
     for (std::size_t i = 0; i < styles.size(); ++i) writeStyle(out, static_cast<int>(i), styles[i]);

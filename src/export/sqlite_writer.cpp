@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "common/ascii.h"
-#include "export/code_page_text.h"
+#include "encoding/code_page_text.h"
 #include "export/export_messages.h"
 #include "export/record_columns.h"
 #include "export/staged_file.h"
@@ -181,7 +181,7 @@ void writeSqliteFile(const GridView& view, bool saveAll, const std::string& file
 }
 
 void writeSqliteFile(const RecordColumns& records, const std::string& fileName, const std::string& tableName) {
-    const CodePageText decoder(codePageOfCharset(records.view().look.font.charset));
+    const CodePageText decoder(kUtf8CodePage);  // the memory table keeps its text in UTF-8
     StagedFile staged(fileName);
     ::close(staged.releaseDescriptor());
     {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "encoding/code_page_text.h"
 #include "export/cell_text.h"
 #include "export/output_file.h"
 
@@ -24,16 +25,19 @@ std::string_view cellText(const Cell& cell, std::string& scratch) {
     return {};
 }
 
+// How wide a text stands in the file: its bytes in an 8-bit page, its characters in UTF-8.
+std::size_t shownWidth(std::string_view text, bool utf8) { return utf8 ? utf8CharacterCount(text) : text.size(); }
+
 // The longest text of each column; a cell spanning n columns adds its length divided by
 // n to each of them.
-std::vector<std::size_t> measureColumns(const CellTable& table) {
+std::vector<std::size_t> measureColumns(const CellTable& table, bool utf8) {
     std::vector<std::size_t> widths(static_cast<std::size_t>(std::max(table.columnCount(), 0)), 0);
     if (table.longestTexts(widths)) return widths;
     std::string scratch;
     table.forEachRow([&](std::int64_t, const CellRow& row) {
         for (const Cell& cell : row.cells) {
             const std::size_t span = static_cast<std::size_t>(std::max(cell.colSpan, 1));
-            const std::size_t share = cellText(cell, scratch).size() / span;
+            const std::size_t share = shownWidth(cellText(cell, scratch), utf8) / span;
             for (std::size_t c = static_cast<std::size_t>(cell.column);
                  c < static_cast<std::size_t>(cell.column) + span && c < widths.size(); ++c)
                 widths[c] = std::max(widths[c], share);
@@ -55,7 +59,8 @@ void writeTextFile(const CellTable& table, const std::string& fileName,
                    const TextExportSettings& settings) {
     OutputFile out(fileName);
     const bool pad = settings.separator.empty();
-    const std::vector<std::size_t> widths = pad ? measureColumns(table) : std::vector<std::size_t>();
+    const bool utf8 = table.textCodePage() == kUtf8CodePage;
+    const std::vector<std::size_t> widths = pad ? measureColumns(table, utf8) : std::vector<std::size_t>();
     std::string scratch;
     // Pieces go straight into the file's buffer: no line is assembled first.
     // Most exports put nothing around the values.
@@ -74,7 +79,8 @@ void writeTextFile(const CellTable& table, const std::string& fileName,
             }
             if (pad) {
                 const std::size_t width = spannedWidth(widths, cell);
-                out.put(2 + (width > text.size() ? width - text.size() : 0), ' ');
+                const std::size_t shown = shownWidth(text, utf8);
+                out.put(2 + (width > shown ? width - shown : 0), ' ');
             }
         }
         out.write(std::string_view("\r\n"));

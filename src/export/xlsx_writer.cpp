@@ -14,7 +14,7 @@
 
 #include "common/file_names.h"
 #include "common/system_formats.h"
-#include "export/code_page_text.h"
+#include "encoding/code_page_text.h"
 #include "export/excel/excel_writer.h"
 #include "export/export_messages.h"
 #include "export/grid_cell_table.h"
@@ -149,7 +149,7 @@ public:
           warn_(warn),
           limits_(limits),
           title_(utf8ToUtf16(fileTitle(fileName))),
-          decoder_(codePageOfCharset(records.view().look.font.charset)),
+          decoder_(kUtf8CodePage),  // the memory table keeps its text in UTF-8
           created_(std::time(nullptr)),
           directory_(extractFileDir(fileName)) {
         makeStyles();

@@ -9,7 +9,7 @@
 #include "common/file_names.h"
 #include "export/cell_openings.h"
 #include "export/cell_text.h"
-#include "export/code_page_text.h"
+#include "encoding/code_page_text.h"
 #include "export/export_paths.h"
 #include "export/html_writer.h"
 #include "export/image_files.h"
@@ -154,7 +154,7 @@ class XmlRowFormatter : public RowFormatter {
 public:
     XmlRowFormatter(const CellTable& table, ImageFiles& images)
         : table_(table), images_(images), openings_(table.columnCount()) {
-        for (const CellStyle& style : table.styles()) styleEncoders_.push_back(&encoderFor(style.font.charset));
+        for (std::size_t i = 0; i < table.styles().size(); ++i) styleEncoders_.push_back(&encoderFor(table.textCodePage()));
     }
 
     void format(const CellRow& row, std::string& out) override {
@@ -214,15 +214,14 @@ private:
         line += '.';
     }
 
-    // Text is decoded from the code page of the cell font's character set.
+    // Text is decoded from the table's code page.
     void appendText(std::string& line, std::string_view text, int style) {
         const std::size_t index = static_cast<std::size_t>(style);
-        const XmlCellEncoder& encoder = index < styleEncoders_.size() ? *styleEncoders_[index] : encoderFor(0);
+        const XmlCellEncoder& encoder = index < styleEncoders_.size() ? *styleEncoders_[index] : encoderFor(table_.textCodePage());
         encoder.append(line, text);
     }
 
-    const XmlCellEncoder& encoderFor(int charset) {
-        const int codePage = codePageOfCharset(charset);
+    const XmlCellEncoder& encoderFor(int codePage) {
         CodePage& page = codePages_[codePage];
         if (!page.decoder) {
             page.decoder = std::make_unique<CodePageText>(codePage);

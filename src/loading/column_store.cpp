@@ -123,7 +123,7 @@ std::size_t ColumnStore::cellWidth(MemoryStorage storage, bool inlineText, int t
         case MemoryStorage::DateTime: return wholeDays ? sizeof(std::int32_t) : sizeof(double);
         case MemoryStorage::Boolean: return 1;
         case MemoryStorage::Text:
-            return inlineText ? 1 + static_cast<std::size_t>(textSize) : kArenaRefWidth;
+            return inlineText ? 1 + std::max(static_cast<std::size_t>(textSize), kArenaRefWidth) : kArenaRefWidth;
         case MemoryStorage::Blob: return kArenaRefWidth;
     }
     return 1;
@@ -132,6 +132,7 @@ std::size_t ColumnStore::cellWidth(MemoryStorage storage, bool inlineText, int t
 ColumnStore::ColumnStore(MemoryStorage storage, int textSize, bool wholeDays)
     : storage_(storage),
       inlineText_(storage == MemoryStorage::Text && textSize > 0 && textSize <= kInlineTextLimit),
+      inlineCapacity_(inlineText_ ? static_cast<std::size_t>(textSize) : 0),
       wholeDays_(storage == MemoryStorage::DateTime && wholeDays),
       cells_(cellWidth(storage, inlineText_, textSize, wholeDays_)),
       present_(sizeof(std::uint64_t)) {}
@@ -144,6 +145,7 @@ void ColumnStore::setNull(std::size_t index) {
             releaseArenaValue(cell);
             putArenaRef(cell, 0);
         } else {
+            if (cell[0] == kSpilledText) releaseArenaValue(cell + 1);
             cell[0] = 0;
         }
     } else {
@@ -180,8 +182,14 @@ void ColumnStore::releaseArenaValue(const std::uint8_t* cell) {
 void ColumnStore::putBytes(std::size_t index, std::string_view bytes) {
     std::uint8_t* cell = cellForWrite(index);
     if (inlineText_) {
-        cell[0] = static_cast<std::uint8_t>(bytes.size());
-        if (!bytes.empty()) std::memcpy(cell + 1, bytes.data(), bytes.size());
+        if (cell[0] == kSpilledText) releaseArenaValue(cell + 1);
+        if (bytes.size() <= inlineCapacity_) {
+            cell[0] = static_cast<std::uint8_t>(bytes.size());
+            if (!bytes.empty()) std::memcpy(cell + 1, bytes.data(), bytes.size());
+        } else {
+            cell[0] = kSpilledText;
+            putArenaRef(cell + 1, arena_.storeCounted(bytes));
+        }
     } else {
         releaseArenaValue(cell);
         // Blob contents come from 32-bit lengths in both file formats.
@@ -195,7 +203,11 @@ void ColumnStore::putBytes(std::size_t index, std::string_view bytes) {
 
 std::string_view ColumnStore::bytesAt(std::size_t index) const {
     const std::uint8_t* cell = cells_.cell(index);
-    if (inlineText_) return {reinterpret_cast<const char*>(cell + 1), cell[0]};
+    if (inlineText_) {
+        if (cell[0] != kSpilledText) return {reinterpret_cast<const char*>(cell + 1), cell[0]};
+        const ArenaRef ref = arenaRefAt(cell + 1);
+        return {ref.data, ref.length};
+    }
     const ArenaRef ref = arenaRefAt(cell);
     return {ref.data, ref.length};
 }

@@ -174,7 +174,8 @@ public:
         noteNumber(index, value);
     }
     void putBool(std::size_t index, bool value) { putScalar(index, static_cast<std::uint8_t>(value)); }
-    // Text and blob cells; the caller has already cut text to the field's size.
+    // Text and blob cells. A text longer than the field's size (a size counted in the bytes of
+    // the table's code page, which grow when decoded into UTF-8) is kept whole.
     void putBytes(std::size_t index, std::string_view bytes);
 
     std::int32_t int32At(std::size_t index) const { return scalarAt<std::int32_t>(index); }
@@ -194,8 +195,11 @@ public:
 private:
     // Short strings live inside their cell behind a length byte; longer strings and blobs
     // keep a 32-bit arena handle in the cell and their length and bytes in the arena (a memo
-    // column is mostly empty: its empty cells cost the handle alone).
+    // column is mostly empty: its empty cells cost the handle alone). A text that outgrows its
+    // inline cell (letters that take more bytes in UTF-8 than in the table) has the length
+    // byte kSpilledText and an arena handle behind it.
     static constexpr int kInlineTextLimit = 32;
+    static constexpr std::uint8_t kSpilledText = 0xFF;
 
     struct ArenaRef {
         const char* data;
@@ -252,6 +256,7 @@ private:
 
     MemoryStorage storage_;
     bool inlineText_;
+    std::size_t inlineCapacity_;  // the most bytes an inline text cell holds
     bool wholeDays_;
     SegmentedCells cells_;
     SegmentedCells present_;  // one 64-bit word per 64 records, a bit set for a value

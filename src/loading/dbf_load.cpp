@@ -13,6 +13,7 @@
 #include "loading/load_codecs.h"
 #include "loading/loading_messages.h"
 #include "loading/memory_table.h"
+#include "loading/table_load.h"
 #include "loading/table_part.h"
 
 namespace korvane {
@@ -148,12 +149,14 @@ void loadDbfTable(const LoadRequest& request, LoadObserver& observer) {
     const PostPendingRecordOnExit postOnExit(table, request.errorSink());
 
     DbfTable dataset;
+    dataset.setTextPages(dbaseTextPages(request));
     dataset.setTableLevel(4);
     dataset.setTableName(request.tablePath);
-    if (request.keepStoredText) dataset.onTranslate = keepStoredText;
+    if (request.conversion.sourceKind != CodecKind::None) dataset.onTranslate = keepStoredText;
     LoadCodecs codecs(request);
     FieldScratch scratch;
     dataset.open();
+    table.setIncomingTextPage(incomingTextPage(request, 0));
     const TablePart part = tablePart(dataset.recordCount(), request.part, request.partCount);
     std::vector<FieldRoute> routes;
     std::vector<MeasuredFields::TextForm> measuredForms;

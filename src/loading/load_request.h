@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/error_sink.h"
+#include "common/host_codepage.h"
 #include "encoding/codec_kind.h"
 #include "loading/measured_fields.h"
 #include "loading/paradox_opening.h"
@@ -18,7 +19,10 @@ enum class TableKind { Paradox, Dbase };
 
 // How the text fields of a load are converted: decoded from the source code page, encoded
 // into the destination one. Without both kinds, or with the same kind twice, text is taken
-// as it is.
+// as it is. A source codec (one chosen or detected for the table) reads the text as the table
+// stores it, whatever its header says; without one, a dBase table's text is read in the code
+// page its header names and a Paradox table's as the host's page, or, when the load's text
+// goes into UTF-8, in the page the Paradox header names.
 struct TextConversion {
     CodecKind sourceKind = CodecKind::None;
     CodecKind destinationKind = CodecKind::None;
@@ -44,9 +48,9 @@ struct LoadRequest {
     std::string blobPath;              // Paradox: the blob file found beside the table; empty when none
     ParadoxOpening paradoxOpening;     // Paradox: how the reader is opened
     TextConversion conversion;
-    // dBase: text as the table stores it, without the reader's conversion from the code page
-    // its header names, for a source codec chosen for the table whatever its header says.
-    bool keepStoredText = false;
+    // The host's code pages: the one text without a destination codec ends up in, and the
+    // ones a table that names none is read in. prepareLoad fills in the process's own.
+    HostCodePages hostPages;
     std::int32_t startCount = 0;       // where a Paradox load's running count starts
     std::int32_t recordTotal = 0;      // the console line's base; the window's bar maximum
     MemoryTable* memTable = nullptr;  // prepared and open; not owned

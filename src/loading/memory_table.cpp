@@ -7,6 +7,7 @@
 
 #include "common/ascii.h"
 #include "common/system_formats.h"
+#include "encoding/code_page_text.h"
 #include "loading/column_store.h"
 #include "loading/loading_messages.h"
 
@@ -195,6 +196,7 @@ void MemoryTable::takeRecordsFrom(MemoryTable& source) {
         std::swap(mine.column_, theirs.column_);
         if (theirs.column_) theirs.column_->recycle();
         mine.tag = theirs.tag;
+        mine.name_ = theirs.name_;  // as the load decoded them
     }
     recordCount_ = source.recordCount_;
     droppedRecords_ = source.droppedRecords_;
@@ -273,10 +275,12 @@ void MemoryTable::setText(int field, std::string_view text) {
             // A string field holds the text up to its first NUL, at most size() bytes.
             const std::size_t nul = text.find('\0');
             if (nul != std::string_view::npos) text = text.substr(0, nul);
-            if (f.size() > 0 && text.size() > static_cast<std::size_t>(f.size())) {
+            // A UTF-8 text may take more bytes than the field's size: it is kept whole.
+            const bool utf8 = incomingText_ && incomingText_->isUtf8();
+            if (f.size() > 0 && !utf8 && text.size() > static_cast<std::size_t>(f.size())) {
                 text = text.substr(0, static_cast<std::size_t>(f.size()));
             }
-            column.putBytes(recordCount_, text);
+            column.putBytes(recordCount_, keptText(text));
             break;
         }
         case MemoryStorage::Blob:
@@ -421,9 +425,40 @@ void MemoryTable::loadBlob(int field, std::span<const std::uint8_t> contents) {
     if (contents.empty()) {
         column.setNull(recordCount_);
     } else {
-        column.putBytes(recordCount_, {reinterpret_cast<const char*>(contents.data()), contents.size()});
+        const std::string_view bytes(reinterpret_cast<const char*>(contents.data()), contents.size());
+        // Memo text is text like any other; the other blob kinds keep their bytes.
+        column.putBytes(recordCount_, f.dataType() == FieldType::Memo ? keptText(bytes) : bytes);
     }
     pendingTouched_ = true;
+}
+
+void MemoryTable::setIncomingTextPage(int codePage) {
+    if (codePage == 0) {
+        incomingText_.reset();
+    } else if (!incomingText_ || incomingText_->codePage() != codePage) {
+        incomingText_ = std::make_unique<CodePageText>(codePage);
+    }
+    // Only a table prepared from its definitions has a field for each of them, in their order.
+    if (fieldDefs_.size() + 1 != fields_.size()) return;
+    for (std::size_t i = 0; i < fieldDefs_.size(); ++i) {
+        std::string name;
+        if (incomingText_) {
+            incomingText_->appendUtf8(fieldDefs_[i].name, name);
+        } else {
+            name = fieldDefs_[i].name;
+        }
+        fields_[i + 1]->name_ = std::move(name);
+    }
+}
+
+int MemoryTable::incomingTextPage() const { return incomingText_ ? incomingText_->codePage() : 0; }
+
+std::string_view MemoryTable::keptText(std::string_view text) {
+    if (!incomingText_ || isAsciiText(text)) return text;
+    if (incomingText_->isUtf8() && isWellFormedUtf8(text)) return text;
+    decodedText_.clear();
+    incomingText_->appendUtf8(text, decodedText_);
+    return decodedText_;
 }
 
 // ---- reading ----

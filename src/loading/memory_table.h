@@ -16,6 +16,7 @@
 
 namespace korvane {
 
+class CodePageText;
 class ColumnStore;
 
 // The in-memory data set that the loaders fill and the grid and the exporters read.
@@ -133,7 +134,16 @@ public:
     // fields stay empty.
     void markModified();
 
-    // Setters for the record being appended. Values are converted to the field's storage
+    // ---- text ----
+    // The table keeps its text (text fields, memos, field names) in UTF-8. A load whose text
+    // arrives in another code page names that page here: each text and memo set from then on,
+    // and the field names (from fieldDefs()), are decoded from it. 0 stops the decoding: text
+    // is then stored as it arrives.
+    void setIncomingTextPage(int codePage);
+    int incomingTextPage() const;
+
+    // Setters for the record being appended. A text or memo is taken in the incoming text page
+    // (see setIncomingTextPage) and cut to the field's size in it, at its first NUL. Values are converted to the field's storage
     // the way the framework's field classes convert them; a text that does not convert
     // throws ConvertError and leaves the field as it was.
     void setText(int field, std::string_view text);
@@ -191,7 +201,12 @@ private:
     const ColumnStore& columnForRead(std::size_t record, int field) const;
     void requireAppending() const;
 
+    // The text as it is kept: decoded from the incoming page when one is set.
+    std::string_view keptText(std::string_view text);
+
     FieldDefList fieldDefs_;
+    std::unique_ptr<CodePageText> incomingText_;
+    std::string decodedText_;
     std::vector<std::unique_ptr<MemoryField>> fields_;
     DataSetState state_ = DataSetState::Inactive;
     std::size_t recordCount_ = 0;

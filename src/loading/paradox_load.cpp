@@ -10,6 +10,8 @@
 #include "loading/memory_field_destination.h"
 #include "loading/memory_table.h"
 #include "loading/table_part.h"
+#include "loading/table_load.h"
+#include "paradox/paradox_code_page.h"
 #include "paradox/paradox_plain_fields.h"
 #include "paradox/paradox_table.h"
 
@@ -166,6 +168,7 @@ void loadParadoxTable(const LoadRequest& request, LoadObserver& observer) {
 
     ParadoxTable reader(request.tablePath, ParadoxTable::kOpenReadShareDenyWrite, existingBlobPath(request.blobPath));
     request.paradoxOpening.applyTo(reader);
+    table.setIncomingTextPage(incomingTextPage(request, paradoxHeaderCodePage(reader)));
     LoadCodecs codecs(request);
     if (request.part == 0) reportUnreadTail(request, reader);
     std::int32_t count = request.startCount;

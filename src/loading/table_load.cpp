@@ -7,6 +7,8 @@
 #include "common/ascii.h"
 #include "common/file_names.h"
 #include "dbase/dbf_table.h"
+#include "encoding/code_page_numbers.h"
+#include "encoding/code_page_text.h"
 #include "loading/dbf_load.h"
 #include "loading/field_copy.h"
 #include "loading/paradox_load.h"
@@ -43,8 +45,9 @@ std::int32_t prepareParadox(const std::string& tablePath, const std::string& blo
     return recordTotal;
 }
 
-std::int32_t prepareDbase(const std::string& tablePath, MemoryTable& memTable) {
+std::int32_t prepareDbase(const std::string& tablePath, const DbfTextPages& pages, MemoryTable& memTable) {
     DbfTable dbf;
+    dbf.setTextPages(pages);
     const std::string directory = extractFileDir(tablePath);
     dbf.setFilePath(directory.empty() ? "./" : directory + "/");
     dbf.setTableName(extractFileName(tablePath));
@@ -55,6 +58,29 @@ std::int32_t prepareDbase(const std::string& tablePath, MemoryTable& memTable) {
 
 }  // namespace
 
+int loadTextPage(const LoadRequest& request) {
+    const int destination = codePageOfCodecKind(request.conversion.destinationKind);
+    return destination != 0 ? destination : request.hostPages.ansi;
+}
+
+int incomingTextPage(const LoadRequest& request, int statedCodePage) {
+    const TextConversion& conversion = request.conversion;
+    const int destination = loadTextPage(request);
+    if (conversion.sourceKind != CodecKind::None) {
+        const bool converts = conversion.destinationKind != CodecKind::None &&
+                              conversion.destinationKind != conversion.sourceKind;
+        return converts ? destination : codePageOfCodecKind(conversion.sourceKind);
+    }
+    // The dBase reader converts the text into the destination's page itself.
+    if (request.kind == TableKind::Dbase) return destination;
+    if (destination != kUtf8CodePage) return request.hostPages.ansi;
+    return statedCodePage != 0 ? statedCodePage : request.hostPages.localeAnsi;
+}
+
+DbfTextPages dbaseTextPages(const LoadRequest& request) {
+    return {loadTextPage(request), request.hostPages.oem, request.hostPages.localeAnsi};
+}
+
 std::optional<TableKind> tableKindOf(const std::string& tablePath) {
     const std::string extension = asciiLowerCase(extractFileExt(tablePath));
     if (extension == ".db") return TableKind::Paradox;
@@ -64,6 +90,7 @@ std::optional<TableKind> tableKindOf(const std::string& tablePath) {
 
 LoadRequest prepareLoad(TableKind kind, const std::string& tablePath, MemoryTable& memTable) {
     LoadRequest request;
+    request.hostPages = hostCodePages();
     request.kind = kind;
     request.tablePath = tablePath;
     request.memTable = &memTable;
@@ -72,7 +99,7 @@ LoadRequest prepareLoad(TableKind kind, const std::string& tablePath, MemoryTabl
         request.paradoxOpening = decideParadoxOpening(tablePath);
         request.recordTotal = prepareParadox(tablePath, request.blobPath, request.paradoxOpening, memTable);
     } else {
-        request.recordTotal = prepareDbase(tablePath, memTable);
+        request.recordTotal = prepareDbase(tablePath, dbaseTextPages(request), memTable);
     }
     return request;
 }
@@ -95,6 +122,7 @@ std::size_t countTableRecords(const LoadRequest& request) {
         return count;
     }
     DbfTable dataset;
+    dataset.setTextPages(dbaseTextPages(request));
     dataset.setTableLevel(4);
     dataset.setTableName(request.tablePath);
     dataset.open();

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "dbase/dbf_types.h"
 #include "loading/load_request.h"
 
 namespace korvane {
@@ -19,8 +20,21 @@ std::optional<TableKind> tableKindOf(const std::string& tablePath);
 // Throws what the reader or the preparation raises; the memory table may then be half made.
 LoadRequest prepareLoad(TableKind kind, const std::string& tablePath, MemoryTable& memTable);
 
+// The code page the text of a load arrives at the memory table in: the destination codec's,
+// or the host's when there is none. The memory table decodes it into UTF-8; a load into
+// UTF-8 (65001) loses no character, one into an 8-bit page keeps what that page holds.
+int loadTextPage(const LoadRequest& request);
+
+// The code page the text of a load reaches the memory table in, which decodes it from there
+// (see TextConversion). statedCodePage: the page a Paradox table's header names, 0 for none.
+int incomingTextPage(const LoadRequest& request, int statedCodePage);
+
+// The code pages the dBase reader of a load works with: text handed over in the load's text
+// page, a table that names none read in the host's 8-bit page.
+DbfTextPages dbaseTextPages(const LoadRequest& request);
+
 // Copies every record of the request's table into its prepared memory table, on the calling
-// thread. Per-field errors go to the request's error sink and the load goes on, but of one
+// thread. Text is kept in UTF-8 (see loadTextPage and MemoryTable::setIncomingTextPage). Per-field errors go to the request's error sink and the load goes on, but of one
 // sender and message only the first RepeatLimitedSink::kEntriesPassedOn are passed on, and one
 // line at the end counts the rest. Any other error ends the load and leaves after the record
 // being appended has been stored. With request.chunks set the records are handed over in

@@ -9,6 +9,7 @@
 #include <QFile>
 
 #include "common/host_codepage.h"
+#include "encoding/code_page_text.h"
 
 namespace korvane::viewer {
 
@@ -60,6 +61,17 @@ std::string toHostAnsi(const QString& text) {
     if (U_FAILURE(status)) return text.toLatin1().toStdString();
     bytes.resize(static_cast<std::size_t>(length));
     return bytes;
+}
+
+QString fromTableText(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QString fromCodePage(std::string_view text, int codePage) {
+    const CodePageText decoder(codePage);
+    std::string utf8;
+    decoder.appendUtf8(text, utf8);
+    return fromTableText(utf8);
 }
 
 QString fromFileSystem(std::string_view path) {

@@ -9,7 +9,7 @@ namespace korvane::viewer {
 
 QString displayText(const Cell& cell) {
     switch (cell.kind) {
-        case CellKind::Text: return fromHostAnsi(cell.text);
+        case CellKind::Text: return QString::fromUtf8(cell.text.data(), static_cast<qsizetype>(cell.text.size()));
         case CellKind::Integer:
         case CellKind::Float: {
             std::string text;

@@ -183,6 +183,8 @@ private:
     QAction* printPreviewAction_ = nullptr;
     QAction* printAction_ = nullptr;
     QString reportTitle_;
+    // The code page the display formats are written in: the load's destination's, or the host's.
+    int exportTextPage_ = 65001;
     QDialog* openedCell_ = nullptr;
 };
 

@@ -48,7 +48,7 @@ void DataPage::openCell(const QModelIndex& index) {
     std::unique_ptr<BlobViewer> viewer;
     if (field.dataType() == FieldType::Memo) {
         viewer = std::make_unique<BlobViewer>(BlobContent::Text, cellCaption(index), QByteArray(),
-                                              fromHostAnsi(memoryTable_->asText(record, index.column())), QString(),
+                                              fromTableText(memoryTable_->asText(record, index.column())), QString(),
                                               window());
     } else if (const std::optional<MemoryTableModel::Picture> picture = model_->pictureAt(index)) {
         viewer = std::make_unique<BlobViewer>(BlobContent::Picture, cellCaption(index), picture->bytes, QString(),

@@ -88,6 +88,7 @@ QString DataPage::ExportRows::scope() const {
 
 DataPage::ExportRows DataPage::exportRows() const {
     ExportRows rows{gridViewOf(*grid_, *memoryTable_, gridLook()), false, false};
+    rows.view.textCodePage = exportTextPage_;
     rows.selected = !rows.view.selectedRecords.empty();
     if (!rows.selected && model_->layout() != nullptr) {
         rows.view.selectedRecords = model_->shownRecords();

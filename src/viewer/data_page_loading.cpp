@@ -89,6 +89,7 @@ void DataPage::startLoad(const TableRequest& request) {
         LoadRequest load = prepareLoad(*request.kind, fileSystemPath(request.path), *memoryTable_);
         emit tableNameChanged(request.path);
         load.conversion = request.conversion;
+        exportTextPage_ = loadTextPage(load);
         const std::int32_t recordTotal = load.recordTotal;
         auto background = std::make_unique<BackgroundLoad>(std::move(load));
         emit loadStarted();

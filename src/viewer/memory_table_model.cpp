@@ -42,7 +42,7 @@ void MemoryTableModel::setTable(const MemoryTable* table) {
     rows_ = 0;
     if (table_ != nullptr) {
         for (int field = 0; field < table_->fieldCount(); ++field) {
-            captions_.push_back(fromHostAnsi(table_->fields(field).fieldName()));
+            captions_.push_back(fromTableText(table_->fields(field).fieldName()));
             rightAligned_.push_back(isNumericStorage(table_->fields(field).storage()));
         }
         rows_ = static_cast<int>(totalRecords());

@@ -172,7 +172,7 @@ void RowPreview::fillColumnMenu() {
         for (int field = 1; field < table_.fieldCount(); ++field) {
             if (table_.fields(field).dataType() != FieldType::Memo) continue;
             hasMemo = true;
-            QAction* entry = columnMenu_->addAction(fromHostAnsi(table_.fields(field).fieldName()));
+            QAction* entry = columnMenu_->addAction(fromTableText(table_.fields(field).fieldName()));
             connect(entry, &QAction::triggered, this, [this, entry] { chooseColumn(entry); });
         }
     }

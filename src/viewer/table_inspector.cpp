@@ -4,8 +4,10 @@
 #include <QFile>
 #include <QTreeWidget>
 
+#include "common/host_codepage.h"
 #include "dbase/dbf_table.h"
 #include "loading/paradox_opening.h"
+#include "paradox/paradox_code_page.h"
 #include "paradox/paradox_table.h"
 #include "viewer/ansi_text.h"
 #include "viewer/property_grid.h"
@@ -36,9 +38,12 @@ void TableInspector::inspectParadox(const QString& tablePath) {
     opening.applyTo(table);
 
     const ParadoxFieldDefs& defs = table.fieldDefs();
+    // Names are written in the table's code page: the one its header names, else the locale's.
+    const int headerCodePage = paradoxHeaderCodePage(table);
+    const int namesCodePage = headerCodePage != 0 ? headerCodePage : localeAnsiCodePage();
     for (std::int32_t i = 0; i < defs.count(); ++i) {
         const ParadoxFieldDef& def = defs.items(i);
-        addField(fromHostAnsi(def.name()), QString::fromStdString(fieldTypeCaption(def.dataType())), def.size());
+        addField(fromCodePage(def.name(), namesCodePage), QString::fromStdString(fieldTypeCaption(def.dataType())), def.size());
     }
     const std::int32_t pageCount = table.pageCount();
     if (pageCount > 0) table.setPageIndex(0);
@@ -67,16 +72,18 @@ bool TableInspector::inspectDbase(const QString& directory, const QString& table
     timer.start();
     PropertyGrid& grid = w_.dbaseGrid;
     DbfTable table;
+    const HostCodePages host = hostCodePages();
+    table.setTextPages({host.ansi, host.oem, host.localeAnsi});
     table.setFilePath(fileSystemPath(directory));
     table.setTableName(fileSystemPath(tableName));
     table.open();
 
     for (const DbfIndexDef& index : table.indexes()) {
-        new QTreeWidgetItem(&w_.indexes, QStringList{fromHostAnsi(index.indexFile), fromHostAnsi(index.sortField),
+        new QTreeWidgetItem(&w_.indexes, QStringList{fromCodePage(index.indexFile, table.codePage()), fromCodePage(index.sortField, table.codePage()),
                                                      QString::fromStdString(indexOptionsText(index.options))});
     }
     for (const FieldDef& def : table.fieldDefs()) {
-        addField(fromHostAnsi(def.name), QString::fromStdString(fieldTypeCaption(def.dataType)), def.size);
+        addField(fromCodePage(def.name, table.codePage()), QString::fromStdString(fieldTypeCaption(def.dataType)), def.size);
     }
 
     grid.setText(QStringLiteral("Dbf FileName"), fromFileSystem(table.filePathFull() + table.tableName()));

@@ -11,6 +11,7 @@
 #include <QTreeWidget>
 
 #include "app/ini_file.h"
+#include "common/host_codepage.h"
 #include "export/grid_cell_table.h"
 #include "export/list_cell_table.h"
 #include "loading/memory_table.h"
@@ -45,7 +46,7 @@ GridView gridViewOf(const QTableView& view, const MemoryTable& table, const Grid
         column.visible = !view.isColumnHidden(logical);
         column.width = view.columnWidth(logical);
         if (view.model() != nullptr) {
-            column.caption = toHostAnsi(view.model()->headerData(logical, Qt::Horizontal).toString());
+            column.caption = view.model()->headerData(logical, Qt::Horizontal).toString().toStdString();
         }
         ordered.push_back(std::move(column));
     }
@@ -89,6 +90,7 @@ std::unique_ptr<ListCellTable> inspectorCells(const QTreeWidget& grid) {
         std::vector<int>{widthOr(grid.columnWidth(0), kInspectorCaptionWidth),
                          widthOr(grid.columnWidth(1), kInspectorValueWidth)},
         0);
+    cells->setTextCodePage(hostAnsiCodePage());
     CellStyle plain;
     plain.font = GridLook::standard().font;
     CellStyle category = plain;

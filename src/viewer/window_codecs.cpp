@@ -40,7 +40,9 @@ QString captionOf(const CodecAlias& alias) { return QString::fromStdString(codec
 }  // namespace
 
 void MainWindow::createCodecMenus() {
-    sourceKind_ = destinationKind_ = systemDefaultCodecKind();
+    // Tables are read in the locale's 8-bit page unless they name theirs; text is shown in the host's.
+    sourceKind_ = localeDefaultCodecKind();
+    destinationKind_ = systemDefaultCodecKind();
     createSourceCodecTree();
     // Choices made while the menus are built reload nothing: no table is open yet.
     for (const bool sourceSide : {true, false}) createActiveCodecList(sourceSide);
@@ -175,8 +177,8 @@ void MainWindow::addCodePagePreview(EncodingDialog& dialog) {
         const TableTextSample sample = sampleTableText(*request.kind, path);
         std::vector<CodecKind> candidates = tableCodePage_.detected
                                                 ? tableCodePage_.guess.candidates
-                                                : detectCodePage(sample.text, systemDefaultCodecKind()).candidates;
-        for (const int hostCodePage : {hostAnsiCodePage(), hostOemCodePage()}) {
+                                                : detectCodePage(sample.text, localeDefaultCodecKind()).candidates;
+        for (const int hostCodePage : {localeAnsiCodePage(), hostOemCodePage()}) {
             const CodecKind host = codecKindOfCodePage(hostCodePage);
             if (host != CodecKind::None && std::find(candidates.begin(), candidates.end(), host) == candidates.end())
                 candidates.push_back(host);

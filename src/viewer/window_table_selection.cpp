@@ -54,7 +54,12 @@ TableRequest MainWindow::selectedTableRequest() const {
     QWidget* const details = detailPages_->currentWidget();
     if (details == paradoxDetails_) request.kind = TableKind::Paradox;
     if (details == dbaseDetails_) request.kind = TableKind::Dbase;
-    request.conversion = {tableSourceKind(),
+    // A source codec only when one was chosen for the table or detected: without one, each
+    // table is read in its own code page.
+    const CodecKind source = tableSourceKind();
+    const bool ownCodePage = source == localeDefaultCodecKind() && !chosenForTable_.contains(currentTablePath_) &&
+                             tableCodePage_.detectedKind() == CodecKind::None;
+    request.conversion = {ownCodePage ? CodecKind::None : source,
                           destinationKind_,
                           conversion_.decodingAction,
                           conversion_.encodingAction,
@@ -107,7 +112,7 @@ void MainWindow::inspectSelectedTable() {
 void MainWindow::findSelectedCodePage(TableKind kind) {
     try {
         tableCodePage_ =
-            findTableCodePage(kind, QFile::encodeName(currentTablePath_).toStdString(), systemDefaultCodecKind());
+            findTableCodePage(kind, QFile::encodeName(currentTablePath_).toStdString(), localeDefaultCodecKind());
     } catch (...) {
         tableCodePage_ = {};
     }
@@ -115,7 +120,7 @@ void MainWindow::findSelectedCodePage(TableKind kind) {
     // A dBase table that names its code page keeps showing the code page in use.
     if (kind == TableKind::Paradox || tableCodePage_.stated == 0) {
         grid->setText(QLatin1String(messages::codePageRow),
-                      QString::fromStdString(codePageCaption(tableCodePage_, hostAnsiCodePage())));
+                      QString::fromStdString(codePageCaption(tableCodePage_, localeAnsiCodePage())));
     }
     showTableSource();
 }

@@ -108,14 +108,13 @@ TEST(CopiedTableValues, Level7NumbersTimestampsAndIndexExpressions) {
 }
 
 TEST(CopiedTableValues, CyrillicTableOnARussianHostIsNotConverted) {
-    setHostCodePages(1251, 866);
     DbfTable dbf;
+    dbf.setTextPages({1251, 866, 1251});
     dbf.setTableName(testDataPath("dbase/cp1251.dbf"));
     dbf.open();
     EXPECT_EQ(dbf.textConversionMode(), ConversionMode::NotNeeded);
     // "амбулаторно" in 1251.
     EXPECT_EQ(dbf.asString(1).substr(0, 4), "\xE0\xEC\xE1\xF3");
-    setHostCodePages(0, 0);
 }
 
 TEST(SharedCorpus, EveryTableOpensOrFailsWithTheReadersErrorAndReadsCompletely) {

@@ -10,9 +10,11 @@ namespace korvane::test {
 namespace {
 
 // Sets the host's ANSI and OEM code pages for one test.
+// The host's pages, which the reader is given as its text pages.
 class HostCodePages {
 public:
-    HostCodePages(int ansi, int oem) { setHostCodePages(ansi, oem); }
+    HostCodePages(int ansi, int oem) : pages{ansi, oem, ansi} { setHostCodePages(ansi, oem); }
+    DbfTextPages pages;
     ~HostCodePages() { setHostCodePages(0, 0); }
 };
 
@@ -47,6 +49,7 @@ TEST_P(ConversionModes, DecideModeAndConvertStringsToTheAnsiCodePage) {
     TempDir dir;
     DbfBuilder(0x03).languageId(c.languageId).field("NAME", 'C', 8).record({c.stored}).write(dir.file("t.dbf"));
     DbfTable dbf;
+    dbf.setTextPages(host.pages);
     dbf.setTableName(dir.file("t.dbf"));
     dbf.open();
     EXPECT_EQ(dbf.textConversionMode(), c.mode);
@@ -83,6 +86,7 @@ TEST(TextConversion, CodePageWithoutATableIsDeliveredUnchanged) {
     TempDir dir;
     writeUnknownCodePageTable(dir.file("t.dbf"), "\x87\x9F");
     DbfTable dbf;
+    dbf.setTextPages(host.pages);
     dbf.setTableName(dir.file("t.dbf"));
     dbf.open();
     EXPECT_EQ(dbf.textConversionMode(), ConversionMode::Unavailable);
@@ -110,6 +114,7 @@ TEST(TextConversion, PcCodePagesFollowTheirPublishedTables) {
         TempDir dir;
         DbfBuilder(0x03).languageId(c.languageId).field("NAME", 'C', 8).record({c.stored}).write(dir.file("t.dbf"));
         DbfTable dbf;
+        dbf.setTextPages(host.pages);
         dbf.setTableName(dir.file("t.dbf"));
         dbf.open();
         EXPECT_EQ(dbf.asString(0), c.expected) << int(c.languageId);
@@ -159,6 +164,7 @@ TEST(LanguageWarning, HookMayForceTheOemCodePage) {
     TempDir dir;
     writeUnknownCodePageTable(dir.file("t.dbf"), "\x80");
     DbfTable dbf;
+    dbf.setTextPages(host.pages);
     int calls = 0;
     dbf.onLanguageWarning = [&](DbfTable&, DbfLanguageAction& action) {
         ++calls;
@@ -192,6 +198,7 @@ TEST(FieldNames, AreUpperCasedByTheAnsiCodePage) {
     TempDir dir;
     DbfBuilder(0x03).field("pr\xe9nom", 'C', 4).field("Qty", 'N', 3).write(dir.file("t.dbf"));
     DbfTable dbf;
+    dbf.setTextPages(host.pages);
     dbf.setTableName(dir.file("t.dbf"));
     dbf.open();
     EXPECT_EQ(dbf.fieldDefs()[0].name, "PR\xC9NOM");

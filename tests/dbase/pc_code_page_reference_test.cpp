@@ -28,6 +28,7 @@ TEST(PcCodePages, EveryByteAgreesWithDbfread) {
             GTEST_SKIP() << "dbfread (python3-dbfread) is not installed";
         }
         DbfTable dbf;
+        dbf.setTextPages({1252, 850, 1252});
         dbf.setTableName(dir.file("t.dbf"));
         dbf.open();
         const std::string ours = hexOf(dbf.asString(0));

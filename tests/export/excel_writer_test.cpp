@@ -60,10 +60,11 @@ TEST(ExcelWriter, MatchesTheGoldenWorkbookByteForByte) {
     EXPECT_EQ(readFile(target), readFile(goldenFile("sample.xls")));
 }
 
-TEST(ExcelWriter, TextsOfTheFontCodePageAndColoursOutsideThePaletteSurvive) {
+TEST(ExcelWriter, TextsOfTheTablesCodePageAndColoursOutsideThePaletteSurvive) {
     REQUIRE_XLRD();
     TempDir dir;
     ListCellTable table({64}, 0);
+    table.setTextCodePage(1250);
     CellStyle style = sampleStyle(Alignment::Left, false, rgbColor(0x12, 0x34, 0x56));
     style.font.charset = 238;  // East European: code page 1250
     style.font.color = rgbColor(0xAB, 0xCD, 0xEF);
@@ -84,6 +85,7 @@ TEST(ExcelWriter, SpannedCellsBecomeMergedRanges) {
     REQUIRE_XLRD();
     TempDir dir;
     ListCellTable table({20, 20, 20}, 0);
+    table.setTextCodePage(1252);  // the 8-bit texts below
     const int s = table.addStyle(sampleStyle(Alignment::Left, false, 0xFFFFFF));
     for (int r = 0; r < 1100; ++r) {
         table.addRow(17);
@@ -110,6 +112,7 @@ TEST(ExcelWriter, SpannedCellsBecomeMergedRanges) {
 ListCellTable numberedRows(int columns, int dataRows) {
     std::vector<int> widths(static_cast<std::size_t>(columns), 30);
     ListCellTable table(widths, 1);
+    table.setTextCodePage(1252);  // the 8-bit texts below
     const int s = table.addStyle(sampleStyle(Alignment::Right, false, 0xFFFFFF));
     table.addRow(17);
     for (int c = 0; c < columns; ++c) {
@@ -165,6 +168,7 @@ TEST(ExcelWriter, LongTextsAreCutToTheCellLimitAndReported) {
     REQUIRE_XLRD();
     TempDir dir;
     ListCellTable table({30}, 0);
+    table.setTextCodePage(1252);  // the 8-bit texts below
     const int s = table.addStyle(sampleStyle(Alignment::Left, false, 0xFFFFFF));
     const std::string longText(40000, 'x');
     table.addRow(17);
@@ -187,6 +191,7 @@ TEST(ExcelWriter, ALargeTableOpensWithItsRowsOnTwoSheets) {
     REQUIRE_XLRD();
     TempDir dir;
     ListCellTable table({100}, 1);
+    table.setTextCodePage(1252);  // the 8-bit texts below
     const int s = table.addStyle(sampleStyle(Alignment::Left, false, 0xFFFFFF));
     table.addRow(17);
     Cell caption;

@@ -39,6 +39,7 @@ inline CellStyle sampleStyle(Alignment alignment, bool bold, Color background) {
 // a currency amount, and a record whose name is empty.
 inline ListCellTable sampleTable() {
     ListCellTable table({80, 64, 48}, 1);
+    table.setTextCodePage(1252);  // the 8-bit texts below
     const int header = table.addStyle(sampleStyle(Alignment::Left, true, rgbColor(212, 208, 200)));
     const int text = table.addStyle(sampleStyle(Alignment::Left, false, rgbColor(255, 255, 255)));
     const int number = table.addStyle(sampleStyle(Alignment::Right, false, rgbColor(255, 255, 255)));

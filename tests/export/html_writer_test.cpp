@@ -55,6 +55,7 @@ TEST(HtmlWriter, AnHtmlParserReadsBackEveryCell) {
 TEST(HtmlWriter, AnEmptyTableGivesTheHeaderRowAndTheFullWidth) {
     TempDir dir;
     ListCellTable table({70, 30}, 1);
+    table.setTextCodePage(1252);  // the 8-bit texts below
     const int style = table.addStyle(sampleStyle(Alignment::Left, true, 0xC8D0D4));
     table.addRow(19);
     for (int c = 0; c < 2; ++c) {
@@ -91,6 +92,7 @@ TEST(HtmlWriter, TextKeepsItsBytesBetweenEntitiesAndLineBreaks) {
     for (const auto& c : cases) {
         TempDir dir;
         ListCellTable table({70}, 0);
+        table.setTextCodePage(1252);  // the 8-bit texts below
         const int style = table.addStyle(sampleStyle(Alignment::Left, false, 0xFFFFFF));
         table.addRow(17);
         Cell cell;
@@ -107,6 +109,7 @@ TEST(HtmlWriter, TextKeepsItsBytesBetweenEntitiesAndLineBreaks) {
 TEST(HtmlWriter, WritesPicturesToTheImagesDirectoryAndSpansAsAttributes) {
     TempDir dir;
     ListCellTable table({40, 40}, 0);
+    table.setTextCodePage(1252);  // the 8-bit texts below
     const int style = table.addStyle(sampleStyle(Alignment::Center, false, 0xFFFFFF));
     table.addRow(40);
     Cell picture;
@@ -131,6 +134,7 @@ TEST(HtmlWriter, WritesPicturesToTheImagesDirectoryAndSpansAsAttributes) {
 TEST(HtmlWriter, StyleRulesFollowTheFontAndBorders) {
     TempDir dir;
     ListCellTable table({10}, 0);
+    table.setTextCodePage(1252);  // the 8-bit texts below
     CellStyle style = sampleStyle(Alignment::Left, true, rgbColor(1, 2, 3));
     style.font.size = 1;
     style.font.italic = true;

@@ -13,7 +13,7 @@
 
 #include "common/file_names.h"
 #include "common/system_formats.h"
-#include "export/code_page_text.h"
+#include "encoding/code_page_text.h"
 #include "export/excel/excel_writer.h"
 #include "export/export_messages.h"
 #include "export/grid_cell_table.h"
@@ -66,7 +66,7 @@ public:
           limits_(limits),
           title_(utf8ToUtf16(fileTitle(fileName))),
           tmpdir_(extractFileDir(fileName).empty() ? "." : extractFileDir(fileName)),
-          decoder_(codePageOfCharset(records.view().look.font.charset)) {
+          decoder_(kUtf8CodePage) {
         lxw_workbook_options options{};
         options.constant_memory = LXW_TRUE;
         options.tmpdir = tmpdir_.data();

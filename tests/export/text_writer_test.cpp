@@ -8,6 +8,7 @@ namespace {
 
 ListCellTable twoColumns(const std::vector<std::pair<std::string, std::string>>& rows) {
     ListCellTable table({50, 50}, 0);
+    table.setTextCodePage(1252);  // the 8-bit texts below
     const int style = table.addStyle(sampleStyle(Alignment::Left, false, 0xFFFFFF));
     for (const auto& [left, right] : rows) {
         table.addRow(17);
@@ -58,6 +59,7 @@ TEST(TextWriter, MatchesTheGoldenLayoutByteForByte) {
 TEST(TextWriter, ASpanningCellSharesItsLengthAmongItsColumns) {
     TempDir dir;
     ListCellTable table({10, 10}, 0);
+    table.setTextCodePage(1252);  // the 8-bit texts below
     const int style = table.addStyle(sampleStyle(Alignment::Left, false, 0xFFFFFF));
     table.addRow(17);
     Cell wide;

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "export/code_page_text.h"
+#include "encoding/code_page_text.h"
 #include "export/export_test_support.h"
 #include "export/html_writer.h"
 #include "export/xml_writer.h"
@@ -57,6 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(XmlWriter, CellLinesCarryWidthAlignSpansAndStyle) {
     TempDir dir;
     ListCellTable table({30, 20}, 0);
+    table.setTextCodePage(1252);  // the 8-bit texts below
     const int style = table.addStyle(sampleStyle(Alignment::Right, false, 0xFFFFFF));
     table.addRow(17);
     Cell spanned;

@@ -126,8 +126,9 @@ TEST_F(DbfLoader, CopiesLiveRecordsByTypeWithBlankNumbersAsZero) {
     // Blank numbers give 0; blank text, logical, date and memo stay empty.
     EXPECT_EQ(shownRecord(table_, 1),
               (std::vector<std::string>{"<null>", "0", "0", "0", "<null>", "<null>", "<null>"}));
-    EXPECT_EQ(shownRecord(table_, 2), (std::vector<std::string>{"a\xD2" "b", "-7", "0", "0", "False", "2024-02-29",
-                                                                 "m\xD2"}));
+    // Text is kept in UTF-8: "\xD2" of code page 1252 is "Ò".
+    EXPECT_EQ(shownRecord(table_, 2), (std::vector<std::string>{"a\xC3\x92" "b", "-7", "0", "0", "False", "2024-02-29",
+                                                                 "m\xC3\x92"}));
     EXPECT_EQ(table_.asLargeInt(2, 0), 3);
     EXPECT_TRUE(log_.entries().empty());
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "encoding/code_page_text.h"
+
 #include <sstream>
 
 #include "batch/console_driver.h"
@@ -184,8 +186,14 @@ TEST_F(ParadoxLoader, ConversionFollowsTheErrorActions) {
         RecordingObserver observer;
         loadParadoxTable(request(path, c.source, c.destination, c.action), observer);
         ASSERT_EQ(table_.recordCount(), 1u);
-        EXPECT_EQ(table_.asText(0, 1), c.name);
-        EXPECT_EQ(table_.asText(0, 2), c.notes);
+        // The memory table keeps the text in UTF-8, decoded from the page it arrived in: in
+        // that page again it is the bytes the conversion gave.
+        const CodePageText arrived(table_.incomingTextPage());
+        std::string name, notes;
+        arrived.appendEncoded(table_.asText(0, 1), name);
+        arrived.appendEncoded(table_.asText(0, 2), notes);
+        EXPECT_EQ(name, c.name);
+        EXPECT_EQ(notes, c.notes);
         EXPECT_EQ(table_.asText(0, 3), "\xD2\xE9\x01") << "bytes fields are never converted";
         logged += c.logLines;
         EXPECT_EQ(log_.entries().size(), logged);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/host_codepage.h"
+#include "encoding/code_page_text.h"
 #include "encoding/unicode_codec.h"
 #include "loading/loader_test_support.h"
 #include "loading/table_code_page.h"
@@ -147,25 +148,25 @@ TEST(TableTextSample, KeepsValuesWithHighBytesWithinItsLimits) {
 }
 
 // What the batch's -s does to a dBase table whose header names another code page: the
-// reader leaves its text as stored and the chosen codec reads it.
-TEST(TableCodePage, KeptStoredTextIsReadByTheChosenCodec) {
+// reader leaves its text as stored and the chosen codec reads it; without a codec the header
+// is believed. The memory table keeps the result in UTF-8, whatever the destination.
+TEST(TableCodePage, StoredTextIsReadByTheChosenCodec) {
     TempDir dir;
-    setHostCodePages(1251, 866);
     const std::string path = writeDosTable(dir, "wrong.dbf", 0x57);  // claims 1252
-    for (const bool keep : {false, true}) {
-        SCOPED_TRACE(keep);
-        MemoryTable table;
-        LoadRequest request = prepareLoad(TableKind::Dbase, path, table);
-        request.conversion.sourceKind = keep ? K::Ibm866 : K::Windows1251;
-        request.conversion.destinationKind = K::Windows1251;
-        request.keepStoredText = keep;
-        RecordingObserver observer;
-        loadTable(request, observer);
-        ASSERT_EQ(table.recordCount(), kNames.size());
-        const std::string expected = inCodePage(K::Windows1251, kNames.front());
-        EXPECT_EQ(shown(table, 0, 1) == expected, keep) << shown(table, 0, 1);
+    for (const K destination : {K::Windows1251, K::Utf8}) {
+        for (const bool chosen : {false, true}) {
+            SCOPED_TRACE(std::to_string(chosen) + " into " + std::string(codecKindName(destination)));
+            MemoryTable table;
+            LoadRequest request = prepareLoad(TableKind::Dbase, path, table);
+            request.hostPages = {1251, 1251, 866};
+            request.conversion.sourceKind = chosen ? K::Ibm866 : K::None;
+            request.conversion.destinationKind = destination;
+            RecordingObserver observer;
+            loadTable(request, observer);
+            ASSERT_EQ(table.recordCount(), kNames.size());
+            EXPECT_EQ(shown(table, 0, 1) == utf16ToUtf8(kNames.front()), chosen) << shown(table, 0, 1);
+        }
     }
-    setHostCodePages(0, 0);
 }
 
 TEST(TableCodePage, DetectedCodecLoadsReadableText) {
@@ -181,8 +182,8 @@ TEST(TableCodePage, DetectedCodecLoadsReadableText) {
     setHostCodePages(0, 0);
     ASSERT_EQ(table.recordCount(), kNames.size());
     for (std::size_t r = 0; r < kNames.size(); ++r) {
-        EXPECT_EQ(shown(table, r, 1), inCodePage(K::Windows1251, kNames[r])) << r;
-        EXPECT_EQ(shown(table, r, 2), inCodePage(K::Windows1251, kCities[r])) << r;
+        EXPECT_EQ(shown(table, r, 1), utf16ToUtf8(kNames[r])) << r;
+        EXPECT_EQ(shown(table, r, 2), utf16ToUtf8(kCities[r])) << r;
     }
 }
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "export/code_page_text.h"
+#include "encoding/code_page_text.h"
 #include "export/excel/biff_record.h"
 
 namespace korvane {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "common/file_names.h"
-#include "export/code_page_text.h"
+#include "encoding/code_page_text.h"
 #include "export/excel/biff_record.h"
 #include "export/excel/compound_file.h"
 #include "export/excel/excel_formats.h"
@@ -69,9 +69,9 @@ public:
           strings_(spoolDirectory_),
           heads_(spoolDirectory_),
           context_{table, formats_, strings_, warn, limits, {}} {
-        for (const CellStyle& style : table.styles())
-            context_.styleDecoders.push_back(&decoderFor(style.font.charset));
-        if (context_.styleDecoders.empty()) context_.styleDecoders.push_back(&decoderFor(0));
+        for (std::size_t i = 0; i < table.styles().size(); ++i)
+            context_.styleDecoders.push_back(&decoderFor(table.textCodePage()));
+        if (context_.styleDecoders.empty()) context_.styleDecoders.push_back(&decoderFor(table.textCodePage()));
         columnParts_ = std::max(1, (table.columnCount() + limits.columnsPerSheet - 1) / limits.columnsPerSheet);
         headerRows_ = std::min<std::int64_t>(table.headerRowCount(), limits.rowsPerSheet - 1);
         for (int part = 0; part < columnParts_; ++part)
@@ -124,8 +124,7 @@ public:
     }
 
 private:
-    const CodePageText& decoderFor(int charset) {
-        const int codePage = codePageOfCharset(charset);
+    const CodePageText& decoderFor(int codePage) {
         auto& decoder = decoders_[codePage];
         if (!decoder) decoder = std::make_unique<CodePageText>(codePage);
         return *decoder;

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "common/byte_order.h"
-#include "export/code_page_text.h"
+#include "encoding/code_page_text.h"
 #include "export/excel/biff_record.h"
 #include "export/excel/excel_formats.h"
 #include "export/excel/shared_string_table.h"

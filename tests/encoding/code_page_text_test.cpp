@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "export/code_page_text.h"
+#include "encoding/code_page_text.h"
 
 namespace korvane::test {
 namespace {

@@ -1,4 +1,4 @@
-#include "export/code_page_text.h"
+#include "encoding/code_page_text.h"
 
 #include <unicode/ucnv.h>
 #include <unicode/utf16.h>
@@ -6,20 +6,11 @@
 #include <cstring>
 #include <string>
 
-#include "common/host_codepage.h"
+#include "encoding/own_code_pages.h"
+#include "encoding/pc_code_pages.h"
 
 namespace korvane {
 namespace {
-
-struct CharsetCodePage {
-    int charset;
-    int codePage;
-};
-
-constexpr CharsetCodePage kCharsetCodePages[] = {
-    {128, 932},  {129, 949},  {130, 949},  {134, 936},  {136, 950},  {161, 1253}, {162, 1254},
-    {177, 1255}, {178, 1256}, {186, 1257}, {204, 1251}, {222, 874},  {238, 1250},
-};
 
 std::string icuName(int codePage) { return "windows-" + std::to_string(codePage); }
 
@@ -49,21 +40,33 @@ void appendUtf16Unit(std::u32string& out, const char16_t* units, std::size_t cou
 
 }  // namespace
 
-int codePageOfCharset(int charset) {
-    for (const auto& entry : kCharsetCodePages)
-        if (entry.charset == charset) return entry.codePage;
-    return hostAnsiCodePage();
-}
-
-int charsetOfCodePage(int codePage) {
-    for (const auto& entry : kCharsetCodePages)
-        if (entry.codePage == codePage) return entry.charset;
-    return 0;
-}
-
-CodePageText::CodePageText(int codePage) : codePage_(codePage) {
-    converter_ = openConverter(codePage);
+CodePageText::CodePageText(int codePage) : codePage_(codePage), utf8_(codePage == kUtf8CodePage) {
     for (int b = 0; b < 256; ++b) table_[static_cast<std::size_t>(b)] = static_cast<char16_t>(b);
+    for (int b = 0; b < 0x80; ++b) defined_.set(static_cast<std::size_t>(b));
+    if (utf8_) {
+        fillUtf8Table();
+        return;
+    }
+    // The DOS code pages and the three the library lacks are read by their published tables.
+    if (const SingleByteTable* pc = pcCodePageTable(codePage)) {
+        for (int b = 0x80; b < 256; ++b) {
+            const auto byte = static_cast<std::uint8_t>(b);
+            if (!pc->decodes(byte)) continue;
+            table_[byte] = pc->toUnicode(byte);
+            defined_.set(byte);
+        }
+        fillUtf8Table();
+        return;
+    }
+    if (const CodePageTable* own = ownCodePageTable(codePage)) {
+        for (int b = 0x80; b < 256; ++b) {
+            table_[static_cast<std::size_t>(b)] = (*own)[static_cast<std::size_t>(b)];
+            defined_.set(static_cast<std::size_t>(b));
+        }
+        fillUtf8Table();
+        return;
+    }
+    converter_ = openConverter(codePage);
     if (converter_) singleByte_ = ucnv_getMaxCharSize(converter_) == 1;
     if (converter_ && singleByte_) {
         for (int b = 0x80; b < 256; ++b) {
@@ -72,7 +75,10 @@ CodePageText::CodePageText(int codePage) : codePage_(codePage) {
             UErrorCode status = U_ZERO_ERROR;
             ucnv_reset(converter_);
             const int32_t length = ucnv_toUChars(converter_, unit, 2, &byte, 1, &status);
-            if (U_SUCCESS(status) && length == 1) table_[static_cast<std::size_t>(b)] = unit[0];
+            if (U_SUCCESS(status) && length == 1) {
+                table_[static_cast<std::size_t>(b)] = unit[0];
+                defined_.set(static_cast<std::size_t>(b));
+            }
         }
         ucnv_close(converter_);
         converter_ = nullptr;
@@ -81,6 +87,14 @@ CodePageText::CodePageText(int codePage) : codePage_(codePage) {
 }
 
 void CodePageText::appendUtf8(std::string_view bytes, std::string& out) const {
+    if (utf8_) {
+        if (isWellFormedUtf8(bytes)) {
+            out.append(bytes);
+        } else {
+            out += utf16ToUtf8(utf8ToUtf16(bytes));
+        }
+        return;
+    }
     if (singleByte_ || !converter_) {
         for (const char b : bytes) {
             const auto& encoded = utf8Table_[static_cast<unsigned char>(b)];
@@ -111,6 +125,10 @@ CodePageText::~CodePageText() {
 }
 
 void CodePageText::appendUtf16(std::string_view bytes, std::u16string& out) const {
+    if (utf8_) {
+        out += utf8ToUtf16(bytes);
+        return;
+    }
     if (singleByte_ || !converter_) {
         const std::size_t start = out.size();
         out.resize(start + bytes.size());
@@ -161,13 +179,107 @@ void CodePageText::appendUtf16(std::string_view bytes, std::u16string& out) cons
 }
 
 void CodePageText::appendCodePoints(std::string_view bytes, std::u32string& out) const {
-    if (singleByte_ || !converter_) {
+    if (!utf8_ && (singleByte_ || !converter_)) {
         for (const char b : bytes) out.push_back(table_[static_cast<unsigned char>(b)]);
         return;
     }
     std::u16string units;
     appendUtf16(bytes, units);
     appendUtf16Unit(out, units.data(), units.size());
+}
+
+void CodePageText::fillEncodeTable() const {
+    encodeTable_ = std::make_unique<std::uint16_t[]>(0x10000);
+    for (std::size_t c = 0; c < 0x10000; ++c) encodeTable_[c] = kNoByte;
+    // Defined bytes first, so that a character one of them gives is never taken by an
+    // undefined byte that stands for the character of its number.
+    for (int pass = 0; pass < 2; ++pass) {
+        for (std::size_t b = 0; b < 256; ++b) {
+            if (defined_[b] != (pass == 0)) continue;
+            std::uint16_t& slot = encodeTable_[table_[b]];
+            if (slot == kNoByte) slot = static_cast<std::uint16_t>(b);
+        }
+    }
+}
+
+void CodePageText::appendEncoded(std::string_view utf8, std::string& out) const {
+    if (utf8_ || isAsciiText(utf8)) {
+        out.append(utf8);
+        return;
+    }
+    if (!singleByte_ && converter_) {
+        out += utf8ToCodePage(utf8, codePage_, [](std::string& text, char32_t) { text.push_back('?'); });
+        return;
+    }
+    if (!encodeTable_) fillEncodeTable();
+    const std::u16string units = utf8ToUtf16(utf8);
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        const std::uint16_t byte = encodeTable_[units[i]];
+        if (byte != kNoByte) {
+            out.push_back(static_cast<char>(byte));
+            continue;
+        }
+        if (U16_IS_LEAD(units[i]) && i + 1 < units.size() && U16_IS_TRAIL(units[i + 1])) ++i;
+        out.push_back('?');
+    }
+}
+
+void CodePageText::prepareEncoding() const {
+    if (!utf8_ && (singleByte_ || !converter_) && !encodeTable_) fillEncodeTable();
+}
+
+std::size_t CodePageText::encodedLength(std::string_view utf8) const {
+    if (utf8_ || isAsciiText(utf8)) return utf8.size();
+    // Every character, held or not, is one byte of a single-byte page.
+    if (singleByte_ || !converter_) return utf8CharacterCount(utf8);
+    std::string encoded;
+    appendEncoded(utf8, encoded);
+    return encoded.size();
+}
+
+bool isAsciiText(std::string_view text) {
+    constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t eight;
+        std::memcpy(&eight, text.data() + i, sizeof eight);
+        if (eight & kHighBits) return false;
+    }
+    for (; i < text.size(); ++i)
+        if (static_cast<unsigned char>(text[i]) >= 0x80) return false;
+    return true;
+}
+
+std::size_t utf8CharacterCount(std::string_view text) {
+    if (isAsciiText(text)) return text.size();
+    std::size_t count = 0;
+    for (const char c : text) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return count;
+}
+
+bool isWellFormedUtf8(std::string_view text) {
+    if (isAsciiText(text)) return true;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto b0 = static_cast<unsigned char>(text[i]);
+        if (b0 < 0x80) {
+            ++i;
+            continue;
+        }
+        const int extra = (b0 >> 5) == 6 ? 1 : (b0 >> 4) == 14 ? 2 : (b0 >> 3) == 30 ? 3 : -1;
+        if (extra < 0 || i + static_cast<std::size_t>(extra) >= text.size()) return false;
+        char32_t c = extra == 1 ? (b0 & 0x1F) : extra == 2 ? (b0 & 0x0F) : (b0 & 0x07);
+        for (int k = 1; k <= extra; ++k) {
+            const auto b = static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
+            if ((b & 0xC0) != 0x80) return false;
+            c = (c << 6) | (b & 0x3F);
+        }
+        // Overlong forms, surrogates and numbers past the last plane are not UTF-8.
+        constexpr char32_t kSmallest[] = {0, 0x80, 0x800, 0x10000};
+        if (c < kSmallest[extra] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return false;
+        i += static_cast<std::size_t>(extra) + 1;
+    }
+    return true;
 }
 
 std::u16string utf8ToUtf16(std::string_view text) {
