@@ -8,6 +8,7 @@
 #include "batch/console_writer.h"
 #include "batch/run_batch.h"
 #include "common/host_codepage.h"
+#include "encoding/code_page_text.h"
 #include "encoding/unicode_codec.h"
 #include "support/dbf_builder.h"
 #include "support/files.h"
@@ -43,15 +44,16 @@ protected:
     }
 
     // The text exports of both tables, after a batch over the input folder.
-    std::pair<std::string, std::string> convert(CodecKind source, bool detect) {
+    std::pair<std::string, std::string> convert(CodecKind source, bool detect, const std::string& format = "text",
+                                                const std::string& extension = "txt") {
         std::ostringstream stream;
         ConsoleDriver driver(stream, false, false);
         ConsoleWriter console(false, driver);
-        BatchOptions options{in.path(), out.path(), "text", true, 1};
+        BatchOptions options{in.path(), out.path(), format, true, 1};
         options.sourceCodec = source;
         options.detectCodePages = detect;
         EXPECT_TRUE(runBatch(console, options));
-        return {readFile(out.file("dos.txt")), readFile(out.file("win.txt"))};
+        return {readFile(out.file("dos." + extension)), readFile(out.file("win." + extension))};
     }
 
     static bool holdsNames(const std::string& text) {
@@ -90,6 +92,31 @@ TEST_F(BatchCodePagesTest, SourceCodePageOverridesEveryTable) {
     const auto [dos, win] = convert(K::Windows1251, true);
     EXPECT_FALSE(holdsNames(dos));  // the switch wins over detection
     EXPECT_TRUE(holdsNames(win));
+}
+
+// Text in UTF-8 loses no letter: the data formats on any host, every format on a UTF-8 host.
+TEST_F(BatchCodePagesTest, UnicodeOutputsKeepEveryLetter) {
+    struct Case {
+        int hostPage;
+        const char* format;
+        const char* extension;
+    };
+    for (const Case& c : {Case{1252, "csv", "csv"}, Case{65001, "text", "txt"}, Case{65001, "html", "html"},
+                          Case{65001, "csv", "csv"}}) {
+        SCOPED_TRACE(std::to_string(c.hostPage) + " " + c.format);
+        setHostCodePages(c.hostPage, 866);
+        const auto [dos, win] = convert(CodecKind::None, true, c.format, c.extension);
+        for (const std::u16string& name : kNames) {
+            EXPECT_NE(dos.find(utf16ToUtf8(name)), std::string::npos);
+            EXPECT_NE(win.find(utf16ToUtf8(name)), std::string::npos);
+        }
+        if (std::string(c.format) == "html") EXPECT_NE(win.find("charset=utf-8"), std::string::npos);
+    }
+    // On a UTF-8 host the text file lines its columns up by letters, not bytes: the longest
+    // name has 21 of them.
+    setHostCodePages(65001, 866);
+    const std::string text = convert(CodecKind::None, false).second;
+    EXPECT_NE(text.find(utf16ToUtf8(u"Смирнова Анна") + std::string(21 - 13 + 2, ' ') + "\r\n"), std::string::npos);
 }
 
 }  // namespace

@@ -36,5 +36,52 @@ TEST(CodePageText, RunsOfEightGiveWhatSingleBytesGive) {
     }
 }
 
+// Every byte of a single-byte page decodes into UTF-8 and encodes back into itself, the bytes
+// the page leaves undefined included: a display format written from UTF-8 text gives the
+// bytes the table held.
+TEST(CodePageText, SingleBytePagesGoThereAndBackWithoutLoss) {
+    std::string all;
+    for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
+    for (const int codePage : {1252, 1250, 1251, 1253, 1255, 866, 437, 850, 620, 895}) {
+        const CodePageText page(codePage);
+        std::string utf8;
+        page.appendUtf8(all, utf8);
+        EXPECT_TRUE(isWellFormedUtf8(utf8)) << codePage;
+        EXPECT_EQ(utf8CharacterCount(utf8), 256u) << codePage;
+        std::string back;
+        page.appendEncoded(utf8, back);
+        EXPECT_EQ(back, all) << codePage;
+        EXPECT_EQ(page.encodedLength(utf8), 256u) << codePage;
+    }
+}
+
+TEST(CodePageText, EncodingGivesQuestionMarksForWhatThePageLacks) {
+    std::string out;
+    CodePageText(1252).appendEncoded("Gr\xC3\xBC\xC3\x9F" "e \xD0\x98\xF0\x9F\x98\x80", out);  // "Grüße И😀"
+    EXPECT_EQ(out, "Gr\xFC\xDF" "e ??");
+    out.clear();
+    CodePageText(65001).appendEncoded("\xD0\x98", out);
+    EXPECT_EQ(out, "\xD0\x98");
+}
+
+// UTF-8 text stays as it is; a malformed byte stands for the character of its number, so
+// what comes out is always well formed.
+TEST(CodePageText, Utf8IsCheckedNotChanged) {
+    const CodePageText utf8(65001);
+    struct Case {
+        std::string in;
+        std::string out;
+    };
+    for (const Case& c : {Case{"plain", "plain"}, Case{"\xD0\x98\xE2\x82\xAC", "\xD0\x98\xE2\x82\xAC"},
+                          Case{"a\xFF" "b", "a\xC3\xBF" "b"}, Case{"\xD0", "\xC3\x90"}}) {
+        std::string out;
+        utf8.appendUtf8(c.in, out);
+        EXPECT_EQ(out, c.out);
+        EXPECT_TRUE(isWellFormedUtf8(out));
+    }
+    EXPECT_FALSE(isWellFormedUtf8("\xC0\x80"));     // overlong
+    EXPECT_FALSE(isWellFormedUtf8("\xED\xA0\x80"));  // a surrogate
+}
+
 }  // namespace
 }  // namespace korvane::test

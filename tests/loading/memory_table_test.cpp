@@ -549,3 +549,45 @@ TEST(MemoryTableExtremes, NotesTheRecordsOfLongestTextAndExtremeNumbers) {
 
 }  // namespace
 }  // namespace korvane::test
+
+namespace korvane::test {
+namespace {
+
+// Text arrives in a table's code page and is kept in UTF-8: a value of 1251 letters that fills
+// its field takes twice its bytes and is kept whole, in an inline text field and in a wider
+// one; field names and memos are decoded alike; a value given again for the record being
+// appended replaces the spilled one.
+TEST(MemoryTableText, DecodesTheIncomingPageAndKeepsLongerTextWhole) {
+    MemoryTable table;
+    table.fieldDefs() = {{"\xC8\xCC\xDF", FieldType::String, 4}, {"WIDE", FieldType::String, 40},
+                         {"NOTE", FieldType::Memo, 0}};
+    for (const FieldDef& def : table.fieldDefs()) table.addField(def.name, def.dataType, def.size);
+    table.open();
+    table.setIncomingTextPage(1251);
+    EXPECT_EQ(table.fields(1).fieldName(), "\xD0\x98\xD0\x9C\xD0\xAF");  // "ИМЯ"
+    const std::string wide(40, '\xC0');  // "А" forty times
+    table.append();
+    table.setText(1, "abcd");
+    table.setText(1, "\xC0\xC1\xC2\xC3\xC4\xC5");  // cut to the field's four bytes, then decoded
+    table.setText(2, wide);
+    table.setText(3, "\xCF\xF0\xE8");
+    table.append();
+    table.setText(1, "ab");
+    table.post();
+    ASSERT_EQ(table.recordCount(), 2u);
+    EXPECT_EQ(table.asText(0, 1), "\xD0\x90\xD0\x91\xD0\x92\xD0\x93");
+    std::string wideUtf8;
+    for (int i = 0; i < 40; ++i) wideUtf8 += "\xD0\x90";
+    EXPECT_EQ(table.asText(0, 2), wideUtf8);
+    EXPECT_EQ(table.asText(0, 3), "\xD0\x9F\xD1\x80\xD0\xB8");
+    EXPECT_EQ(table.asText(1, 1), "ab");
+    // A UTF-8 load is not cut to the field's bytes.
+    table.setIncomingTextPage(65001);
+    table.append();
+    table.setText(1, "\xD0\x90\xD0\x91\xD0\x92");
+    table.post();
+    EXPECT_EQ(table.asText(2, 1), "\xD0\x90\xD0\x91\xD0\x92");
+}
+
+}  // namespace
+}  // namespace korvane::test
