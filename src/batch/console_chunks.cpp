@@ -153,7 +153,7 @@ LoadRequest ConsoleTableChunks::prepareRequest(MemoryTable& table) const {
     try {
         LoadRequest request = prepareLoad(setup_.kind, setup_.tablePath, table);
         request.conversion = setup_.conversion;
-            request.chunkRecords = std::max<std::size_t>(setup_.chunkRecords, 1);
+        request.chunkRecords = std::max<std::size_t>(setup_.chunkRecords, 1);
         return request;
     } catch (...) {
         throw ChunkedLoadFailure(false, messageOfCurrent());

@@ -206,10 +206,11 @@ void exportTable(ConsoleWriter& console, const MemoryTable& memTable, const std:
     const ExportFormatInfo& format = formatInfo(outputFormat);
     const std::string target = exportTargetName(outputFormat, tablePath, outputPath);
     try {
+        const GridExportSettings settings = exportSettings(format, tablePath);
         GridView view(memTable);
-        view.textCodePage = hostAnsiCodePage();
+        view.textCodePage = settings.textCodePage;
         console.msg(target, "info", true);
-        exportGridView(format.format, target, &view, exportSettings(format, tablePath));
+        exportGridView(format.format, target, &view, settings);
     } catch (...) {
         reportExportError(console, tablePath);
     }

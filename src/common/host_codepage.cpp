@@ -9,8 +9,6 @@
 namespace korvane {
 namespace {
 
-constexpr int kUtf8HostCodePage = 65001;
-
 std::atomic<int> ansiOverride{0};
 std::atomic<int> oemOverride{0};
 
@@ -71,7 +69,7 @@ bool localeIsUtf8(const char* name) {
 
 int localeAnsiCodePage() {
     const int value = ansiOverride.load();
-    if (value != 0 && value != kUtf8HostCodePage) return value;
+    if (value != 0 && value != kUtf8CodePage) return value;
     int ansi, oem;
     codePagesForLocale(localeName(), ansi, oem);
     return ansi;
@@ -79,7 +77,7 @@ int localeAnsiCodePage() {
 
 int hostAnsiCodePage() {
     if (const int value = ansiOverride.load()) return value;
-    if (localeIsUtf8(localeName())) return kUtf8HostCodePage;
+    if (localeIsUtf8(localeName())) return kUtf8CodePage;
     return localeAnsiCodePage();
 }
 

@@ -2,6 +2,9 @@
 
 namespace korvane {
 
+// The code page number that stands for UTF-8, as Windows numbers it.
+inline constexpr int kUtf8CodePage = 65001;
+
 // The host's ANSI and OEM code pages, chosen from the locale's language as Windows chooses
 // them (cs/pl/hu 1250/852, ru/uk/bg 1251/866, ..., others 1252/437). The settings file's
 // "General" keys AnsiCodePage and OemCodePage override them through setHostCodePages.

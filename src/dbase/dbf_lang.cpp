@@ -161,7 +161,6 @@ const DbfSettings& DbfSettings::instance() {
     return globals;
 }
 
-
 // --- upper case -------------------------------------------------------------------------
 
 AnsiUpperCase::AnsiUpperCase(int codePage) {

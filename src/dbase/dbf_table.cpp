@@ -6,6 +6,7 @@
 
 #include "common/ascii.h"
 #include "common/exception.h"
+#include "common/host_codepage.h"
 #include "common/system_formats.h"
 #include "dbase/dbf_index_file.h"
 #include "dbase/dbf_lang.h"
@@ -18,7 +19,6 @@ namespace korvane {
 namespace {
 
 constexpr std::uint8_t kDeletedFlag = 0x2A;
-constexpr int kUtf8TextPage = 65001;
 
 std::string withTrailingSlash(std::string path) {
     if (!path.empty() && path.back() != '/') path += '/';
@@ -160,7 +160,7 @@ void DbfTable::decideConversionMode() {
     const int oem = textPages_.oem;
     auto modeOf = [&](int codePage) {
         if (codePage == ansi) return ConversionMode::NotNeeded;
-        if (codePage == oem && ansi != kUtf8TextPage) return ConversionMode::Oem;
+        if (codePage == oem && ansi != kUtf8CodePage) return ConversionMode::Oem;
         if (globals.canConvert(codePage) && globals.canConvert(ansi)) return ConversionMode::General;
         return ConversionMode::Unavailable;
     };

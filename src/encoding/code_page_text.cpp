@@ -8,6 +8,7 @@
 
 #include "encoding/own_code_pages.h"
 #include "encoding/pc_code_pages.h"
+#include "encoding/utf_codecs.h"
 
 namespace korvane {
 namespace {
@@ -35,6 +36,21 @@ void appendUtf16Unit(std::u32string& out, const char16_t* units, std::size_t cou
             ++i;
         }
         out.push_back(c);
+    }
+}
+
+// UTF-8 with each byte that starts no well-formed sequence taken as the character of its number.
+void appendWellFormedUtf8(std::string_view bytes, std::string& out) {
+    char32_t codePoint;
+    for (std::size_t i = 0; i < bytes.size();) {
+        const std::size_t length = wellFormedUtf8Sequence(bytes, i, codePoint);
+        if (length == 0) {
+            appendUtf8CodePoint(out, static_cast<unsigned char>(bytes[i]));
+            ++i;
+        } else {
+            out.append(bytes.substr(i, length));
+            i += length;
+        }
     }
 }
 
@@ -88,11 +104,7 @@ CodePageText::CodePageText(int codePage) : codePage_(codePage), utf8_(codePage =
 
 void CodePageText::appendUtf8(std::string_view bytes, std::string& out) const {
     if (utf8_) {
-        if (isWellFormedUtf8(bytes)) {
-            out.append(bytes);
-        } else {
-            out += utf16ToUtf8(utf8ToUtf16(bytes));
-        }
+        appendWellFormedUtf8(bytes, out);
         return;
     }
     if (singleByte_ || !converter_) {
@@ -259,25 +271,11 @@ std::size_t utf8CharacterCount(std::string_view text) {
 
 bool isWellFormedUtf8(std::string_view text) {
     if (isAsciiText(text)) return true;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto b0 = static_cast<unsigned char>(text[i]);
-        if (b0 < 0x80) {
-            ++i;
-            continue;
-        }
-        const int extra = (b0 >> 5) == 6 ? 1 : (b0 >> 4) == 14 ? 2 : (b0 >> 3) == 30 ? 3 : -1;
-        if (extra < 0 || i + static_cast<std::size_t>(extra) >= text.size()) return false;
-        char32_t c = extra == 1 ? (b0 & 0x1F) : extra == 2 ? (b0 & 0x0F) : (b0 & 0x07);
-        for (int k = 1; k <= extra; ++k) {
-            const auto b = static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
-            if ((b & 0xC0) != 0x80) return false;
-            c = (c << 6) | (b & 0x3F);
-        }
-        // Overlong forms, surrogates and numbers past the last plane are not UTF-8.
-        constexpr char32_t kSmallest[] = {0, 0x80, 0x800, 0x10000};
-        if (c < kSmallest[extra] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return false;
-        i += static_cast<std::size_t>(extra) + 1;
+    char32_t codePoint;
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t length = wellFormedUtf8Sequence(text, i, codePoint);
+        if (length == 0) return false;
+        i += length;
     }
     return true;
 }

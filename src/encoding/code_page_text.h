@@ -8,12 +8,11 @@
 #include <string>
 #include <string_view>
 
+#include "common/host_codepage.h"
+
 struct UConverter;
 
 namespace korvane {
-
-// The code page number that stands for UTF-8, as Windows numbers it.
-inline constexpr int kUtf8CodePage = 65001;
 
 // 8-bit text of one code page, to Unicode and back. Text inside the program is UTF-8; a code
 // page other than UTF-8 is met only where text comes in from a table and where a display

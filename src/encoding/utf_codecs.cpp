@@ -5,9 +5,9 @@ namespace {
 
 bool isContinuation(std::uint8_t byte) { return (byte & 0xC0) == 0x80; }
 
-// Length of the well-formed sequence starting at bytes[i] and its code point; 0 when the
-// byte at i starts none.
-std::size_t wellFormedSequence(std::string_view bytes, std::size_t i, char32_t& codePoint) {
+}  // namespace
+
+std::size_t wellFormedUtf8Sequence(std::string_view bytes, std::size_t i, char32_t& codePoint) {
     const auto at = [&](std::size_t k) { return static_cast<std::uint8_t>(bytes[i + k]); };
     const std::size_t left = bytes.size() - i;
     const std::uint8_t lead = at(0);
@@ -40,6 +40,8 @@ std::size_t wellFormedSequence(std::string_view bytes, std::size_t i, char32_t& 
     }
     return length;
 }
+
+namespace {
 
 void appendUtf16(std::u16string& out, char32_t codePoint) {
     if (codePoint < 0x10000) {
@@ -79,7 +81,7 @@ void Utf8Codec::decode(std::string_view bytes, std::u16string& out) const {
     std::size_t i = 0;
     while (i < bytes.size()) {
         char32_t codePoint;
-        const std::size_t length = wellFormedSequence(bytes, i, codePoint);
+        const std::size_t length = wellFormedUtf8Sequence(bytes, i, codePoint);
         if (length == 0) {
             if (!onDecodeError(static_cast<std::uint8_t>(bytes[i]), i, out)) return;
             ++i;

@@ -4,6 +4,10 @@
 
 namespace korvane {
 
+// Length of the well-formed UTF-8 sequence starting at bytes[i] (no overlong forms, no
+// surrogates, nothing above U+10FFFF) and its code point; 0 when the byte at i starts none.
+std::size_t wellFormedUtf8Sequence(std::string_view bytes, std::size_t i, char32_t& codePoint);
+
 // UTF-8: well-formed sequences only (no overlong forms, no surrogates, nothing above
 // U+10FFFF); every byte that does not start or continue one is an error of its own.
 class Utf8Codec : public UnicodeCodec {

@@ -454,8 +454,8 @@ void MemoryTable::setIncomingTextPage(int codePage) {
 int MemoryTable::incomingTextPage() const { return incomingText_ ? incomingText_->codePage() : 0; }
 
 std::string_view MemoryTable::keptText(std::string_view text) {
-    if (!incomingText_ || isAsciiText(text)) return text;
-    if (incomingText_->isUtf8() && isWellFormedUtf8(text)) return text;
+    if (!incomingText_) return text;
+    if (incomingText_->isUtf8() ? isWellFormedUtf8(text) : isAsciiText(text)) return text;
     decodedText_.clear();
     incomingText_->appendUtf8(text, decodedText_);
     return decodedText_;

@@ -67,10 +67,9 @@ QString fromTableText(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-QString fromCodePage(std::string_view text, int codePage) {
-    const CodePageText decoder(codePage);
+QString fromCodePage(std::string_view text, const CodePageText& codePage) {
     std::string utf8;
-    decoder.appendUtf8(text, utf8);
+    codePage.appendUtf8(text, utf8);
     return fromTableText(utf8);
 }
 

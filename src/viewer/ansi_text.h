@@ -5,6 +5,10 @@
 
 #include <QString>
 
+namespace korvane {
+class CodePageText;
+}
+
 namespace korvane::viewer {
 
 // Text of the memory table (values and field names), which it keeps in UTF-8.
@@ -13,7 +17,7 @@ QString fromTableText(std::string_view text);
 QString fromHostAnsi(std::string_view text);
 // 8-bit text of a table's reader (field names, tag names, expressions) in the code page the
 // table is read in.
-QString fromCodePage(std::string_view text, int codePage);
+QString fromCodePage(std::string_view text, const CodePageText& codePage);
 // The other way, for texts of the window written into export files: characters the host
 // ANSI code page lacks become "?".
 std::string toHostAnsi(const QString& text);

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QWidget>
 
+#include "common/host_codepage.h"
 #include "export/grid_export.h"
 #include "export/grid_view.h"
 #include "loading/load_request.h"
@@ -184,7 +185,7 @@ private:
     QAction* printAction_ = nullptr;
     QString reportTitle_;
     // The code page the display formats are written in: the load's destination's, or the host's.
-    int exportTextPage_ = 65001;
+    int exportTextPage_ = kUtf8CodePage;
     QDialog* openedCell_ = nullptr;
 };
 

@@ -6,6 +6,7 @@
 
 #include "common/host_codepage.h"
 #include "dbase/dbf_table.h"
+#include "encoding/code_page_text.h"
 #include "loading/paradox_opening.h"
 #include "paradox/paradox_code_page.h"
 #include "paradox/paradox_table.h"
@@ -40,7 +41,7 @@ void TableInspector::inspectParadox(const QString& tablePath) {
     const ParadoxFieldDefs& defs = table.fieldDefs();
     // Names are written in the table's code page: the one its header names, else the locale's.
     const int headerCodePage = paradoxHeaderCodePage(table);
-    const int namesCodePage = headerCodePage != 0 ? headerCodePage : localeAnsiCodePage();
+    const CodePageText namesCodePage(headerCodePage != 0 ? headerCodePage : localeAnsiCodePage());
     for (std::int32_t i = 0; i < defs.count(); ++i) {
         const ParadoxFieldDef& def = defs.items(i);
         addField(fromCodePage(def.name(), namesCodePage), QString::fromStdString(fieldTypeCaption(def.dataType())), def.size());
@@ -78,12 +79,13 @@ bool TableInspector::inspectDbase(const QString& directory, const QString& table
     table.setTableName(fileSystemPath(tableName));
     table.open();
 
+    const CodePageText codePage(table.codePage());
     for (const DbfIndexDef& index : table.indexes()) {
-        new QTreeWidgetItem(&w_.indexes, QStringList{fromCodePage(index.indexFile, table.codePage()), fromCodePage(index.sortField, table.codePage()),
+        new QTreeWidgetItem(&w_.indexes, QStringList{fromCodePage(index.indexFile, codePage), fromCodePage(index.sortField, codePage),
                                                      QString::fromStdString(indexOptionsText(index.options))});
     }
     for (const FieldDef& def : table.fieldDefs()) {
-        addField(fromCodePage(def.name, table.codePage()), QString::fromStdString(fieldTypeCaption(def.dataType)), def.size);
+        addField(fromCodePage(def.name, codePage), QString::fromStdString(fieldTypeCaption(def.dataType)), def.size);
     }
 
     grid.setText(QStringLiteral("Dbf FileName"), fromFileSystem(table.filePathFull() + table.tableName()));

@@ -110,7 +110,9 @@ TEST_F(BatchCodePagesTest, UnicodeOutputsKeepEveryLetter) {
             EXPECT_NE(dos.find(utf16ToUtf8(name)), std::string::npos);
             EXPECT_NE(win.find(utf16ToUtf8(name)), std::string::npos);
         }
-        if (std::string(c.format) == "html") EXPECT_NE(win.find("charset=utf-8"), std::string::npos);
+        if (std::string(c.format) == "html") {
+            EXPECT_NE(win.find("charset=utf-8"), std::string::npos);
+        }
     }
     // On a UTF-8 host the text file lines its columns up by letters, not bytes: the longest
     // name has 21 of them.

@@ -171,8 +171,9 @@ TEST(TextFormValues, NumbersPrintNoLongerThanTheBoundOfTheirDigits) {
         texts.push_back(text);
     }
     for (const std::string& text : texts) {
-        if (const std::optional<std::size_t> bound = generalTextBound(text))
+        if (const std::optional<std::size_t> bound = generalTextBound(text)) {
             ASSERT_LE(floatGeneralLength(parseDbfFloat(text)), *bound) << text;
+        }
         const std::string whole = text.substr(0, text.find('.'));
         ASSERT_LE(std::to_string(parseDbfInt32(whole)).size(), integerTextBound(whole)) << whole;
         ASSERT_LE(std::to_string(parseDbfInt64(whole)).size(), integerTextBound(whole)) << whole;

@@ -73,7 +73,8 @@ TEST(CodePageText, Utf8IsCheckedNotChanged) {
         std::string out;
     };
     for (const Case& c : {Case{"plain", "plain"}, Case{"\xD0\x98\xE2\x82\xAC", "\xD0\x98\xE2\x82\xAC"},
-                          Case{"a\xFF" "b", "a\xC3\xBF" "b"}, Case{"\xD0", "\xC3\x90"}}) {
+                          Case{"a\xFF" "b", "a\xC3\xBF" "b"}, Case{"\xD0", "\xC3\x90"},
+                          Case{"\xED\xA0\x80", "\xC3\xAD\xC2\xA0\xC2\x80"}}) {  // a surrogate's bytes
         std::string out;
         utf8.appendUtf8(c.in, out);
         EXPECT_EQ(out, c.out);
