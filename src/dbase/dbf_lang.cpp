@@ -7,6 +7,7 @@
 #include <climits>
 #include <initializer_list>
 
+#include "encoding/code_page_text.h"
 #include "encoding/pc_code_pages.h"
 
 namespace korvane {
@@ -218,6 +219,9 @@ DbfTextConverter::DbfTextConverter(int fromCodePage, int toCodePage) : from_(fro
     } else {
         mode_ = Mode::Icu;
     }
+    asciiKept_ = mode_ == Mode::ByteTable;
+    for (int b = 0; b < 0x80 && asciiKept_; ++b)
+        asciiKept_ = byteTable_[static_cast<std::size_t>(b)] == std::string(1, static_cast<char>(b));
 }
 
 DbfTextConverter::~DbfTextConverter() { resetIcu(); }
@@ -291,6 +295,10 @@ void DbfTextConverter::convert(std::string_view source, std::string& dest) {
     switch (mode_) {
         case Mode::PassThrough: dest.assign(source); break;
         case Mode::ByteTable:
+            if (asciiKept_ && isAsciiText(source)) {
+                dest.assign(source);
+                break;
+            }
             dest.reserve(source.size());
             for (unsigned char c : source) dest += byteTable_[c];
             break;
@@ -304,7 +312,8 @@ void DbfTextConverter::convert(std::string_view source, std::string& dest) {
 
 void DbfTextConverter::convertPieces(std::string_view source, std::string& dest, std::size_t pieceLength) {
     dest.clear();
-    if (mode_ == Mode::PassThrough) {
+    // ASCII keeps its bytes in both code pages, and so does what follows a NUL.
+    if (mode_ == Mode::PassThrough || (mode_ == Mode::ByteTable && asciiKept_ && isAsciiText(source))) {
         dest.assign(source);
         return;
     }

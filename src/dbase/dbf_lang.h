@@ -73,6 +73,7 @@ private:
     int from_;
     int to_;
     Mode mode_ = Mode::PassThrough;
+    bool asciiKept_ = false;  // the byte table gives every ASCII byte as itself
     ::UConverter* fromConverter_ = nullptr;  // decodes the source code page
     ::UConverter* toConverter_ = nullptr;    // encodes the target code page
     std::array<std::string, 256> byteTable_;

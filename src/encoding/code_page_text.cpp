@@ -3,7 +3,10 @@
 #include <unicode/ucnv.h>
 #include <unicode/utf16.h>
 
+#include <algorithm>
 #include <cstring>
+#include <map>
+#include <mutex>
 #include <string>
 
 #include "encoding/own_code_pages.h"
@@ -104,17 +107,24 @@ CodePageText::CodePageText(int codePage) : codePage_(codePage), utf8_(codePage =
 
 void CodePageText::appendUtf8(std::string_view bytes, std::string& out) const {
     if (utf8_) {
-        appendWellFormedUtf8(bytes, out);
+        if (isWellFormedUtf8(bytes)) {
+            out.append(bytes);
+        } else {
+            appendWellFormedUtf8(bytes, out);
+        }
         return;
     }
     if (singleByte_ || !converter_) {
+        // Written in place: a byte gives at most three, and most give one.
+        const std::size_t start = out.size();
+        out.resize(start + 3 * bytes.size());
+        char* at = out.data() + start;
         for (const char b : bytes) {
             const auto& encoded = utf8Table_[static_cast<unsigned char>(b)];
-            if (encoded[3] == 1)
-                out.push_back(encoded[0]);
-            else
-                out.append(encoded.data(), static_cast<std::size_t>(encoded[3]));
+            std::memcpy(at, encoded.data(), 3);
+            at += encoded[3];
         }
+        out.resize(static_cast<std::size_t>(at - out.data()));
         return;
     }
     scratch_.clear();
@@ -224,16 +234,25 @@ void CodePageText::appendEncoded(std::string_view utf8, std::string& out) const 
         return;
     }
     if (!encodeTable_) fillEncodeTable();
-    const std::u16string units = utf8ToUtf16(utf8);
-    for (std::size_t i = 0; i < units.size(); ++i) {
-        const std::uint16_t byte = encodeTable_[units[i]];
-        if (byte != kNoByte) {
-            out.push_back(static_cast<char>(byte));
+    // Written in place: each character becomes one byte, never more than it took in UTF-8.
+    const std::size_t start = out.size();
+    out.resize(start + utf8.size());
+    char* at = out.data() + start;
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto lead = static_cast<unsigned char>(utf8[i]);
+        if (lead < 0x80) {
+            *at++ = static_cast<char>(lead);
+            ++i;
             continue;
         }
-        if (U16_IS_LEAD(units[i]) && i + 1 < units.size() && U16_IS_TRAIL(units[i + 1])) ++i;
-        out.push_back('?');
+        char32_t codePoint = lead;  // a malformed byte stands for the character of its number
+        const std::size_t length = std::max<std::size_t>(wellFormedUtf8Sequence(utf8, i, codePoint), 1);
+        if (length == 1) codePoint = lead;
+        const std::uint16_t byte = codePoint < 0x10000 ? encodeTable_[codePoint] : kNoByte;
+        *at++ = byte != kNoByte ? static_cast<char>(byte) : '?';
+        i += length;
     }
+    out.resize(static_cast<std::size_t>(at - out.data()));
 }
 
 void CodePageText::prepareEncoding() const {
@@ -247,6 +266,18 @@ std::size_t CodePageText::encodedLength(std::string_view utf8) const {
     std::string encoded;
     appendEncoded(utf8, encoded);
     return encoded.size();
+}
+
+const CodePageText& sharedCodePageText(int codePage) {
+    static std::mutex guard;
+    static std::map<int, std::unique_ptr<CodePageText>> pages;
+    const std::lock_guard<std::mutex> lock(guard);
+    std::unique_ptr<CodePageText>& page = pages[codePage];
+    if (!page) {
+        page = std::make_unique<CodePageText>(codePage);
+        page->prepareEncoding();
+    }
+    return *page;
 }
 
 bool isAsciiText(std::string_view text) {

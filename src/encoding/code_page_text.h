@@ -65,6 +65,11 @@ private:
     UConverter* converter_ = nullptr;  // multi-byte code pages only
 };
 
+// The process's one instance for a code page, ready to encode (prepareEncoding has run): made
+// on first use, then kept, so that a writer made for every chunk of a table does not build
+// the same tables again. Its encoding calls may be made from any thread.
+const CodePageText& sharedCodePageText(int codePage);
+
 // Whether the text holds only ASCII bytes (which read alike in every code page this program uses).
 bool isAsciiText(std::string_view text);
 // The characters of UTF-8 text: its bytes less the continuation bytes.

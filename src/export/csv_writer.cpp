@@ -2,7 +2,6 @@
 
 #include <charconv>
 
-#include "encoding/code_page_text.h"
 #include "export/image_files.h"
 #include "export/output_file.h"
 #include "export/record_columns.h"
@@ -33,7 +32,6 @@ class CsvRowWriter {
 public:
     CsvRowWriter(const RecordColumns& records, const std::string& fileName)
         : records_(records),
-          decoder_(kUtf8CodePage),  // the memory table keeps its text in UTF-8
           images_(fileName) {}
 
     void writeHeader(OutputFile& out) {
@@ -41,9 +39,7 @@ public:
         const auto& columns = records_.columns();
         for (std::size_t i = 0; i < columns.size(); ++i) {
             if (i > 0) line_ += ',';
-            value_.clear();
-            decoder_.appendUtf8(columns[i].caption, value_);
-            appendField(line_, value_);
+            appendField(line_, columns[i].caption);
         }
         line_ += kLineEnd;
         out.write(line_);
@@ -79,9 +75,7 @@ private:
             case ValueKind::DateTime: appendIsoValue(line_, column.kind, reader.dateTime(record)); return;
             case ValueKind::Text:
             case ValueKind::Memo:
-                value_.clear();
-                decoder_.appendUtf8(reader.text(record), value_);
-                appendField(line_, value_);
+                appendField(line_, reader.text(record));
                 return;
             case ValueKind::Picture: {
                 const CellImage image = records_.picture(column, record);
@@ -93,10 +87,8 @@ private:
     }
 
     const RecordColumns& records_;
-    CodePageText decoder_;
     ImageFiles images_;
     std::string line_;
-    std::string value_;
 };
 
 }  // namespace

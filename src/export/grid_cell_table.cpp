@@ -8,6 +8,7 @@
 #include "export/cell_text.h"
 #include "export/record_columns.h"
 #include "export/text_metrics.h"
+#include "loading/column_store.h"
 #include "loading/memory_table.h"
 
 namespace korvane {
@@ -44,13 +45,11 @@ int rowHeight(int lines) {
 }  // namespace
 
 GridCellTable::GridCellTable(const GridView& view, bool saveAll) : view_(view), saveAll_(saveAll) {
-    if (view.textCodePage != kUtf8CodePage) {
-        output_ = std::make_unique<CodePageText>(view.textCodePage);
-        output_->prepareEncoding();
-    }
+    if (view.textCodePage != kUtf8CodePage) output_ = &sharedCodePageText(view.textCodePage);
     for (const GridColumn& gridColumn : view.columns) {
         if (!gridColumn.visible) continue;
         const MemoryField& field = view.table.fields(gridColumn.field);
+        const ColumnStore* cells = view.table.columnCells(gridColumn.field);
         std::string caption;
         if (output_) {
             output_->appendEncoded(gridColumn.caption, caption);
@@ -62,6 +61,7 @@ GridCellTable::GridCellTable(const GridView& view, bool saveAll) : view_(view), 
                       field.storage(),
                       field.dataType(),
                       field.isBlob() && (field.tag != 0 || field.dataType() == FieldType::Graphic),
+                      output_ != nullptr && cells != nullptr && !cells->asciiOnly(),
                       isNumeric(field.storage()) ? Alignment::Right : Alignment::Left,
                       gridColumn.width};
         if (column.width <= 0) column.width = fitWidth(column);
@@ -182,13 +182,13 @@ void GridCellTable::makeCell(const Column& column, std::size_t record, Cell& cel
             return;
         case MemoryStorage::Text:
             cell.kind = CellKind::Text;
-            cell.text = shownText(reader.text(record), scratch);
+            cell.text = column.encoded ? shownText(reader.text(record), scratch) : reader.text(record);
             lines = std::max(lines, textLineCount(cell.text));
             return;
         case MemoryStorage::Blob:
             if (column.dataType == FieldType::Memo) {
                 cell.kind = CellKind::Text;
-                cell.text = shownText(reader.text(record), scratch);
+                cell.text = column.encoded ? shownText(reader.text(record), scratch) : reader.text(record);
                 lines = std::max(lines, textLineCount(cell.text));
             } else if (column.picture) {
                 const auto bytes = view_.table.asBytes(record, column.field);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstddef>
-#include <memory>
 #include <optional>
 #include <vector>
 
@@ -86,6 +85,7 @@ private:
         MemoryStorage storage;
         FieldType dataType;
         bool picture;  // a blob field that may hold pictures
+        bool encoded;  // its texts may need encoding into the view's code page
         Alignment alignment;
         int width;
     };
@@ -123,7 +123,7 @@ private:
 
     const GridView& view_;
     bool saveAll_;
-    std::unique_ptr<CodePageText> output_;  // null for a view in UTF-8
+    const CodePageText* output_ = nullptr;  // null for a view in UTF-8
     std::vector<Column> columns_;
     std::vector<CellStyle> styles_;
     int headerStyle_ = 0;

@@ -149,7 +149,9 @@ std::size_t GridCellTable::longestText(const Column& column) const {
                 break;
             }
             case MemoryStorage::Text:
-            case MemoryStorage::Blob: length = shownLength(reader.text(record)); break;
+            case MemoryStorage::Blob:
+                length = column.encoded || !output_ ? shownLength(reader.text(record)) : reader.text(record).size();
+                break;
         }
         longest = std::max(longest, length);
     }

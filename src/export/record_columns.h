@@ -23,7 +23,7 @@ enum class ValueKind { Integer, Real, Boolean, Date, Time, DateTime, Text, Memo,
 
 struct RecordColumn {
     int field = 0;
-    std::string caption;  // in the code page of the table's text
+    std::string caption;  // UTF-8, as the memory table keeps its text
     ValueKind kind = ValueKind::Text;
     FieldType dataType = FieldType::Unknown;
     int width = 0;  // pixels, as the view shows the column (0 when it fits itself)

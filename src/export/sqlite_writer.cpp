@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "common/ascii.h"
-#include "encoding/code_page_text.h"
 #include "export/export_messages.h"
 #include "export/record_columns.h"
 #include "export/staged_file.h"
@@ -44,12 +43,12 @@ std::string tableIdentifier(const std::string& tableName) {
 }
 
 // Column names compare without ASCII letter case in SQLite; a repeated one gets "_2", "_3", ...
-std::vector<std::string> columnIdentifiers(const RecordColumns& records, const CodePageText& decoder) {
+std::vector<std::string> columnIdentifiers(const RecordColumns& records) {
     std::vector<std::string> names;
     std::set<std::string> taken;
     for (const RecordColumn& column : records.columns()) {
         std::string base;
-        decoder.appendUtf8(column.caption, base);
+        base.append(column.caption);
         std::erase(base, '\0');
         if (base.empty()) base = "column" + std::to_string(names.size() + 1);
         std::string name = base;
@@ -113,8 +112,8 @@ private:
 
 class RecordInserter {
 public:
-    RecordInserter(const RecordColumns& records, const CodePageText& decoder, Database& db, sqlite3_stmt* insert)
-        : records_(records), decoder_(decoder), db_(db), insert_(insert), texts_(records.columns().size()) {}
+    RecordInserter(const RecordColumns& records, Database& db, sqlite3_stmt* insert)
+        : records_(records), db_(db), insert_(insert), texts_(records.columns().size()) {}
 
     void insert(std::size_t record) {
         const auto& columns = records_.columns();
@@ -144,7 +143,7 @@ private:
             case ValueKind::Text:
             case ValueKind::Memo:
                 text.clear();
-                decoder_.appendUtf8(reader.text(record), text);
+                text.append(reader.text(record));
                 break;
             case ValueKind::Picture:
             case ValueKind::Binary: {
@@ -157,7 +156,6 @@ private:
     }
 
     const RecordColumns& records_;
-    const CodePageText& decoder_;
     Database& db_;
     sqlite3_stmt* insert_;
     std::vector<std::string> texts_;
@@ -181,7 +179,6 @@ void writeSqliteFile(const GridView& view, bool saveAll, const std::string& file
 }
 
 void writeSqliteFile(const RecordColumns& records, const std::string& fileName, const std::string& tableName) {
-    const CodePageText decoder(kUtf8CodePage);  // the memory table keeps its text in UTF-8
     StagedFile staged(fileName);
     ::close(staged.releaseDescriptor());
     {
@@ -189,7 +186,7 @@ void writeSqliteFile(const RecordColumns& records, const std::string& fileName, 
         // A failed export removes the whole file, so the database needs no journal of its own.
         db.execute("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; BEGIN");
         const std::string table = quoteSqlIdentifier(tableIdentifier(tableName));
-        const std::vector<std::string> names = columnIdentifiers(records, decoder);
+        const std::vector<std::string> names = columnIdentifiers(records);
         std::string create = "CREATE TABLE " + table + " (";
         std::string insert = "INSERT INTO " + table + " VALUES (";
         for (std::size_t i = 0; i < names.size(); ++i) {
@@ -205,7 +202,7 @@ void writeSqliteFile(const RecordColumns& records, const std::string& fileName, 
         insert += ")";
         db.execute(create);
         if (!names.empty()) {
-            RecordInserter inserter(records, decoder, db, db.prepare(insert));
+            RecordInserter inserter(records, db, db.prepare(insert));
             records.forEachRecord([&](std::size_t record) { inserter.insert(record); });
         }
         db.execute("COMMIT");

@@ -14,7 +14,6 @@
 
 #include "common/file_names.h"
 #include "common/system_formats.h"
-#include "encoding/code_page_text.h"
 #include "export/excel/excel_writer.h"
 #include "export/export_messages.h"
 #include "export/grid_cell_table.h"
@@ -149,7 +148,6 @@ public:
           warn_(warn),
           limits_(limits),
           title_(utf8ToUtf16(fileTitle(fileName))),
-          decoder_(kUtf8CodePage),  // the memory table keeps its text in UTF-8
           created_(std::time(nullptr)),
           directory_(extractFileDir(fileName)) {
         makeStyles();
@@ -247,7 +245,7 @@ private:
         const auto& captions = records_.columns();
         for (std::size_t c = 0; c < captions.size(); ++c) {
             text_.clear();
-            decoder_.appendUtf8(captions[c].caption, text_);
+            text_.append(captions[c].caption);
             writeText(c, styleNumber(Style::Header));
         }
         endRow();
@@ -350,7 +348,7 @@ private:
             case ValueKind::Text:
             case ValueKind::Memo:
                 text_.clear();
-                decoder_.appendUtf8(reader.text(record), text_);
+                text_.append(reader.text(record));
                 writeText(col, 0);
                 return;
             case ValueKind::Picture: placePicture(column, col, record); return;
@@ -541,7 +539,6 @@ private:
     const XlsxWarning& warn_;
     const XlsxLimits& limits_;
     std::u16string title_;
-    CodePageText decoder_;
     std::time_t created_;
 
     std::array<xlsx::CellStyle, static_cast<int>(Style::Count)> formats_;

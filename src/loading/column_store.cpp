@@ -226,6 +226,7 @@ void ColumnStore::recycle() {
     writtenEnd_ = 0;
     extremes_ = {};
     longestLength_ = 0;
+    asciiOnly_ = true;
 }
 
 }  // namespace korvane

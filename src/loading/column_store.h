@@ -191,6 +191,10 @@ public:
     void recycle();
     std::size_t bytes() const { return cells_.bytes() + present_.bytes() + arena_.bytes(); }
     const ColumnExtremes& extremes() const { return extremes_; }
+    // Whether every text stored so far is known to be ASCII, which reads alike in every code
+    // page: whoever writes the column in another page need not look at its texts again.
+    bool asciiOnly() const { return asciiOnly_; }
+    void noteTextNotAscii() { asciiOnly_ = false; }
 
 private:
     // Short strings live inside their cell behind a length byte; longer strings and blobs
@@ -266,6 +270,7 @@ private:
     double smallestValue_ = 0;
     double largestValue_ = 0;
     std::size_t longestLength_ = 0;
+    bool asciiOnly_ = true;
 };
 
 }  // namespace korvane

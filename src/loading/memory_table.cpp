@@ -280,7 +280,7 @@ void MemoryTable::setText(int field, std::string_view text) {
             if (f.size() > 0 && !utf8 && text.size() > static_cast<std::size_t>(f.size())) {
                 text = text.substr(0, static_cast<std::size_t>(f.size()));
             }
-            column.putBytes(recordCount_, keptText(text));
+            column.putBytes(recordCount_, keptText(text, column));
             break;
         }
         case MemoryStorage::Blob:
@@ -427,7 +427,7 @@ void MemoryTable::loadBlob(int field, std::span<const std::uint8_t> contents) {
     } else {
         const std::string_view bytes(reinterpret_cast<const char*>(contents.data()), contents.size());
         // Memo text is text like any other; the other blob kinds keep their bytes.
-        column.putBytes(recordCount_, f.dataType() == FieldType::Memo ? keptText(bytes) : bytes);
+        column.putBytes(recordCount_, f.dataType() == FieldType::Memo ? keptText(bytes, column) : bytes);
     }
     pendingTouched_ = true;
 }
@@ -453,9 +453,12 @@ void MemoryTable::setIncomingTextPage(int codePage) {
 
 int MemoryTable::incomingTextPage() const { return incomingText_ ? incomingText_->codePage() : 0; }
 
-std::string_view MemoryTable::keptText(std::string_view text) {
-    if (!incomingText_) return text;
-    if (incomingText_->isUtf8() ? isWellFormedUtf8(text) : isAsciiText(text)) return text;
+std::string_view MemoryTable::keptText(std::string_view text, ColumnStore& column) {
+    // Without an incoming page nothing is known of the text.
+    const bool ascii = incomingText_ && isAsciiText(text);
+    if (!ascii) column.noteTextNotAscii();
+    if (!incomingText_ || ascii) return text;
+    if (incomingText_->isUtf8() && isWellFormedUtf8(text)) return text;
     decodedText_.clear();
     incomingText_->appendUtf8(text, decodedText_);
     return decodedText_;

@@ -202,7 +202,8 @@ private:
     void requireAppending() const;
 
     // The text as it is kept: decoded from the incoming page when one is set.
-    std::string_view keptText(std::string_view text);
+    // Notes in the column whether the text is ASCII.
+    std::string_view keptText(std::string_view text, ColumnStore& column);
 
     FieldDefList fieldDefs_;
     std::unique_ptr<CodePageText> incomingText_;

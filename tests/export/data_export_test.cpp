@@ -89,6 +89,7 @@ protected:
                  {"PHOTO", FieldType::Graphic}, {"RAW", FieldType::Blob}})
             table.addField(name, type, type == FieldType::String ? 40 : 0);
         table.open();
+        table.setIncomingTextPage(1252);  // the texts below are kept in UTF-8
         table.append();
         table.setText(1, "Smith, \"Jr\"\r\nM\xFCller");  // ü in code page 1252
         table.setInteger(2, -7);

@@ -58,6 +58,7 @@ protected:
                  {"PHOTO", FieldType::Graphic}})
             table.addField(name, type, type == FieldType::String ? 60 : 0);
         table.open();
+        table.setIncomingTextPage(1252);  // the texts below are kept in UTF-8
         const std::vector<std::string> names = {
             "plain",  " lead & <trail> ", "ctl\x01\x0B\x1F\r\n\ttab", "q\"u'ote", "M\xFCller", "", "1234567890123",
             "last"};
