@@ -40,7 +40,7 @@ std::size_t surveyParts(const BatchOptions& options) {
 
 const ExportFormatInfo& formatInfo(const std::string& outputFormat) {
     const ExportFormatInfo* info = findExportFormat(outputFormat);
-    return info ? *info : *findExportFormat("text");
+    return info ? *info : exportFormatInfo(ExportFormat::Text);
 }
 
 // The codec a table's text is read with: the one chosen for every table, the one detected
