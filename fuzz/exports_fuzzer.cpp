@@ -67,12 +67,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     MemoryTable table;
     if (!load(dir.file("t.dbf"), table, errors)) return 0;
     const GridView view(table);
-    for (const auto& [format, extension] : {std::pair{ExportFormat::Csv, "csv"}, std::pair{ExportFormat::Xlsx, "xlsx"},
-                                            std::pair{ExportFormat::Sqlite, "sqlite"}}) {
+    for (const ExportFormatInfo& format : exportFormats()) {
+        if (format.kind != FormatKind::Data) continue;
         GridExportSettings settings;
-        settings.extension = extension;
+        settings.extension = format.extensionArgument;
         settings.tableName = "t";
-        exportGridView(format, dir.file("out"), &view, settings, errors);
+        exportGridView(format.format, dir.file("out"), &view, settings, errors);
     }
     return 0;
 }

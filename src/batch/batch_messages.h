@@ -16,13 +16,18 @@ inline constexpr std::string_view kVersionApplicationPrefix = " Current Applicat
 inline constexpr std::string_view kVersionTabrix = " Tabrix: 1.04, 2004-11-24 ";
 inline constexpr std::string_view kVersionTDbf = " TDbf: 6.9.1, 2007-03-04";
 
-// Usage text: seven lines with their colours.
+// Usage text: the command line, whose -f list (see usageCommandLine) names the export
+// formats, then seven lines, each with its colour.
+inline constexpr std::string_view kUsageCommandPrefix =
+    "Usage: korvane [-VL] [-q] [-o file/directory] [-i file/directory] [-f ";
+inline constexpr std::string_view kUsageFormatSeparator = ",";
+inline constexpr std::string_view kUsageCommandEnd = "]";
+inline constexpr int kUsageCommandColour = 7;
 struct UsageLine {
     std::string_view text;
     int colourNumber;
 };
 inline constexpr UsageLine kUsage[] = {
-    {"Usage: korvane [-VL] [-q] [-o file/directory] [-i file/directory] [-f html,text,excel,xml,csv,xlsx,sqlite]", 7},
     {"Commands:", 14},
     {"  -V    display version number             -L    display software license", 7},
     {"Options:", 14},

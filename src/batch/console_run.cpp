@@ -13,6 +13,7 @@
 #include "common/common_messages.h"
 #include "common/exception.h"
 #include "encoding/code_page_numbers.h"
+#include "export/export_formats.h"
 
 #ifndef KORVANE_SHARE_DIR
 #define KORVANE_SHARE_DIR ""
@@ -21,8 +22,6 @@
 namespace korvane {
 namespace fs = std::filesystem;
 namespace {
-
-constexpr std::string_view kValidFormats[] = {"html", "text", "excel", "xml", "csv", "xlsx", "sqlite"};
 
 ExceptionSender applicationSender() { return ExceptionSender::of(std::string(messages::kApplicationClass)); }
 
@@ -89,19 +88,13 @@ int jobsToRun(int requested) {
     return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 }
 
-bool isValidFormat(const std::string& format) {
-    for (std::string_view valid : kValidFormats)
-        if (format == valid) return true;
-    return false;
-}
-
 int runBatchSteps(ConsoleWriter& console, const RunOptions& options, const BatchRunner& runBatch) {
     if (!prepareOutput(options.outputPath)) {
         printFailure(console, batch_messages::kNoOutput);
         return kExitNoInputOrOutput;
     }
     std::string format = options.outputFormat;
-    if (!isValidFormat(format)) {
+    if (!findExportFormat(format)) {
         console.msg(batch_messages::kNoFormat, "error", true, colour::green);
         format = "text";
     }

@@ -1,6 +1,7 @@
 #include "batch/console_writer.h"
 
 #include "batch/batch_messages.h"
+#include "batch/usage_line.h"
 
 namespace korvane {
 
@@ -22,6 +23,7 @@ void ConsoleWriter::msg(std::string_view text, std::string_view category, bool l
 }
 
 void ConsoleWriter::usage() {
+    msg(usageCommandLine(), "mycolor", true, batch_messages::kUsageCommandColour);
     for (const batch_messages::UsageLine& line : batch_messages::kUsage) msg(line.text, "mycolor", true, line.colourNumber);
 }
 

@@ -41,7 +41,7 @@ std::size_t surveyParts(const BatchOptions& options) {
 
 const ExportFormatInfo& formatInfo(const std::string& outputFormat) {
     const ExportFormatInfo* info = findExportFormat(outputFormat);
-    return info ? *info : *findExportFormat("text");
+    return info ? *info : exportFormatInfo(ExportFormat::Text);
 }
 
 // The codec a table's text is read with: the one chosen for every table, the one detected
@@ -61,7 +61,8 @@ CodecKind sourceCodecOf(const BatchOptions& options, TableKind kind, const std::
 // formats, which carry every character, and into the host's page for the display formats,
 // which are written in it.
 TextConversion batchConversion(const BatchOptions& options, TableKind kind, const std::string& tablePath) {
-    const CodecKind destination = isDataFormat(formatInfo(options.outputFormat).format) ? CodecKind::Utf8 : systemDefaultCodecKind();
+    const bool dataFormat = formatInfo(options.outputFormat).kind == FormatKind::Data;
+    const CodecKind destination = dataFormat ? CodecKind::Utf8 : systemDefaultCodecKind();
     const CodecKind source = sourceCodecOf(options, kind, tablePath);
     return {source, destination, kBatchErrorAction, kBatchErrorAction, kBatchReplacement, kBatchReplacement};
 }

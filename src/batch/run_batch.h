@@ -17,8 +17,8 @@ std::vector<std::string> listInputTables(const std::string& inputPath);
 
 // The batch conversion of a console run: every table of the input is loaded into a memory
 // table of its own with the console loaders (the system codec on both sides, invalid
-// characters taken as they are) and exported in the format ("html", "excel", "text", "xml",
-// "csv", "xlsx" or "sqlite"; anything else is taken as "text"). Unless options.chunkRecords
+// characters taken as they are) and exported in the format (the name of one of
+// exportFormats(); anything else is taken as "text"). Unless options.chunkRecords
 // is 0, a table is read and exported that many records at a time (in every format),
 // with the files, console lines and log entries of a table loaded whole. A table that cannot
 // be loaded is reported and skipped. With more than one job, tables are converted at once and

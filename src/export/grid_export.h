@@ -1,47 +1,14 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 
 #include "common/error_sink.h"
+#include "export/export_formats.h"
+#include "export/export_settings.h"
 #include "export/grid_view.h"
 #include "export/record_chunks.h"
-#include "export/text_writer.h"
 
 namespace korvane {
-
-// The four display formats write the cells as the grid shows them; the data formats (CSV,
-// xlsx, SQLite) write each value with its kind, for tools that load data.
-enum class ExportFormat { Html, Xml, Excel, Text, Csv, Xlsx, Sqlite };
-
-// One export format as the batch names it: "html" → ".html", "excel" → ".xls",
-// "text" → ".txt", "xml" → ".xml", "csv" → ".csv", "xlsx" → ".xlsx", "sqlite" → ".sqlite";
-// the extension argument is the extension without its dot.
-struct ExportFormatInfo {
-    std::string_view name;
-    std::string_view fileExtension;
-    std::string_view extensionArgument;
-    ExportFormat format;
-};
-// Whether a format writes each value with its kind (CSV, xlsx, SQLite): its text is UTF-8.
-bool isDataFormat(ExportFormat format);
-// nullptr for a name that is none of them.
-const ExportFormatInfo* findExportFormat(std::string_view name);
-
-struct GridExportSettings {
-    // Every record, or only the view's selected ones.
-    bool saveAll = true;
-    // When not empty, replaces the target's extension ("." and the argument).
-    std::string extension;
-    // Text exports only: separator and the strings around each value.
-    TextExportSettings text;
-    // Tables read in chunks only: the code page the display formats write text in (see
-    // GridView::textCodePage).
-    int textCodePage = kUtf8CodePage;
-    // SQLite exports only: the name of the table in the database (the source table's title);
-    // the target's title when empty.
-    std::string tableName;
-};
 
 // Writes any cell table (the information panel's, say) in a display format, with the extension
 // rule of the grid exports; a text cut to fit an Excel cell is reported to errors with the

@@ -95,17 +95,28 @@ void appendNumber(std::string& out, Number value) {
 
 bool xmlSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
+bool hexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+
+// Whether text holds at at an underscore, an x, four hex digits and an underscore: a
+// spreadsheet reads that back as the character it stands for.
+bool escapeLookalike(std::string_view text, std::size_t at) {
+    return text.size() - at >= 7 && (text[at + 1] == 'x' || text[at + 1] == 'X') && hexDigit(text[at + 2]) &&
+           hexDigit(text[at + 3]) && hexDigit(text[at + 4]) && hexDigit(text[at + 5]) && text[at + 6] == '_';
+}
+
 // Cell text as XML: &, <, > as entities, control characters other than tab and line feed
-// (which XML cannot hold) as the _xHHHH_ escapes spreadsheets read back.
+// (which XML cannot hold) as the _xHHHH_ escapes spreadsheets read back, and the underscore
+// that starts such an escape in the text itself as _x005F_, so that it reads back as written.
 void appendCellText(std::string& out, std::string_view text) {
     std::size_t plain = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const auto c = static_cast<unsigned char>(text[i]);
-        if (c >= 0x20 && c != '&' && c != '<' && c != '>') continue;
-        if (c == '\t' || c == '\n') continue;
+        if (c >= 0x20 && c != '&' && c != '<' && c != '>' && c != '_') continue;
+        if (c == '\t' || c == '\n' || (c == '_' && !escapeLookalike(text, i))) continue;
         out.append(text.data() + plain, i - plain);
         plain = i + 1;
         switch (c) {
+            case '_': out += "_x005F_"; break;
             case '&': out += "&amp;"; break;
             case '<': out += "&lt;"; break;
             case '>': out += "&gt;"; break;

@@ -6,9 +6,9 @@
 
 namespace korvane::viewer {
 
-QAction* namedAction(QObject* owner, const char* objectName, const QString& caption) {
+QAction* namedAction(QObject* owner, std::string_view objectName, const QString& caption) {
     auto* action = new QAction(caption, owner);
-    action->setObjectName(QLatin1String(objectName));
+    action->setObjectName(QLatin1String(objectName.data(), static_cast<qsizetype>(objectName.size())));
     return action;
 }
 
@@ -27,7 +27,7 @@ QAction* switchAction(QObject* owner, const char* objectName, const QString& cap
     return action;
 }
 
-QMenu* addSendToMenu(QMenu& popup, std::initializer_list<QAction*> entries) {
+QMenu* addSendToMenu(QMenu& popup, const QList<QAction*>& entries) {
     QMenu* sendTo = popup.addMenu(QStringLiteral("&Send To ..."));
     for (QAction* entry : entries) sendTo->addAction(entry);
     return sendTo;

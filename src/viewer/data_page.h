@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 
+#include <QList>
 #include <QString>
 #include <QWidget>
 
@@ -11,7 +12,6 @@
 #include "export/grid_export.h"
 #include "export/grid_view.h"
 #include "loading/load_request.h"
-#include "viewer/export_file_name.h"
 #include "viewer/report_preview.h"
 
 class QAction;
@@ -131,7 +131,7 @@ private:
     void createGridMenu();
     void createExportMenu();
     void exportButtonTakes(QAction* entry);
-    void exportGrid(ExportFormat format, const char* extension, SaveFilter filter);
+    void exportGrid(const ExportFormatInfo& format);
     void copyGridToClipboard();
     // What an export writes: the selected rows, or else every row the grid shows (those a
     // filter kept, in the grid's order), or else, with saveAll, the whole table.
@@ -167,13 +167,7 @@ private:
     GridViewOptions* viewOptions_ = nullptr;
     GridStyleMenus* styleMenus_ = nullptr;
 
-    QAction* sendToHtmlAction_ = nullptr;
-    QAction* sendToTextAction_ = nullptr;
-    QAction* sendToExcelAction_ = nullptr;
-    QAction* sendToXmlAction_ = nullptr;
-    QAction* sendToCsvAction_ = nullptr;
-    QAction* sendToXlsxAction_ = nullptr;
-    QAction* sendToSqliteAction_ = nullptr;
+    QList<QAction*> sendToFormatActions_;  // one an export format
     QAction* sendToClipboardAction_ = nullptr;
     QMenu* gridMenu_ = nullptr;
     QMenu* gridSendToMenu_ = nullptr;

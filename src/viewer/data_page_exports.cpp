@@ -12,6 +12,8 @@
 #include "loading/memory_table.h"
 #include "viewer/action_builders.h"
 #include "viewer/data_page.h"
+#include "viewer/export_file_name.h"
+#include "viewer/format_actions.h"
 #include "viewer/grid_style_menus.h"
 #include "viewer/memory_table_model.h"
 #include "viewer/table_view_export.h"
@@ -20,24 +22,9 @@
 namespace korvane::viewer {
 
 void DataPage::createExportActions() {
-    sendToHtmlAction_ = namedAction(this, "actSendToHTML", QStringLiteral("HT&ML File..."));
-    sendToTextAction_ = namedAction(this, "actSendToText", QStringLiteral("&Text File..."));
-    sendToExcelAction_ = namedAction(this, "actSendToExcel", QStringLiteral("&Excel File..."));
-    sendToXmlAction_ = namedAction(this, "acSendToXML", QStringLiteral("&XML File..."));
-    sendToCsvAction_ = namedAction(this, "actSendToCSV", QStringLiteral("C&SV File..."));
-    sendToXlsxAction_ = namedAction(this, "actSendToXlsx", QStringLiteral("Excel &Workbook..."));
-    sendToSqliteAction_ = namedAction(this, "actSendToSQLite", QStringLiteral("S&QLite File..."));
+    sendToFormatActions_ =
+        formatActions(this, FormatEntries::Grid, [this](const ExportFormatInfo& format) { exportGrid(format); });
     sendToClipboardAction_ = namedAction(this, "actSendToClipboard", QStringLiteral("&Clipboard..."));
-    const auto exportsAs = [this](QAction* action, ExportFormat format, const char* extension, SaveFilter filter) {
-        connect(action, &QAction::triggered, this, [=, this] { exportGrid(format, extension, filter); });
-    };
-    exportsAs(sendToHtmlAction_, ExportFormat::Html, "html", HtmlFilter);
-    exportsAs(sendToTextAction_, ExportFormat::Text, "txt", TextFilter);
-    exportsAs(sendToExcelAction_, ExportFormat::Excel, "xls", ExcelFilter);
-    exportsAs(sendToXmlAction_, ExportFormat::Xml, "xml", XmlFilter);
-    exportsAs(sendToCsvAction_, ExportFormat::Csv, "csv", CsvFilter);
-    exportsAs(sendToXlsxAction_, ExportFormat::Xlsx, "xlsx", XlsxFilter);
-    exportsAs(sendToSqliteAction_, ExportFormat::Sqlite, "sqlite", SqliteFilter);
     connect(sendToClipboardAction_, &QAction::triggered, this, &DataPage::copyGridToClipboard);
 }
 
@@ -45,9 +32,7 @@ void DataPage::createExportActions() {
 void DataPage::createGridMenu() {
     gridMenu_ = new QMenu(this);
     gridMenu_->setObjectName(QStringLiteral("PopupMenuGrid"));
-    gridSendToMenu_ = addSendToMenu(*gridMenu_, {sendToHtmlAction_, sendToTextAction_, sendToExcelAction_,
-                                                 sendToXmlAction_, sendToCsvAction_, sendToXlsxAction_,
-                                                 sendToSqliteAction_, sendToClipboardAction_});
+    gridSendToMenu_ = addSendToMenu(*gridMenu_, sendToFormatActions_ + QList<QAction*>{sendToClipboardAction_});
     gridMenu_->addSeparator();
     styleMenus_->addMenusTo(*gridMenu_);
     popupOnRightClick(*grid_, *gridMenu_);
@@ -64,7 +49,7 @@ void DataPage::createExportMenu() {
             exportButtonTakes(entry);
         });
     }
-    exportButtonTakes(sendToHtmlAction_);
+    exportButtonTakes(sendToFormatActions_.front());
 }
 
 void DataPage::enableGridActions() {
@@ -98,21 +83,21 @@ DataPage::ExportRows DataPage::exportRows() const {
     return rows;
 }
 
-void DataPage::exportGrid(ExportFormat format, const char* extension, SaveFilter filter) {
+void DataPage::exportGrid(const ExportFormatInfo& format) {
     const bool hasTable = model_->table() != nullptr;
     const std::optional<ExportRows> rows = hasTable ? std::optional<ExportRows>(exportRows()) : std::nullopt;
     const QString scope = rows ? rows->scope() : QString();
-    const QString fileName =
-        askExportFileName(window(), currentTablePath_, QLatin1Char('.') + QLatin1String(extension), filter, scope);
+    const QString fileName = askExportFileName(window(), currentTablePath_, format, scope);
     if (fileName.isEmpty()) return;
     try {
         GridExportSettings settings;
-        settings.extension = extension;
-        if (format == ExportFormat::Text) settings.text = {"", "|", ""};
+        settings.extension = format.extensionArgument;
+        if (format.format == ExportFormat::Text) settings.text = {"", "|", ""};
         settings.tableName = fileTitle(QFile::encodeName(currentTablePath_).toStdString());
         settings.saveAll = !rows || rows->saveAll;
         const std::string written =
-            exportGridView(format, QFile::encodeName(fileName).toStdString(), rows ? &rows->view : nullptr, settings);
+            exportGridView(format.format, QFile::encodeName(fileName).toStdString(), rows ? &rows->view : nullptr,
+                           settings);
         emit exported(messages::exportWrittenText(scope, QFile::decodeName(written.c_str())));
     } catch (...) {
         processContext().reportCurrent(ExceptionSender::of(messages::windowClassName, messages::windowObjectName));

@@ -3,21 +3,29 @@
 #include <QFileInfo>
 
 #include "app/process_context.h"
+#include "export/export_formats.h"
 #include "viewer/ansi_text.h"
 #include "viewer/window_dialogs.h"
 
 namespace korvane::viewer {
 
-QString askExportFileName(QWidget* parent, const QString& tablePath, const QString& extension, SaveFilter filter,
+QString askExportFileName(QWidget* parent, const QString& tablePath, const QString& extension, int filterPosition,
                           const QString& scope) {
     const QFileInfo table(tablePath);
     const QString baseName = table.fileName().isEmpty() ? QString() : table.completeBaseName() + extension;
     SaveRequest request;
     request.fileName = fromFileSystem(processContext().settingsDir) + QLatin1Char('/') + baseName;
     request.defaultSuffix = extension.mid(1);
-    request.filterPosition = filter;
+    request.filterPosition = filterPosition;
     request.scope = scope;
     return windowDialogs().saveFileName(parent, request);
+}
+
+QString askExportFileName(QWidget* parent, const QString& tablePath, const ExportFormatInfo& format,
+                          const QString& scope) {
+    const QString extension =
+        QString::fromUtf8(format.fileExtension.data(), static_cast<qsizetype>(format.fileExtension.size()));
+    return askExportFileName(parent, tablePath, extension, format.saveFilterPosition, scope);
 }
 
 }  // namespace korvane::viewer

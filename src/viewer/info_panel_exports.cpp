@@ -11,6 +11,8 @@
 #include "export/list_cell_table.h"
 #include "viewer/action_builders.h"
 #include "viewer/ansi_text.h"
+#include "viewer/export_file_name.h"
+#include "viewer/format_actions.h"
 #include "viewer/main_window.h"
 #include "viewer/property_grid.h"
 #include "viewer/table_view_export.h"
@@ -27,17 +29,8 @@ std::string cannotWrite(const QString& fileName) { return "Cannot write " + QFil
 }  // namespace
 
 void MainWindow::createPanelExportActions() {
-    panelToHtmlAction_ = namedAction(this, "actSend2HTML", QStringLiteral("HT&ML File..."));
-    panelToTextAction_ = namedAction(this, "actSend2Text", QStringLiteral("&Text File..."));
-    panelToExcelAction_ = namedAction(this, "actSend2Excel", QStringLiteral("&Excel File..."));
-    panelToXmlAction_ = namedAction(this, "actSend2XML", QStringLiteral("&XML File..."));
-    const auto exportsAs = [this](QAction* action, ExportFormat format, const char* extension, SaveFilter filter) {
-        connect(action, &QAction::triggered, this, [=, this] { exportPanel(format, extension, filter); });
-    };
-    exportsAs(panelToHtmlAction_, ExportFormat::Html, "html", HtmlFilter);
-    exportsAs(panelToTextAction_, ExportFormat::Text, "txt", TextFilter);
-    exportsAs(panelToExcelAction_, ExportFormat::Excel, "xls", ExcelFilter);
-    exportsAs(panelToXmlAction_, ExportFormat::Xml, "xml", XmlFilter);
+    panelFormatActions_ =
+        formatActions(this, FormatEntries::Panel, [this](const ExportFormatInfo& format) { exportPanel(format); });
 
     fieldsToTextAction_ = namedAction(this, "act_Fields2Txt", QStringLiteral("&Text File..."));
     fieldsToIniAction_ = namedAction(this, "act_Fields2Ini", QStringLiteral("&Ini File..."));
@@ -50,7 +43,7 @@ void MainWindow::createPanelExportActions() {
 void MainWindow::createPanelMenus() {
     panelMenu_ = new QMenu(this);
     panelMenu_->setObjectName(QStringLiteral("PopupMenuInspector"));
-    addSendToMenu(*panelMenu_, {panelToHtmlAction_, panelToTextAction_, panelToExcelAction_, panelToXmlAction_});
+    addSendToMenu(*panelMenu_, panelFormatActions_);
     popupOnRightClick(*paradoxProperties_, *panelMenu_);
     popupOnRightClick(*dbaseProperties_, *panelMenu_);
 
@@ -62,18 +55,17 @@ void MainWindow::createPanelMenus() {
 }
 
 // The panel of the detail page shown.
-void MainWindow::exportPanel(ExportFormat format, const char* extension, SaveFilter filter) {
-    const QString fileName =
-        askExportFileName(this, currentTablePath_, QLatin1Char('.') + QLatin1String(extension), filter);
+void MainWindow::exportPanel(const ExportFormatInfo& format) {
+    const QString fileName = askExportFileName(this, currentTablePath_, format);
     if (fileName.isEmpty()) return;
     const PropertyGrid& panel =
         detailPages_->currentWidget() == paradoxDetails_ ? *paradoxProperties_ : *dbaseProperties_;
     try {
         GridExportSettings settings;
-        settings.extension = extension;
-        if (format == ExportFormat::Text) settings.text = {" ", "", ""};
+        settings.extension = format.extensionArgument;
+        if (format.format == ExportFormat::Text) settings.text = {" ", "", ""};
         const std::unique_ptr<ListCellTable> cells = inspectorCells(panel);
-        exportCellTable(format, QFile::encodeName(fileName).toStdString(), *cells, settings,
+        exportCellTable(format.format, QFile::encodeName(fileName).toStdString(), *cells, settings,
                         messages::propertyGridClassName, panel.objectName().toStdString());
     } catch (...) {
         processContext().reportCurrent(windowSender());
@@ -84,7 +76,7 @@ void MainWindow::copyFieldsToClipboard() { QGuiApplication::clipboard()->setText
 
 // The text goes through the clipboard, as the clipboard entry puts it there.
 void MainWindow::saveFieldsAsText() {
-    const QString fileName = askExportFileName(this, currentTablePath_, QStringLiteral(".txt"), TextFilter);
+    const QString fileName = askExportFileName(this, currentTablePath_, exportFormatInfo(ExportFormat::Text));
     if (fileName.isEmpty()) return;
     copyFieldsToClipboard();
     const QString text = QGuiApplication::clipboard()->text();
@@ -98,7 +90,7 @@ void MainWindow::saveFieldsAsText() {
 }
 
 void MainWindow::saveFieldsLayout() {
-    const QString fileName = askExportFileName(this, currentTablePath_, QStringLiteral(".ini"), IniFilter);
+    const QString fileName = askExportFileName(this, currentTablePath_, QStringLiteral(".ini"), kIniFilterPosition);
     if (fileName.isEmpty()) return;
     if (!storeTreeListLayout(*fieldList_, fileName)) processContext().report(windowSender(), cannotWrite(fileName));
 }

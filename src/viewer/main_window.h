@@ -3,6 +3,7 @@
 #include <memory>
 
 #include <QHash>
+#include <QList>
 #include <QMainWindow>
 #include <QString>
 #include <QStringList>
@@ -11,7 +12,6 @@
 #include "export/grid_export.h"
 #include "loading/table_code_page.h"
 #include "viewer/conversion_settings.h"
-#include "viewer/export_file_name.h"
 #include "viewer/look_and_feel.h"
 
 class QAction;
@@ -154,7 +154,7 @@ private:
     // Information panel exports
     void createPanelExportActions();
     void createPanelMenus();
-    void exportPanel(ExportFormat format, const char* extension, SaveFilter filter);
+    void exportPanel(const ExportFormatInfo& format);
     void copyFieldsToClipboard();
     void saveFieldsAsText();
     void saveFieldsLayout();
@@ -215,10 +215,7 @@ private:
     QHash<QString, CodecKind> chosenForTable_;  // source codecs chosen while a detected table was selected
 
     // Information panel exports
-    QAction* panelToHtmlAction_ = nullptr;
-    QAction* panelToTextAction_ = nullptr;
-    QAction* panelToExcelAction_ = nullptr;
-    QAction* panelToXmlAction_ = nullptr;
+    QList<QAction*> panelFormatActions_;  // one a display format
     QAction* fieldsToTextAction_ = nullptr;
     QAction* fieldsToIniAction_ = nullptr;
     QAction* fieldsToClipboardAction_ = nullptr;

@@ -1,6 +1,7 @@
 #include "viewer/window_dialogs.h"
 
 #include <algorithm>
+#include <map>
 
 #include <QFileDialog>
 #include <QFontDialog>
@@ -8,6 +9,8 @@
 #include <QPrinter>
 #include <QStringList>
 
+#include "export/export_formats.h"
+#include "viewer/export_file_name.h"
 #include "viewer/report_preview.h"
 
 namespace korvane::viewer {
@@ -63,11 +66,16 @@ WindowDialogs& windowDialogs() {
 }
 
 QStringList saveDialogFilters() {
-    return {QStringLiteral("Client Dataset File(*.cds)"), QStringLiteral("Excel (*.xls)"),
-            QStringLiteral("HTML (*.html)"), QStringLiteral("Text (*.txt)"),
-            QStringLiteral("Extensible Markup Language (*.xml)"), QStringLiteral("Ini Files (*.ini)"),
-            QStringLiteral("Comma Separated Values (*.csv)"), QStringLiteral("Excel Workbook (*.xlsx)"),
-            QStringLiteral("SQLite Database (*.sqlite)")};
+    std::map<int, QString> byPosition = {{kDatasetFilterPosition, QStringLiteral("Client Dataset File(*.cds)")},
+                                         {kIniFilterPosition, QStringLiteral("Ini Files (*.ini)")}};
+    for (const ExportFormatInfo& format : exportFormats()) {
+        const std::string_view filter = format.saveFilter;
+        byPosition.emplace(format.saveFilterPosition,
+                           QString::fromUtf8(filter.data(), static_cast<qsizetype>(filter.size())));
+    }
+    QStringList filters;
+    for (const auto& [position, filter] : byPosition) filters.append(filter);
+    return filters;
 }
 
 }  // namespace korvane::viewer

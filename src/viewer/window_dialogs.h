@@ -17,7 +17,7 @@ struct PagedReport;
 // replaceable chooser so that the actions can run without a user (the tests set them).
 
 // The save dialog "Save Results As": proposed file name, default suffix (without dot) and
-// the filter position, 1 to 6, of "Client Dataset File(*.cds)" ... "Ini Files (*.ini)".
+// the position, from 1, of the filter of saveDialogFilters() it starts with.
 struct SaveRequest {
     QString fileName;
     QString defaultSuffix;
@@ -44,7 +44,8 @@ struct WindowDialogs {
 // The dialogs in use; replaced by tests, restored with standard().
 WindowDialogs& windowDialogs();
 
-// The filter names of the save dialog, in their positions.
+// The filter names of the save dialog, in their positions: the export formats' filters and
+// the dialog's own (see export_file_name.h).
 QStringList saveDialogFilters();
 
 }  // namespace korvane::viewer

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "batch/batch_messages.h"
 #include "batch/console_run.h"
 #include "batch/console_writer.h"
+#include "batch/usage_line.h"
 #include "support/scoped_process_context.h"
 #include "support/temp_dir.h"
 
@@ -18,12 +18,12 @@ namespace korvane::test {
 namespace {
 
 std::vector<std::string> usageFormats() {
-    const std::string_view line = batch_messages::kUsage[0].text;
+    const std::string line = usageCommandLine();
     const std::size_t start = line.find("[-f ");
     const std::size_t end = line.find(']', start);
-    if (start == std::string_view::npos || end == std::string_view::npos) return {};
+    if (start == std::string::npos || end == std::string::npos) return {};
     std::vector<std::string> formats;
-    std::istringstream list(std::string(line.substr(start + 4, end - start - 4)));
+    std::istringstream list(line.substr(start + 4, end - start - 4));
     for (std::string format; std::getline(list, format, ',');) formats.push_back(format);
     return formats;
 }
@@ -52,7 +52,7 @@ bool acceptedByConsoleRun(const std::string& format) {
 
 TEST(UsageFormats, EveryListedFormatIsAccepted) {
     const std::vector<std::string> listed = usageFormats();
-    ASSERT_FALSE(listed.empty()) << batch_messages::kUsage[0].text;
+    ASSERT_FALSE(listed.empty()) << usageCommandLine();
     for (const std::string& format : listed) EXPECT_TRUE(acceptedByConsoleRun(format)) << format;
 }
 

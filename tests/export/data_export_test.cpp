@@ -136,11 +136,7 @@ protected:
         for (const ExportFormat format : {ExportFormat::Excel, ExportFormat::Csv, ExportFormat::Xlsx, ExportFormat::Sqlite}) {
             GridExportSettings settings;
             settings.tableName = "orders";
-            const char* extension = format == ExportFormat::Excel  ? "xls"
-                                    : format == ExportFormat::Csv  ? "csv"
-                                    : format == ExportFormat::Xlsx ? "xlsx"
-                                                                   : "sqlite";
-            settings.extension = extension;
+            settings.extension = exportFormatInfo(format).extensionArgument;
             exportGridView(format, dir.file("t"), &view, settings, errors);
         }
     }

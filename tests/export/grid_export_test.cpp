@@ -402,5 +402,33 @@ TEST(ExportFormats, TheBatchFormatsMapToTheirExtensions) {
     EXPECT_EQ(findExportFormat("xls"), nullptr);
 }
 
+// A cell table holds display texts only: each display format writes it under its own
+// extension, each data format refuses it and writes nothing.
+TEST(ExportFormats, ACellTableGoesOutInTheDisplayFormatsOnly) {
+    const ListCellTable cells = sampleTable();
+    for (const ExportFormatInfo& format : exportFormats()) {
+        SCOPED_TRACE(format.name);
+        TempDir dir;
+        GridExportSettings settings;
+        settings.extension = format.extensionArgument;
+        const auto write = [&] {
+            return exportCellTable(format.format, dir.file("t.chosen"), cells, settings, "TSender", "panel");
+        };
+        if (format.kind == FormatKind::Display) {
+            const std::string target = dir.file("t" + std::string(format.fileExtension));
+            EXPECT_EQ(write(), target);
+            EXPECT_GT(std::filesystem::file_size(target), 0u);
+        } else {
+            try {
+                write();
+                ADD_FAILURE() << "no error";
+            } catch (const ExportError& e) {
+                EXPECT_STREQ(e.what(), export_messages::kGridViewDoesNotExist);
+            }
+            EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+        }
+    }
+}
+
 }  // namespace
 }  // namespace korvane::test

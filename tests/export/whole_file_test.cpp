@@ -16,17 +16,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct FormatCase {
-    ExportFormat format;
-    const char* extension;
-};
-
-const FormatCase kFormats[] = {
-    {ExportFormat::Html, "html"}, {ExportFormat::Xml, "xml"},   {ExportFormat::Text, "txt"},
-    {ExportFormat::Excel, "xls"}, {ExportFormat::Csv, "csv"},   {ExportFormat::Xlsx, "xlsx"},
-    {ExportFormat::Sqlite, "sqlite"},
-};
-
 // Every export of the table below is larger than this.
 constexpr rlim_t kFailingSize = 16 * 1024;
 
@@ -79,14 +68,14 @@ protected:
 
 // The pictures written before the failure go too: nothing of the failed export stays.
 TEST_F(WholeFileTest, AnExportThatFailsPartWayLeavesThePreviousFileAndNothingElse) {
-    for (const FormatCase& c : kFormats) {
-        SCOPED_TRACE(c.extension);
+    for (const ExportFormatInfo& c : exportFormats()) {
+        SCOPED_TRACE(c.name);
         TempDir dir;
-        const std::string target = dir.file(std::string("t.") + c.extension);
+        const std::string target = dir.file("t" + std::string(c.fileExtension));
         writeFile(target, "previous");
         const GridView view(table);
         GridExportSettings settings;
-        settings.extension = c.extension;
+        settings.extension = c.extensionArgument;
         {
             const FileSizeLimit limit(kFailingSize);
             EXPECT_THROW(exportGridView(c.format, dir.file("t"), &view, settings), Exception);
@@ -107,12 +96,12 @@ TEST(WholeFile, ALargeExportWhoseWriteFailsPastItsFirstBuffersLeavesThePreviousF
     }
     table.post();
     const GridView view(table);
-    for (const FormatCase& c : kFormats) {
+    for (const ExportFormatInfo& c : exportFormats()) {
         if (c.format == ExportFormat::Xlsx || c.format == ExportFormat::Sqlite) continue;
-        SCOPED_TRACE(c.extension);
+        SCOPED_TRACE(c.name);
         TempDir dir;
         GridExportSettings settings;
-        settings.extension = c.extension;
+        settings.extension = c.extensionArgument;
         const std::string target = exportGridView(c.format, dir.file("t"), &view, settings);
         const std::uintmax_t size = fs::file_size(target);
         ASSERT_GT(size, std::uintmax_t{4} << 20);
@@ -128,14 +117,14 @@ TEST(WholeFile, ALargeExportWhoseWriteFailsPastItsFirstBuffersLeavesThePreviousF
 }
 
 TEST_F(WholeFileTest, AFinishedExportReplacesThePreviousFileWithTheUsualPermissions) {
-    for (const FormatCase& c : kFormats) {
-        SCOPED_TRACE(c.extension);
+    for (const ExportFormatInfo& c : exportFormats()) {
+        SCOPED_TRACE(c.name);
         TempDir dir;
-        const std::string target = dir.file(std::string("t.") + c.extension);
+        const std::string target = dir.file("t" + std::string(c.fileExtension));
         writeFile(target, "previous");
         const GridView view(table);
         GridExportSettings settings;
-        settings.extension = c.extension;
+        settings.extension = c.extensionArgument;
         const mode_t mask = ::umask(022);
         exportGridView(c.format, dir.file("t"), &view, settings);
         ::umask(mask);
@@ -152,13 +141,13 @@ TEST_F(WholeFileTest, AFinishedExportReplacesThePreviousFileWithTheUsualPermissi
 }
 
 TEST_F(WholeFileTest, ATargetThatCannotBeReplacedIsRefusedBeforeAnythingIsWritten) {
-    for (const FormatCase& c : kFormats) {
-        SCOPED_TRACE(c.extension);
+    for (const ExportFormatInfo& c : exportFormats()) {
+        SCOPED_TRACE(c.name);
         TempDir dir;
         const GridView view(table);
         GridExportSettings settings;
-        settings.extension = c.extension;
-        fs::create_directory(dir.file(std::string("t.") + c.extension));
+        settings.extension = c.extensionArgument;
+        fs::create_directory(dir.file("t" + std::string(c.fileExtension)));
         try {
             exportGridView(c.format, dir.file("t"), &view, settings);
             ADD_FAILURE() << "no error";
@@ -171,7 +160,7 @@ TEST_F(WholeFileTest, ATargetThatCannotBeReplacedIsRefusedBeforeAnythingIsWritte
         } catch (const ExportError& e) {
             EXPECT_STREQ(e.what(), "Can't create the export output file");
         }
-        EXPECT_EQ(entriesOf(dir.path()), std::vector<std::string>{std::string("t.") + c.extension});
+        EXPECT_EQ(entriesOf(dir.path()), std::vector<std::string>{"t" + std::string(c.fileExtension)});
     }
 }
 

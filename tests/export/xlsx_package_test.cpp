@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <map>
 #include <sstream>
 
@@ -10,6 +11,7 @@
 #include "export/reference_xlsx_writer.h"
 #include "export/xlsx_writer.h"
 #include "loading/memory_table.h"
+#include "support/hex_text.h"
 
 namespace korvane::test {
 namespace {
@@ -146,6 +148,76 @@ TEST_F(XlsxPackageTest, PartsAreThoseTheReferenceLibraryWritesWithPicturesSizedT
                             "Text of 13 characters cut to 12 in worksheet \"pack_3\", row 2, column 1",
                             "Text of 25 characters cut to 12 in worksheet \"pack_3\", row 2, column 9"}));
 #endif
+}
+
+// Spreadsheets read _xHHHH_ in a text as the character it stands for, so a text that holds
+// one as it is must store its underscore as _x005F_; lookalikes that are no escape stay.
+TEST(XlsxCellTexts, AnUnderscoreThatWouldReadAsAnEscapeIsStoredEscaped) {
+    setHostCodePages(1252, 437);
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"a_x000D_b", "a_x005F_x000D_b"},
+        {"_x0041_", "_x005F_x0041_"},
+        {"_X00e9_", "_x005F_X00e9_"},
+        {"__x0041__", "__x005F_x0041__"},
+        {"_x0041_x0042_", "_x005F_x0041_x005F_x0042_"},
+        {"\r_x0041_", "_x000D__x005F_x0041_"},
+        {"&_xfFfF_<", "&amp;_x005F_xfFfF_&lt;"},
+        {"_x12_", "_x12_"},
+        {"_xZZZZ_", "_xZZZZ_"},
+        {"_x0041", "_x0041"},
+        {"_x00411_", "_x00411_"},
+        {"_y0041_", "_y0041_"},
+        {"x0041_", "x0041_"},
+        {"a_b_", "a_b_"},
+    };
+    MemoryTable table;
+    table.addField("_x0041_", FieldType::String, 40);
+    table.open();
+    for (const auto& [text, stored] : cases) {
+        table.append();
+        table.setText(1, text);
+    }
+    table.post();
+    TempDir dir;
+    writeXlsxFile(GridView(table), true, dir.file("t.xlsx"), {});
+    setHostCodePages(0, 0);
+    const CommandResult sheet = runCommand("unzip -p " + quoted(dir.file("t.xlsx")) + " xl/worksheets/sheet1.xml");
+    ASSERT_EQ(sheet.exitCode, 0);
+    std::vector<std::string> texts;
+    for (std::size_t at = sheet.output.find("<t"); at != std::string::npos; at = sheet.output.find("<t", at)) {
+        at = sheet.output.find('>', at) + 1;
+        const std::size_t end = sheet.output.find("</t>", at);
+        texts.push_back(sheet.output.substr(at, end - at));
+    }
+    std::vector<std::string> expected = {"_x005F_x0041_"};
+    for (const auto& [text, stored] : cases) expected.push_back(stored);
+    ASSERT_EQ(texts, expected);
+
+    // Read back as a spreadsheet program reads cell text: entities, then every _xHHHH_ (with
+    // either x) as its character, in one pass.
+    for (std::size_t n = 0; n < cases.size(); ++n) {
+        const std::string& stored = texts[n + 1];
+        std::string read;
+        for (std::size_t i = 0; i < stored.size();) {
+            if (stored.compare(i, 5, "&amp;") == 0) {
+                read += '&';
+                i += 5;
+            } else if (stored.compare(i, 4, "&lt;") == 0) {
+                read += '<';
+                i += 4;
+            } else if (i + 7 <= stored.size() && stored[i] == '_' && (stored[i + 1] | 0x20) == 'x' &&
+                       stored[i + 6] == '_' && std::isxdigit(static_cast<unsigned char>(stored[i + 2])) &&
+                       std::isxdigit(static_cast<unsigned char>(stored[i + 3])) &&
+                       std::isxdigit(static_cast<unsigned char>(stored[i + 4])) &&
+                       std::isxdigit(static_cast<unsigned char>(stored[i + 5]))) {
+                read += static_cast<char>(std::stoi(stored.substr(i + 2, 4), nullptr, 16));
+                i += 7;
+            } else {
+                read += stored[i++];
+            }
+        }
+        EXPECT_EQ(hexOf(read), hexOf(cases[n].first)) << stored;
+    }
 }
 
 }  // namespace

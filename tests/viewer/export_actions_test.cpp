@@ -213,6 +213,50 @@ TEST_F(ExportActionsTest, GridExportsAndPrintingWaitForTheLoad) {
     EXPECT_TRUE(button->isEnabled());
 }
 
+// The information panel offers the display formats, each proposing its extension and filter.
+TEST_F(ExportActionsTest, InformationPanelSendsToTheDisplayFormats) {
+    struct Entry {
+        const char* action;
+        QString caption;
+        QString extension;
+        int filterPosition;
+    };
+    const std::vector<Entry> entries = {
+        {"actSend2HTML", QStringLiteral("HT&ML File..."), QStringLiteral("html"), 3},
+        {"actSend2Text", QStringLiteral("&Text File..."), QStringLiteral("txt"), 4},
+        {"actSend2Excel", QStringLiteral("&Excel File..."), QStringLiteral("xls"), 2},
+        {"actSend2XML", QStringLiteral("&XML File..."), QStringLiteral("xml"), 5},
+    };
+    auto window = makeWindow();
+    enterDirectory(*window, tablesDir());
+    window->selectTable(QStringLiteral("names.dbf"));
+    auto* popup = window->findChild<QMenu*>(QStringLiteral("PopupMenuInspector"));
+    ASSERT_NE(popup, nullptr);
+    ASSERT_EQ(popup->actions().size(), 1);
+    const QList<QAction*> offered = popup->actions().front()->menu()->actions();
+    ASSERT_EQ(offered.size(), static_cast<qsizetype>(entries.size()));
+    DialogStub dialogs;  // every dialog cancelled
+    for (std::size_t n = 0; n < entries.size(); ++n) {
+        const Entry& e = entries[n];
+        SCOPED_TRACE(e.action);
+        EXPECT_EQ(offered[static_cast<qsizetype>(n)]->objectName(), QLatin1String(e.action));
+        EXPECT_EQ(offered[static_cast<qsizetype>(n)]->text(), e.caption);
+        offered[static_cast<qsizetype>(n)]->trigger();
+        ASSERT_EQ(dialogs.saveRequests.size(), n + 1);
+        EXPECT_EQ(dialogs.saveRequests.back().fileName, proposedFolder() + QStringLiteral("/names.") + e.extension);
+        EXPECT_EQ(dialogs.saveRequests.back().filterPosition, e.filterPosition);
+    }
+}
+
+TEST(SaveDialog, FiltersStandInTheirPositions) {
+    EXPECT_EQ(viewer::saveDialogFilters(),
+              (QStringList{QStringLiteral("Client Dataset File(*.cds)"), QStringLiteral("Excel (*.xls)"),
+                           QStringLiteral("HTML (*.html)"), QStringLiteral("Text (*.txt)"),
+                           QStringLiteral("Extensible Markup Language (*.xml)"), QStringLiteral("Ini Files (*.ini)"),
+                           QStringLiteral("Comma Separated Values (*.csv)"), QStringLiteral("Excel Workbook (*.xlsx)"),
+                           QStringLiteral("SQLite Database (*.sqlite)")}));
+}
+
 struct PanelCase {
     const char* table;
     QString category;   // the first category row

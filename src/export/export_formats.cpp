@@ -1,0 +1,77 @@
+#include "export/export_formats.h"
+
+#include <algorithm>
+
+#include "common/file_names.h"
+#include "export/csv_writer.h"
+#include "export/excel/excel_writer.h"
+#include "export/export_settings.h"
+#include "export/html_writer.h"
+#include "export/sqlite_writer.h"
+#include "export/text_writer.h"
+#include "export/xlsx_writer.h"
+#include "export/xml_writer.h"
+
+namespace korvane {
+namespace {
+
+void writeHtml(const ExportJob& job) { writeHtmlFile(*job.cells, job.target); }
+
+void writeText(const ExportJob& job) { writeTextFile(*job.cells, job.target, job.settings.text); }
+
+void writeExcel(const ExportJob& job) { writeExcelFile(*job.cells, job.target, job.warn); }
+
+void writeXml(const ExportJob& job) { writeXmlFile(*job.cells, job.target); }
+
+void writeCsv(const ExportJob& job) { writeCsvFile(*job.records, job.target); }
+
+void writeXlsx(const ExportJob& job) { writeXlsxFile(*job.records, job.target, job.warn); }
+
+void writeSqlite(const ExportJob& job) {
+    writeSqliteFile(*job.records, job.target,
+                    job.settings.tableName.empty() ? fileTitle(job.target) : job.settings.tableName);
+}
+
+constexpr ExportFormatInfo kFormats[] = {
+    {"html", ".html", "html", "HT&ML File...", "HTML (*.html)", 3, "actSendToHTML", "actSend2HTML",
+     FormatKind::Display, ExportFormat::Html, writeHtml},
+    {"text", ".txt", "txt", "&Text File...", "Text (*.txt)", 4, "actSendToText", "actSend2Text", FormatKind::Display,
+     ExportFormat::Text, writeText},
+    {"excel", ".xls", "xls", "&Excel File...", "Excel (*.xls)", 2, "actSendToExcel", "actSend2Excel",
+     FormatKind::Display, ExportFormat::Excel, writeExcel},
+    {"xml", ".xml", "xml", "&XML File...", "Extensible Markup Language (*.xml)", 5, "acSendToXML", "actSend2XML",
+     FormatKind::Display, ExportFormat::Xml, writeXml},
+    {"csv", ".csv", "csv", "C&SV File...", "Comma Separated Values (*.csv)", 7, "actSendToCSV", "", FormatKind::Data,
+     ExportFormat::Csv, writeCsv},
+    {"xlsx", ".xlsx", "xlsx", "Excel &Workbook...", "Excel Workbook (*.xlsx)", 8, "actSendToXlsx", "",
+     FormatKind::Data, ExportFormat::Xlsx, writeXlsx},
+    {"sqlite", ".sqlite", "sqlite", "S&QLite File...", "SQLite Database (*.sqlite)", 9, "actSendToSQLite", "",
+     FormatKind::Data, ExportFormat::Sqlite, writeSqlite},
+};
+
+// A copied row that was not changed throughout would shadow the one it came from.
+constexpr bool rowsDistinct() {
+    for (std::size_t i = 0; i < std::size(kFormats); ++i)
+        for (std::size_t j = i + 1; j < std::size(kFormats); ++j)
+            if (kFormats[i].name == kFormats[j].name || kFormats[i].format == kFormats[j].format ||
+                kFormats[i].saveFilterPosition == kFormats[j].saveFilterPosition ||
+                kFormats[i].gridActionName == kFormats[j].gridActionName)
+                return false;
+    return true;
+}
+static_assert(rowsDistinct(), "two export formats share a name, a filter position or an action");
+
+}  // namespace
+
+std::span<const ExportFormatInfo> exportFormats() { return kFormats; }
+
+const ExportFormatInfo* findExportFormat(std::string_view name) {
+    const auto found = std::ranges::find(kFormats, name, &ExportFormatInfo::name);
+    return found == std::end(kFormats) ? nullptr : &*found;
+}
+
+const ExportFormatInfo& exportFormatInfo(ExportFormat format) {
+    return *std::ranges::find(kFormats, format, &ExportFormatInfo::format);
+}
+
+}  // namespace korvane
