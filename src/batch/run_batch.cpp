@@ -28,9 +28,12 @@ namespace korvane {
 namespace fs = std::filesystem;
 namespace {
 
-// Conversions in a batch never stop at a character: both sides use the same codec, and
-// anything left over is taken as it is.
-constexpr CodecErrorAction kBatchErrorAction = CodecErrorAction::Ignore;
+// Conversions in a batch never stop at a character: a byte the source cannot decode stands
+// for the character of its number, and a character the destination lacks becomes "?" (taken
+// as it is, only its low byte would be left: another character, or a control code). Codecs
+// convert only a table read with -s or --detect.
+constexpr CodecErrorAction kBatchDecodingAction = CodecErrorAction::Ignore;
+constexpr CodecErrorAction kBatchEncodingAction = CodecErrorAction::Replace;
 constexpr char kBatchReplacement = '?';
 
 std::size_t surveyParts(const BatchOptions& options) {
@@ -64,7 +67,7 @@ TextConversion batchConversion(const BatchOptions& options, TableKind kind, cons
     const bool dataFormat = formatInfo(options.outputFormat).kind == FormatKind::Data;
     const CodecKind destination = dataFormat ? CodecKind::Utf8 : systemDefaultCodecKind();
     const CodecKind source = sourceCodecOf(options, kind, tablePath);
-    return {source, destination, kBatchErrorAction, kBatchErrorAction, kBatchReplacement, kBatchReplacement};
+    return {source, destination, kBatchDecodingAction, kBatchEncodingAction, kBatchReplacement, kBatchReplacement};
 }
 
 GridExportSettings exportSettings(const ExportFormatInfo& format, const std::string& tablePath) {

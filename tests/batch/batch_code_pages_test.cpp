@@ -94,6 +94,15 @@ TEST_F(BatchCodePagesTest, SourceCodePageOverridesEveryTable) {
     EXPECT_TRUE(holdsNames(win));
 }
 
+// Read with -s on an 8-bit host whose page lacks the letters, the display formats show "?"
+// for each, never another character made of a letter's low byte.
+TEST_F(BatchCodePagesTest, LettersTheHostPageLacksBecomeQuestionMarks) {
+    setHostCodePages(1252, 850);
+    const std::string dos = convert(K::Ibm866, false).first;
+    EXPECT_NE(dos.find("?????? ???? ????????"), std::string::npos) << dos;
+    EXPECT_EQ(dos.find("\x18\x32\x30"), std::string::npos);  // the low bytes of "Ива"
+}
+
 // Text in UTF-8 loses no letter: the data formats on any host, every format on a UTF-8 host.
 TEST_F(BatchCodePagesTest, UnicodeOutputsKeepEveryLetter) {
     struct Case {
