@@ -6,15 +6,17 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string_view>
 
 #include "common/error_sink.h"
 #include "common/exception.h"
+#include "common/host_codepage.h"
 #include "encoding/codec_aliases.h"
 #include "export/grid_export.h"
 #include "export/grid_view.h"
 #include "loading/memory_table.h"
-#include "loading/table_load.h"
+#include "loading/table_reader.h"
 #include "support/fuzz_input.h"
 
 namespace {
@@ -30,22 +32,19 @@ public:
     void report(const korvane::ExceptionSender&, std::string_view) noexcept override {}
 };
 
-class SilentLoad : public korvane::LoadObserver {
-public:
-    bool stopRequested() const override { return false; }
-    void progress(std::int32_t) override {}
-};
-
 // Loads as the batch does: one codec on both sides, nothing stops at a character.
 bool load(const std::string& tablePath, korvane::MemoryTable& table, korvane::ErrorSink& errors) {
     using namespace korvane;
     try {
-        LoadRequest request = prepareLoad(TableKind::Dbase, tablePath, table);
         const CodecKind codec = systemDefaultCodecKind();
-        request.conversion = {codec, codec, CodecErrorAction::Ignore, CodecErrorAction::Ignore, '?', '?'};
-        request.errors = &errors;
-        SilentLoad observer;
-        loadTable(request, observer);
+        ReadOptions options;
+        options.conversion = {codec, codec, CodecErrorAction::Ignore, CodecErrorAction::Ignore, '?', '?'};
+        options.hostPages = hostCodePages();
+        options.batchRecords = 0;
+        options.errors = &errors;
+        const std::unique_ptr<TableReader> reader = openTable(tablePath, options);
+        reader->prepareBatch(table);
+        reader->next(table);
         return true;
     } catch (const Exception&) {
         // the table is refused with one of the reader's or the preparation's messages

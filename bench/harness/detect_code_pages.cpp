@@ -12,7 +12,7 @@
 #include "encoding/code_page_detector.h"
 #include "encoding/codec_aliases.h"
 #include "loading/table_code_page.h"
-#include "loading/table_load.h"
+#include "loading/table_kind.h"
 
 using namespace korvane;
 

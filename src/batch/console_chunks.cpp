@@ -10,7 +10,6 @@
 #include "batch/console_load.h"
 #include "batch/deferred_errors.h"
 #include "export/grid_cell_table.h"
-#include "loading/table_load.h"
 
 namespace korvane {
 namespace {
@@ -27,28 +26,15 @@ std::string messageOf(const std::exception_ptr& failure) {
 
 std::string messageOfCurrent() { return messageOf(std::current_exception()); }
 
-// Shows nothing; with a limit, stops the load once that many records are stored (each
-// record is announced once, before its fields are read).
-class QuietObserver : public LoadObserver {
-public:
-    explicit QuietObserver(std::size_t limit = 0) : limit_(limit) {}
-    bool stopRequested() const override { return limit_ != 0 && started_ > limit_; }
-    void progress(std::int32_t) override { ++started_; }
-
-private:
-    std::size_t limit_;
-    std::size_t started_ = 0;
-};
-
 // The meeting point of a load on a thread of its own and the visits of its chunks on the
 // caller's: the load hands a full chunk over into the ready table as soon as the chunk before
 // has been visited, so one chunk is read while the other is visited and two are held at most.
-class ChunkHandOff : public ChunkConsumer {
+class ChunkHandOff {
 public:
     explicit ChunkHandOff(MemoryTable& ready) : ready_(ready) {}
 
     // On the load's thread.
-    void takeRecords(MemoryTable& table) override {
+    void takeRecords(MemoryTable& table) {
         std::unique_lock lock(mutex_);
         changed_.wait(lock, [&] { return !full_; });
         ready_.takeRecordsFrom(table);
@@ -86,16 +72,16 @@ struct PassFailures {
     std::exception_ptr visit;
 };
 
-// Runs load (which loads the request) on a thread of its own and visits the chunks on this
-// one. A visit that fails leaves the rest of the chunks unvisited; the load goes on to its end.
-PassFailures loadAlongside(LoadRequest& request, MemoryTable& ready, const std::function<void()>& load,
-                           const RecordChunks::ChunkVisitor& visit) {
+// Runs load (which reads the table, handing its batches to the hand-off) on a thread of its
+// own and visits the chunks on this one. A visit that fails leaves the rest of the chunks
+// unvisited; the load goes on to its end.
+PassFailures loadAlongside(MemoryTable& ready, const std::function<void(ChunkHandOff&)>& load,
+                           const ConsoleTableChunks::ChunkVisitor& visit) {
     ChunkHandOff handOff(ready);
-    request.chunks = &handOff;
     PassFailures failures;
     std::thread loader([&] {
         try {
-            load();
+            load(handOff);
         } catch (...) {
             failures.load = std::current_exception();
         }
@@ -117,54 +103,39 @@ PassFailures loadAlongside(LoadRequest& request, MemoryTable& ready, const std::
     return failures;
 }
 
-// Visits every chunk on the load's own thread. A visit that fails leaves the rest of the
-// chunks unvisited; the load goes on to its end.
-class VisitingConsumer : public ChunkConsumer {
-public:
-    VisitingConsumer(const RecordChunks::SurveyVisitor& visit, std::exception_ptr& failure)
-        : visit_(visit), failure_(failure) {}
-    void takeRecords(MemoryTable& table) override {
-        if (failure_) return;
-        try {
-            visit_(table);
-        } catch (...) {
-            failure_ = std::current_exception();
-        }
-    }
-
-private:
-    const RecordChunks::SurveyVisitor& visit_;
-    std::exception_ptr& failure_;
-};
-
 }  // namespace
 
 ConsoleTableChunks::ConsoleTableChunks(ChunkedLoadSetup setup, ConsoleDriver& driver)
     : setup_(std::move(setup)), driver_(driver), first_(std::make_unique<MemoryTable>()) {
     DiscardedErrors discarded;
-    LoadRequest request = prepareLoad(setup_.kind, setup_.tablePath, *first_);
-    request.conversion = setup_.conversion;
-    request.errors = &discarded;
-    QuietObserver observer(GridCellTable::kFitRecords);
-    loadTable(request, observer);
+    ReadOptions options = readOptions();
+    options.errors = &discarded;
+    options.batchRecords = GridCellTable::kFitRecords;
+    const std::unique_ptr<TableReader> reader = openTable(setup_.tablePath, options);
+    reader->prepareBatch(*first_);
+    reader->next(*first_);
 }
 
-LoadRequest ConsoleTableChunks::prepareRequest(MemoryTable& table) const {
+ReadOptions ConsoleTableChunks::readOptions() const {
+    ReadOptions options;
+    options.conversion = setup_.conversion;
+    options.hostPages = setup_.hostPages;
+    options.batchRecords = std::max<std::size_t>(setup_.chunkRecords, 1);
+    return options;
+}
+
+std::unique_ptr<TableReader> ConsoleTableChunks::open(const ReadOptions& options) const {
     try {
-        LoadRequest request = prepareLoad(setup_.kind, setup_.tablePath, table);
-        request.conversion = setup_.conversion;
-        request.chunkRecords = std::max<std::size_t>(setup_.chunkRecords, 1);
-        return request;
+        return openTable(setup_.tablePath, options);
     } catch (...) {
         throw ChunkedLoadFailure(false, messageOfCurrent());
     }
 }
 
 std::size_t ConsoleTableChunks::recordCount() const {
-    MemoryTable table;
-    const LoadRequest request = prepareRequest(table);
+    const std::unique_ptr<TableReader> reader = open(readOptions());
     try {
-        return countTableRecords(request);
+        return reader->countRecords();
     } catch (...) {
         throw ChunkedLoadFailure(false, messageOfCurrent());
     }
@@ -175,17 +146,23 @@ void ConsoleTableChunks::surveyChunks(const SurveyVisitor& visit, const Measured
     std::vector<PassFailures> failures(partCount);
     const auto surveyPart = [&](std::size_t part) {
         try {
-            MemoryTable table;
-            LoadRequest request = prepareRequest(table);
-            request.part = part;
-            request.partCount = partCount;
-            request.measured = &measured;
             DiscardedErrors discarded;
-            request.errors = &discarded;
-            VisitingConsumer visiting(visit, failures[part].visit);
-            request.chunks = &visiting;
-            QuietObserver observer;
-            loadTable(request, observer);
+            ReadOptions options = readOptions();
+            options.part = part;
+            options.partCount = partCount;
+            options.measured = &measured;
+            options.errors = &discarded;
+            const std::unique_ptr<TableReader> reader = openTable(setup_.tablePath, options);
+            MemoryTable table;
+            reader->prepareBatch(table);
+            while (reader->next(table)) {
+                try {
+                    visit(table);
+                } catch (...) {
+                    failures[part].visit = std::current_exception();
+                    return;
+                }
+            }
         } catch (...) {
             failures[part].load = std::current_exception();
         }
@@ -202,14 +179,19 @@ void ConsoleTableChunks::surveyChunks(const SurveyVisitor& visit, const Measured
 }
 
 void ConsoleTableChunks::loadChunks(const ChunkVisitor& visit) const {
+    ConsoleLoad load(setup_.quiet, driver_);
+    ReadOptions options = readOptions();
+    options.observer = &load;
+    const std::unique_ptr<TableReader> reader = open(options);
     MemoryTable table;
     MemoryTable ready;
-    LoadRequest request = prepareRequest(table);
-    prepareRequest(ready);
+    reader->prepareBatch(table);
+    reader->prepareBatch(ready);
     loadStarted_ = true;
     // The progress line is drawn from the load's thread while this one only writes the export.
     const PassFailures failures = loadAlongside(
-        request, ready, [&] { ConsoleLoad(request, setup_.quiet, driver_).run(); }, visit);
+        ready, [&](ChunkHandOff& handOff) { load.run(*reader, table, [&](MemoryTable& batch) { handOff.takeRecords(batch); }); },
+        visit);
     if (failures.load) throw ChunkedLoadFailure(true, messageOf(failures.load));
     if (onLoaded) onLoaded();
     if (failures.visit) std::rethrow_exception(failures.visit);

@@ -7,17 +7,17 @@
 #include <string>
 
 #include "batch/console_driver.h"
-#include "export/record_chunks.h"
-#include "loading/load_request.h"
+#include "export/table_writer.h"
 #include "loading/memory_table.h"
+#include "loading/table_reader.h"
 
 namespace korvane {
 
 // How a console conversion reads a table a chunk of records at a time.
 struct ChunkedLoadSetup {
-    TableKind kind = TableKind::Dbase;
     std::string tablePath;
     TextConversion conversion;
+    HostCodePages hostPages;
     std::size_t chunkRecords = 0;  // records held at a time (at least 1)
     bool quiet = false;
     std::size_t surveyParts = 1;   // parts a survey reads at once (at least 1)
@@ -38,16 +38,23 @@ public:
 // in the load proper does not stop the load: the rest of the table is read without being
 // visited (so the progress line and the errors are those of the whole load), then the error
 // is raised.
-class ConsoleTableChunks : public RecordChunks {
+class ConsoleTableChunks : public TableSurvey {
 public:
+    // A chunk of records and how many records of the table came before it; the memory table
+    // is valid during the call only.
+    using ChunkVisitor = std::function<void(const MemoryTable& chunk, std::size_t firstOrdinal)>;
+
     // Throws what preparing or loading the first records raises.
     ConsoleTableChunks(ChunkedLoadSetup setup, ConsoleDriver& driver);
 
-    const MemoryTable& firstRecords() const override { return *first_; }
+    // The table's fields and its first records (as many as columns are fitted to, when the
+    // table has them), read silently when this is made.
+    const MemoryTable& firstRecords() const { return *first_; }
     std::size_t recordCount() const override;
     // The parts of the table at once, each on a thread of its own holding one chunk.
     void surveyChunks(const SurveyVisitor& visit, const MeasuredFields& measured) const override;
-    void loadChunks(const ChunkVisitor& visit) const override;
+    // The load proper, which shows its progress and reports its errors.
+    void loadChunks(const ChunkVisitor& visit) const;
 
     // Whether the load proper has been started.
     bool loadStarted() const { return loadStarted_; }
@@ -55,8 +62,10 @@ public:
     std::function<void()> onLoaded;
 
 private:
+    // The options of every pass, read in chunks.
+    ReadOptions readOptions() const;
     // Nothing is shown yet when it fails.
-    LoadRequest prepareRequest(MemoryTable& table) const;
+    std::unique_ptr<TableReader> open(const ReadOptions& options) const;
 
     ChunkedLoadSetup setup_;
     ConsoleDriver& driver_;

@@ -1,26 +1,22 @@
 #include "batch/console_load.h"
 
-#include "loading/table_load.h"
-
 namespace korvane {
 
-ConsoleLoad::ConsoleLoad(LoadRequest request, bool quiet, ConsoleDriver& driver)
-    : request_(std::move(request)), quiet_(quiet), progress_(request_.recordTotal, quiet, driver) {}
+ConsoleLoad::ConsoleLoad(bool quiet, ConsoleDriver& driver) : quiet_(quiet), driver_(driver) {}
 
-void ConsoleLoad::run() {
+void ConsoleLoad::run(TableReader& reader, MemoryTable& batch, const BatchTaker& take) {
+    progress_.emplace(reader.schema().expectedRecords, quiet_, driver_);
     try {
-        loadTable(request_, *this);
+        while (reader.next(batch)) take(batch);
     } catch (...) {
-        progress_.abandon();
+        progress_->abandon();
         throw;
     }
-    progress_.close();
+    progress_->close();
 }
 
-// A Paradox load counts the records it has appended; a dBase load the ones stored before
-// the record it is reading, and the line shows the number of that record.
-void ConsoleLoad::progress(std::int32_t value) {
-    progress_.show(request_.kind == TableKind::Dbase ? value + 1 : value);
+void ConsoleLoad::progress(std::int32_t recordNumber) {
+    if (progress_) progress_->show(recordNumber);
 }
 
 }  // namespace korvane

@@ -1,38 +1,44 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 
 #include "batch/console_driver.h"
 #include "batch/console_progress.h"
-#include "loading/load_request.h"
+#include "loading/table_reader.h"
 
 namespace korvane {
 
-// A load run inline on the calling thread for a console run: never stops early, and writes
-// the progress line (the number of the record being loaded; a dBase total counts deleted
-// records too). An error that ends the load reaches the caller after the record being
-// appended has been stored and the reader released.
-class ConsoleLoad : private LoadObserver {
+// A table read for a console run, with its progress line (the number of the record being
+// read; a dBase total counts deleted records too). It never stops the read early.
+//
+// Life: make it, open the table with it as the options' observer, then run: the line starts
+// at the console cursor's column when run starts. An error that ends the read reaches the
+// caller after the line has been left as it stood and the records read before it were put in
+// the batch (but not handed on).
+class ConsoleLoad : public LoadObserver {
 public:
-    // Takes the console cursor's column now: the progress line is rewritten from there.
-    ConsoleLoad(LoadRequest request, bool quiet, ConsoleDriver& driver = ConsoleDriver::standard());
+    using BatchTaker = std::function<void(MemoryTable& batch)>;
+
+    explicit ConsoleLoad(bool quiet, ConsoleDriver& driver = ConsoleDriver::standard());
     ConsoleLoad(const ConsoleLoad&) = delete;
     ConsoleLoad& operator=(const ConsoleLoad&) = delete;
 
-    // The load, then the closing progress line.
-    void run();
+    // Every batch of the reader into batch (prepared by the reader), each handed to take;
+    // then the closing progress line.
+    void run(TableReader& reader, MemoryTable& batch, const BatchTaker& take);
 
-    const LoadRequest& request() const { return request_; }
     bool quiet() const { return quiet_; }
-    std::int32_t shownNumber() const { return progress_.shownNumber(); }
+    std::int32_t shownNumber() const { return progress_ ? progress_->shownNumber() : 0; }
+
+    bool stopRequested() const override { return false; }
+    void progress(std::int32_t recordNumber) override;
 
 private:
-    bool stopRequested() const override { return false; }
-    void progress(std::int32_t value) override;
-
-    LoadRequest request_;
     bool quiet_;
-    ConsoleProgress progress_;
+    ConsoleDriver& driver_;
+    std::optional<ConsoleProgress> progress_;
 };
 
 }  // namespace korvane

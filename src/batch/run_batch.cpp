@@ -19,10 +19,12 @@
 #include "common/host_codepage.h"
 #include "encoding/codec_aliases.h"
 #include "export/export_paths.h"
+#include "export/export_messages.h"
 #include "export/grid_export.h"
+#include "export/table_writer.h"
 #include "loading/memory_table.h"
 #include "loading/table_code_page.h"
-#include "loading/table_load.h"
+#include "loading/table_reader.h"
 
 namespace korvane {
 namespace fs = std::filesystem;
@@ -91,14 +93,22 @@ void closeTable(ConsoleWriter& console) {
     console.msg("", "default", true);
 }
 
-// Loads a table with the console load; throws whatever the reader or the preparation raises.
+// Reads a whole table with the console load; throws whatever the reader raises.
 std::unique_ptr<MemoryTable> loadTable(ConsoleWriter& console, TableKind kind, const std::string& tablePath,
                                        const BatchOptions& options) {
+    ConsoleLoad load(options.quiet, console.driver());
+    ReadOptions readOptions;
+    readOptions.conversion = batchConversion(options, kind, tablePath);
+    readOptions.hostPages = hostCodePages();
+    readOptions.batchRecords = 0;
+    readOptions.observer = &load;
+    const std::unique_ptr<TableReader> reader = openTable(tablePath, readOptions);
     auto memTable = std::make_unique<MemoryTable>();
-    LoadRequest request = prepareLoad(kind, tablePath, *memTable);
-    request.conversion = batchConversion(options, kind, tablePath);
-    ConsoleLoad(std::move(request), options.quiet, console.driver()).run();
-    return memTable;
+    reader->prepareBatch(*memTable);
+    auto whole = std::make_unique<MemoryTable>();
+    reader->prepareBatch(*whole);
+    load.run(*reader, *memTable, [&](MemoryTable& batch) { whole->takeRecordsFrom(batch); });
+    return whole;
 }
 
 // One table loaded whole, then exported. Everything made for it is released on return.
@@ -116,6 +126,40 @@ void convertWhole(ConsoleWriter& console, const std::string& tablePath, TableKin
     closeTable(console);
 }
 
+// The export of a table read in chunks: the writer takes the chunks of the load proper, which
+// runs to its end even when the writer fails (so the progress line and the load's errors are
+// those of the whole table). Returns the writer's failure; raises the chunks' ChunkedLoadFailure.
+std::exception_ptr writeChunks(const ExportFormatInfo& format, const std::string& target,
+                               const ConsoleTableChunks& chunks, const GridExportSettings& settings,
+                               ErrorSink& errors) {
+    const GridView firstView(chunks.firstRecords(), kStandardViewName, settings.textCodePage);
+    const ExportWarning warn = [&errors, sender = ExceptionSender::of(export_messages::kGridViewSender,
+                                                                      firstView.name)](const std::string& message) {
+        errors.report(sender, ExportError(message));
+    };
+    const std::string file = applyExtensionArgument(target, settings.extension);
+    const std::unique_ptr<TableWriter> writer = makeTableWriter(format, {file, settings, warn});
+    std::exception_ptr failure;
+    try {
+        writer->begin({firstView, &chunks});
+    } catch (const ChunkedLoadFailure&) {
+        throw;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    try {
+        chunks.loadChunks([&](const MemoryTable& chunk, std::size_t firstOrdinal) {
+            if (!failure) writer->write({chunk, nullptr, firstOrdinal});
+        });
+        if (!failure) writer->finish();
+    } catch (const ChunkedLoadFailure&) {
+        throw;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    return failure;
+}
+
 // One table read and exported a chunk of records at a time, with the console lines and log
 // entries of convertWhole: the lines that follow the load are shown when the load proper
 // ends, and what the export reports is passed on after the load's errors. Returns false,
@@ -127,8 +171,8 @@ bool convertInChunks(ConsoleWriter& console, const std::string& tablePath, Table
     if (options.chunkRecords == 0) return false;
     std::unique_ptr<ConsoleTableChunks> chunks;
     try {
-        ChunkedLoadSetup setup{kind, tablePath, batchConversion(options, kind, tablePath), options.chunkRecords,
-                               options.quiet, surveyParts(options)};
+        ChunkedLoadSetup setup{tablePath, batchConversion(options, kind, tablePath), hostCodePages(),
+                               options.chunkRecords, options.quiet, surveyParts(options)};
         chunks = std::make_unique<ConsoleTableChunks>(std::move(setup), console.driver());
     } catch (...) {
         return false;
@@ -141,15 +185,7 @@ bool convertInChunks(ConsoleWriter& console, const std::string& tablePath, Table
     DeferredErrors exportErrors;
     std::exception_ptr exportFailure;
     try {
-        try {
-            exportChunkedTable(format.format, target, *chunks, exportSettings(format, tablePath), exportErrors);
-        } catch (const ChunkedLoadFailure&) {
-            throw;
-        } catch (...) {
-            exportFailure = std::current_exception();
-        }
-        // An export that failed before reading the records (or needed none) still follows the load.
-        if (!chunks->loadStarted()) chunks->loadChunks([](const MemoryTable&, std::size_t) {});
+        exportFailure = writeChunks(format, target, *chunks, exportSettings(format, tablePath), exportErrors);
     } catch (const ChunkedLoadFailure& failure) {
         if (!failure.shown) return false;
         console.msg(tablePath + std::string(batch_messages::kUnsupportedDatabaseFile), "error", true);
@@ -211,8 +247,7 @@ void exportTable(ConsoleWriter& console, const MemoryTable& memTable, const std:
     const std::string target = exportTargetName(outputFormat, tablePath, outputPath);
     try {
         const GridExportSettings settings = exportSettings(format, tablePath);
-        GridView view(memTable);
-        view.textCodePage = settings.textCodePage;
+        const GridView view(memTable, kStandardViewName, settings.textCodePage);
         console.msg(target, "info", true);
         exportGridView(format.format, target, &view, settings);
     } catch (...) {

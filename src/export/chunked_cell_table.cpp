@@ -43,8 +43,8 @@ private:
 
 }  // namespace
 
-ChunkedCellTable::ChunkedCellTable(const GridView& firstView, const RecordChunks& chunks)
-    : firstView_(firstView), chunks_(chunks), first_(firstView, true) {}
+ChunkedCellTable::ChunkedCellTable(const GridView& firstView, const TableSurvey& survey, const ChunkFeed& feed)
+    : firstView_(firstView), survey_(survey), feed_(feed), first_(firstView, true) {}
 
 GridView ChunkedCellTable::chunkView(const MemoryTable& chunk) const {
     GridView view(chunk, firstView_.name);
@@ -59,16 +59,22 @@ GridView ChunkedCellTable::chunkView(const MemoryTable& chunk) const {
     return view;
 }
 
+GridView ChunkedCellTable::batchView(const RecordBatch& batch) const {
+    GridView view = chunkView(batch.table);
+    if (batch.records) view.selectedRecords = *batch.records;
+    return view;
+}
+
 std::int64_t ChunkedCellTable::rowCount() const {
-    if (!records_) records_ = chunks_.recordCount();
+    if (!records_) records_ = survey_.recordCount();
     return static_cast<std::int64_t>(*records_) + headerRowCount();
 }
 
 void ChunkedCellTable::forEachRow(const RowVisitor& visit) const {
     first_.forEachHeaderRow(visit);
-    chunks_.loadChunks([&](const MemoryTable& chunk, std::size_t firstOrdinal) {
-        const GridView view = chunkView(chunk);
-        GridCellTable(view, true).forEachRecordRow(firstOrdinal, visit, dateTexts_);
+    feed_.forEachBatch([&](const RecordBatch& batch) {
+        const GridView view = batchView(batch);
+        GridCellTable(view, batch.records == nullptr).forEachRecordRow(batch.firstOrdinal, visit, dateTexts_);
     });
 }
 
@@ -81,10 +87,11 @@ void ChunkedCellTable::formatRows(const FormatterMaker& make, const BytesSink& s
     GridCellTable::KeptDateTexts secondDates;
     std::optional<RowsInTurns> turns;
     WriterPace pace;
-    chunks_.loadChunks([&](const MemoryTable& chunk, std::size_t firstOrdinal) {
+    feed_.forEachBatch([&](const RecordBatch& batch) {
         pace.chunkArrived();
-        const GridView view = chunkView(chunk);
-        const GridCellTable cells(view, true);
+        const std::size_t firstOrdinal = batch.firstOrdinal;
+        const GridView view = batchView(batch);
+        const GridCellTable cells(view, batch.records == nullptr);
         const std::size_t records = cells.recordCount();
         if (turnsPossible && records >= 4 * kBlockRows && pace.writerIsSlower()) {
             if (!bytes.empty()) sink(bytes);
@@ -138,7 +145,7 @@ void ChunkedCellTable::narrowNeeds(const std::vector<std::size_t>& widths, Measu
 // Chunks are measured on the threads that read them; only the merge is taken in turn.
 bool ChunkedCellTable::longestTexts(std::vector<std::size_t>& widths) const {
     first_.longestTexts(widths);
-    const std::size_t fields = static_cast<std::size_t>(std::max(chunks_.firstRecords().fieldCount(), 0));
+    const std::size_t fields = static_cast<std::size_t>(std::max(firstView_.table.fieldCount(), 0));
     MeasuredFields measured(fields);
     std::vector<bool> shown(fields, false);
     for (int c = 0; c < first_.columnCount(); ++c) {
@@ -152,7 +159,7 @@ bool ChunkedCellTable::longestTexts(std::vector<std::size_t>& widths) const {
     narrowNeeds(widths, measured);
     std::size_t records = 0;
     std::mutex merging;
-    chunks_.surveyChunks(
+    survey_.surveyChunks(
         [&](const MemoryTable& chunk) {
             const GridView view = chunkView(chunk);
             std::vector<std::size_t> chunkWidths;

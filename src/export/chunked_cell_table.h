@@ -6,19 +6,20 @@
 
 #include "export/grid_cell_table.h"
 #include "export/grid_view.h"
-#include "export/record_chunks.h"
+#include "export/chunk_feed.h"
+#include "export/table_writer.h"
 
 namespace korvane {
 
 // The cells a table view shows (see GridCellTable: every record, the same rows, styles and
-// widths) for a table read a chunk of records at a time: forEachRow is the load proper of the
-// chunks, the longest texts take a survey pass of their own (which also counts the records),
+// widths) for a table read a batch of records at a time: forEachRow takes the batches of the
+// feed, the longest texts take a survey pass of their own (which also counts the records),
 // and the row count is otherwise counted.
 class ChunkedCellTable : public CellTable {
 public:
-    // firstView: a view of chunks.firstRecords(); its columns, captions and look are every
-    // chunk's. Both must outlive this table.
-    ChunkedCellTable(const GridView& firstView, const RecordChunks& chunks);
+    // firstView: a view of the table's first records; its columns, captions and look are
+    // every batch's. All three must outlive this table.
+    ChunkedCellTable(const GridView& firstView, const TableSurvey& survey, const ChunkFeed& feed);
 
     int columnCount() const override { return first_.columnCount(); }
     int columnWidth(int column) const override { return first_.columnWidth(column); }
@@ -34,13 +35,16 @@ public:
     bool longestTexts(std::vector<std::size_t>& widths) const override;
 
 private:
-    // A view of one chunk with the first view's columns at their fitted widths.
+    // A view of one chunk with the first view's columns at their fitted widths (and the
+    // batch's records as its selection, when it lists them).
     GridView chunkView(const MemoryTable& chunk) const;
+    GridView batchView(const RecordBatch& batch) const;
     // Tells the survey what the widths no longer need read (by memory field number).
     void narrowNeeds(const std::vector<std::size_t>& widths, MeasuredFields& measured) const;
 
     const GridView& firstView_;
-    const RecordChunks& chunks_;
+    const TableSurvey& survey_;
+    const ChunkFeed& feed_;
     GridCellTable first_;
     mutable std::optional<std::size_t> records_;
     mutable GridCellTable::KeptDateTexts dateTexts_;  // from chunk to chunk of forEachRow

@@ -28,11 +28,11 @@ void appendField(std::string& line, std::string_view text) {
     line += '"';
 }
 
-class CsvRowWriter {
+}  // namespace
+
+class CsvRecords {
 public:
-    CsvRowWriter(const RecordColumns& records, const std::string& fileName)
-        : records_(records),
-          images_(fileName) {}
+    CsvRecords(const RecordColumns& records, const std::string& fileName) : records_(records), images_(fileName) {}
 
     void writeHeader(OutputFile& out) {
         line_.clear();
@@ -91,19 +91,24 @@ private:
     std::string line_;
 };
 
-}  // namespace
+CsvTableWriter::CsvTableWriter(WriterOptions options) : options_(std::move(options)) {}
 
-void writeCsvFile(const GridView& view, bool saveAll, const std::string& fileName) {
-    writeCsvFile(RecordColumns(view, saveAll), fileName);
+CsvTableWriter::~CsvTableWriter() = default;
+
+void CsvTableWriter::begin(const WriteHead& head) {
+    columns_ = std::make_unique<RecordColumns>(head.view);
+    out_ = std::make_unique<OutputFile>(options_.target);
+    rows_ = std::make_unique<CsvRecords>(*columns_, options_.target);
+    rows_->writeHeader(*out_);
 }
 
-void writeCsvFile(const RecordColumns& records, const std::string& fileName) {
-    OutputFile out(fileName);
-    CsvRowWriter rows(records, fileName);
-    rows.writeHeader(out);
-    records.forEachRecord([&](std::size_t record) { rows.writeRecord(out, record); });
-    out.close();
-    rows.keepImages();
+void CsvTableWriter::write(const RecordBatch& batch) {
+    columns_->forEachRecord(batch, [&](std::size_t record) { rows_->writeRecord(*out_, record); });
+}
+
+void CsvTableWriter::finish() {
+    out_->close();
+    rows_->keepImages();
 }
 
 }  // namespace korvane

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "common/file_names.h"
 #include "export/csv_writer.h"
 #include "export/excel/excel_writer.h"
 #include "export/export_settings.h"
 #include "export/html_writer.h"
 #include "export/sqlite_writer.h"
+#include "export/table_writer.h"
 #include "export/text_writer.h"
 #include "export/xlsx_writer.h"
 #include "export/xml_writer.h"
@@ -15,39 +15,50 @@
 namespace korvane {
 namespace {
 
-void writeHtml(const ExportJob& job) { writeHtmlFile(*job.cells, job.target); }
+void writeHtml(const CellsJob& job) { writeHtmlFile(job.cells, job.target); }
 
-void writeText(const ExportJob& job) { writeTextFile(*job.cells, job.target, job.settings.text); }
+void writeText(const CellsJob& job) { writeTextFile(job.cells, job.target, job.settings.text); }
 
-void writeExcel(const ExportJob& job) { writeExcelFile(*job.cells, job.target, job.warn); }
+void writeExcel(const CellsJob& job) { writeExcelFile(job.cells, job.target, job.warn); }
 
-void writeXml(const ExportJob& job) { writeXmlFile(*job.cells, job.target); }
+void writeXml(const CellsJob& job) { writeXmlFile(job.cells, job.target); }
 
-void writeCsv(const ExportJob& job) { writeCsvFile(*job.records, job.target); }
+std::unique_ptr<TableWriter> makeCsv(WriterOptions options) {
+    return std::make_unique<CsvTableWriter>(std::move(options));
+}
 
-void writeXlsx(const ExportJob& job) { writeXlsxFile(*job.records, job.target, job.warn); }
+std::unique_ptr<TableWriter> makeXlsx(WriterOptions options) {
+    return std::make_unique<XlsxTableWriter>(std::move(options));
+}
 
-void writeSqlite(const ExportJob& job) {
-    writeSqliteFile(*job.records, job.target,
-                    job.settings.tableName.empty() ? fileTitle(job.target) : job.settings.tableName);
+std::unique_ptr<TableWriter> makeSqlite(WriterOptions options) {
+    return std::make_unique<SqliteTableWriter>(std::move(options));
 }
 
 constexpr ExportFormatInfo kFormats[] = {
     {"html", ".html", "html", "HT&ML File...", "HTML (*.html)", 3, "actSendToHTML", "actSend2HTML",
-     FormatKind::Display, ExportFormat::Html, writeHtml},
+     FormatKind::Display, ExportFormat::Html, writeHtml, nullptr},
     {"text", ".txt", "txt", "&Text File...", "Text (*.txt)", 4, "actSendToText", "actSend2Text", FormatKind::Display,
-     ExportFormat::Text, writeText},
+     ExportFormat::Text, writeText, nullptr},
     {"excel", ".xls", "xls", "&Excel File...", "Excel (*.xls)", 2, "actSendToExcel", "actSend2Excel",
-     FormatKind::Display, ExportFormat::Excel, writeExcel},
+     FormatKind::Display, ExportFormat::Excel, writeExcel, nullptr},
     {"xml", ".xml", "xml", "&XML File...", "Extensible Markup Language (*.xml)", 5, "acSendToXML", "actSend2XML",
-     FormatKind::Display, ExportFormat::Xml, writeXml},
+     FormatKind::Display, ExportFormat::Xml, writeXml, nullptr},
     {"csv", ".csv", "csv", "C&SV File...", "Comma Separated Values (*.csv)", 7, "actSendToCSV", "", FormatKind::Data,
-     ExportFormat::Csv, writeCsv},
+     ExportFormat::Csv, nullptr, makeCsv},
     {"xlsx", ".xlsx", "xlsx", "Excel &Workbook...", "Excel Workbook (*.xlsx)", 8, "actSendToXlsx", "",
-     FormatKind::Data, ExportFormat::Xlsx, writeXlsx},
+     FormatKind::Data, ExportFormat::Xlsx, nullptr, makeXlsx},
     {"sqlite", ".sqlite", "sqlite", "S&QLite File...", "SQLite Database (*.sqlite)", 9, "actSendToSQLite", "",
-     FormatKind::Data, ExportFormat::Sqlite, writeSqlite},
+     FormatKind::Data, ExportFormat::Sqlite, nullptr, makeSqlite},
 };
+
+// A display format writes cells, a data format takes batches: each row has the one its kind needs.
+constexpr bool rowsWriteByTheirKind() {
+    for (const ExportFormatInfo& row : kFormats)
+        if ((row.kind == FormatKind::Display) != (row.writeCells != nullptr && row.makeWriter == nullptr)) return false;
+    return true;
+}
+static_assert(rowsWriteByTheirKind(), "an export format's writer does not match its kind");
 
 // A copied row that was not changed throughout would shadow the one it came from.
 constexpr bool rowsDistinct() {

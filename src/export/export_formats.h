@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -8,8 +9,9 @@
 namespace korvane {
 
 class CellTable;
-class RecordColumns;
+class TableWriter;
 struct GridExportSettings;
+struct WriterOptions;
 
 // The format an export writes; each has its row in exportFormats().
 enum class ExportFormat { Html, Xml, Excel, Text, Csv, Xlsx, Sqlite };
@@ -21,17 +23,19 @@ enum class FormatKind { Display, Data };
 // Receives the message of a text that had to be cut to fit a cell.
 using ExportWarning = std::function<void(const std::string& message)>;
 
-// What a format's writer is handed: the cells (display formats) or the records (data
-// formats), the file to write, the settings, and where a text cut to fit a cell is told.
-struct ExportJob {
-    const CellTable* cells = nullptr;
-    const RecordColumns* records = nullptr;
+// What a display format writes: cells laid out as a grid shows them, into the target.
+struct CellsJob {
+    const CellTable& cells;
     const std::string& target;
     const GridExportSettings& settings;
     const ExportWarning& warn;
 };
 
-using FormatWriter = void (*)(const ExportJob& job);
+// A display format writes a whole cell table; the records of a table reach it through the
+// one adapter from batches to cells (see CellFormatWriter).
+using CellsWriter = void (*)(const CellsJob& job);
+// A data format's writer takes the batches as they come.
+using WriterMaker = std::unique_ptr<TableWriter> (*)(WriterOptions options);
 
 // One export format: every name it goes by, in the console and in the window, and its writer.
 struct ExportFormatInfo {
@@ -45,7 +49,8 @@ struct ExportFormatInfo {
     std::string_view panelActionName;    // ... of the information panel's (display formats only)
     FormatKind kind;
     ExportFormat format;
-    FormatWriter write;
+    CellsWriter writeCells;  // display formats; null for the data formats
+    WriterMaker makeWriter;  // data formats; null for the display formats
 };
 
 // Every export format, in the order the usage line and the send-to menus list them.

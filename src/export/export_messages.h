@@ -17,6 +17,11 @@ std::string writeFailed(const std::string& fileName, const std::string& reason);
 // The reasons writeFailed gives for a workbook's own failures.
 inline constexpr const char* kCompressionFailed = "compression failed";
 inline constexpr const char* kZipEntryOpen = "a package part was left open";
+// Met by a display format's writer whose caller gave up before the last batch; it is never
+// shown, only unwinds the writer.
+inline constexpr const char* kExportAbandoned = "the export was given up before its last records";
+// A writer used out of its order (begin, write..., finish).
+inline constexpr const char* kWriterOutOfOrder = "an export writer was used out of its order";
 // Logged when a text is longer than an Excel 97-2003 cell holds.
 std::string excelTextCut(const std::string& sheetName, int row, int column, std::size_t length,
                          std::size_t limit);

@@ -6,7 +6,6 @@
 #include "export/export_formats.h"
 #include "export/export_settings.h"
 #include "export/grid_view.h"
-#include "export/record_chunks.h"
 
 namespace korvane {
 
@@ -18,20 +17,12 @@ std::string exportCellTable(ExportFormat format, const std::string& fileName, co
                             const GridExportSettings& settings, const std::string& senderClass,
                             const std::string& senderName, ErrorSink& errors = ErrorSink::current());
 
-// The export operations of a table view. Each writes the view's cells (see GridCellTable) to
-// the target in its format and returns the name written to. Raises "Grid view does not
+// The export of a table view held whole: the format's writer (see makeTableWriter) given
+// the view's records (every one, or its selection) in one batch; returns the name written to. Raises "Grid view does not
 // exist" when there is no view, "Can't create the export output file" when the target cannot
 // be made; a text cut to fit an Excel cell is reported to errors. Every format is written
 // whole or not at all: the target keeps what it held until the new file is complete.
 std::string exportGridView(ExportFormat format, const std::string& fileName, const GridView* view,
                            const GridExportSettings& settings, ErrorSink& errors = ErrorSink::current());
-
-// The export of every record of a table read in chunks (see RecordChunks), through a view
-// with the standard look and every visible field: the same file exportGridView writes for
-// a view of the whole table, while only one chunk of records is held. The records are read
-// once by the chunks' load proper; the text export's widths take a survey pass before it,
-// and the XML and xlsx exports count the records first. Raises what exportGridView raises, and what the chunks raise.
-std::string exportChunkedTable(ExportFormat format, const std::string& fileName, const RecordChunks& chunks,
-                               const GridExportSettings& settings, ErrorSink& errors = ErrorSink::current());
 
 }  // namespace korvane

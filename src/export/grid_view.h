@@ -24,8 +24,9 @@ struct GridLook {
     Color gridLineColor = rgbColor(192, 192, 192);
     bool showGridLines = true;
 
-    // "MS Sans Serif", 8 points (11 pixels), black, in the host's character set.
-    static GridLook standard();
+    // "MS Sans Serif", 8 points (11 pixels), black, in the character set of the code page the
+    // view's text is written in.
+    static GridLook standard(int textCodePage);
 };
 
 struct GridColumn {
@@ -38,10 +39,14 @@ struct GridColumn {
 // A table view bound to a memory table: the columns it shows and how, which is what every
 // grid export reads. The memory table must outlive the view and stay unchanged while an
 // export runs.
+// The name a view goes by in the exception log when its maker gives it none.
+inline constexpr const char* kStandardViewName = "SomeViewName";
+
 struct GridView {
     // One column per field of the table, captioned with the field name and visible as the
-    // field is (the hidden "RecId" is not shown).
-    explicit GridView(const MemoryTable& table, std::string name = "SomeViewName");
+    // field is (the hidden "RecId" is not shown), its text written in textCodePage in the
+    // standard look.
+    explicit GridView(const MemoryTable& table, std::string name = kStandardViewName, int textCodePage = kUtf8CodePage);
 
     const MemoryTable& table;
     std::string name;
@@ -50,7 +55,7 @@ struct GridView {
     // The code page the display formats write the view's text in (the memory table's text is
     // UTF-8): the host's, given by whoever makes the view; UTF-8 unless set.
     int textCodePage = kUtf8CodePage;
-    GridLook look = GridLook::standard();
+    GridLook look;
     // The selected records (0-based); a grid export without save-all writes only these.
     std::vector<std::size_t> selectedRecords;
 };

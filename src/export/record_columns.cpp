@@ -38,13 +38,7 @@ void appendDigits(std::string& out, int value, int digits) {
 
 }  // namespace
 
-RecordColumns::RecordColumns(const GridView& firstView, const RecordChunks& chunks)
-    : RecordColumns(firstView, true) {
-    chunks_ = &chunks;
-}
-
-RecordColumns::RecordColumns(const GridView& view, bool saveAll)
-    : view_(view), saveAll_(saveAll), table_(&view.table) {
+RecordColumns::RecordColumns(const GridView& view) : view_(view), table_(&view.table) {
     for (const GridColumn& gridColumn : view.columns) {
         if (!gridColumn.visible) continue;
         const MemoryField& field = view.table.fields(gridColumn.field);
@@ -53,37 +47,16 @@ RecordColumns::RecordColumns(const GridView& view, bool saveAll)
     }
 }
 
+// Always anew: a batch table takes its records by taking over other column stores.
 void RecordColumns::readFrom(const MemoryTable& table) const {
     table_ = &table;
     for (RecordColumn& column : columns_) column.reader = ColumnReader(table, column.field);
 }
 
-void RecordColumns::forEachRecord(const RecordVisitor& visit) const {
-    if (!chunks_) {
-        const std::size_t count = viewRecordCount();
-        for (std::size_t ordinal = 0; ordinal < count; ++ordinal) visit(recordAt(ordinal));
-        return;
-    }
-    try {
-        chunks_->loadChunks([&](const MemoryTable& chunk, std::size_t) {
-            readFrom(chunk);
-            for (std::size_t record = 0; record < chunk.recordCount(); ++record) visit(record);
-        });
-    } catch (...) {
-        readFrom(view_.table);
-        throw;
-    }
-    readFrom(view_.table);
-}
-
-std::size_t RecordColumns::recordCount() const { return chunks_ ? chunks_->recordCount() : viewRecordCount(); }
-
-std::size_t RecordColumns::viewRecordCount() const {
-    return saveAll_ ? view_.table.recordCount() : view_.selectedRecords.size();
-}
-
-std::size_t RecordColumns::recordAt(std::size_t ordinal) const {
-    return saveAll_ ? ordinal : view_.selectedRecords[ordinal];
+void RecordColumns::forEachRecord(const RecordBatch& batch, const RecordVisitor& visit) const {
+    readFrom(batch.table);
+    const std::size_t count = batch.size();
+    for (std::size_t ordinal = 0; ordinal < count; ++ordinal) visit(batch.recordAt(ordinal));
 }
 
 bool RecordColumns::isNull(const RecordColumn& column, std::size_t record) const {

@@ -13,7 +13,7 @@
 #include "export/cell_table.h"
 #include "export/column_reader.h"
 #include "export/grid_view.h"
-#include "export/record_chunks.h"
+#include "export/table_writer.h"
 
 namespace korvane {
 
@@ -30,27 +30,19 @@ struct RecordColumn {
     ColumnReader reader;
 };
 
-// The records of a table view for the data exports: the visible columns in the view's order,
-// and every record or the view's selection, read straight from the memory table; or every
-// record of a table read in chunks, with the columns of a view of its first records.
+// The columns of a table view for the data exports (the visible ones in the view's order),
+// each read straight from the memory table that holds the records being written.
 class RecordColumns {
 public:
     using RecordVisitor = std::function<void(std::size_t record)>;
 
-    RecordColumns(const GridView& view, bool saveAll);
-    // firstView: a view of chunks.firstRecords(); both must outlive these columns.
-    RecordColumns(const GridView& firstView, const RecordChunks& chunks);
+    // The columns of view, whose table has the fields of every batch; view must outlive these columns.
+    explicit RecordColumns(const GridView& view);
 
     const std::vector<RecordColumn>& columns() const { return columns_; }
-    // Visits every exported record in order with the memory-table record to read it at
-    // (through the columns' readers and the calls below, during the visit only). A table
-    // read in chunks is loaded by it, once.
-    void forEachRecord(const RecordVisitor& visit) const;
-    // The records exported (of a table read in chunks, counted without loading them).
-    std::size_t recordCount() const;
-    // Of a view's table only (not one read in chunks): the memory-table record of the
-    // ordinal-th record exported.
-    std::size_t recordAt(std::size_t ordinal) const;
+    // Visits the batch's records in order with the memory-table record to read each at
+    // (through the columns' readers and the calls below, during the visit only).
+    void forEachRecord(const RecordBatch& batch, const RecordVisitor& visit) const;
     bool isNull(const RecordColumn& column, std::size_t record) const;
     // A picture column's picture of a known kind (bytes from where the picture starts and its
     // file extension); empty bytes when the value holds none.
@@ -61,11 +53,8 @@ public:
 private:
     // Points the columns' readers at the memory table that holds the records being visited.
     void readFrom(const MemoryTable& table) const;
-    std::size_t viewRecordCount() const;
 
     const GridView& view_;
-    bool saveAll_;
-    const RecordChunks* chunks_ = nullptr;
     mutable const MemoryTable* table_;
     mutable std::vector<RecordColumn> columns_;
 };

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/ascii.h"
+#include "common/file_names.h"
 #include "export/export_messages.h"
 #include "export/record_columns.h"
 #include "export/staged_file.h"
@@ -59,9 +60,11 @@ std::vector<std::string> columnIdentifiers(const RecordColumns& records) {
     return names;
 }
 
-class Database {
+}  // namespace
+
+class SqliteDatabase {
 public:
-    Database(const std::string& path, const std::string& target) : target_(target) {
+    SqliteDatabase(const std::string& path, const std::string& target) : target_(target) {
         if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
             const std::string reason = db_ ? sqlite3_errmsg(db_) : "out of memory";
             sqlite3_close(db_);
@@ -69,12 +72,12 @@ public:
             throw WriteError(export_messages::writeFailed(target_, reason));
         }
     }
-    ~Database() {
+    ~SqliteDatabase() {
         if (statement_) sqlite3_finalize(statement_);
         if (db_) sqlite3_close(db_);
     }
-    Database(const Database&) = delete;
-    Database& operator=(const Database&) = delete;
+    SqliteDatabase(const SqliteDatabase&) = delete;
+    SqliteDatabase& operator=(const SqliteDatabase&) = delete;
 
     void execute(const std::string& sql) {
         char* error = nullptr;
@@ -110,9 +113,9 @@ private:
     sqlite3_stmt* statement_ = nullptr;
 };
 
-class RecordInserter {
+class SqliteInserter {
 public:
-    RecordInserter(const RecordColumns& records, Database& db, sqlite3_stmt* insert)
+    SqliteInserter(const RecordColumns& records, SqliteDatabase& db, sqlite3_stmt* insert)
         : records_(records), db_(db), insert_(insert), texts_(records.columns().size()) {}
 
     void insert(std::size_t record) {
@@ -156,12 +159,10 @@ private:
     }
 
     const RecordColumns& records_;
-    Database& db_;
+    SqliteDatabase& db_;
     sqlite3_stmt* insert_;
     std::vector<std::string> texts_;
 };
-
-}  // namespace
 
 std::string quoteSqlIdentifier(std::string_view name) {
     std::string quoted = "\"";
@@ -174,41 +175,49 @@ std::string quoteSqlIdentifier(std::string_view name) {
     return quoted;
 }
 
-void writeSqliteFile(const GridView& view, bool saveAll, const std::string& fileName, const std::string& tableName) {
-    writeSqliteFile(RecordColumns(view, saveAll), fileName, tableName);
+SqliteTableWriter::SqliteTableWriter(WriterOptions options)
+    : options_(std::move(options)),
+      tableName_(options_.settings.tableName.empty() ? fileTitle(options_.target) : options_.settings.tableName) {}
+
+SqliteTableWriter::~SqliteTableWriter() = default;
+
+void SqliteTableWriter::begin(const WriteHead& head) {
+    columns_ = std::make_unique<RecordColumns>(head.view);
+    staged_ = std::make_unique<StagedFile>(options_.target);
+    ::close(staged_->releaseDescriptor());
+    db_ = std::make_unique<SqliteDatabase>(staged_->path(), options_.target);
+    // A failed export removes the whole file, so the database needs no journal of its own.
+    db_->execute("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; BEGIN");
+    const std::string table = quoteSqlIdentifier(tableIdentifier(tableName_));
+    const std::vector<std::string> names = columnIdentifiers(*columns_);
+    std::string create = "CREATE TABLE " + table + " (";
+    std::string insert = "INSERT INTO " + table + " VALUES (";
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (i > 0) {
+            create += ", ";
+            insert += ", ";
+        }
+        create += quoteSqlIdentifier(names[i]) + " " + declaredType(columns_->columns()[i].kind);
+        insert += '?';
+        insert += std::to_string(i + 1);
+    }
+    create += ")";
+    insert += ")";
+    db_->execute(create);
+    if (!names.empty()) inserter_ = std::make_unique<SqliteInserter>(*columns_, *db_, db_->prepare(insert));
 }
 
-void writeSqliteFile(const RecordColumns& records, const std::string& fileName, const std::string& tableName) {
-    StagedFile staged(fileName);
-    ::close(staged.releaseDescriptor());
-    {
-        Database db(staged.path(), fileName);
-        // A failed export removes the whole file, so the database needs no journal of its own.
-        db.execute("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; BEGIN");
-        const std::string table = quoteSqlIdentifier(tableIdentifier(tableName));
-        const std::vector<std::string> names = columnIdentifiers(records);
-        std::string create = "CREATE TABLE " + table + " (";
-        std::string insert = "INSERT INTO " + table + " VALUES (";
-        for (std::size_t i = 0; i < names.size(); ++i) {
-            if (i > 0) {
-                create += ", ";
-                insert += ", ";
-            }
-            create += quoteSqlIdentifier(names[i]) + " " + declaredType(records.columns()[i].kind);
-            insert += '?';
-            insert += std::to_string(i + 1);
-        }
-        create += ")";
-        insert += ")";
-        db.execute(create);
-        if (!names.empty()) {
-            RecordInserter inserter(records, db, db.prepare(insert));
-            records.forEachRecord([&](std::size_t record) { inserter.insert(record); });
-        }
-        db.execute("COMMIT");
-        db.close();
-    }
-    staged.commit();
+void SqliteTableWriter::write(const RecordBatch& batch) {
+    if (!inserter_) return;
+    columns_->forEachRecord(batch, [&](std::size_t record) { inserter_->insert(record); });
+}
+
+void SqliteTableWriter::finish() {
+    inserter_.reset();
+    db_->execute("COMMIT");
+    db_->close();
+    db_.reset();
+    staged_->commit();
 }
 
 }  // namespace korvane

@@ -1,22 +1,45 @@
 #pragma once
 
+#include <memory>
 #include <string>
+#include <string_view>
 
-#include "export/grid_view.h"
+#include "export/table_writer.h"
 
 namespace korvane {
 
 class RecordColumns;
+class SqliteDatabase;
+class SqliteInserter;
+class StagedFile;
 
-// Writes the view's records into a new SQLite database holding one table named tableName:
-// one column per visible view column, named by its caption and typed by its values (INTEGER
-// for integers and logicals as 0/1, REAL, TEXT for text and memo in UTF-8, TEXT in ISO 8601
-// for dates and times, BLOB for every blob kind as the memory table holds it), NULL where
-// the memory table holds no value. Names that SQLite could not take as they are (a reserved
-// prefix, a repeated column name) are changed as little as possible. One transaction, one
-// prepared statement; the database replaces fileName only when it is complete.
-void writeSqliteFile(const GridView& view, bool saveAll, const std::string& fileName, const std::string& tableName);
-void writeSqliteFile(const RecordColumns& records, const std::string& fileName, const std::string& tableName);
+// Writes records into a new SQLite database holding one table, named as the settings say
+// (the source table's title; the target's title when empty): one column per visible view
+// column, named by its caption and typed by its values (INTEGER for integers and logicals as
+// 0/1, REAL, TEXT for text and memo in UTF-8, TEXT in ISO 8601 for dates and times, BLOB for
+// every blob kind as the memory table holds it), NULL where the memory table holds no value.
+// Names that SQLite could not take as they are (a reserved prefix, a repeated column name)
+// are changed as little as possible. One transaction, one prepared statement; the database
+// replaces the target only when it is complete.
+class SqliteTableWriter : public TableWriter {
+public:
+    explicit SqliteTableWriter(WriterOptions options);
+    ~SqliteTableWriter() override;
+
+    void begin(const WriteHead& head) override;
+    void write(const RecordBatch& batch) override;
+    void finish() override;
+
+private:
+    WriterOptions options_;
+    std::string tableName_;
+    std::unique_ptr<RecordColumns> columns_;
+    // Declared in the order they must go: the statement before the database, the database
+    // before its staged file.
+    std::unique_ptr<StagedFile> staged_;
+    std::unique_ptr<SqliteDatabase> db_;
+    std::unique_ptr<SqliteInserter> inserter_;
+};
 
 // An identifier in double quotes, its own double quotes doubled, NUL bytes left out.
 std::string quoteSqlIdentifier(std::string_view name);

@@ -150,9 +150,11 @@ struct Media {
     bool written = false;
 };
 
-class WorkbookWriter {
+}  // namespace
+
+class XlsxWorkbook {
 public:
-    WorkbookWriter(const RecordColumns& records, OutputFile& out, const std::string& fileName, const XlsxWarning& warn,
+    XlsxWorkbook(const RecordColumns& records, OutputFile& out, const std::string& fileName, const XlsxWarning& warn,
                    const XlsxLimits& limits)
         : records_(records),
           zip_(out, kCompressionLevel, std::clamp(std::thread::hardware_concurrency(), 1u, kMaxCompressors)),
@@ -166,25 +168,30 @@ public:
     }
 
     // Sheets are started as the records arrive, each sized from the count, so that a table
-    // read in chunks is never held whole.
-    void write() {
-        const std::size_t count = records_.recordCount();
-        const std::size_t perSheet = static_cast<std::size_t>(std::max<std::int64_t>(limits_.rowsPerSheet - 1, 1));
-        std::size_t ordinal = 0;
-        std::size_t sheetEnd = std::min(perSheet, count);
-        startSheet(sheetEnd);
-        records_.forEachRecord([&](std::size_t record) {
+    // read in batches is never held whole.
+    void begin(std::size_t count) {
+        count_ = count;
+        perSheet_ = static_cast<std::size_t>(std::max<std::int64_t>(limits_.rowsPerSheet - 1, 1));
+        sheetEnd_ = std::min(perSheet_, count_);
+        startSheet(sheetEnd_);
+    }
+
+    void write(const RecordBatch& batch) {
+        records_.forEachRecord(batch, [&](std::size_t record) {
             // A record past the count (never expected) stays in the last sheet rather than
             // starting one sized for no rows.
-            if (ordinal == sheetEnd && ordinal < count) {
+            if (ordinal_ == sheetEnd_ && ordinal_ < count_) {
                 endSheet();
-                sheetEnd = ordinal + std::min(perSheet, count - ordinal);
-                startSheet(sheetEnd - ordinal);
+                sheetEnd_ = ordinal_ + std::min(perSheet_, count_ - ordinal_);
+                startSheet(sheetEnd_ - ordinal_);
             }
             writeRecord(record);
             zip_.written();
-            ++ordinal;
+            ++ordinal_;
         });
+    }
+
+    void finish() {
         endSheet();
         writePackageParts();
         zip_.finish();
@@ -546,6 +553,10 @@ private:
     }
 
     const RecordColumns& records_;
+    std::size_t count_ = 0;
+    std::size_t perSheet_ = 1;
+    std::size_t ordinal_ = 0;
+    std::size_t sheetEnd_ = 0;
     ZipWriter zip_;
     const XlsxWarning& warn_;
     const XlsxLimits& limits_;
@@ -576,6 +587,8 @@ private:
     std::unique_ptr<SpoolFile> spool_;
     std::string text_;
 };
+
+namespace {
 
 void appendLiteral(std::string& out, std::string_view literal) {
     for (const char c : literal) {
@@ -621,16 +634,26 @@ std::string excelNumberFormat(const std::string& picture) {
     return out;
 }
 
-void writeXlsxFile(const GridView& view, bool saveAll, const std::string& fileName, const XlsxWarning& warn,
-                   const XlsxLimits& limits) {
-    writeXlsxFile(RecordColumns(view, saveAll), fileName, warn, limits);
+XlsxTableWriter::XlsxTableWriter(WriterOptions options, const XlsxLimits& limits)
+    : options_(std::move(options)), limits_(limits) {}
+
+XlsxTableWriter::~XlsxTableWriter() = default;
+
+void XlsxTableWriter::begin(const WriteHead& head) {
+    // Counted before the file is made: a count that fails leaves nothing behind.
+    const std::size_t count = head.recordCount(options_.settings.saveAll);
+    columns_ = std::make_unique<RecordColumns>(head.view);
+    out_ = std::make_unique<OutputFile>(options_.target);
+    workbook_ = std::make_unique<XlsxWorkbook>(*columns_, *out_, options_.target, options_.warn, limits_);
+    workbook_->begin(count);
 }
 
-void writeXlsxFile(const RecordColumns& records, const std::string& fileName, const XlsxWarning& warn,
-                   const XlsxLimits& limits) {
-    OutputFile out(fileName);
-    WorkbookWriter(records, out, fileName, warn, limits).write();
-    out.close();
+void XlsxTableWriter::write(const RecordBatch& batch) { workbook_->write(batch); }
+
+void XlsxTableWriter::finish() {
+    workbook_->finish();
+    workbook_.reset();
+    out_->close();
 }
 
 }  // namespace korvane

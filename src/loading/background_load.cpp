@@ -3,11 +3,23 @@
 #include "common/error_sink.h"
 #include "loading/loading_messages.h"
 #include "loading/memory_table.h"
-#include "loading/table_load.h"
 
 namespace korvane {
 
-BackgroundLoad::BackgroundLoad(LoadRequest request) : request_(std::move(request)) {}
+namespace {
+
+ReadOptions watchedBy(ReadOptions options, LoadObserver& observer) {
+    options.observer = &observer;
+    options.batchRecords = 0;
+    return options;
+}
+
+}  // namespace
+
+BackgroundLoad::BackgroundLoad(const std::string& path, ReadOptions options, MemoryTable& table)
+    : errors_(options.errorSink()), reader_(openTable(path, watchedBy(options, *this))), table_(table) {
+    reader_->prepareBatch(table_);
+}
 
 BackgroundLoad::~BackgroundLoad() {
     terminate();
@@ -52,21 +64,16 @@ void BackgroundLoad::deliverProgress(std::int32_t position) {
     onProgress(position);
 }
 
-std::int32_t BackgroundLoad::finalPosition() const {
-    if (request_.kind == TableKind::Dbase) return static_cast<std::int32_t>(request_.memTable->recordCount());
-    return progressValue();
-}
-
 const char* BackgroundLoad::senderName() const {
-    return request_.kind == TableKind::Dbase ? loading_messages::kDbaseWorkerSender
+    return reader_->schema().kind == TableKind::Dbase ? loading_messages::kDbaseWorkerSender
                                              : loading_messages::kParadoxWorkerSender;
 }
 
 void BackgroundLoad::run() {
-    ErrorSink& errors = request_.errorSink();
+    ErrorSink& errors = errors_;
     const ExceptionSender sender = ExceptionSender::of(senderName());
     try {
-        loadTable(request_, *this);
+        reader_->next(table_);
     } catch (const std::exception& e) {
         fatalError_ = e.what();
         errors.report(sender, e);
@@ -74,7 +81,7 @@ void BackgroundLoad::run() {
         fatalError_ = "unknown error";
         errors.reportCurrent(sender);
     }
-    const std::int32_t final = finalPosition();
+    const auto final = static_cast<std::int32_t>(reader_->recordsRead());
     progressValue_.store(final, std::memory_order_relaxed);
     if (onProgress && (!anyDelivered_ || lastDelivered_ != final)) {
         try {

@@ -7,7 +7,9 @@
 #include <string>
 #include <thread>
 
-#include "loading/load_request.h"
+#include <memory>
+
+#include "loading/table_reader.h"
 
 namespace korvane {
 
@@ -21,13 +23,15 @@ namespace korvane {
 // callbacks to queued calls into its own thread.
 class BackgroundLoad : protected LoadObserver {
 public:
-    // Progress positions as the window's bar takes them: for Paradox the running count (1 for
-    // the first record), for dBase the records stored before the one being loaded, and at
-    // the end the number of records loaded.
+    // Progress positions as the window's bar takes them: the number of the record being read
+    // (1 for the first), and at the end the number of records loaded.
     using ProgressEvent = std::function<void(std::int32_t position)>;
     using DoneEvent = std::function<void()>;
 
-    explicit BackgroundLoad(LoadRequest request);
+    // Opens the table (throws what openTable raises) and makes table a batch of its fields,
+    // which the load fills with every record in one. table must outlive the load and is the
+    // load's until it has ended.
+    BackgroundLoad(const std::string& path, ReadOptions options, MemoryTable& table);
     BackgroundLoad(const BackgroundLoad&) = delete;
     BackgroundLoad& operator=(const BackgroundLoad&) = delete;
     // Asks a running load to stop and waits for the worker to end.
@@ -53,7 +57,7 @@ public:
     // The message of the error that ended the load early, empty otherwise; read after waitFor.
     const std::string& fatalError() const { return fatalError_; }
 
-    const LoadRequest& request() const { return request_; }
+    const TableReader& reader() const { return *reader_; }
 
 private:
     bool stopRequested() const override { return terminated(); }
@@ -61,13 +65,14 @@ private:
 
     void run();
     void deliverProgress(std::int32_t position);
-    std::int32_t finalPosition() const;
     // The name the exception log knows the worker by.
     const char* senderName() const;
 
     static constexpr std::chrono::milliseconds kProgressInterval{30};
 
-    LoadRequest request_;
+    ErrorSink& errors_;
+    std::unique_ptr<TableReader> reader_;
+    MemoryTable& table_;
     std::atomic<bool> terminated_{false};
     std::atomic<bool> started_{false};
     std::atomic<bool> finished_{false};

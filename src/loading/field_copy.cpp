@@ -17,20 +17,6 @@ void loadBlobContents(MemoryTable& table, int d, std::span<const std::uint8_t> c
     }
 }
 
-void handOverFullChunk(const LoadRequest& request, MemoryTable& table) {
-    if (!request.chunks) return;
-    if (table.state() == DataSetState::Insert) table.post();
-    if (table.recordCount() < std::max<std::size_t>(request.chunkRecords, 1)) return;
-    request.chunks->takeRecords(table);
-    table.dropRecords();
-}
-
-void handOverLastChunk(const LoadRequest& request, MemoryTable& table) {
-    if (!request.chunks || table.recordCount() == 0) return;
-    request.chunks->takeRecords(table);
-    table.dropRecords();
-}
-
 bool isConvertedTextType(FieldType dataType) {
     return dataType == FieldType::String || dataType == FieldType::Memo || dataType == FieldType::WideString;
 }

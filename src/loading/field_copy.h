@@ -5,7 +5,6 @@
 
 #include "common/error_sink.h"
 #include "common/field_type.h"
-#include "loading/load_request.h"
 
 namespace korvane {
 
@@ -15,12 +14,6 @@ class MemoryTable;
 // field's tag takes the picture kind the contents show (when they show one), so the first
 // record fixes it (the first of the table, however many chunks it is loaded in).
 void loadBlobContents(MemoryTable& table, int d, std::span<const std::uint8_t> contents);
-
-// A chunked load (request.chunks set): called before each new record, hands the stored
-// records over once there are request.chunkRecords of them and drops them from the table.
-void handOverFullChunk(const LoadRequest& request, MemoryTable& table);
-// The records left when a chunked load has ended, handed over and dropped.
-void handOverLastChunk(const LoadRequest& request, MemoryTable& table);
 
 // Text fields that the codecs convert when conversion is on.
 bool isConvertedTextType(FieldType dataType);

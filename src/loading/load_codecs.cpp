@@ -16,10 +16,8 @@ bool converts(const TextConversion& conversion) {
 
 }  // namespace
 
-LoadCodecs::LoadCodecs(const LoadRequest& request)
-    : errors_(request.errorSink()),
-      conversionOn_(converts(request.conversion)) {
-    const TextConversion& conversion = request.conversion;
+LoadCodecs::LoadCodecs(const TextConversion& conversion, ErrorSink& errors)
+    : errors_(errors), conversionOn_(converts(conversion)) {
     if (conversion.sourceKind != CodecKind::None) {
         source_ = createSourceCodec(conversion.sourceKind, conversion.decodingAction, conversion.decodingReplacement);
     }

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "encoding/unicode_codec.h"
-#include "loading/load_request.h"
+#include "loading/read_options.h"
 
 namespace korvane {
 
@@ -15,8 +15,8 @@ class LoadCodecs {
 public:
     // One instance per given kind (none for a missing kind): the source with the decoding
     // action and replacement, the destination with the encoding action and replacement.
-    // Codec errors go to the request's error sink.
-    explicit LoadCodecs(const LoadRequest& request);
+    // Codec errors go to errors.
+    LoadCodecs(const TextConversion& conversion, ErrorSink& errors);
 
     // Both kinds given and different.
     bool conversionOn() const { return conversionOn_; }

@@ -27,6 +27,9 @@ inline constexpr const char* kUnreadTableTail =
 inline constexpr const char* kProtectedParadoxTable =
     "Table is password-protected; its data pages are scrambled and cannot be read.";
 
+// A path whose extension names neither table kind.
+inline constexpr const char* kNotATable = "Not a Paradox (.db) or dBase (.dbf) table: %s";
+
 // Memory table (the data-set framework's own wording).
 inline constexpr const char* kNotEditing = "Dataset not in edit or insert mode";
 inline constexpr const char* kDataSetClosed = "Cannot perform this operation on a closed dataset";
@@ -51,6 +54,12 @@ namespace korvane {
 class MemoryTableError : public Exception {
 public:
     explicit MemoryTableError(const std::string& message) : Exception(message, "EDatabaseError") {}
+};
+
+// Errors of a table reader that are not the file readers' own.
+class LoadingError : public Exception {
+public:
+    explicit LoadingError(const std::string& message) : Exception(message, "EDatabaseError") {}
 };
 
 }  // namespace korvane

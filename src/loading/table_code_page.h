@@ -3,7 +3,7 @@
 #include <string>
 
 #include "encoding/code_page_detector.h"
-#include "loading/load_request.h"
+#include "loading/table_kind.h"
 #include "loading/table_text_sample.h"
 
 namespace korvane {

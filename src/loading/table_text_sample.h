@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "loading/load_request.h"
+#include "loading/table_kind.h"
 
 namespace korvane {
 

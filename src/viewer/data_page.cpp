@@ -35,7 +35,7 @@ namespace {
 constexpr qsizetype kFontNameLength = 32;
 
 CellFont cellFontOf(const QFont& font) {
-    CellFont cell = GridLook::standard().font;
+    CellFont cell = GridLook::standard(hostAnsiCodePage()).font;
     cell.name = font.family().left(kFontNameLength).toStdString();
     cell.size = font.pointSize() > 0 ? font.pointSize() : std::max(1, font.pixelSize() * 72 / 96);
     cell.bold = font.bold();
@@ -181,7 +181,7 @@ void DataPage::restoreStyle() { styleMenus_->restore(); }
 void DataPage::saveStyle() const { styleMenus_->save(); }
 
 GridLook DataPage::gridLook() const {
-    const CellFont font = viewOptions_->gridFontChosen() ? cellFontOf(grid_->font()) : GridLook::standard().font;
+    const CellFont font = viewOptions_->gridFontChosen() ? cellFontOf(grid_->font()) : GridLook::standard(hostAnsiCodePage()).font;
     return gridLookOf(styleMenus_->sheet(), font);
 }
 

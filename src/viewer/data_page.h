@@ -11,7 +11,8 @@
 #include "common/host_codepage.h"
 #include "export/grid_export.h"
 #include "export/grid_view.h"
-#include "loading/load_request.h"
+#include "loading/read_options.h"
+#include "loading/table_kind.h"
 #include "viewer/report_preview.h"
 
 class QAction;

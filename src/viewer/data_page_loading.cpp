@@ -16,7 +16,8 @@
 #include "loading/background_load.h"
 #include "loading/column_store.h"
 #include "loading/memory_table.h"
-#include "loading/table_load.h"
+#include "loading/table_reader.h"
+#include "common/host_codepage.h"
 #include "viewer/data_page.h"
 #include "viewer/grid_view_options.h"
 #include "viewer/load_runner.h"
@@ -86,12 +87,13 @@ void DataPage::openTable() {
 
 void DataPage::startLoad(const TableRequest& request) {
     try {
-        LoadRequest load = prepareLoad(*request.kind, fileSystemPath(request.path), *memoryTable_);
+        ReadOptions options;
+        options.conversion = request.conversion;
+        options.hostPages = hostCodePages();
+        auto background = std::make_unique<BackgroundLoad>(fileSystemPath(request.path), options, *memoryTable_);
         emit tableNameChanged(request.path);
-        load.conversion = request.conversion;
-        exportTextPage_ = loadTextPage(load);
-        const std::int32_t recordTotal = load.recordTotal;
-        auto background = std::make_unique<BackgroundLoad>(std::move(load));
+        exportTextPage_ = loadTextPage(options);
+        const std::int32_t recordTotal = background->reader().schema().expectedRecords;
         emit loadStarted();
         loadRunner_->start(std::move(background), recordTotal);
         enableGridActions();

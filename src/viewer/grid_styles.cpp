@@ -153,7 +153,7 @@ QString panelStyleText(const Element& element) {
 }
 
 GridLook gridLookOf(const GridStyleSheet* sheet, const CellFont& font) {
-    GridLook look = GridLook::standard();
+    GridLook look = GridLook::standard(hostAnsiCodePage());
     look.font = font;
     if (sheet == nullptr) return look;
     const Element& firstRows = sheet->oddRows.background ? sheet->oddRows : sheet->content;

@@ -92,7 +92,7 @@ std::unique_ptr<ListCellTable> inspectorCells(const QTreeWidget& grid) {
         0);
     cells->setTextCodePage(hostAnsiCodePage());
     CellStyle plain;
-    plain.font = GridLook::standard().font;
+    plain.font = GridLook::standard(hostAnsiCodePage()).font;
     CellStyle category = plain;
     category.font.bold = true;
     category.brushBkColor = rgbColor(212, 208, 200);

@@ -228,7 +228,7 @@ TEST_F(DataExportTest, XlsxGoesOnInFurtherSheetsWithTheHeaderAndLogsACutText) {
     XlsxLimits limits;
     limits.rowsPerSheet = 3;  // the header and two records
     limits.cellTextLength = 4;
-    writeXlsxFile(view, true, dir.file("many.xlsx"), [&](const std::string& m) { warnings.push_back(m); }, limits);
+    writeViewAsXlsx(view, dir.file("many.xlsx"), [&](const std::string& m) { warnings.push_back(m); }, limits);
     const CommandResult read = runCommand(
         python() + " -c \"import sys, openpyxl; b = openpyxl.load_workbook(sys.argv[1]); "
                    "[print(s.title, [[c.value for c in r][:2] for r in s.iter_rows()]) for s in b]\" " +

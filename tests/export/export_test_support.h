@@ -5,6 +5,7 @@
 
 #include "export/cell_table.h"
 #include "export/list_cell_table.h"
+#include "export/xlsx_writer.h"
 #include "support/files.h"
 #include "support/program_run.h"
 #include "support/temp_dir.h"
@@ -19,6 +20,15 @@ inline std::string python() {
 inline std::string quoted(const std::string& text) { return "'" + text + "'"; }
 
 inline std::string helperScript(const std::string& name) { return sourcePath("tests/export/" + name); }
+
+// Every record of view written as a workbook within limits, as a grid export writes one.
+inline void writeViewAsXlsx(const GridView& view, const std::string& fileName, const ExportWarning& warn,
+                            const XlsxLimits& limits = {}) {
+    XlsxTableWriter writer({fileName, {}, warn}, limits);
+    writer.begin({view});
+    writer.write(viewBatch(view, true));
+    writer.finish();
+}
 
 inline std::string goldenFile(const std::string& name) { return testDataPath("export/" + name); }
 

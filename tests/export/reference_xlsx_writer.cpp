@@ -84,12 +84,11 @@ public:
 
     void write() {
         startSheet();
-        const std::size_t count = records_.recordCount();
-        for (std::size_t ordinal = 0; ordinal < count; ++ordinal) {
+        records_.forEachRecord(viewBatch(records_.view(), true), [&](std::size_t record) {
             if (row_ >= limits_.rowsPerSheet) startSheet();
-            writeRecord(records_.recordAt(ordinal));
+            writeRecord(record);
             ++row_;
-        }
+        });
         lxw_workbook* workbook = workbook_;
         workbook_ = nullptr;
         check(workbook_close(workbook));
@@ -250,7 +249,7 @@ private:
 }  // namespace
 
 void writeReferenceXlsx(const GridView& view, const std::string& fileName, const XlsxLimits& limits) {
-    const RecordColumns records(view, true);
+    const RecordColumns records(view);
     WorkbookWriter(records, fileName, fileName, {}, limits).write();
 }
 

@@ -97,7 +97,7 @@ TEST_F(XlsxPackageTest, PartsAreThoseTheReferenceLibraryWritesWithPicturesSizedT
     limits.rowsPerSheet = 4;
     limits.cellTextLength = 12;
     std::vector<std::string> warnings;
-    writeXlsxFile(view, true, dir.file("pack.xlsx"), [&](const std::string& m) { warnings.push_back(m); }, limits);
+    writeViewAsXlsx(view, dir.file("pack.xlsx"), [&](const std::string& m) { warnings.push_back(m); }, limits);
     std::filesystem::create_directory(dir.file("reference"));
     writeReferenceXlsx(view, dir.file("reference/pack.xlsx"), limits);
     const CommandResult compared =
@@ -179,7 +179,7 @@ TEST(XlsxCellTexts, AnUnderscoreThatWouldReadAsAnEscapeIsStoredEscaped) {
     }
     table.post();
     TempDir dir;
-    writeXlsxFile(GridView(table), true, dir.file("t.xlsx"), {});
+    writeViewAsXlsx(GridView(table), dir.file("t.xlsx"), {});
     setHostCodePages(0, 0);
     const CommandResult sheet = runCommand("unzip -p " + quoted(dir.file("t.xlsx")) + " xl/worksheets/sheet1.xml");
     ASSERT_EQ(sheet.exitCode, 0);

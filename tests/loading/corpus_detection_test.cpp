@@ -8,7 +8,7 @@
 
 #include "encoding/codec_aliases.h"
 #include "loading/table_code_page.h"
-#include "loading/table_load.h"
+#include "loading/table_kind.h"
 #include "support/files.h"
 
 namespace korvane::test {

@@ -1,19 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <sstream>
 #include <thread>
 
 #include "batch/console_driver.h"
 #include "batch/console_load.h"
+#include "common/exception.h"
 #include "common/host_codepage.h"
 #include "common/system_formats.h"
-#include "dbase/dbf_table.h"
 #include "loading/background_load.h"
-#include "loading/dbf_load.h"
 #include "loading/loader_test_support.h"
-#include "loading/prepare_fields.h"
-#include "loading/table_load.h"
+#include "loading/table_reader.h"
 #include "support/captured_log.h"
 #include "support/dbf_builder.h"
 #include "support/temp_dir.h"
@@ -51,70 +50,53 @@ protected:
         setHostCodePages(1252, 437);
         writeOrders(dir_);
         path_ = dir_.file("ORDERS.DBF");
-        DbfTable reader;
-        reader.setTableName(path_);
-        reader.open();
-        prepareMemoryTable(table_, reader.fieldDefs());
-        total_ = static_cast<std::int32_t>(reader.recordCount());
     }
     void TearDown() override { setHostCodePages(0, 0); }
 
-    LoadRequest request(CodecKind source, CodecKind destination, CodecErrorAction action) {
-        return loadRequest(TableKind::Dbase, path_, table_, total_, {source, destination, action, action, '?', '?'});
+    ReadOptions options(CodecKind source, CodecKind destination, CodecErrorAction action) {
+        return readOptions({source, destination, action, action, '?', '?'});
+    }
+    // Reads the whole table into table_.
+    std::unique_ptr<TableReader> read(CodecKind source, CodecKind destination, CodecErrorAction action,
+                                      LoadObserver& observer) {
+        return readWholeTable(path_, table_, options(source, destination, action), &observer);
     }
 
     TempDir dir_;
     CapturedLog log_;
     std::string path_;
-    std::int32_t total_ = 0;
     MemoryTable table_;
 };
 
-// Keeps what each chunk of a chunked load held: its records shown as text.
-class KeptChunks : public ChunkConsumer {
-public:
-    void takeRecords(MemoryTable& table) override {
-        std::vector<std::vector<std::string>> records;
-        for (std::size_t r = 0; r < table.recordCount(); ++r) records.push_back(shownRecord(table, r));
-        chunks.push_back(std::move(records));
-    }
-    std::vector<std::vector<std::vector<std::string>>> chunks;
-};
-
-TEST_F(DbfLoader, AChunkedLoadHandsOverTheRecordsOfTheWholeLoadAndHoldsAChunkAtMost) {
+TEST_F(DbfLoader, BatchesHandOverTheRecordsOfTheWholeReadAndHoldABatchAtMost) {
     RecordingObserver wholeObserver;
-    loadTable(request(CodecKind::Windows1252, CodecKind::Windows1252, CodecErrorAction::Exception), wholeObserver);
-    std::vector<std::vector<std::string>> whole;
-    for (std::size_t r = 0; r < table_.recordCount(); ++r) whole.push_back(shownRecord(table_, r));
+    read(CodecKind::Windows1252, CodecKind::Windows1252, CodecErrorAction::Exception, wholeObserver);
+    const ShownRecords whole = shownRecords(table_);
     ASSERT_EQ(whole.size(), 3u);
 
-    MemoryTable chunked;
-    DbfTable reader;
-    reader.setTableName(path_);
-    reader.open();
-    prepareMemoryTable(chunked, reader.fieldDefs());
-    LoadRequest chunkedRequest = loadRequest(TableKind::Dbase, path_, chunked, total_,
-                                             {CodecKind::Windows1252, CodecKind::Windows1252,
-                                              CodecErrorAction::Exception, CodecErrorAction::Exception, '?', '?'});
-    KeptChunks kept;
-    chunkedRequest.chunks = &kept;
-    chunkedRequest.chunkRecords = 2;
+    ReadOptions batched = options(CodecKind::Windows1252, CodecKind::Windows1252, CodecErrorAction::Exception);
+    batched.batchRecords = 2;
     RecordingObserver observer;
-    loadTable(chunkedRequest, observer);
-    EXPECT_EQ(observer.positions, wholeObserver.positions) << "progress counts the dropped records too";
-    ASSERT_EQ(kept.chunks.size(), 2u);
-    EXPECT_EQ(kept.chunks[0], (std::vector<std::vector<std::string>>{whole[0], whole[1]}));
-    EXPECT_EQ(kept.chunks[1], (std::vector<std::vector<std::string>>{whole[2]}));
-    EXPECT_EQ(chunked.recordCount(), 0u) << "the last chunk is dropped too";
-    EXPECT_EQ(chunked.droppedRecordCount(), 3u);
-    EXPECT_EQ(countTableRecords(chunkedRequest), 3u) << "counted without loading, the deleted ones left out";
+    batched.observer = &observer;
+    const std::unique_ptr<TableReader> reader = openTable(path_, batched);
+    MemoryTable batch;
+    const std::vector<ShownRecords> batches = shownBatches(*reader, batch);
+    EXPECT_EQ(observer.positions, wholeObserver.positions) << "progress counts the records handed over too";
+    ASSERT_EQ(batches.size(), 2u);
+    EXPECT_EQ(batches[0], (ShownRecords{whole[0], whole[1]}));
+    EXPECT_EQ(batches[1], (ShownRecords{whole[2]}));
+    EXPECT_EQ(batch.recordCount(), 0u) << "the batch is empty once none are left";
+    EXPECT_EQ(batch.droppedRecordCount(), 3u);
+    EXPECT_EQ(reader->recordsRead(), 3u);
+    EXPECT_EQ(reader->countRecords(), 3u) << "counted without reading, the deleted ones left out";
 }
 
 TEST_F(DbfLoader, CopiesLiveRecordsByTypeWithBlankNumbersAsZero) {
     RecordingObserver observer;
-    loadDbfTable(request(CodecKind::Windows1252, CodecKind::Windows1252, CodecErrorAction::Exception), observer);
+    read(CodecKind::Windows1252, CodecKind::Windows1252, CodecErrorAction::Exception, observer);
 
-    EXPECT_EQ(observer.positions, (std::vector<std::int32_t>{0, 1, 2})) << "records stored before each one";
+    // The number of the record being read, from 1 (the deleted ones are not read).
+    EXPECT_EQ(observer.positions, (std::vector<std::int32_t>{1, 2, 3})) << "the number of each record read";
     ASSERT_EQ(table_.recordCount(), 3u);
     const FieldType types[] = {FieldType::String, FieldType::Smallint, FieldType::Largeint, FieldType::Float, FieldType::Boolean, FieldType::Date, FieldType::Memo};
     for (int f = 1; f < table_.fieldCount(); ++f) EXPECT_EQ(table_.dataType(f), types[f - 1]) << f;
@@ -147,9 +129,8 @@ TEST_F(DbfLoader, ConvertsCharacterAndMemoFieldsAlike) {
     std::size_t logged = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.action));
-        prepareMemoryTable(table_, table_.fieldDefs());
         RecordingObserver observer;
-        loadDbfTable(request(CodecKind::Windows1253, CodecKind::Utf8, c.action), observer);
+        read(CodecKind::Windows1253, CodecKind::Utf8, c.action, observer);
         ASSERT_EQ(table_.recordCount(), 3u);
         EXPECT_EQ(table_.asText(2, 1), c.name);
         EXPECT_EQ(table_.asText(2, 7), c.notes);
@@ -161,7 +142,7 @@ TEST_F(DbfLoader, ConvertsCharacterAndMemoFieldsAlike) {
 
 TEST_F(DbfLoader, StopKeepsTheEarlierFieldsOfTheRecord) {
     RecordingObserver observer(7 + 2);  // the first record, then two fields of the second
-    loadDbfTable(request(CodecKind::None, CodecKind::None, CodecErrorAction::Ignore), observer);
+    read(CodecKind::None, CodecKind::None, CodecErrorAction::Ignore, observer);
     ASSERT_EQ(table_.recordCount(), 2u);
     EXPECT_EQ(shown(table_, 1, 2), "0");
     EXPECT_TRUE(table_.isNull(1, 3));
@@ -179,15 +160,11 @@ TEST(DbfLoaderBytes, BytesFieldsGoToTheirBlobsWithoutLogging) {
         .record({"   ", std::string("\x7F\x01", 2), "\x01"})
         .write(dir.file("t.dbf"));
     MemoryTable table;
-    DbfTable reader;
-    reader.setTableName(dir.file("t.dbf"));
-    reader.open();
-    prepareMemoryTable(table, reader.fieldDefs());
     RecordingObserver observer;
-    loadDbfTable(loadRequest(TableKind::Dbase, dir.file("t.dbf"), table, 2,
-                             {CodecKind::None, CodecKind::None, CodecErrorAction::Ignore,
-                              CodecErrorAction::Ignore, '?', '?'}),
-                 observer);
+    readWholeTable(dir.file("t.dbf"), table,
+                   readOptions({CodecKind::None, CodecKind::None, CodecErrorAction::Ignore, CodecErrorAction::Ignore,
+                                '?', '?'}),
+                   &observer);
 
     ASSERT_EQ(table.recordCount(), 2u);
     EXPECT_TRUE(log.entries().empty()) << log.entries().front();
@@ -205,32 +182,40 @@ TEST(DbfLoaderBytes, BytesFieldsGoToTheirBlobsWithoutLogging) {
 TEST_F(DbfLoader, ConsoleLineCountsDeletedRecordsInItsTotal) {
     std::ostringstream out;
     ConsoleDriver driver(out, false, false);
-    ConsoleLoad loader(request(CodecKind::Windows1252, CodecKind::Windows1252, CodecErrorAction::Ignore), false, driver);
-    loader.run();
-    EXPECT_EQ(table_.recordCount(), 3u);
+    ConsoleLoad loader(false, driver);
+    ReadOptions watched = options(CodecKind::Windows1252, CodecKind::Windows1252, CodecErrorAction::Ignore);
+    watched.observer = &loader;
+    const std::unique_ptr<TableReader> reader = openTable(path_, watched);
+    reader->prepareBatch(table_);
+    std::size_t taken = 0;
+    loader.run(*reader, table_, [&](MemoryTable& batch) { taken += batch.recordCount(); });
+    EXPECT_EQ(taken, 3u);
     EXPECT_EQ(out.str(), "5 of 5 records, 100% ");
 }
 
 TEST_F(DbfLoader, ConsoleFailureToOpenReachesTheCaller) {
     std::ostringstream out;
     ConsoleDriver driver(out, false, false);
-    ConsoleLoad loader(loadRequest(TableKind::Dbase, dir_.file("NONE.DBF"), table_, 5), false, driver);
-    EXPECT_THROW(loader.run(), Exception);
+    ConsoleLoad loader(false, driver);
+    ReadOptions watched = readOptions();
+    watched.observer = &loader;
+    EXPECT_THROW(openTable(dir_.file("NONE.DBF"), watched), Exception);
     EXPECT_EQ(out.str(), "");
     EXPECT_EQ(table_.recordCount(), 0u);
 }
 
-TEST_F(DbfLoader, WorkerStartsTheBarAtZeroAndEndsAtTheRecordsLoaded) {
+TEST_F(DbfLoader, WorkerStartsTheBarAtTheFirstRecordAndEndsAtTheRecordsLoaded) {
     std::vector<std::int32_t> positions;
     std::atomic<bool> done{false};
-    auto worker = std::make_unique<BackgroundLoad>(request(CodecKind::None, CodecKind::None, CodecErrorAction::Ignore));
+    auto worker = std::make_unique<BackgroundLoad>(
+        path_, options(CodecKind::None, CodecKind::None, CodecErrorAction::Ignore), table_);
     worker->onProgress = [&](std::int32_t p) { positions.push_back(p); };
     worker->onDone = [&] { done = true; };
     worker->start();
     worker->waitFor();
     EXPECT_EQ(table_.recordCount(), 3u);
     ASSERT_FALSE(positions.empty());
-    EXPECT_EQ(positions.front(), 0);
+    EXPECT_EQ(positions.front(), 1) << "the number of the record being read, from 1";
     EXPECT_EQ(positions.back(), 3);
     worker.reset();  // joins: the completion event has run
     EXPECT_TRUE(done.load());
@@ -238,14 +223,14 @@ TEST_F(DbfLoader, WorkerStartsTheBarAtZeroAndEndsAtTheRecordsLoaded) {
 
 TEST_F(DbfLoader, NewLoadCanWaitForTheRunningOne) {
     // A caller replacing a running load stops it and waits before touching the table again.
-    auto first = std::make_unique<BackgroundLoad>(request(CodecKind::None, CodecKind::None, CodecErrorAction::Ignore));
+    auto first = std::make_unique<BackgroundLoad>(
+        path_, options(CodecKind::None, CodecKind::None, CodecErrorAction::Ignore), table_);
     first->start();
     first->terminate();
     first->waitFor();
     EXPECT_TRUE(first->finished());
     EXPECT_EQ(table_.state(), DataSetState::Browse);
-    prepareMemoryTable(table_, table_.fieldDefs());
-    BackgroundLoad second(request(CodecKind::None, CodecKind::None, CodecErrorAction::Ignore));
+    BackgroundLoad second(path_, options(CodecKind::None, CodecKind::None, CodecErrorAction::Ignore), table_);
     second.start();
     second.waitFor();
     EXPECT_EQ(table_.recordCount(), 3u);

@@ -2,10 +2,13 @@
 
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <set>
 
 #include "loading/loader_test_support.h"
-#include "loading/table_load.h"
+#include "common/file_names.h"
+#include "loading/paradox_opening.h"
+#include "loading/table_reader.h"
 #include "support/pxlib_reference.h"
 
 namespace korvane::test {
@@ -41,18 +44,24 @@ TEST(ParadoxCorpusReference, TablesLoadAsPxlibReadsThem) {
         const std::string label = fs::relative(entry.path(), corpus).string();
         if (label.find("/encrypt/") != std::string::npos) continue;  // pxlib of Debian 12 crashes on them
         MemoryTable table;
-        LoadRequest request;
+        NullSink errors;
+        RecordingObserver observer;
+        ReadOptions options = readOptions({}, &errors);
+        options.observer = &observer;
+        std::unique_ptr<TableReader> reader;
+        ParadoxOpening opening;
         try {
-            request = prepareLoad(TableKind::Paradox, path, table);
+            reader = openTable(path, options);
+            opening = decideParadoxOpening(path);
         } catch (const std::exception&) {
             continue;  // the batch sweep names what is refused
         }
-        if (request.paradoxOpening.headerSize == 0 && !request.paradoxOpening.ignoreFileSize) continue;
-        NullSink errors;
-        request.errors = &errors;
-        RecordingObserver observer;
-        loadTable(request, observer);
-        const std::optional<PxlibTable> reference = readWithPxlib(path, request.blobPath);
+        if (opening.headerSize == 0 && !opening.ignoreFileSize) continue;
+        reader->prepareBatch(table);
+        reader->next(table);
+        // The blob file the reader reads beside the table: the exact name, else a case variant.
+        const std::string blobPath = findCompanionFile(paradoxBlobPath(path)).value_or(std::string());
+        const std::optional<PxlibTable> reference = readWithPxlib(path, blobPath);
         if (!reference) continue;
         ++compared;
         const std::vector<std::string> differences = differencesFromPxlib(table, *reference, 3);

@@ -2,6 +2,8 @@
 
 #include "encoding/code_page_text.h"
 
+#include <filesystem>
+#include <memory>
 #include <sstream>
 
 #include "batch/console_driver.h"
@@ -9,13 +11,12 @@
 #include "common/byte_order.h"
 #include "common/date_time.h"
 #include "common/graphic_kind.h"
+#include "common/exception.h"
 #include "common/host_codepage.h"
 #include "common/system_formats.h"
 #include "loading/background_load.h"
 #include "loading/loader_test_support.h"
-#include "loading/paradox_load.h"
-#include "loading/prepare_fields.h"
-#include "paradox/paradox_table.h"
+#include "loading/table_reader.h"
 #include "support/captured_log.h"
 #include "support/paradox_table_builder.h"
 #include "support/temp_dir.h"
@@ -85,6 +86,19 @@ ParadoxTableBuilder fullTable() {
     return b;
 }
 
+// A table of more pages than the reader takes in at once, one record on each, and a size to
+// cut its file to once it is open, far below its pages: the records read before the read
+// fails are those of the pages taken in when the table was opened.
+constexpr int kManyPages = 200;
+constexpr std::uintmax_t kCutAfterBytes = 4096;
+
+ParadoxTableBuilder pagesOfOneRecord(int pages) {
+    ParadoxTableBuilder b;
+    b.field(kLong, 4, "Code");
+    for (int p = 0; p < pages; ++p) b.page({{longValue(p)}});
+    return b;
+}
+
 class ParadoxLoader : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -93,25 +107,21 @@ protected:
     }
     void TearDown() override { setHostCodePages(0, 0); }
 
-    // Writes the table and prepares the memory table from a reader's definitions.
-    std::string prepare(const ParadoxTableBuilder& builder, std::int32_t* estimate = nullptr) {
-        const std::string path = builder.write(dir_.file("table.db"));
-        ParadoxTable reader(path);
-        FieldDefList defs;
-        reader.fieldDefs().assignTo(defs);
-        prepareMemoryTable(table_, defs);
-        if (estimate && reader.pageCount() > 0) {
-            reader.setPageIndex(0);
-            *estimate = reader.recordCount() * reader.pageCount();
-        }
-        return path;
+    // Writes the table (and its blob file) as table.db, or under the name given.
+    std::string prepare(const ParadoxTableBuilder& builder, const std::string& name = "table.db") {
+        return builder.write(dir_.file(name));
     }
 
-    LoadRequest request(const std::string& path, CodecKind source = CodecKind::Windows1252,
-                        CodecKind destination = CodecKind::Windows1252,
-                        CodecErrorAction action = CodecErrorAction::Ignore) {
-        return loadRequest(TableKind::Paradox, path, table_, 0, {source, destination, action, action, '?', '?'},
-                           path.substr(0, path.size() - 3) + ".mb");
+    static ReadOptions options(CodecKind source = CodecKind::Windows1252,
+                               CodecKind destination = CodecKind::Windows1252,
+                               CodecErrorAction action = CodecErrorAction::Ignore) {
+        return readOptions({source, destination, action, action, '?', '?'});
+    }
+
+    // Reads the whole table at path into table_.
+    std::unique_ptr<TableReader> read(const std::string& path, LoadObserver& observer,
+                                      const ReadOptions& readWith = options()) {
+        return readWholeTable(path, table_, readWith, &observer);
     }
 
     TempDir dir_;
@@ -122,7 +132,7 @@ protected:
 TEST_F(ParadoxLoader, CopiesEveryRecordWithItsTypesAndEmptyValues) {
     const std::string path = prepare(fullTable());
     RecordingObserver observer;
-    loadParadoxTable(request(path), observer);
+    read(path, observer);
 
     EXPECT_EQ(observer.positions, (std::vector<std::int32_t>{1, 2, 3}));
     ASSERT_EQ(table_.recordCount(), 3u);
@@ -182,9 +192,8 @@ TEST_F(ParadoxLoader, ConversionFollowsTheErrorActions) {
     std::size_t logged = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(codecKindName(c.destination)) + " action " + std::to_string(static_cast<int>(c.action)));
-        prepareMemoryTable(table_, table_.fieldDefs());
         RecordingObserver observer;
-        loadParadoxTable(request(path, c.source, c.destination, c.action), observer);
+        read(path, observer, options(c.source, c.destination, c.action));
         ASSERT_EQ(table_.recordCount(), 1u);
         // The memory table keeps the text in UTF-8, decoded from the page it arrived in: in
         // that page again it is the bytes the conversion gave.
@@ -209,7 +218,7 @@ TEST_F(ParadoxLoader, RecordsWhoseFieldsAllStayEmptyAreStillStored) {
             {dateValue(1999, 12, 31), {}}});
     const std::string path = prepare(b);
     RecordingObserver observer;
-    loadParadoxTable(request(path), observer);
+    read(path, observer);
     ASSERT_EQ(table_.recordCount(), 3u) << "one memory record per table record";
     EXPECT_EQ(shownRecord(table_, 0), (std::vector<std::string>{"<null>", "<null>"}));
     EXPECT_EQ(shownRecord(table_, 1), (std::vector<std::string>{"<null>", "<null>"}));
@@ -220,7 +229,7 @@ TEST_F(ParadoxLoader, RecordsWhoseFieldsAllStayEmptyAreStillStored) {
 TEST_F(ParadoxLoader, StopKeepsTheFieldsBeforeItAndStoresTheRecord) {
     const std::string path = prepare(fullTable());
     RecordingObserver observer(11 + 3);  // the first record, then three fields of the second
-    loadParadoxTable(request(path), observer);
+    read(path, observer);
     ASSERT_EQ(table_.recordCount(), 2u);
     EXPECT_EQ(shown(table_, 0, 11), "\x01\x02\x03\x04");
     EXPECT_EQ(shown(table_, 1, 3), "-2");
@@ -229,11 +238,29 @@ TEST_F(ParadoxLoader, StopKeepsTheFieldsBeforeItAndStoresTheRecord) {
 }
 
 TEST_F(ParadoxLoader, ReaderFailureEndsTheLoadAfterStoringWhatWasLoaded) {
-    prepare(fullTable());
     RecordingObserver observer;
-    EXPECT_THROW(loadParadoxTable(request(dir_.file("missing.db")), observer), Exception);
-    EXPECT_EQ(table_.recordCount(), 0u);
+    read(prepare(fullTable()), observer);
+    EXPECT_THROW(read(dir_.file("missing.db"), observer), Exception);
+    EXPECT_EQ(table_.recordCount(), 3u) << "a table that does not open leaves the batch as it was";
     EXPECT_EQ(table_.state(), DataSetState::Browse);
+    const ShownRecords before = shownRecords(table_);
+
+    // A table file cut short while it is read: the read ends at the first page that is no
+    // longer there, with the records of the pages before it stored.
+    const std::string cut = prepare(pagesOfOneRecord(kManyPages), "cut.db");
+    ReadOptions readWith = options();
+    readWith.observer = &observer;
+    const std::unique_ptr<TableReader> reader = openTable(cut, readWith);
+    MemoryTable batch;
+    reader->prepareBatch(batch);
+    std::filesystem::resize_file(cut, kCutAfterBytes);
+    EXPECT_THROW(reader->next(batch), Exception);
+    EXPECT_GT(batch.recordCount(), 0u);
+    EXPECT_LT(batch.recordCount(), static_cast<std::size_t>(kManyPages));
+    EXPECT_EQ(batch.state(), DataSetState::Browse);
+    EXPECT_EQ(reader->recordsRead(), batch.recordCount());
+    EXPECT_FALSE(reader->next(batch)) << "the reader has ended";
+    EXPECT_EQ(shownRecords(table_), before);
 }
 
 TEST(ConsoleProgressLine, TextForTotalsAndRounding) {
@@ -248,39 +275,54 @@ TEST(ConsoleProgressLine, TextForTotalsAndRounding) {
     for (const auto& c : cases) EXPECT_EQ(ConsoleProgress::lineText(c.n, c.total), c.line);
 }
 
+// Three records each, estimated as 4 (two on the first of two pages), 3 (one page) and 0
+// (an empty first page).
 TEST_F(ParadoxLoader, ConsoleFormWritesTheLastLineForTheTotal) {
-    std::int32_t estimate = 0;
-    const std::string path = prepare(fullTable(), &estimate);
-    EXPECT_EQ(estimate, 4) << "two records on the first of two pages";
+    const std::string estimatedFour = prepare(fullTable(), "four.db");
+    ParadoxTableBuilder onePage;
+    onePage.field(kAlpha, 10, "Name");
+    onePage.page({{text("a")}, {text("b")}, {text("c")}});
+    const std::string estimatedThree = prepare(onePage, "three.db");
+    ParadoxTableBuilder emptyFirst;
+    emptyFirst.field(kAlpha, 10, "Name");
+    emptyFirst.page({});
+    emptyFirst.page({{text("a")}, {text("b")}, {text("c")}});
+    const std::string estimatedNone = prepare(emptyFirst, "none.db");
     const struct {
+        std::string path;
         std::int32_t total;
         bool quiet;
         const char* output;
     } cases[] = {
-        {estimate, false, "4 of 4 records, 100% "},  // 3 loaded: the closing line shows the total
-        {3, false, "3 of 3 records, 100% "},
-        {0, false, "3 of 0 records, "},
-        {estimate, true, ""},
+        {estimatedFour, 4, false, "4 of 4 records, 100% "},  // 3 loaded: the closing line shows the total
+        {estimatedThree, 3, false, "3 of 3 records, 100% "},
+        {estimatedNone, 0, false, "3 of 0 records, "},
+        {estimatedFour, 4, true, ""},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
         std::ostringstream out;
         ConsoleDriver driver(out, false, false);
-        prepareMemoryTable(table_, table_.fieldDefs());
-        LoadRequest consoleRequest = request(path);
-        consoleRequest.recordTotal = c.total;
-        ConsoleLoad loader(consoleRequest, c.quiet, driver);
-        loader.run();
+        ConsoleLoad loader(c.quiet, driver);
+        ReadOptions watched = options();
+        watched.observer = &loader;
+        const std::unique_ptr<TableReader> reader = openTable(c.path, watched);
+        EXPECT_EQ(reader->schema().expectedRecords, c.total);
+        reader->prepareBatch(table_);
+        std::size_t taken = 0;
+        loader.run(*reader, table_, [&](MemoryTable& batch) { taken += batch.recordCount(); });
         EXPECT_EQ(out.str(), c.output);
-        EXPECT_EQ(table_.recordCount(), 3u);
+        EXPECT_EQ(taken, 3u);
     }
 }
 
 TEST_F(ParadoxLoader, ConsoleFormPassesAFailureOnWithoutAClosingLine) {
-    prepare(fullTable());
     std::ostringstream out;
     ConsoleDriver driver(out, false, false);
-    ConsoleLoad loader(loadRequest(TableKind::Paradox, dir_.file("missing.db"), table_, 10), false, driver);
-    EXPECT_THROW(loader.run(), Exception);
+    ConsoleLoad loader(false, driver);
+    ReadOptions watched = options();
+    watched.observer = &loader;
+    EXPECT_THROW(openTable(dir_.file("missing.db"), watched), Exception);
     EXPECT_EQ(out.str(), "");
 }
 
@@ -288,9 +330,7 @@ TEST_F(ParadoxLoader, WorkerReportsProgressAndCompletion) {
     const std::string path = prepare(fullTable());
     std::vector<std::int32_t> positions;
     std::atomic<int> doneCalls{0};
-    BackgroundLoad worker(loadRequest(TableKind::Paradox, path, table_, 4,
-                                      {CodecKind::Windows1252, CodecKind::Windows1252, CodecErrorAction::Ignore,
-                                       CodecErrorAction::Ignore, '?', '?'}));
+    BackgroundLoad worker(path, options(), table_);
     worker.onProgress = [&](std::int32_t p) { positions.push_back(p); };
     worker.onDone = [&] { ++doneCalls; };
     EXPECT_FALSE(worker.finished()) << "nothing runs before start";
@@ -311,7 +351,7 @@ TEST_F(ParadoxLoader, WorkerReportsProgressAndCompletion) {
 TEST_F(ParadoxLoader, WorkerStoppedBeforeItsFirstFieldStoresNothing) {
     const std::string path = prepare(fullTable());
     std::atomic<bool> done{false};
-    BackgroundLoad worker(loadRequest(TableKind::Paradox, path, table_, 4));
+    BackgroundLoad worker(path, readOptions(), table_);
     worker.onDone = [&] { done = true; };
     worker.terminate();
     worker.start();
@@ -321,14 +361,21 @@ TEST_F(ParadoxLoader, WorkerStoppedBeforeItsFirstFieldStoresNothing) {
 }
 
 TEST_F(ParadoxLoader, WorkerFailureIsLoggedAndStillCompletes) {
-    prepare(fullTable());
+    EXPECT_THROW(BackgroundLoad(dir_.file("missing.db"), readOptions(), table_), Exception)
+        << "a table that does not open fails on the caller's thread";
+    EXPECT_TRUE(log_.entries().empty());
+
+    // A table file cut short while the worker reads it.
+    const std::string path = prepare(pagesOfOneRecord(kManyPages));
     std::atomic<bool> done{false};
-    BackgroundLoad worker(loadRequest(TableKind::Paradox, dir_.file("missing.db"), table_, 4));
+    BackgroundLoad worker(path, readOptions(), table_);
+    std::filesystem::resize_file(path, kCutAfterBytes);
     worker.onDone = [&] { done = true; };
     worker.start();
     worker.waitFor();
     while (!done.load()) std::this_thread::yield();
     EXPECT_FALSE(worker.fatalError().empty());
+    EXPECT_LT(table_.recordCount(), static_cast<std::size_t>(kManyPages));
     const auto entries = log_.entries();
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0].rfind("TDBThread\t() ", 0), 0u) << entries[0];

@@ -5,7 +5,7 @@
 #include "loading/loader_test_support.h"
 #include "loading/loading_messages.h"
 #include "loading/paradox_opening.h"
-#include "loading/table_load.h"
+#include "loading/table_reader.h"
 #include "paradox/paradox_table.h"
 #include "support/damage_plan.h"
 #include "support/files.h"
@@ -23,18 +23,18 @@ public:
     std::vector<std::string> entries;
 };
 
-// A table loaded the one way the window and the batch load it, its errors collected.
+// A table loaded the one way the window and the batch load it, its errors collected, with
+// the way the reader was opened.
 struct Loaded {
     MemoryTable table;
     RecordingSink errors;
-    LoadRequest request;
+    ParadoxOpening opening;
 };
 
 void load(const std::string& path, Loaded& loaded) {
-    loaded.request = prepareLoad(TableKind::Paradox, path, loaded.table);
-    loaded.request.errors = &loaded.errors;
+    loaded.opening = decideParadoxOpening(path);
     RecordingObserver observer;
-    loadTable(loaded.request, observer);
+    readWholeTable(path, loaded.table, readOptions({}, &loaded.errors), &observer);
 }
 
 std::string readerError(const std::string& path) {
@@ -67,8 +67,8 @@ TEST(ParadoxShortHeader, ReaderRefusesButTheLoadReadsWhatPxlibReads) {
         EXPECT_NE(readerError(path).find("Bad header size ("), std::string::npos) << fixture;
         Loaded loaded;
         load(path, loaded);
-        EXPECT_GT(loaded.request.paradoxOpening.headerSize, 0) << fixture;
-        EXPECT_LT(loaded.request.paradoxOpening.headerSize, 1024) << fixture;
+        EXPECT_GT(loaded.opening.headerSize, 0) << fixture;
+        EXPECT_LT(loaded.opening.headerSize, 1024) << fixture;
         EXPECT_EQ(loaded.table.recordCount(), records) << fixture;
         EXPECT_EQ(loaded.errors.entries, std::vector<std::string>{}) << fixture;
         expectAsPxlibReadsIt(path, loaded.table);
@@ -136,7 +136,7 @@ TEST(ParadoxCutLastPage, WholePagesLoadAndOneLineCountsTheBytesLeft) {
         EXPECT_EQ(readerError(path), "Bad .db file size: " + std::to_string(c.bytes.size()) + " bytes.") << c.what;
         Loaded loaded;
         load(path, loaded);
-        EXPECT_TRUE(loaded.request.paradoxOpening.ignoreFileSize) << c.what;
+        EXPECT_TRUE(loaded.opening.ignoreFileSize) << c.what;
         EXPECT_EQ(loaded.table.recordCount(), c.records) << c.what;
         EXPECT_EQ(loaded.errors.entries,
                   std::vector<std::string>{"TTabrix\tBad .db file size: " + std::to_string(c.bytes.size()) +

@@ -1,12 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "common/host_codepage.h"
 #include "loading/memory_table.h"
 #include "loading/repeat_limited_sink.h"
-#include "loading/table_load.h"
+#include "loading/table_reader.h"
 #include "support/dbf_builder.h"
 #include "support/temp_dir.h"
 
@@ -59,16 +60,16 @@ TEST(RepeatLimitedSink, ALoadOfAColumnBadInEveryRecordLogsAHundredAndOneLines) {
     table.write(dir.file("BAD.DBF"));
 
     MemoryTable memory;
-    LoadRequest request = prepareLoad(TableKind::Dbase, dir.file("BAD.DBF"), memory);
-    request.conversion = {CodecKind::Windows1253, CodecKind::Utf8, CodecErrorAction::Exception,
+    ReadOptions options;
+    options.conversion = {CodecKind::Windows1253, CodecKind::Utf8, CodecErrorAction::Exception,
                           CodecErrorAction::Exception, '?', '?'};
+    options.hostPages = hostCodePages();
+    options.batchRecords = 0;
     RecordingSink errors;
-    request.errors = &errors;
-    struct : LoadObserver {
-        bool stopRequested() const override { return false; }
-        void progress(std::int32_t) override {}
-    } observer;
-    loadTable(request, observer);
+    options.errors = &errors;
+    const std::unique_ptr<TableReader> reader = openTable(dir.file("BAD.DBF"), options);
+    reader->prepareBatch(memory);
+    reader->next(memory);
     setHostCodePages(0, 0);
 
     EXPECT_EQ(memory.recordCount(), 400u);

@@ -10,7 +10,7 @@
 #include "encoding/unicode_codec.h"
 #include "loading/loader_test_support.h"
 #include "loading/table_code_page.h"
-#include "loading/table_load.h"
+#include "loading/table_reader.h"
 #include "loading/table_text_sample.h"
 #include "support/dbf_builder.h"
 #include "support/paradox_table_builder.h"
@@ -157,12 +157,12 @@ TEST(TableCodePage, StoredTextIsReadByTheChosenCodec) {
         for (const bool chosen : {false, true}) {
             SCOPED_TRACE(std::to_string(chosen) + " into " + std::string(codecKindName(destination)));
             MemoryTable table;
-            LoadRequest request = prepareLoad(TableKind::Dbase, path, table);
-            request.hostPages = {1251, 1251, 866};
-            request.conversion.sourceKind = chosen ? K::Ibm866 : K::None;
-            request.conversion.destinationKind = destination;
+            ReadOptions options = readOptions();
+            options.hostPages = {1251, 1251, 866};
+            options.conversion.sourceKind = chosen ? K::Ibm866 : K::None;
+            options.conversion.destinationKind = destination;
             RecordingObserver observer;
-            loadTable(request, observer);
+            readWholeTable(path, table, options, &observer);
             ASSERT_EQ(table.recordCount(), kNames.size());
             EXPECT_EQ(shown(table, 0, 1) == utf16ToUtf8(kNames.front()), chosen) << shown(table, 0, 1);
         }
@@ -174,11 +174,11 @@ TEST(TableCodePage, DetectedCodecLoadsReadableText) {
     setHostCodePages(1251, 866);
     const std::string path = writeDosTable(dir, "people.dbf", 0x00);
     MemoryTable table;
-    LoadRequest request = prepareLoad(TableKind::Dbase, path, table);
-    request.conversion.sourceKind = findTableCodePage(TableKind::Dbase, path, K::Windows1251).detectedKind();
-    request.conversion.destinationKind = K::Windows1251;
+    ReadOptions options = readOptions();
+    options.conversion.sourceKind = findTableCodePage(TableKind::Dbase, path, K::Windows1251).detectedKind();
+    options.conversion.destinationKind = K::Windows1251;
     RecordingObserver observer;
-    loadTable(request, observer);
+    readWholeTable(path, table, options, &observer);
     setHostCodePages(0, 0);
     ASSERT_EQ(table.recordCount(), kNames.size());
     for (std::size_t r = 0; r < kNames.size(); ++r) {

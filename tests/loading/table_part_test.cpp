@@ -1,10 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "loading/table_load.h"
 #include "loading/table_part.h"
+#include "loading/table_reader.h"
 #include "loader_test_support.h"
 #include "support/dbf_builder.h"
 #include "support/files.h"
@@ -36,28 +37,19 @@ TEST(TablePart, PartsCutTheUnitsIntoNearlyEqualStretchesAndTheLastRunsOn) {
     }
 }
 
-// Keeps the records of every chunk, shown as text.
-class KeptRecords : public ChunkConsumer {
-public:
-    void takeRecords(MemoryTable& table) override {
-        for (std::size_t r = 0; r < table.recordCount(); ++r) records.push_back(shownRecord(table, r));
-    }
-    std::vector<std::vector<std::string>> records;
-};
-
-// The records of one part of a load (the whole table with partCount 1), in chunks of two.
-std::vector<std::vector<std::string>> loadPart(TableKind kind, const std::string& path, std::size_t part,
-                                               std::size_t partCount) {
-    MemoryTable table;
-    LoadRequest request = prepareLoad(kind, path, table);
-    KeptRecords kept;
-    request.chunks = &kept;
-    request.chunkRecords = 2;
-    request.part = part;
-    request.partCount = partCount;
+// The records of one part of a read (the whole table with partCount 1), in batches of two.
+ShownRecords loadPart(const std::string& path, std::size_t part, std::size_t partCount) {
+    ReadOptions options = readOptions();
+    options.batchRecords = 2;
+    options.part = part;
+    options.partCount = partCount;
     RecordingObserver observer;
-    loadTable(request, observer);
-    return kept.records;
+    options.observer = &observer;
+    const std::unique_ptr<TableReader> reader = openTable(path, options);
+    MemoryTable batch;
+    ShownRecords records;
+    for (const ShownRecords& kept : shownBatches(*reader, batch)) records.insert(records.end(), kept.begin(), kept.end());
+    return records;
 }
 
 // Whatever the number of parts, the parts one after the other hold the records of the whole
@@ -73,22 +65,16 @@ TEST(TablePart, ThePartsOfALoadTogetherHoldTheRecordsOfTheWholeLoad) {
     copyTestData("paradox/CUSTOMER.MB", dir.file("customer.mb"));
     copyTestData("paradox/HERCULES.DB", dir.file("hercules.db"));
     copyTestData("paradox/HERCULES.MB", dir.file("hercules.mb"));
-    const struct {
-        TableKind kind;
-        std::string path;
-    } tables[] = {{TableKind::Dbase, dir.file("t.dbf")},
-                  {TableKind::Paradox, dir.file("customer.db")},
-                  {TableKind::Paradox, dir.file("hercules.db")}};
-    for (const auto& table : tables) {
-        const std::vector<std::vector<std::string>> whole = loadPart(table.kind, table.path, 0, 1);
-        ASSERT_FALSE(whole.empty()) << table.path;
+    for (const std::string& path : {dir.file("t.dbf"), dir.file("customer.db"), dir.file("hercules.db")}) {
+        const ShownRecords whole = loadPart(path, 0, 1);
+        ASSERT_FALSE(whole.empty()) << path;
         for (const std::size_t partCount : {2u, 3u, 7u, 40u}) {
             std::vector<std::vector<std::string>> joined;
             for (std::size_t part = 0; part < partCount; ++part) {
-                const std::vector<std::vector<std::string>> records = loadPart(table.kind, table.path, part, partCount);
+                const ShownRecords records = loadPart(path, part, partCount);
                 joined.insert(joined.end(), records.begin(), records.end());
             }
-            EXPECT_EQ(joined, whole) << table.path << " in " << partCount << " parts";
+            EXPECT_EQ(joined, whole) << path << " in " << partCount << " parts";
         }
     }
 }

@@ -8,7 +8,7 @@
 
 #include "common/exception.h"
 #include "loading/memory_table.h"
-#include "loading/table_load.h"
+#include "loading/table_reader.h"
 #include "program_sandbox.h"
 
 namespace korvane::test {
@@ -40,16 +40,15 @@ std::set<std::string> tableDirectories(const fs::path& root) {
 
 // Why a table does not load, as the loading path says it.
 std::string refusalOf(const std::string& path) {
-    const std::optional<TableKind> kind = tableKindOf(path);
-    if (!kind) return "not a table name";
+    if (!tableKindOf(path)) return "not a table name";
     try {
         MemoryTable table;
-        prepareLoad(*kind, path, table);
+        openTable(path, ReadOptions{})->prepareBatch(table);
     } catch (const std::exception& error) {
         const std::string message = error.what();
         return message.empty() ? "refused silently (header or record length 0, or no header)" : message;
     }
-    return "prepares, but the batch refused it";
+    return "opens, but the batch refused it";
 }
 
 // Every directory of the corpus through the batch, as a user converts it; the tables the

@@ -86,6 +86,8 @@ const std::vector<std::regex>& paradoxFieldErrors() {
         R"(Cannot open file ".*"\. .*)",
         // the platform's conversion error for a time of day of 24 hours or more
         R"(Invalid argument to time encode)",
+        // a table whose last page is cut short, read (as the batch reads it) with its whole pages
+        R"(Bad \.db file size: \d+ bytes; the last \d+ bytes fill no whole page and were not read\.)",
     });
     return list;
 }
@@ -122,7 +124,7 @@ protected:
         const AllocationScope memory;
         LoadOutcome outcome;
         try {
-            outcome = loadAsBatchDoes(tablePath, dbase, logSeen_);
+            outcome = loadAsBatchDoes(tablePath, logSeen_);
         } catch (const std::exception& e) {
             ADD_FAILURE() << label << ": escaped " << typeid(e).name() << " \"" << e.what() << "\"";
             return;

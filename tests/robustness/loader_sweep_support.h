@@ -1,14 +1,13 @@
 #pragma once
 
-// Loading a (damaged) table the way a batch run does: the reader gives the field
-// definitions and the record estimate, the memory table is prepared from them, and the
-// console loader fills it, logging each field it cannot copy. The outcome tells whether the
+// Loading a (damaged) table the way a batch run does: the table reader gives the field
+// definitions and the record estimate, a batch is prepared from them, and the console load
+// reads the table into it, logging each field it cannot copy. The outcome tells whether the
 // table loaded and what the exception log received meanwhile.
 
-#include <algorithm>
 #include <cstdint>
 #include <fstream>
-#include <limits>
+#include <memory>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -17,11 +16,10 @@
 #include "app/process_context.h"
 #include "batch/console_driver.h"
 #include "batch/console_load.h"
-#include "common/field_def.h"
-#include "dbase/dbf_table.h"
+#include "common/exception.h"
+#include "common/host_codepage.h"
 #include "loading/memory_table.h"
-#include "loading/prepare_fields.h"
-#include "paradox/paradox_table.h"
+#include "loading/table_reader.h"
 
 namespace korvane::test {
 
@@ -46,46 +44,24 @@ inline std::vector<std::string> logLinesSince(const std::string& logPath, std::s
     return lines;
 }
 
-inline std::int32_t clampedRecordCount(std::int64_t count) {
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(count, 0, std::numeric_limits<std::int32_t>::max()));
-}
-
 // Loads with the system's own codec on both sides, as the batch does: no text conversion.
-inline LoadOutcome loadAsBatchDoes(const std::string& tablePath, bool dbase, std::size_t& logSeen) {
+// The kind of table is the one its extension names.
+inline LoadOutcome loadAsBatchDoes(const std::string& tablePath, std::size_t& logSeen) {
     LoadOutcome outcome;
     std::ostringstream console;
     ConsoleDriver driver(console, false, false);
-    MemoryTable table;
     try {
-        std::int32_t total = 0;
-        if (dbase) {
-            DbfTable dbf;
-            dbf.setTableName(tablePath);
-            dbf.open();
-            prepareMemoryTable(table, dbf.fieldDefs());
-            total = clampedRecordCount(dbf.recordCount());
-        } else {
-            ParadoxTable tabrix(tablePath);
-            const std::int32_t pages = tabrix.pageCount();
-            if (pages > 0) {
-                tabrix.setPageIndex(0);
-                total = clampedRecordCount(std::int64_t{tabrix.recordCount()} * pages);
-            }
-            FieldDefList defs;
-            tabrix.fieldDefs().assignTo(defs);
-            prepareMemoryTable(table, defs);
-        }
-        const std::string blobPath = tablePath.substr(0, tablePath.size() - 3) + ".mb";
-        LoadRequest request;
-        request.kind = dbase ? TableKind::Dbase : TableKind::Paradox;
-        request.tablePath = tablePath;
-        request.blobPath = blobPath;
-        request.conversion = {CodecKind::None, CodecKind::None, CodecErrorAction::Ignore, CodecErrorAction::Ignore, '?', '?'};
-        request.recordTotal = total;
-        request.memTable = &table;
-        ConsoleLoad(std::move(request), true, driver).run();
+        ConsoleLoad load(true, driver);
+        ReadOptions options;
+        options.conversion = {CodecKind::None, CodecKind::None, CodecErrorAction::Ignore, CodecErrorAction::Ignore, '?', '?'};
+        options.hostPages = hostCodePages();
+        options.batchRecords = 0;
+        options.observer = &load;
+        const std::unique_ptr<TableReader> reader = openTable(tablePath, options);
+        MemoryTable table;
+        reader->prepareBatch(table);
+        load.run(*reader, table, [&](MemoryTable& batch) { outcome.records += batch.recordCount(); });
         outcome.loaded = true;
-        outcome.records = table.recordCount();
     } catch (const Exception& e) {
         outcome.refusalClass = e.className();
         outcome.refusal = e.what();

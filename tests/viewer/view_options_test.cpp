@@ -273,7 +273,7 @@ TEST_F(ViewOptionsTest, FilterKeepsMatchingRecordsAndExportsFollowThem) {
     EXPECT_TRUE(view.isColumnHidden(0));
 
     view.selectionModel()->select(rows.index(1, 1), QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    const GridView selected = gridViewOf(view, window->dataPage().memoryTable(), GridLook::standard());
+    const GridView selected = gridViewOf(view, window->dataPage().memoryTable(), GridLook::standard(hostAnsiCodePage()));
     EXPECT_EQ(selected.selectedRecords, std::vector<std::size_t>{3});
 
     // The next table shows through the same filter text.

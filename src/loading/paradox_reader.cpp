@@ -1,7 +1,8 @@
-#include "loading/paradox_load.h"
+#include "loading/paradox_reader.h"
 
 #include <algorithm>
 #include <filesystem>
+#include <limits>
 
 #include "common/error_sink.h"
 #include "loading/field_copy.h"
@@ -10,7 +11,9 @@
 #include "loading/memory_field_destination.h"
 #include "loading/memory_table.h"
 #include "loading/table_part.h"
-#include "loading/table_load.h"
+#include "common/file_names.h"
+#include "loading/load_text_pages.h"
+#include "paradox/paradox_protection.h"
 #include "paradox/paradox_code_page.h"
 #include "paradox/paradox_plain_fields.h"
 #include "paradox/paradox_table.h"
@@ -127,10 +130,10 @@ std::vector<PlainField> plainCopies(ParadoxTable& reader, const MemoryTable& tab
 
 // In a pass that measures texts: the form a field's values are measured in, when the record's
 // bytes tell how long its text can be (alpha text and blob contents as stored); None otherwise.
-MeasuredFields::TextForm measuredForm(const LoadRequest& request, const PlainField& plain, int d, bool converting) {
+MeasuredFields::TextForm measuredForm(const ReadOptions& options, const PlainField& plain, int d, bool converting) {
     using Form = MeasuredFields::TextForm;
-    if (request.measured == nullptr || converting) return Form::None;
-    const Form form = request.measured->textForm(static_cast<std::size_t>(d));
+    if (options.measured == nullptr || converting) return Form::None;
+    const Form form = options.measured->textForm(static_cast<std::size_t>(d));
     const bool stored = plain.kind == PlainFieldKind::Alpha || plain.kind == PlainFieldKind::Blob;
     return form == Form::Stored && stored ? form : Form::None;
 }
@@ -138,7 +141,7 @@ MeasuredFields::TextForm measuredForm(const LoadRequest& request, const PlainFie
 // Whether the field's value in this record cannot give a longer text than the longest the
 // measuring side has met: it is then left empty. Alpha text runs up to its NUL; a blob reads
 // no more than its leader's length (one that fails to read stays empty).
-bool givesNoLonger(const LoadRequest& request, MeasuredFields::TextForm form, const PlainField& plain,
+bool givesNoLonger(const ReadOptions& options, MeasuredFields::TextForm form, const PlainField& plain,
                    const std::uint8_t* record, int d) {
     if (form == MeasuredFields::TextForm::None) return false;
     std::size_t length = 0;
@@ -149,64 +152,119 @@ bool givesNoLonger(const LoadRequest& request, MeasuredFields::TextForm form, co
         if (stored < 0) return false;
         length = static_cast<std::size_t>(stored);
     }
-    return length <= request.measured->longest(static_cast<std::size_t>(d));
+    return length <= options.measured->longest(static_cast<std::size_t>(d));
 }
 
-void reportUnreadTail(const LoadRequest& request, ParadoxTable& reader) {
-    const std::int64_t tail = request.paradoxOpening.unreadTailBytes;
-    if (tail <= 0) return;
-    request.errorSink().report(readerSender(), format(loading_messages::kUnreadTableTail,
-                                                      static_cast<long long>(reader.dbStream().size()),
-                                                      static_cast<long long>(tail)));
+std::int32_t clampedCount(std::int64_t count) {
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(count, 0, std::numeric_limits<std::int32_t>::max()));
+}
+
+std::string foundBlobPath(const std::string& tablePath) {
+    return findCompanionFile(paradoxBlobPath(tablePath)).value_or(std::string());
 }
 
 }  // namespace
 
-void loadParadoxTable(const LoadRequest& request, LoadObserver& observer) {
-    MemoryTable& table = *request.memTable;
-    const PostPendingRecordOnExit postOnExit(table, request.errorSink());
+ParadoxTableReader::ParadoxTableReader(std::string path, const ReadOptions& options)
+    : TableReader(std::move(path), options),
+      blobPath_(foundBlobPath(this->path())),
+      opening_(decideParadoxOpening(this->path())),
+      reader_(this->path(), ParadoxTable::kOpenReadShareDenyWrite, existingBlobPath(blobPath_)),
+      codecs_(options.conversion, errors()) {
+    opening_.applyTo(reader_);
+    const int level = reader_.tableLevel();  // opens the table, which reads the protection words
+    if (paradoxTableProtected(level, reader_.protectionWord1(), reader_.protectionWord2()) &&
+        !reader_.pagesUnscrambled()) {
+        throw ParadoxError(loading_messages::kProtectedParadoxTable);
+    }
+    const std::int32_t pages = reader_.pageCount();
+    TableSchema schema;
+    schema.kind = TableKind::Paradox;
+    schema.statedCodePage = paradoxHeaderCodePage(reader_);
+    if (pages > 0) {
+        reader_.setPageIndex(0);
+        schema.expectedRecords = clampedCount(std::int64_t{reader_.recordCount()} * pages);
+    }
+    FieldDefList fieldDefs;
+    reader_.fieldDefs().assignTo(fieldDefs);
+    for (const FieldDef& def : fieldDefs)
+        schema.fields.push_back({def.name, def.dataType, def.size, def.precision, !def.required});
+    setSchema(std::move(schema), fieldDefs,
+              incomingTextPage(TableKind::Paradox, options, paradoxHeaderCodePage(reader_)));
 
-    ParadoxTable reader(request.tablePath, ParadoxTable::kOpenReadShareDenyWrite, existingBlobPath(request.blobPath));
-    request.paradoxOpening.applyTo(reader);
-    table.setIncomingTextPage(incomingTextPage(request, paradoxHeaderCodePage(reader)));
-    LoadCodecs codecs(request);
-    if (request.part == 0) reportUnreadTail(request, reader);
-    std::int32_t count = request.startCount;
-
-    const std::int32_t pageCount = reader.pageCount();
-    const TablePart part = tablePart(pageCount, request.part, request.partCount);
-    const std::int32_t end = static_cast<std::int32_t>(std::min<std::int64_t>(pageCount, part.end));
-    const std::vector<PlainField> plain = plainCopies(reader, table);
-    const std::int32_t fieldCount = reader.fieldDefs().count();
-    std::vector<MeasuredFields::TextForm> measuredForms;
+    const TablePart part = tablePart(pages, options.part, options.partCount);
+    page_ = static_cast<std::int32_t>(part.first);
+    endPage_ = static_cast<std::int32_t>(std::min<std::int64_t>(pages, part.end));
+    plain_ = plainCopies(reader_, work());
+    const std::int32_t fieldCount = reader_.fieldDefs().count();
     for (std::int32_t f = 0; f < fieldCount; ++f)
-        measuredForms.push_back(measuredForm(request, plain[static_cast<std::size_t>(f)], f + 1, codecs.conversionOn()));
-    for (std::int32_t p = static_cast<std::int32_t>(part.first); p < end; ++p) {
+        measuredForms_.push_back(
+            measuredForm(options, plain_[static_cast<std::size_t>(f)], f + 1, codecs_.conversionOn()));
+}
+
+std::size_t ParadoxTableReader::countRecords() const {
+    ParadoxTable reader(path(), ParadoxTable::kOpenReadShareDenyWrite, existingBlobPath(blobPath_));
+    opening_.applyTo(reader);
+    // A record without fields is never stored.
+    if (reader.fieldDefs().count() == 0) return 0;
+    std::size_t count = 0;
+    const std::int32_t pages = reader.pageCount();
+    for (std::int32_t p = 0; p < pages; ++p) {
         reader.setPageIndex(p);
-        const std::int32_t slots = reader.recordCount();
-        for (std::int32_t r = 0; r < slots; ++r) {
-            handOverFullChunk(request, table);
-            table.append();
-            ++count;
-            observer.progress(count);
-            const std::uint8_t* record = reader.recordData(r);
-            for (std::int32_t f = 0; f < fieldCount; ++f) {
-                if (observer.stopRequested()) return;
-                // A table record started is a memory record, even if all its fields stay empty.
-                if (f == 0) table.markModified();
-                if (request.fieldSettled(f + 1)) continue;
-                const PlainField& plainField = plain[static_cast<std::size_t>(f)];
-                if (givesNoLonger(request, measuredForms[static_cast<std::size_t>(f)], plainField, record, f + 1))
-                    continue;
-                try {
-                    if (!copyPlainField(plainField, record, table, f + 1, codecs))
-                        copyField(reader.records(r).fields(f), table, f + 1, codecs);
-                } catch (...) {
-                    request.errorSink().reportCurrent(readerSender());
-                }
-            }
+        count += static_cast<std::size_t>(std::max(reader.recordCount(), 0));
+    }
+    return count;
+}
+
+void ParadoxTableReader::reportUnreadTail() {
+    const std::int64_t tail = opening_.unreadTailBytes;
+    if (tail <= 0) return;
+    errors().report(readerSender(), format(loading_messages::kUnreadTableTail,
+                                           static_cast<long long>(reader_.dbStream().size()),
+                                           static_cast<long long>(tail)));
+}
+
+bool ParadoxTableReader::readRecord(std::int32_t slot, MemoryTable& table) {
+    const std::uint8_t* record = reader_.recordData(slot);
+    const std::int32_t fieldCount = reader_.fieldDefs().count();
+    for (std::int32_t f = 0; f < fieldCount; ++f) {
+        if (stopRequested()) return false;
+        // A table record started is a memory record, even if all its fields stay empty.
+        if (f == 0) table.markModified();
+        if (options().fieldSettled(f + 1)) continue;
+        const PlainField& plainField = plain_[static_cast<std::size_t>(f)];
+        if (givesNoLonger(options(), measuredForms_[static_cast<std::size_t>(f)], plainField, record, f + 1)) continue;
+        try {
+            if (!copyPlainField(plainField, record, table, f + 1, codecs_))
+                copyField(reader_.records(slot).fields(f), table, f + 1, codecs_);
+        } catch (...) {
+            errors().reportCurrent(readerSender());
         }
     }
+    return true;
+}
+
+bool ParadoxTableReader::readInto(MemoryTable& table, std::size_t limit) {
+    const PostPendingRecordOnExit postOnExit(table, errors());
+    if (!started_) {
+        started_ = true;
+        if (options().part == 0) reportUnreadTail();
+    }
+    for (; page_ < endPage_; ++page_, slot_ = 0, pageRead_ = false) {
+        if (!pageRead_) {
+            reader_.setPageIndex(page_);
+            pageRead_ = true;
+        }
+        const std::int32_t slots = reader_.recordCount();
+        for (; slot_ < slots; ++slot_) {
+            if (table.state() == DataSetState::Insert) table.post();
+            if (limit != 0 && table.recordCount() >= limit) return true;
+            table.append();
+            observer().progress(static_cast<std::int32_t>(recordsRead() + table.recordCount() + 1));
+            if (!readRecord(slot_, table)) return false;
+        }
+    }
+    return false;
 }
 
 }  // namespace korvane

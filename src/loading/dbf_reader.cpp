@@ -1,5 +1,7 @@
-#include "loading/dbf_load.h"
+#include "loading/dbf_reader.h"
 
+#include <algorithm>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,11 +15,16 @@
 #include "loading/load_codecs.h"
 #include "loading/loading_messages.h"
 #include "loading/memory_table.h"
-#include "loading/table_load.h"
+#include "loading/load_text_pages.h"
+#include "dbase/dbf_table_file.h"
 #include "loading/table_part.h"
 
 namespace korvane {
 namespace {
+
+std::int32_t clampedCount(std::int64_t count) {
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(count, 0, std::numeric_limits<std::int32_t>::max()));
+}
 
 const ExceptionSender& datasetSender() {
     static const ExceptionSender sender = ExceptionSender::of(loading_messages::kDbaseReaderSender);
@@ -40,16 +47,7 @@ void setFromValue(MemoryTable& table, int d, const DbfFieldValue& value, std::st
     }
 }
 
-// The value and text buffers one load reuses for every field.
-struct FieldScratch {
-    DbfFieldValue value;
-    std::string text;
-};
-
-// How a field's value goes into its memory field: decided once per load, as it depends only
-// on the two fields' types and on whether text is converted.
-// Unmatched: the memory table has no such field (the table changed since it was prepared).
-enum class FieldRoute { Unmatched, ConvertedString, ConvertedText, RecordBytes, Blob, Integer, LargeInt, Float, Value };
+using FieldRoute = DbaseTableReader::FieldRoute;
 
 FieldRoute routeOf(FieldType stored, const MemoryTable& table, int d, bool conversionOn) {
     if (d < 0 || d >= table.fieldCount()) return FieldRoute::Unmatched;
@@ -71,15 +69,15 @@ FieldRoute routeOf(FieldType stored, const MemoryTable& table, int d, bool conve
 }
 
 // One field of the record being appended; errors are the caller's.
-void copyField(DbfTable& dataset, int f, FieldRoute route, MemoryTable& table, int d, LoadCodecs& codecs,
-               FieldScratch& scratch) {
+void copyFieldValue(DbfTable& dataset, int f, FieldRoute route, MemoryTable& table, int d, LoadCodecs& codecs,
+                    DbfFieldValue& value, std::string& text) {
     switch (route) {
         case FieldRoute::Unmatched: table.fields(d); return;  // raises the memory table's error
         case FieldRoute::ConvertedString: {
             // A string field's text as asString gives it, without a new string.
-            dataset.valueInto(f, scratch.value, scratch.text);
-            const bool hasText = scratch.value.form == DbfFieldValue::Form::Text;
-            table.setText(d, codecs.convert(hasText ? std::string_view(scratch.text) : std::string_view()));
+            dataset.valueInto(f, value, text);
+            const bool hasText = value.form == DbfFieldValue::Form::Text;
+            table.setText(d, codecs.convert(hasText ? std::string_view(text) : std::string_view()));
             return;
         }
         case FieldRoute::ConvertedText: table.setText(d, codecs.convert(dataset.asString(f))); return;
@@ -97,8 +95,8 @@ void copyField(DbfTable& dataset, int f, FieldRoute route, MemoryTable& table, i
         case FieldRoute::LargeInt: table.setLargeInt(d, dataset.asLargeInt(f)); return;
         case FieldRoute::Float: table.setFloat(d, dataset.asFloat(f)); return;
         case FieldRoute::Value:
-            dataset.valueInto(f, scratch.value, scratch.text);
-            setFromValue(table, d, scratch.value, scratch.text);
+            dataset.valueInto(f, value, text);
+            setFromValue(table, d, value, text);
             return;
     }
 }
@@ -106,10 +104,10 @@ void copyField(DbfTable& dataset, int f, FieldRoute route, MemoryTable& table, i
 // In a pass that measures texts: the form a field's values are measured in, when its route
 // reads them in that form from the stored bytes (numbers from their digits, text as it is
 // stored); None otherwise.
-MeasuredFields::TextForm measuredForm(const LoadRequest& request, int d, FieldRoute route, FieldType stored) {
+MeasuredFields::TextForm measuredForm(const ReadOptions& options, int d, FieldRoute route, FieldType stored) {
     using Form = MeasuredFields::TextForm;
-    if (request.measured == nullptr || d < 0) return Form::None;
-    const Form form = request.measured->textForm(static_cast<std::size_t>(d));
+    if (options.measured == nullptr || d < 0) return Form::None;
+    const Form form = options.measured->textForm(static_cast<std::size_t>(d));
     switch (form) {
         case Form::Integer: return route == FieldRoute::Integer || route == FieldRoute::LargeInt ? form : Form::None;
         case Form::General: return route == FieldRoute::Float ? form : Form::None;
@@ -128,14 +126,6 @@ std::optional<std::size_t> longestTextOf(const DbfTable& dataset, int f, Measure
     return form == MeasuredFields::TextForm::Integer ? integerTextBound(*digits) : generalTextBound(*digits);
 }
 
-// Whether the field's value of the current record cannot give a longer text than the longest
-// the measuring side has met: it is then left empty.
-bool givesNoLonger(const LoadRequest& request, const DbfTable& dataset, int f, MeasuredFields::TextForm form) {
-    if (form == MeasuredFields::TextForm::None) return false;
-    const std::optional<std::size_t> longest = longestTextOf(dataset, f, form);
-    return longest && *longest <= request.measured->longest(static_cast<std::size_t>(f + 1));
-}
-
 // The reader's hook that takes over its text conversion: the text stays as stored.
 int keepStoredText(DbfTable&, std::string_view source, std::string& dest, bool) {
     dest.assign(source);
@@ -144,47 +134,79 @@ int keepStoredText(DbfTable&, std::string_view source, std::string& dest, bool) 
 
 }  // namespace
 
-void loadDbfTable(const LoadRequest& request, LoadObserver& observer) {
-    MemoryTable& table = *request.memTable;
-    const PostPendingRecordOnExit postOnExit(table, request.errorSink());
+DbaseTableReader::DbaseTableReader(std::string path, const ReadOptions& options)
+    : TableReader(std::move(path), options), codecs_(options.conversion, errors()) {
+    dataset_.setTextPages(dbaseTextPages(options));
+    dataset_.setTableLevel(4);
+    dataset_.setTableName(this->path());
+    if (options.conversion.sourceKind != CodecKind::None) dataset_.onTranslate = keepStoredText;
+    dataset_.open();
+    const std::int64_t slots = dataset_.recordCount();
+    TableSchema schema;
+    schema.kind = TableKind::Dbase;
+    schema.statedCodePage = dataset_.dbfFile() ? dataset_.dbfFile()->fileCodePage() : 0;
+    schema.expectedRecords = clampedCount(slots);
+    for (const FieldDef& def : dataset_.fieldDefs())
+        schema.fields.push_back({def.name, def.dataType, def.size, def.precision, !def.required});
+    setSchema(std::move(schema), dataset_.fieldDefs(), incomingTextPage(TableKind::Dbase, options, 0));
 
-    DbfTable dataset;
-    dataset.setTextPages(dbaseTextPages(request));
-    dataset.setTableLevel(4);
-    dataset.setTableName(request.tablePath);
-    if (request.conversion.sourceKind != CodecKind::None) dataset.onTranslate = keepStoredText;
-    LoadCodecs codecs(request);
-    FieldScratch scratch;
-    dataset.open();
-    table.setIncomingTextPage(incomingTextPage(request, 0));
-    const TablePart part = tablePart(dataset.recordCount(), request.part, request.partCount);
-    std::vector<FieldRoute> routes;
-    std::vector<MeasuredFields::TextForm> measuredForms;
-    for (int f = 0; f < dataset.fieldCount(); ++f) {
-        const FieldType stored = dataset.fieldDefs()[static_cast<std::size_t>(f)].dataType;
-        routes.push_back(routeOf(stored, table, f + 1, codecs.conversionOn()));
-        measuredForms.push_back(measuredForm(request, f + 1, routes.back(), stored));
+    part_ = tablePart(slots, options.part, options.partCount);
+    const MemoryTable& table = work();
+    for (int f = 0; f < dataset_.fieldCount(); ++f) {
+        const FieldType stored = dataset_.fieldDefs()[static_cast<std::size_t>(f)].dataType;
+        routes_.push_back(routeOf(stored, table, f + 1, codecs_.conversionOn()));
+        measuredForms_.push_back(measuredForm(options, f + 1, routes_.back(), stored));
     }
-    if (part.first > 0) dataset.firstFrom(part.first + 1);
+    if (part_.first > 0) dataset_.firstFrom(part_.first + 1);
+}
 
-    while (!dataset.eof() && dataset.recNo() <= part.end) {
-        handOverFullChunk(request, table);
+std::size_t DbaseTableReader::countRecords() const {
+    DbfTable dataset;
+    dataset.setTextPages(dbaseTextPages(options()));
+    dataset.setTableLevel(4);
+    dataset.setTableName(path());
+    dataset.open();
+    if (dataset.fieldCount() == 0) return 0;
+    std::size_t count = 0;
+    for (; !dataset.eof(); dataset.next()) ++count;
+    return count;
+}
+
+// Whether the field's value of the current record cannot give a longer text than the longest
+// the measuring side has met: it is then left empty.
+bool DbaseTableReader::givesNoLonger(int f) const {
+    const MeasuredFields::TextForm form = measuredForms_[static_cast<std::size_t>(f)];
+    if (form == MeasuredFields::TextForm::None) return false;
+    const std::optional<std::size_t> longest = longestTextOf(dataset_, f, form);
+    return longest && *longest <= options().measured->longest(static_cast<std::size_t>(f + 1));
+}
+
+void DbaseTableReader::copyField(int f, MemoryTable& table) {
+    try {
+        copyFieldValue(dataset_, f, routes_[static_cast<std::size_t>(f)], table, f + 1, codecs_, value_, text_);
+    } catch (...) {
+        errors().reportCurrent(datasetSender());
+    }
+}
+
+bool DbaseTableReader::readInto(MemoryTable& table, std::size_t limit) {
+    const PostPendingRecordOnExit postOnExit(table, errors());
+    while (!dataset_.eof() && dataset_.recNo() <= part_.end) {
+        if (table.state() == DataSetState::Insert) table.post();
+        if (limit != 0 && table.recordCount() >= limit) return true;
         table.append();
-        observer.progress(static_cast<std::int32_t>(table.droppedRecordCount() + table.recordCount()));
-        for (int f = 0; f < dataset.fieldCount(); ++f) {
-            if (observer.stopRequested()) return;
+        observer().progress(static_cast<std::int32_t>(recordsRead() + table.recordCount() + 1));
+        for (int f = 0; f < dataset_.fieldCount(); ++f) {
+            if (stopRequested()) return false;
             // A table record started is a memory record, even if all its fields stay empty.
             if (f == 0) table.markModified();
-            if (request.fieldSettled(f + 1)) continue;
-            if (givesNoLonger(request, dataset, f, measuredForms[static_cast<std::size_t>(f)])) continue;
-            try {
-                copyField(dataset, f, routes[static_cast<std::size_t>(f)], table, f + 1, codecs, scratch);
-            } catch (...) {
-                request.errorSink().reportCurrent(datasetSender());
-            }
+            if (options().fieldSettled(f + 1)) continue;
+            if (givesNoLonger(f)) continue;
+            copyField(f, table);
         }
-        dataset.next();
+        dataset_.next();
     }
+    return false;
 }
 
 }  // namespace korvane

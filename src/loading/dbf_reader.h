@@ -1,0 +1,45 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "dbase/dbf_table.h"
+#include "dbase/dbf_values.h"
+#include "loading/load_codecs.h"
+#include "loading/measured_fields.h"
+#include "loading/table_part.h"
+#include "loading/table_reader.h"
+
+namespace korvane {
+
+// The reader of dBase, FoxPro and Clipper tables: every live record, field by field, through
+// DbfTable, whose valueInto gives a value without a variant or a new string.
+class DbaseTableReader : public TableReader {
+public:
+    // Opens the table and its memo file; throws what DbfTable raises.
+    DbaseTableReader(std::string path, const ReadOptions& options);
+
+    std::size_t countRecords() const override;
+
+    // How a field's value goes into its batch field: decided once per read, as it depends
+    // only on the two fields' types and on whether text is converted. Unmatched: the batch
+    // has no such field.
+    enum class FieldRoute { Unmatched, ConvertedString, ConvertedText, RecordBytes, Blob, Integer, LargeInt, Float, Value };
+
+protected:
+    bool readInto(MemoryTable& work, std::size_t limit) override;
+
+private:
+    void copyField(int f, MemoryTable& table);
+    bool givesNoLonger(int f) const;
+
+    DbfTable dataset_;
+    LoadCodecs codecs_;
+    DbfFieldValue value_;
+    std::string text_;
+    std::vector<FieldRoute> routes_;
+    std::vector<MeasuredFields::TextForm> measuredForms_;
+    TablePart part_;
+};
+
+}  // namespace korvane
