@@ -151,6 +151,7 @@ DbaseTableReader::DbaseTableReader(std::string path, const ReadOptions& options)
     setSchema(std::move(schema), dataset_.fieldDefs(), incomingTextPage(TableKind::Dbase, options, 0));
 
     part_ = tablePart(slots, options.part, options.partCount);
+    measuring_ = options.measured != nullptr;
     const MemoryTable& table = work();
     for (int f = 0; f < dataset_.fieldCount(); ++f) {
         const FieldType stored = dataset_.fieldDefs()[static_cast<std::size_t>(f)].dataType;
@@ -181,14 +182,6 @@ bool DbaseTableReader::givesNoLonger(int f) const {
     return longest && *longest <= options().measured->longest(static_cast<std::size_t>(f + 1));
 }
 
-void DbaseTableReader::copyField(int f, MemoryTable& table) {
-    try {
-        copyFieldValue(dataset_, f, routes_[static_cast<std::size_t>(f)], table, f + 1, codecs_, value_, text_);
-    } catch (...) {
-        errors().reportCurrent(datasetSender());
-    }
-}
-
 bool DbaseTableReader::readInto(MemoryTable& table, std::size_t limit) {
     const PostPendingRecordOnExit postOnExit(table, errors());
     while (!dataset_.eof() && dataset_.recNo() <= part_.end) {
@@ -196,13 +189,17 @@ bool DbaseTableReader::readInto(MemoryTable& table, std::size_t limit) {
         if (limit != 0 && table.recordCount() >= limit) return true;
         table.append();
         observer().progress(static_cast<std::int32_t>(recordsRead() + table.recordCount() + 1));
-        for (int f = 0; f < dataset_.fieldCount(); ++f) {
+        const int fieldCount = dataset_.fieldCount();
+        for (int f = 0; f < fieldCount; ++f) {
             if (stopRequested()) return false;
             // A table record started is a memory record, even if all its fields stay empty.
             if (f == 0) table.markModified();
-            if (options().fieldSettled(f + 1)) continue;
-            if (givesNoLonger(f)) continue;
-            copyField(f, table);
+            if (measuring_ && (options().fieldSettled(f + 1) || givesNoLonger(f))) continue;
+            try {
+                copyFieldValue(dataset_, f, routes_[static_cast<std::size_t>(f)], table, f + 1, codecs_, value_, text_);
+            } catch (...) {
+                errors().reportCurrent(datasetSender());
+            }
         }
         dataset_.next();
     }

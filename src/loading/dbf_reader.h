@@ -30,7 +30,6 @@ protected:
     bool readInto(MemoryTable& work, std::size_t limit) override;
 
 private:
-    void copyField(int f, MemoryTable& table);
     bool givesNoLonger(int f) const;
 
     DbfTable dataset_;
@@ -40,6 +39,7 @@ private:
     std::vector<FieldRoute> routes_;
     std::vector<MeasuredFields::TextForm> measuredForms_;
     TablePart part_;
+    bool measuring_ = false;  // a pass that only measures: some values may be left empty
 };
 
 }  // namespace korvane

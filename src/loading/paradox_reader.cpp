@@ -196,6 +196,7 @@ ParadoxTableReader::ParadoxTableReader(std::string path, const ReadOptions& opti
     page_ = static_cast<std::int32_t>(part.first);
     endPage_ = static_cast<std::int32_t>(std::min<std::int64_t>(pages, part.end));
     plain_ = plainCopies(reader_, work());
+    measuring_ = options.measured != nullptr;
     const std::int32_t fieldCount = reader_.fieldDefs().count();
     for (std::int32_t f = 0; f < fieldCount; ++f)
         measuredForms_.push_back(
@@ -231,9 +232,10 @@ bool ParadoxTableReader::readRecord(std::int32_t slot, MemoryTable& table) {
         if (stopRequested()) return false;
         // A table record started is a memory record, even if all its fields stay empty.
         if (f == 0) table.markModified();
-        if (options().fieldSettled(f + 1)) continue;
         const PlainField& plainField = plain_[static_cast<std::size_t>(f)];
-        if (givesNoLonger(options(), measuredForms_[static_cast<std::size_t>(f)], plainField, record, f + 1)) continue;
+        if (measuring_ && (options().fieldSettled(f + 1) ||
+                           givesNoLonger(options(), measuredForms_[static_cast<std::size_t>(f)], plainField, record, f + 1)))
+            continue;
         try {
             if (!copyPlainField(plainField, record, table, f + 1, codecs_))
                 copyField(reader_.records(slot).fields(f), table, f + 1, codecs_);

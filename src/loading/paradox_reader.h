@@ -47,6 +47,7 @@ private:
     std::int32_t endPage_ = 0;
     std::int32_t slot_ = 0;
     bool pageRead_ = false;
+    bool measuring_ = false;  // a pass that only measures: some values may be left empty
     bool started_ = false;
 };
 
