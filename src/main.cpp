@@ -64,7 +64,7 @@ int main(int argc, char* argv[]) {
 
     int exitCode = kExitOk;
     try {
-        exitCode = options.consoleMode ? runConsole(options, runBatch, ConsoleDriver::standard())
+        exitCode = options.consoleMode ? runConsole(options, runBatch, ConsoleDriver::standard(), ConsoleDriver::standardError())
                                        : runWindowMode(argc, argv);
     } catch (const std::exception& e) {
         context->report(ExceptionSender::of(std::string(messages::kApplicationClass)), e);

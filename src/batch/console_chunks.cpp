@@ -154,6 +154,7 @@ LoadRequest ConsoleTableChunks::prepareRequest(MemoryTable& table) const {
         LoadRequest request = prepareLoad(setup_.kind, setup_.tablePath, table);
         request.conversion = setup_.conversion;
         request.chunkRecords = std::max<std::size_t>(setup_.chunkRecords, 1);
+        request.errors = setup_.errors;
         return request;
     } catch (...) {
         throw ChunkedLoadFailure(false, messageOfCurrent());

@@ -111,14 +111,17 @@ TEST(ConsoleMsg, RepeatsNoEscapeWhileTheColourStaysAndNoneWhenNotColouring) {
     EXPECT_EQ(plain.out.str(), "a\n\n");
 }
 
-TEST(ConsoleMsg, QuietPrintsNothingOfAnyCategoryButDirectColourStillApplies) {
+TEST(ConsoleMsg, QuietPrintsNothingButErrorsAndDirectColourStillApplies) {
     ColourTerminal c;
-    ConsoleWriter console(true, c.driver);
+    ColourTerminal errors;
+    ConsoleWriter console(true, c.driver, errors.driver);
     c.driver.setTextColour(colour::green);
-    console.msg("hidden", "error", true);
+    console.msg("hidden", "info", true);
+    console.msg("shown", "error", true);
     console.usage();
     console.footer();
     EXPECT_EQ(c.out.str(), "");
+    EXPECT_EQ(errors.out.str(), "\x1b[31mshown\n");
     EXPECT_EQ(c.driver.textColour(), colour::green);
     c.driver.write("direct");
     EXPECT_EQ(c.out.str(), "\x1b[32mdirect");
