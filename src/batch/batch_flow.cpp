@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <set>
 
 #include "batch/batch_messages.h"
 #include "batch/batch_summary.h"
@@ -10,6 +11,7 @@
 #include "batch/input_tables.h"
 #include "batch/parallel_tables.h"
 #include "batch/run_batch.h"
+#include "batch/staging_cleanup.h"
 #include "batch/stream_export.h"
 #include "batch/table_messages.h"
 #include "batch/table_report.h"
@@ -85,6 +87,20 @@ std::string outputMismatch(OutputKind kind, const std::string& output, std::size
     return {};
 }
 
+// Every folder the exports are staged in is watched for a signal that ends the run, and
+// cleared of what runs that ended before left there.
+void prepareStagingFolders(const std::vector<ExportTarget>& targets) {
+    std::set<std::string> folders;
+    for (const ExportTarget& target : targets) {
+        const std::string folder = extractFileDir(target.file);
+        folders.insert(folder.empty() ? std::string(".") : folder);
+    }
+    for (const std::string& folder : folders) {
+        watchStagingFolder(folder);
+        removeStaleStagingFiles(folder);
+    }
+}
+
 // A mirrored subfolder is made when its first table is converted; a folder that cannot be
 // made shows in that table's export failure.
 void makeFolderOf(const std::string& target) {
@@ -106,6 +122,7 @@ BatchResult runBatch(ConsoleWriter& console, const BatchOptions& options) {
     std::optional<StreamExport> stream;
     if (kind == OutputKind::Stream) stream.emplace(output);
     const std::vector<ExportTarget> targets = targetsOf(listing, kind, output, format, stream ? &*stream : nullptr);
+    prepareStagingFolders(targets);
 
     console.msg(std::string(batch_messages::kExportFormatPrefix) + options.outputFormat, "nocategory", true,
                 colour::yellow);

@@ -84,7 +84,7 @@ inline constexpr const char* kFolderHasOnlySubfolders =
     "the folder holds no .db or .dbf table of its own (-r converts its subfolders)";
 inline constexpr const char* kNoInputReasonSeparator = ": ";
 // A table exported while errors were reported: its path, how many, the first one.
-inline constexpr const char* kTableProblems = "%s: exported with %zu errors reported on the way; the first: %s";
+inline constexpr const char* kTableProblems = "%s: exported with errors (%zu reported); the first: %s";
 
 // Usage errors.
 inline constexpr const char* kUnknownSwitch = "Unknown switch: %s";

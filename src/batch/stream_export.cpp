@@ -11,6 +11,7 @@
 
 #include "batch/batch_messages.h"
 #include "batch/export_targets.h"
+#include "batch/staging_cleanup.h"
 #include "common/exception.h"
 #include "common/file_names.h"
 #include "export/export_messages.h"
@@ -56,9 +57,11 @@ StreamExport::StreamExport(std::string streamPath) : streamPath_(std::move(strea
     if (::mkdtemp(pattern.data()) == nullptr)
         throw Exception(format(batch_messages::kStreamFolderFailed, pattern.c_str(), std::strerror(errno)));
     folder_ = pattern;
+    watchScratchFolder(folder_);
 }
 
 StreamExport::~StreamExport() {
+    forgetScratchFolder(folder_);
     std::error_code ec;
     std::filesystem::remove_all(folder_, ec);
 }

@@ -72,7 +72,7 @@ TEST(BatchOverMixedTables, DamagedTablesAreNamedUnsupportedAndTheOthersExported)
     const ProgramRun run = box.run({"-c", "-e", "-i", tables, "-o", box.path("out"), "-f", "html"});
     // Not every table converted, and blobhead.db was exported with errors.
     EXPECT_EQ(run.exitCode, 3) << run.out << run.err;
-    EXPECT_NE(run.err.find(tables + "/blobhead.db: exported with 1 errors reported on the way; the first: "
+    EXPECT_NE(run.err.find(tables + "/blobhead.db: exported with errors (1 reported); the first: "
                                     "Bad page type in blob header (0x01)"),
               std::string::npos)
         << run.err;
