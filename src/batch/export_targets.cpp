@@ -31,7 +31,8 @@ std::vector<bool> sharedNames(const std::vector<std::string>& names) {
 }  // namespace
 
 OutputKind outputKindOf(const std::string& outputPath) {
-    if (outputPath == kStandardOutputName) return OutputKind::Stream;
+    // Standard output redirected to a file is still no file to replace.
+    if (isStandardOutput(outputPath)) return OutputKind::Stream;
     struct stat info {};
     if (::stat(outputPath.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) return OutputKind::Folder;
     return S_ISREG(info.st_mode) ? OutputKind::File : OutputKind::Stream;

@@ -8,8 +8,9 @@
 namespace korvane {
 
 // Where a batch writes: a folder (one export per table), one file (the export of one table),
-// or a stream: "-" for standard output, or anything that exists and is neither a folder nor
-// a regular file (a device, a FIFO), which is written to as it is and never replaced.
+// or a stream: standard output ("-", /dev/stdout, whatever file it is redirected to), or
+// anything that exists and is neither a folder nor a regular file (a device, a FIFO), which
+// is written to as it is and never replaced.
 enum class OutputKind { Folder, File, Stream };
 OutputKind outputKindOf(const std::string& outputPath);
 

@@ -23,18 +23,29 @@ std::string withDelimiter(std::string folder) {
     return folder;
 }
 
-// A folder's tables: the entries of each mask that are not folders themselves.
-std::vector<std::string> tablesOfFolder(const std::string& folder) {
-    std::vector<FoundFile> found;
-    const unsigned notAFolder = kAttrAnyFile & ~kAttrDirectory;
-    findFiles(found, folder + "*.dbf", notAFolder);
-    findFiles(found, folder + "*.db", notAFolder);
-    std::vector<std::string> tables;
-    for (const FoundFile& file : found) {
-        struct stat info {};
-        // Named entries that stat does not see (a dangling link) were never listed.
-        if (::stat(file.path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode)) tables.push_back(file.path);
+// The entries of a folder whose names match a mask and that are no folders: regular files,
+// and also FIFOs and devices, so that they are refused by name rather than passed over.
+std::vector<std::string> entriesMatching(const std::string& folder, std::string_view mask) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::string name = it->path().filename().string();
+        if (matchesMask(name, mask)) names.push_back(std::move(name));
     }
+    std::sort(names.begin(), names.end());
+    std::vector<std::string> paths;
+    for (const std::string& name : names) {
+        struct stat info {};
+        // An entry stat does not see (a dangling link) names nothing to convert.
+        if (::stat((folder + name).c_str(), &info) == 0 && !S_ISDIR(info.st_mode)) paths.push_back(folder + name);
+    }
+    return paths;
+}
+
+// A folder's tables: its "*.dbf" entries, then its "*.db" entries.
+std::vector<std::string> tablesOfFolder(const std::string& folder) {
+    std::vector<std::string> tables = entriesMatching(folder, "*.dbf");
+    for (std::string& path : entriesMatching(folder, "*.db")) tables.push_back(std::move(path));
     return tables;
 }
 
