@@ -1,11 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
+#include <thread>
+
+extern char** environ;
 
 #include "support/batch_summary_text.h"
 #include "support/files.h"
@@ -269,6 +276,123 @@ TEST_F(BatchEndToEnd, AMissingInputAmongOthersIsNamedAndCounted) {
               std::string::npos)
         << r.out;
     EXPECT_TRUE(fs::exists(file("o/t.csv")));
+}
+
+// The program started and left running; ended by a signal or waited for.
+class RunningProgram {
+public:
+    RunningProgram(const std::vector<std::string>& args, const std::string& directory, const std::string& temporary) {
+        std::vector<std::string> environment;
+        for (char** entry = environ; *entry != nullptr; ++entry) environment.emplace_back(*entry);
+        environment.push_back("TMPDIR=" + temporary);
+        environment.push_back("KORVANE_HOME=" + directory + "/home");
+        std::vector<char*> envp;
+        for (std::string& entry : environment) envp.push_back(entry.data());
+        envp.push_back(nullptr);
+        std::string binary = programPath();
+        std::vector<std::string> copied = args;
+        std::vector<char*> argv{binary.data()};
+        for (std::string& arg : copied) argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        // Standard input a pipe this side holds open: a run without -e waits at its end.
+        int input[2] = {-1, -1};
+        if (::pipe(input) != 0) return;
+        inputEnd_ = input[1];
+        posix_spawn_file_actions_adddup2(&actions, input[0], 0);
+        posix_spawn_file_actions_addclose(&actions, input[1]);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
+        started_ = posix_spawn(&pid_, binary.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0;
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(input[0]);
+    }
+    ~RunningProgram() {
+        if (inputEnd_ >= 0) ::close(inputEnd_);
+        if (started_ && !waited_) {
+            ::kill(pid_, SIGKILL);
+            wait();
+        }
+    }
+    bool started() const { return started_; }
+    pid_t pid() const { return pid_; }
+    // The signal that ended it, or 0 when it exited.
+    int wait() {
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        waited_ = true;
+        return WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    }
+
+private:
+    pid_t pid_ = 0;
+    int inputEnd_ = -1;
+    bool started_ = false;
+    bool waited_ = false;
+};
+
+// Waits (up to a minute, a bound and no measurement) until what is looked for is there.
+bool eventually(const std::function<bool()>& there) {
+    for (int i = 0; i < 6000; ++i) {
+        if (there()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+std::vector<fs::path> entriesOf(const std::string& folder) {
+    std::vector<fs::path> entries;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) entries.push_back(it->path());
+    return entries;
+}
+
+// An export to a FIFO that nobody reads waits at its last step with its scratch folder
+// written: the signals that end a run remove that folder, and the process ends by the signal.
+TEST_F(BatchEndToEnd, AnInterruptedExportToAStreamRemovesItsScratchFolder) {
+    copyTestData(kTable, file("t.dbf"));
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        const std::string temporary = file("tmp" + std::to_string(signal));
+        fs::create_directories(temporary);
+        fs::remove(file("pipe"));
+        ASSERT_EQ(::mkfifo(file("pipe").c_str(), 0644), 0);
+        RunningProgram program({"-c", "-e", "-q", "-i", "t.dbf", "-o", "pipe", "-f", "csv"}, dir.path(), temporary);
+        ASSERT_TRUE(program.started());
+        ASSERT_TRUE(eventually([&] {
+            for (const fs::path& folder : entriesOf(temporary))
+                if (fs::exists(folder / "t.csv")) return true;
+            return false;
+        }));
+        ::kill(program.pid(), signal);
+        EXPECT_EQ(program.wait(), signal);
+        EXPECT_TRUE(entriesOf(temporary).empty());
+    }
+}
+
+// A run without -e waits for Enter at its end, its output folder still watched: the signals
+// that end a run remove the run's staging files there, and only those.
+TEST_F(BatchEndToEnd, AnInterruptedRunRemovesItsStagingFilesFromTheOutputFolder) {
+    copyTestData(kTable, file("in/a.dbf"));
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        fs::remove_all(file("o"));
+        RunningProgram program({"-c", "-q", "-i", "in", "-o", "o", "-f", "csv"}, dir.path(), dir.path());
+        ASSERT_TRUE(program.started());
+        ASSERT_TRUE(eventually([&] { return fs::exists(file("o/a.csv")); }));
+        // As an export to the folder leaves one while it is written.
+        const std::string own = file("o/.korvane-" + std::to_string(program.pid()) + "-99.part");
+        const std::string other = file("o/.korvane-" + std::to_string(::getpid()) + "-99.part");
+        writeFile(own, "partial");
+        writeFile(other, "partial");
+        ::kill(program.pid(), signal);
+        EXPECT_EQ(program.wait(), signal);
+        EXPECT_FALSE(fs::exists(own));
+        EXPECT_TRUE(fs::exists(other)) << "another process's staging file stays";
+        EXPECT_TRUE(fs::exists(file("o/a.csv")));
+    }
 }
 
 }  // namespace
