@@ -40,8 +40,6 @@ inline constexpr UsageLine kUsage[] = {
 // Closing lines.
 inline constexpr std::string_view kFooterSupport = "Please support us by linking ";
 inline constexpr std::string_view kFooterOr = " or ";
-inline constexpr std::string_view kMakerSite = "https://github.com/korvane/korvane";
-inline constexpr std::string_view kDevelopmentPage = "https://github.com/korvane/korvane/issues";
 
 // Console run errors.
 inline constexpr std::string_view kNoOutput =

@@ -1,5 +1,6 @@
 #include "batch/console_writer.h"
 
+#include "app/web_addresses.h"
 #include "batch/batch_messages.h"
 #include "batch/usage_line.h"
 
@@ -52,10 +53,14 @@ void ConsoleWriter::usageAsError() {
 void ConsoleWriter::footer() {
     msg("", "default", true);
     msg("", "default", true);
+    // The project's addresses are a build setting; a build without them links to nothing.
+    const WebAddresses addresses = webAddresses();
+    if (addresses.site.empty()) return;
     msg(batch_messages::kFooterSupport, "nocategory", false, colour::brightGreen);
-    msg(batch_messages::kMakerSite, "nocategory", false, colour::brightWhite);
+    msg(addresses.site, "nocategory", false, colour::brightWhite);
+    if (addresses.developmentPage.empty()) return;
     msg(batch_messages::kFooterOr, "default", false);
-    msg(batch_messages::kDevelopmentPage, "nocategory", false, colour::brightWhite);
+    msg(addresses.developmentPage, "nocategory", false, colour::brightWhite);
 }
 
 }  // namespace korvane

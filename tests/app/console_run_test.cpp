@@ -5,6 +5,7 @@
 
 #include "batch/console_run.h"
 #include "batch/console_writer.h"
+#include "support/closing_lines.h"
 #include "support/files.h"
 #include "support/scoped_process_context.h"
 #include "support/temp_dir.h"
@@ -36,7 +37,7 @@ TEST(RunConsole, AnEscapingExceptionIsLoggedPrintedWithUsageAndGivesExitCodeTwo)
     });
     EXPECT_EQ(result.exitCode, kExitException);
     EXPECT_NE(result.output.find("\nDisk on fire\n\nUsage: korvane"), std::string::npos) << result.output;
-    EXPECT_NE(result.output.find("Please support us by linking "), std::string::npos);
+    EXPECT_NE(result.output.find(closingLines()), std::string::npos);
     // The log was written to, so the last line names it.
     const std::string last = "\nDetails are in the exception log " + scoped.get().exceptionLog + "\n";
     ASSERT_GE(result.output.size(), last.size());

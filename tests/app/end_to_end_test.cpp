@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "support/closing_lines.h"
 #include "support/files.h"
 #include "support/program_run.h"
 #include "support/temp_dir.h"
@@ -41,9 +42,7 @@ const std::string kUsage =
     "  -i    input directory/file               -o    output directory/file\n"
     "  -f    output format; html=default        -j    tables at once; 0=one per core\n"
     "  -s    source code page, name or number   -d    detect unstated code pages\n";
-const std::string kFooter =
-    "\n\nPlease support us by linking https://github.com/korvane/korvane or "
-    "https://github.com/korvane/korvane/issues\n";
+const std::string kFooter = closingLinesEnded();
 const std::string kNoOutput = "No OUTPUT has been specified, or the output directory cannot be created\n";
 
 TEST(EndToEnd, ConsoleSwitchAloneReportsTheMissingOutputAndWaitsUntilEndOfInput) {

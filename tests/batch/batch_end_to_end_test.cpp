@@ -15,6 +15,7 @@
 extern char** environ;
 
 #include "support/batch_summary_text.h"
+#include "support/closing_lines.h"
 #include "support/files.h"
 #include "support/program_run.h"
 #include "support/temp_dir.h"
@@ -103,7 +104,7 @@ TEST_F(BatchEndToEnd, ACleanRunGainsOnlyTheSummaryAndEndsWithZero) {
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.err, "");
     EXPECT_NE(withSecondsMasked(r.out).find("export done\n\nTables: 1 converted (0 with errors), 0 refused, "
-                                            "0 not exported; 77 records; <t> s\n\n\nPlease support us"),
+                                            "0 not exported; 77 records; <t> s\n" + closingLines()),
               std::string::npos)
         << r.out;
 }

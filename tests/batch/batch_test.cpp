@@ -10,6 +10,7 @@
 #include "dbase/dbf_table.h"
 #include "loading/memory_table.h"
 #include "support/batch_summary_text.h"
+#include "support/closing_lines.h"
 #include "support/files.h"
 #include "support/program_run.h"
 #include "support/temp_dir.h"
@@ -86,7 +87,7 @@ TEST_F(BatchDirectory, DbaseTablesComeFirstAndADamagedTableIsReportedAndSkipped)
                                in.file("d.dbf") + "\n" + in.file("d.dbf") + " Unsupported database file. ",
                                in.file("b.db") + "\n", "loading done\n", out.file("b.html") + "\n", "export done\n\n",
                                "Tables: 3 converted (0 with errors), 1 refused, 0 not exported; ",
-                               "Please support us by linking ",
+                               closingLines(),
                            });
     EXPECT_EQ(countOf(run.out, "loading done"), 3u);
     EXPECT_EQ(countOf(run.out, "Export Error."), 0u);
@@ -187,7 +188,7 @@ TEST(Batch, AFileOfAnotherKindIsRefusedWithItsReason) {
                             dir.file("notes.txt") +
                                 " Unsupported database file. Its name ends neither in .db (Paradox) nor in .dbf (dBase).\n",
                             "Tables: 0 converted (0 with errors), 1 refused, 0 not exported; 0 records; ",
-                            "Please support us"});
+                            closingLines()});
     EXPECT_EQ(run.out.find("loading done"), std::string::npos);
 }
 
