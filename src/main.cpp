@@ -11,6 +11,7 @@
 #include "batch/console_driver.h"
 #include "batch/console_run.h"
 #include "batch/run_batch.h"
+#include "batch/staging_cleanup.h"
 
 #if defined(KORVANE_HAS_VIEWER) && __has_include("viewer/window_start.h")
 #include "viewer/window_start.h"
@@ -48,6 +49,8 @@ int main(int argc, char* argv[]) {
     // A console that goes away (a pipe into head, say) must not end the conversions: writes
     // then fail with EPIPE and the console driver carries on without its output.
     if (options.consoleMode) std::signal(SIGPIPE, SIG_IGN);
+    // Before any thread starts: an interrupted run removes its staging files first.
+    if (options.consoleMode) installStagingCleanup();
 
     // Nothing can be printed through the console writer before the settings object exists,
     // so a failure here goes to standard error.
@@ -64,7 +67,7 @@ int main(int argc, char* argv[]) {
 
     int exitCode = kExitOk;
     try {
-        exitCode = options.consoleMode ? runConsole(options, runBatch, ConsoleDriver::standard())
+        exitCode = options.consoleMode ? runConsole(options, runBatch, ConsoleDriver::standard(), ConsoleDriver::standardError())
                                        : runWindowMode(argc, argv);
     } catch (const std::exception& e) {
         context->report(ExceptionSender::of(std::string(messages::kApplicationClass)), e);

@@ -130,6 +130,7 @@ void ProcessContext::report(const ExceptionSender& sender, std::string_view mess
         }
         writeAll(fd, logIsEmpty(fd) ? exceptionLogHeader(now) + line : line);
         ::close(fd);  // also releases the lock
+        entriesWritten_.fetch_add(1, std::memory_order_relaxed);
     } catch (...) {
         // Logging must never become a second failure; the entry is lost.
     }

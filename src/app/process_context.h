@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <cstddef>
 #include <ctime>
 #include <exception>
 #include <mutex>
@@ -42,8 +44,13 @@ public:
     void report(const ExceptionSender& sender, std::string_view message) noexcept override;
     using ErrorSink::report;
 
+    // Entries this process has appended to the log so far (a run names the log when it
+    // has written to it).
+    std::size_t entriesWritten() const { return entriesWritten_.load(std::memory_order_relaxed); }
+
 private:
     std::mutex logMutex_;
+    std::atomic<std::size_t> entriesWritten_{0};
 };
 
 // The process-wide instance. The entry installs its own; when none is installed, the first

@@ -8,7 +8,7 @@
 namespace korvane {
 namespace {
 
-enum class Switch { Console, Help, License, Version, Quiet, Exit, Input, Output, Format, Jobs, SourceCodePage, Detect };
+enum class Switch { Console, Help, License, Version, Quiet, Exit, Input, Output, Format, Jobs, SourceCodePage, Detect, Recursive };
 
 struct SwitchForms {
     Switch which;
@@ -17,7 +17,7 @@ struct SwitchForms {
 };
 
 // In the order arguments are tested; the first match wins.
-constexpr std::array<SwitchForms, 12> kSwitches{{
+constexpr std::array<SwitchForms, 13> kSwitches{{
     {Switch::Console, "console", "c"},
     {Switch::Help, "help", "h"},
     {Switch::License, "license", "l"},
@@ -30,6 +30,7 @@ constexpr std::array<SwitchForms, 12> kSwitches{{
     {Switch::Jobs, "jobs", "j"},
     {Switch::SourceCodePage, "source-codepage", "s"},
     {Switch::Detect, "detect", "d"},
+    {Switch::Recursive, "recursive", "r"},
 }};
 
 // "/x" and "-x" for both names, and "--name" as Linux users type it.
@@ -65,7 +66,18 @@ bool matchSwitch(const std::string& arg, Switch& which) {
     return false;
 }
 
-void apply(Switch which, const std::string& nextValue, RunOptions& options) {
+bool takesValue(Switch which) {
+    switch (which) {
+        case Switch::Input:
+        case Switch::Output:
+        case Switch::Format:
+        case Switch::Jobs:
+        case Switch::SourceCodePage: return true;
+        default: return false;
+    }
+}
+
+void applyFlag(Switch which, RunOptions& options) {
     switch (which) {
         case Switch::Console: options.consoleMode = true; break;
         case Switch::Help: options.showHelp = true; break;
@@ -73,25 +85,57 @@ void apply(Switch which, const std::string& nextValue, RunOptions& options) {
         case Switch::Version: options.showVersion = true; break;
         case Switch::Quiet: options.quiet = true; break;
         case Switch::Exit: options.exitOnFinish = true; break;
-        case Switch::Input: options.inputPath = nextValue; break;
-        case Switch::Output: options.outputPath = nextValue; break;
-        case Switch::Format: options.outputFormat = asciiLowerCase(nextValue); break;
-        case Switch::Jobs: options.jobs = jobsValue(nextValue); break;
-        case Switch::SourceCodePage: options.sourceCodePage = nextValue; break;
         case Switch::Detect: options.detectCodePages = true; break;
+        case Switch::Recursive: options.recursive = true; break;
+        default: break;
+    }
+}
+
+// value is empty when the switch is last or followed by another switch.
+void applyValue(Switch which, const std::string& value, bool given, RunOptions& options) {
+    switch (which) {
+        case Switch::Input:
+            if (given) options.inputPaths.push_back(value);
+            break;
+        case Switch::Output: options.outputPath = value; break;
+        case Switch::Format: options.outputFormat = asciiLowerCase(value); break;
+        case Switch::Jobs: options.jobs = jobsValue(value); break;
+        case Switch::SourceCodePage: options.sourceCodePage = value; break;
+        default: break;
     }
 }
 
 }  // namespace
 
+bool looksLikeSwitch(const std::string& argument) { return argument.size() > 1 && argument.front() == '-'; }
+
 RunOptions parseRunOptions(const std::vector<std::string>& args) {
     RunOptions options;
-    static const std::string kNoValue;
+    bool takingInputs = false;
     for (std::size_t i = 1; i < args.size(); ++i) {
         Switch which;
-        if (!matchSwitch(args[i], which)) continue;
-        // The value is only looked at, not consumed: it is tested as a switch in its turn.
-        apply(which, i + 1 < args.size() ? args[i + 1] : kNoValue, options);
+        if (!matchSwitch(args[i], which)) {
+            // Names after -i's first one are more inputs (a shell's "-i *.dbf"); anything
+            // else is kept for the console run to refuse.
+            if (takingInputs && !looksLikeSwitch(args[i])) {
+                options.inputPaths.push_back(args[i]);
+                continue;
+            }
+            options.strayArguments.push_back(args[i]);
+            takingInputs = false;
+            continue;
+        }
+        takingInputs = false;
+        if (!takesValue(which)) {
+            applyFlag(which, options);
+            continue;
+        }
+        Switch next;
+        const bool given = i + 1 < args.size() && !matchSwitch(args[i + 1], next);
+        static const std::string kNoValue;
+        applyValue(which, given ? args[i + 1] : kNoValue, given, options);
+        if (given) ++i;
+        takingInputs = which == Switch::Input && given;
     }
     return options;
 }

@@ -16,7 +16,9 @@ struct RunOptions {
     bool showVersion = false;
     bool quiet = false;
     bool exitOnFinish = false;
-    std::string inputPath;           // as typed
+    // Table files and folders, as typed: -i takes every argument after it up to the next
+    // switch, and a repeated -i adds its own.
+    std::vector<std::string> inputPaths;
     std::string outputPath;          // as typed
     std::string outputFormat = "html";  // lower-cased
     // Tables converted at once: 1 one after another, 0 one per core, kInvalidJobs for a value
@@ -24,15 +26,24 @@ struct RunOptions {
     int jobs = 1;
     std::string sourceCodePage;      // as typed: the code page every table is read in; empty for each table's own
     bool detectCodePages = false;    // detect the code page of tables whose header names none
+    bool recursive = false;          // folders of the input are converted with their subfolders
+    // Arguments that are no switch and no switch's value, in their order: a console run
+    // refuses to guess what they meant (the window takes its first argument as a table).
+    std::vector<std::string> strayArguments;
 
     bool operator==(const RunOptions&) const = default;
 };
 
 // Every argument is compared whole, ASCII letters lower-cased ("/?" and "-?" as typed),
-// against "/x", "-x" and "--x" forms; the first match wins and unknown arguments are
-// ignored. A value switch takes the next argument as its value without consuming it.
-// args[0] is the program path and is not examined.
+// against "/x", "-x" and "--x" forms. A value switch takes the next argument as its value
+// unless that argument is itself a switch, which then acts as one and leaves the value
+// empty; -i goes on taking arguments until the next switch. A switch given twice keeps its
+// last value, except -i, whose values add up. args[0] is the program path and is not examined.
 RunOptions parseRunOptions(const std::vector<std::string>& args);
 RunOptions parseRunOptions(int argc, const char* const argv[]);
+
+// Whether an argument that matches no switch looks like one ("-x", "--format=csv"), as
+// opposed to a stray word or path.
+bool looksLikeSwitch(const std::string& argument);
 
 }  // namespace korvane

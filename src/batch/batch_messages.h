@@ -40,14 +40,10 @@ inline constexpr UsageLine kUsage[] = {
 // Closing lines.
 inline constexpr std::string_view kFooterSupport = "Please support us by linking ";
 inline constexpr std::string_view kFooterOr = " or ";
-inline constexpr std::string_view kMakerSite = "https://github.com/korvane/korvane";
-inline constexpr std::string_view kDevelopmentPage = "https://github.com/korvane/korvane/issues";
 
 // Console run errors.
 inline constexpr std::string_view kNoOutput =
     "No OUTPUT has been specified, or the output directory cannot be created";
-inline constexpr std::string_view kNoFormat =
-    " No OUTPUT format has been specified. Default output format: text";
 inline constexpr std::string_view kNoInput = "No INPUT has been specified";
 inline constexpr std::string_view kBadJobs = "The number of jobs must be a whole number from 0 to 256";
 // The value of -s / --source-codepage names no codec of the list.
@@ -74,5 +70,38 @@ inline constexpr std::string_view kExportDone = "export done";
 // Appended to the table path.
 inline constexpr std::string_view kUnsupportedDatabaseFile = " Unsupported database file.";
 inline constexpr std::string_view kExportError = " Export Error.";
+
+// Reasons given after those lines and after kNoInput.
+inline constexpr const char* kNotARegularFile = "It is not a regular file.";
+inline constexpr const char* kNotATable = "Its name ends neither in .db (Paradox) nor in .dbf (dBase).";
+// An input that gave no table: the path as typed, then why.
+inline constexpr const char* kInputGaveNothing = "%s: %s";
+inline constexpr const char* kEmptyInput = "an empty input path";
+inline constexpr const char* kFolderHasNoTable = "the folder holds no .db or .dbf table";
+inline constexpr const char* kFolderHasOnlySubfolders =
+    "the folder holds no .db or .dbf table of its own (-r converts its subfolders)";
+inline constexpr const char* kNoInputReasonSeparator = ": ";
+// A table exported while errors were reported: its path, how many, the first one.
+inline constexpr const char* kTableProblems = "%s: exported with errors (%zu reported); the first: %s";
+
+// Usage errors.
+inline constexpr const char* kUnknownSwitch = "Unknown switch: %s";
+inline constexpr const char* kStrayArgument = "Unexpected argument: %s (only -i takes several values)";
+inline constexpr const char* kUnknownFormat = "Unknown OUTPUT format: %s (one of %s)";
+inline constexpr std::string_view kFormatMissing = "No OUTPUT format has been specified after -f";
+inline constexpr const char* kOneFileManyTables =
+    "The output %s is one file, but the input holds %zu tables: name a folder for them";
+inline constexpr const char* kStreamFormats = "Only %s can be written to %s; %s cannot";
+
+// The temporary folder an export for a stream is written into first.
+inline constexpr std::string_view kStreamFolderPrefix = "korvane-stream-";
+inline constexpr const char* kStreamFolderFailed = "Can't create the temporary folder %s: %s";
+
+// The closing summary of a batch: tables converted (of them with errors), refused, not
+// exported; records; seconds.
+inline constexpr const char* kSummary =
+    "Tables: %zu converted (%zu with errors), %zu refused, %zu not exported; %llu records; %.2f s";
+// The last line of a run that wrote to the exception log.
+inline constexpr const char* kSeeExceptionLog = "Details are in the exception log %s";
 
 }  // namespace korvane::batch_messages

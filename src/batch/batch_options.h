@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "encoding/codec_kind.h"
 
@@ -9,12 +10,14 @@ namespace korvane {
 
 // What a batch conversion is asked to do, as the console run hands it over.
 struct BatchOptions {
-    std::string inputPath;
+    std::vector<std::string> inputPaths;  // table files and folders
     std::string outputPath;
     std::string outputFormat = "text";
     bool quiet = false;
     // Tables converted at once (at least 1; the console run resolves "one per core").
     int jobs = 1;
+    // The folders of the input are converted with their subfolders, mirrored under the output.
+    bool recursive = false;
     // The codec every table is read in, whatever its header says; None: each table's own.
     CodecKind sourceCodec = CodecKind::None;
     // Read a table whose header names no code page in the one its text shows.
@@ -32,6 +35,19 @@ struct BatchOptions {
     // while it is read in and written out: 65,536 made every conversion slower.
     static constexpr std::size_t kChunkRecords = 8192;
     static constexpr std::size_t kMaxSurveyParts = 4;
+};
+
+// How a batch ended, as the console run turns it into the exit code.
+enum class BatchEnd {
+    NoInput,       // no table was found; message says what each input was
+    UsageError,    // the command asks for something it cannot do; message says what
+    Clean,         // every table was converted and nothing was reported
+    TablesFailed,  // a table was refused, not exported or exported with errors, or an input named nothing
+};
+
+struct BatchResult {
+    BatchEnd end = BatchEnd::Clean;
+    std::string message;  // NoInput: why each input gave nothing; UsageError: the error
 };
 
 }  // namespace korvane

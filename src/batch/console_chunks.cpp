@@ -121,6 +121,7 @@ ReadOptions ConsoleTableChunks::readOptions() const {
     options.conversion = setup_.conversion;
     options.hostPages = setup_.hostPages;
     options.batchRecords = std::max<std::size_t>(setup_.chunkRecords, 1);
+    options.errors = setup_.errors;
     return options;
 }
 

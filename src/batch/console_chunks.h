@@ -21,6 +21,7 @@ struct ChunkedLoadSetup {
     std::size_t chunkRecords = 0;  // records held at a time (at least 1)
     bool quiet = false;
     std::size_t surveyParts = 1;   // parts a survey reads at once (at least 1)
+    ErrorSink* errors = nullptr;   // where the load proper reports; null: ErrorSink::current()
 };
 
 // Raised by a pass over the chunks whose load failed. shown: the pass was the load proper,

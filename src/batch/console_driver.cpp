@@ -43,6 +43,12 @@ ConsoleDriver& ConsoleDriver::standard() {
     return driver;
 }
 
+ConsoleDriver& ConsoleDriver::standardError() {
+    static ConsoleDriver driver(std::cerr, isatty(STDERR_FILENO) == 1,
+                                isatty(STDERR_FILENO) == 1 && !noColourRequested());
+    return driver;
+}
+
 void ConsoleDriver::markOutputFailed(int errorNumber) {
     if (failed_) return;
     failed_ = true;

@@ -30,6 +30,8 @@ public:
 
     // Standard output; terminal and colour decided from isatty and NO_COLOR.
     static ConsoleDriver& standard();
+    // Standard error, decided the same way: where the run's errors go.
+    static ConsoleDriver& standardError();
 
     // Start and end of a console run: open takes the current colour as the one to restore,
     // close restores the terminal's colour and ends a row left open.

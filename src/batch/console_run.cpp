@@ -13,6 +13,7 @@
 #include "common/common_messages.h"
 #include "common/exception.h"
 #include "encoding/code_page_numbers.h"
+#include "batch/export_targets.h"
 #include "export/export_formats.h"
 
 #ifndef KORVANE_SHARE_DIR
@@ -32,12 +33,28 @@ void printBanner(ConsoleWriter& console, const ProcessContext& g) {
     console.msg("", "default", true, colour::green);
 }
 
-// Every failure of the run ends the same way: the error, an empty line, usage, closing lines.
+// Every failure of the run ends the same way: the error, an empty line and the usage among
+// the errors, then the closing lines.
 void printFailure(ConsoleWriter& console, std::string_view message) {
     console.msg(message, "error", true, colour::green);
     console.msg("", "error", true);
-    console.usage();
+    console.usageAsError();
     console.footer();
+}
+
+// The first argument of the command line that is no switch or value, as an error.
+std::string strayArgumentError(const std::string& argument) {
+    return korvane::format(looksLikeSwitch(argument) ? batch_messages::kUnknownSwitch : batch_messages::kStrayArgument,
+                           argument.c_str());
+}
+
+std::string formatNames() {
+    std::string names;
+    for (const ExportFormatInfo& format : exportFormats()) {
+        if (!names.empty()) names += ", ";
+        names += format.name;
+    }
+    return names;
 }
 
 int showHelp(ConsoleWriter& console) {
@@ -74,9 +91,10 @@ int showVersion(ConsoleWriter& console, const ProcessContext& g) {
     return kExitOk;
 }
 
-// Usable: an existing file or directory, or a directory that can be created now.
+// Usable: an existing file or directory, a stream, or a directory that can be created now.
 bool prepareOutput(const std::string& outputPath) {
     if (outputPath.empty()) return false;
+    if (outputKindOf(outputPath) == OutputKind::Stream) return true;
     std::error_code ec;
     if (fs::exists(outputPath, ec)) return true;
     fs::create_directories(outputPath, ec);
@@ -93,16 +111,21 @@ int runBatchSteps(ConsoleWriter& console, const RunOptions& options, const Batch
         printFailure(console, batch_messages::kNoOutput);
         return kExitNoInputOrOutput;
     }
-    std::string format = options.outputFormat;
+    const std::string& format = options.outputFormat;
+    if (format.empty()) {
+        printFailure(console, batch_messages::kFormatMissing);
+        return kExitNoInputOrOutput;
+    }
     if (!findExportFormat(format)) {
-        console.msg(batch_messages::kNoFormat, "error", true, colour::green);
-        format = "text";
+        printFailure(console, korvane::format(batch_messages::kUnknownFormat, format.c_str(), formatNames().c_str()));
+        return kExitNoInputOrOutput;
     }
     if (options.jobs == kInvalidJobs) {
         printFailure(console, batch_messages::kBadJobs);
         return kExitNoInputOrOutput;
     }
-    BatchOptions batch{options.inputPath, options.outputPath, format, options.quiet, jobsToRun(options.jobs)};
+    BatchOptions batch{options.inputPaths, options.outputPath, format, options.quiet, jobsToRun(options.jobs),
+                       options.recursive};
     if (!options.sourceCodePage.empty()) {
         const std::optional<CodecKind> source = codecKindOfUserName(options.sourceCodePage);
         if (!source) {
@@ -112,9 +135,17 @@ int runBatchSteps(ConsoleWriter& console, const RunOptions& options, const Batch
         batch.sourceCodec = *source;
     }
     batch.detectCodePages = options.detectCodePages;
-    if (!runBatch(console, batch)) {
-        printFailure(console, batch_messages::kNoInput);
-        return kExitNoInputOrOutput;
+    const BatchResult result = runBatch(console, batch);
+    switch (result.end) {
+        case BatchEnd::NoInput: {
+            std::string message(batch_messages::kNoInput);
+            if (!result.message.empty()) message += batch_messages::kNoInputReasonSeparator + result.message;
+            printFailure(console, message);
+            return kExitNoInputOrOutput;
+        }
+        case BatchEnd::UsageError: printFailure(console, result.message); return kExitNoInputOrOutput;
+        case BatchEnd::Clean: return kExitOk;
+        case BatchEnd::TablesFailed: return kExitTablesFailed;
     }
     return kExitOk;
 }
@@ -122,6 +153,10 @@ int runBatchSteps(ConsoleWriter& console, const RunOptions& options, const Batch
 int performRun(const RunOptions& options, const BatchRunner& runBatch, const ProcessContext& g, ConsoleWriter& console) {
     console.driver().setTextColour(colour::green);
     printBanner(console, g);
+    if (!options.strayArguments.empty()) {
+        printFailure(console, strayArgumentError(options.strayArguments.front()));
+        return kExitNoInputOrOutput;
+    }
     if (options.showHelp) return showHelp(console);
     if (options.showLicense) return showLicense(console, g);
     if (options.showVersion) return showVersion(console, g);
@@ -154,12 +189,17 @@ std::string findLicenseFile(const std::string& appDir) {
     return {};
 }
 
-int runConsole(const RunOptions& options, const BatchRunner& runBatch, ConsoleDriver& driver) {
-    driver.open();
+int runConsole(const RunOptions& options, const BatchRunner& runBatch, ConsoleDriver& driver,
+               ConsoleDriver& errorDriver) {
+    // An export written to standard output must be all that goes there.
+    ConsoleDriver& lines = isStandardOutput(options.outputPath) ? errorDriver : driver;
+    lines.open();
+    if (&errorDriver != &lines) errorDriver.open();
     int exitCode = kExitOk;
     {
         ProcessContext& g = processContext();
-        ConsoleWriter console(options.quiet, driver);
+        const std::size_t loggedBefore = g.entriesWritten();
+        ConsoleWriter console(options.quiet, lines, errorDriver);
         try {
             exitCode = performRun(options, runBatch, g, console);
         } catch (...) {
@@ -167,11 +207,18 @@ int runConsole(const RunOptions& options, const BatchRunner& runBatch, ConsoleDr
             printFailure(console, messageOf(std::current_exception()));
             exitCode = kExitException;
         }
+        if (g.entriesWritten() != loggedBefore)
+            console.msg(korvane::format(batch_messages::kSeeExceptionLog, g.exceptionLog.c_str()), "error", true);
     }
-    if (!options.exitOnFinish) waitForEnter(driver);
-    driver.close();
+    if (!options.exitOnFinish) waitForEnter(lines);
+    lines.close();
+    if (&errorDriver != &lines) errorDriver.close();
     // The conversions are done; a console that could not be written to is still an error.
-    return driver.outputFailed() ? kExitException : exitCode;
+    return lines.outputFailed() || errorDriver.outputFailed() ? kExitException : exitCode;
+}
+
+int runConsole(const RunOptions& options, const BatchRunner& runBatch, ConsoleDriver& driver) {
+    return runConsole(options, runBatch, driver, driver);
 }
 
 }  // namespace korvane

@@ -17,15 +17,16 @@ namespace {
 // The console text of one table, filled by a worker and printed by the caller's thread.
 struct CaughtOutput {
     std::string text;
+    std::string errors;
     std::exception_ptr failure;
     bool done = false;
 };
 
 class TableScheduler {
 public:
-    TableScheduler(ConsoleWriter& console, const std::vector<std::string>& tables,
+    TableScheduler(ConsoleWriter& console, std::size_t tableCount,
                    const std::vector<std::vector<std::size_t>>& groups, const TableJob& job)
-        : console_(console), tables_(tables), groups_(groups), job_(job), outputs_(tables.size()) {}
+        : console_(console), groups_(groups), job_(job), outputs_(tableCount) {}
 
     void run(int jobs) {
         const std::size_t workers = std::min<std::size_t>(static_cast<std::size_t>(std::max(jobs, 1)), groups_.size());
@@ -56,19 +57,24 @@ private:
 
     void convert(std::size_t index) {
         std::ostringstream text;
+        std::ostringstream errors;
         // Not a terminal: a progress line is caught as its final state, as in a log file.
         ConsoleDriver driver(text, false, console_.driver().usesColour());
+        ConsoleDriver errorDriver(errors, false, console_.errorDriver().usesColour());
         driver.open();
         driver.setTextColour(console_.driver().textColour());
-        ConsoleWriter writer(console_.quiet, driver);
+        errorDriver.open();
+        ConsoleWriter writer = console_.errorsApart() ? ConsoleWriter(console_.quiet, driver, errorDriver)
+                                                      : ConsoleWriter(console_.quiet, driver);
         CaughtOutput output;
         try {
-            job_(writer, tables_[index]);
+            job_(writer, index);
         } catch (...) {
             output.failure = std::current_exception();
             stopping_ = true;
         }
         output.text = std::move(text).str();
+        output.errors = std::move(errors).str();
         finish(index, std::move(output));
     }
 
@@ -87,16 +93,17 @@ private:
             std::unique_lock lock(mutex_);
             ready_.wait(lock, [&] { return output.done; });
             const std::string text = std::move(output.text);
+            const std::string errors = std::move(output.errors);
             const std::exception_ptr failure = output.failure;
             lock.unlock();
             console_.driver().writeCaught(text);
+            console_.errorDriver().writeCaught(errors);
             if (failure) return failure;
         }
         return nullptr;
     }
 
     ConsoleWriter& console_;
-    const std::vector<std::string>& tables_;
     const std::vector<std::vector<std::size_t>>& groups_;
     const TableJob& job_;
     std::vector<CaughtOutput> outputs_;
@@ -108,9 +115,9 @@ private:
 
 }  // namespace
 
-void runTablesInParallel(ConsoleWriter& console, const std::vector<std::string>& tables,
+void runTablesInParallel(ConsoleWriter& console, std::size_t tableCount,
                          const std::vector<std::vector<std::size_t>>& groups, int jobs, const TableJob& job) {
-    TableScheduler(console, tables, groups, job).run(jobs);
+    TableScheduler(console, tableCount, groups, job).run(jobs);
 }
 
 std::vector<std::vector<std::size_t>> groupByKey(const std::vector<std::string>& keys) {

@@ -10,11 +10,13 @@
 #include "app/find_files.h"
 #include "app/process_context.h"
 #include "batch/batch_messages.h"
-#include "batch/parallel_tables.h"
 #include "batch/console_chunks.h"
 #include "batch/console_load.h"
 #include "batch/console_writer.h"
 #include "batch/deferred_errors.h"
+#include "batch/input_tables.h"
+#include "batch/table_messages.h"
+#include "batch/table_report.h"
 #include "common/file_names.h"
 #include "common/host_codepage.h"
 #include "encoding/codec_aliases.h"
@@ -81,11 +83,13 @@ GridExportSettings exportSettings(const ExportFormatInfo& format, const std::str
     return settings;
 }
 
-void reportExportError(ConsoleWriter& console, const std::string& tablePath) {
-    // The console shows the table; the log keeps the reason.
+// For use inside a catch block.
+void reportExportError(ConsoleWriter& console, const std::string& tablePath, const std::string& target,
+                       TableReport& report) {
+    // The log keeps the reason, the console shows it too.
     processContext().reportCurrent(
         ExceptionSender::of(batch_messages::kConsoleSender, batch_messages::kExportTableSenderName));
-    console.msg(tablePath + std::string(batch_messages::kExportError), "error", true);
+    showExportFailure(console, tablePath, target, report, currentExceptionMessage());
 }
 
 void closeTable(ConsoleWriter& console) {
@@ -95,12 +99,13 @@ void closeTable(ConsoleWriter& console) {
 
 // Reads a whole table with the console load; throws whatever the reader raises.
 std::unique_ptr<MemoryTable> loadTable(ConsoleWriter& console, TableKind kind, const std::string& tablePath,
-                                       const BatchOptions& options) {
+                                       const BatchOptions& options, TableReport& report) {
     ConsoleLoad load(options.quiet, console.driver());
     ReadOptions readOptions;
     readOptions.conversion = batchConversion(options, kind, tablePath);
     readOptions.hostPages = hostCodePages();
     readOptions.batchRecords = 0;
+    readOptions.errors = &report;
     readOptions.observer = &load;
     const std::unique_ptr<TableReader> reader = openTable(tablePath, readOptions);
     auto memTable = std::make_unique<MemoryTable>();
@@ -113,25 +118,27 @@ std::unique_ptr<MemoryTable> loadTable(ConsoleWriter& console, TableKind kind, c
 
 // One table loaded whole, then exported. Everything made for it is released on return.
 void convertWhole(ConsoleWriter& console, const std::string& tablePath, TableKind kind,
-                  const std::string& outputPath, const BatchOptions& options) {
+                  const ExportTarget& target, const BatchOptions& options, TableReport& report) {
     std::unique_ptr<MemoryTable> memTable;
     try {
-        memTable = loadTable(console, kind, tablePath, options);
+        memTable = loadTable(console, kind, tablePath, options, report);
     } catch (...) {
-        console.msg(tablePath + std::string(batch_messages::kUnsupportedDatabaseFile), "error", true);
+        showRefusal(console, tablePath, report, currentExceptionMessage());
         return;
     }
+    report.setRecords(memTable->recordCount());
     console.msg(batch_messages::kLoadingDone, "complete", true);
-    exportTable(console, *memTable, options.outputFormat, tablePath, outputPath);
+    exportTable(console, *memTable, options.outputFormat, tablePath, target, report);
     closeTable(console);
 }
 
 // The export of a table read in chunks: the writer takes the chunks of the load proper, which
 // runs to its end even when the writer fails (so the progress line and the load's errors are
-// those of the whole table). Returns the writer's failure; raises the chunks' ChunkedLoadFailure.
+// those of the whole table). Returns the writer's failure and counts the records the load
+// handed over; raises the chunks' ChunkedLoadFailure.
 std::exception_ptr writeChunks(const ExportFormatInfo& format, const std::string& target,
                                const ConsoleTableChunks& chunks, const GridExportSettings& settings,
-                               ErrorSink& errors) {
+                               ErrorSink& errors, std::uint64_t& records) {
     const GridView firstView(chunks.firstRecords(), kStandardViewName, settings.textCodePage);
     const ExportWarning warn = [&errors, sender = ExceptionSender::of(export_messages::kGridViewSender,
                                                                       firstView.name)](const std::string& message) {
@@ -149,6 +156,7 @@ std::exception_ptr writeChunks(const ExportFormatInfo& format, const std::string
     }
     try {
         chunks.loadChunks([&](const MemoryTable& chunk, std::size_t firstOrdinal) {
+            records += chunk.recordCount();
             if (!failure) writer->write({chunk, nullptr, firstOrdinal});
         });
         if (!failure) writer->finish();
@@ -166,70 +174,53 @@ std::exception_ptr writeChunks(const ExportFormatInfo& format, const std::string
 // having shown and reported nothing, when the table is to be converted whole instead (chunks
 // are turned off, or reading it failed before the load proper).
 bool convertInChunks(ConsoleWriter& console, const std::string& tablePath, TableKind kind,
-                     const std::string& outputPath, const BatchOptions& options) {
+                     const ExportTarget& target, const BatchOptions& options, TableReport& report) {
     const ExportFormatInfo& format = formatInfo(options.outputFormat);
     if (options.chunkRecords == 0) return false;
     std::unique_ptr<ConsoleTableChunks> chunks;
     try {
-        ChunkedLoadSetup setup{tablePath, batchConversion(options, kind, tablePath), hostCodePages(),
-                               options.chunkRecords, options.quiet, surveyParts(options)};
+        ChunkedLoadSetup setup{tablePath,           batchConversion(options, kind, tablePath),
+                               hostCodePages(),     options.chunkRecords,
+                               options.quiet,       surveyParts(options),
+                               &report};
         chunks = std::make_unique<ConsoleTableChunks>(std::move(setup), console.driver());
     } catch (...) {
         return false;
     }
-    const std::string target = exportTargetName(options.outputFormat, tablePath, outputPath);
     chunks->onLoaded = [&] {
         console.msg(batch_messages::kLoadingDone, "complete", true);
-        console.msg(target, "info", true);
+        console.msg(target.shown, "info", true);
     };
+    std::uint64_t records = 0;
     DeferredErrors exportErrors;
     std::exception_ptr exportFailure;
     try {
-        exportFailure = writeChunks(format, target, *chunks, exportSettings(format, tablePath), exportErrors);
+        exportFailure =
+            writeChunks(format, target.file, *chunks, exportSettings(format, tablePath), exportErrors, records);
     } catch (const ChunkedLoadFailure& failure) {
         if (!failure.shown) return false;
-        console.msg(tablePath + std::string(batch_messages::kUnsupportedDatabaseFile), "error", true);
+        showRefusal(console, tablePath, report, failure.what());
         return true;
     }
-    exportErrors.replayTo(ErrorSink::current());
+    report.setRecords(records);
+    exportErrors.replayTo(report);
     if (exportFailure) {
         try {
             std::rethrow_exception(exportFailure);
         } catch (...) {
-            reportExportError(console, tablePath);
+            reportExportError(console, tablePath, target.file, report);
         }
     }
     closeTable(console);
     return true;
 }
 
-// One table: load it, export it, report.
-void convertTable(ConsoleWriter& console, const std::string& tablePath, const std::string& outputPath,
-                  const BatchOptions& options) {
-    const std::optional<TableKind> kind = tableKindOf(tablePath);
-    if (!kind) return;
-    if (convertInChunks(console, tablePath, *kind, outputPath, options)) return;
-    convertWhole(console, tablePath, *kind, outputPath, options);
-}
-
 }  // namespace
 
 std::vector<std::string> listInputTables(const std::string& inputPath) {
-    if (inputPath.empty()) return {};
-    std::error_code ec;
-    const fs::file_status status = fs::status(inputPath, ec);
-    if (fs::is_directory(status)) {
-        std::string directory = inputPath;
-        if (directory.back() != '/') directory += '/';
-        std::vector<FoundFile> found;
-        findFiles(found, directory + "*.dbf", kAttrArchive);
-        findFiles(found, directory + "*.db", kAttrArchive);
-        std::vector<std::string> tables;
-        for (const FoundFile& file : found) tables.push_back(file.path);
-        return tables;
-    }
-    if (fs::exists(status)) return {inputPath};
-    return {};
+    std::vector<std::string> paths;
+    for (InputTable& table : listInputs({inputPath}, false).tables) paths.push_back(std::move(table.path));
+    return paths;
 }
 
 std::string exportTargetName(const std::string& outputFormat, const std::string& tablePath,
@@ -242,42 +233,28 @@ std::string exportTargetName(const std::string& outputFormat, const std::string&
 }
 
 void exportTable(ConsoleWriter& console, const MemoryTable& memTable, const std::string& outputFormat,
-                 const std::string& tablePath, const std::string& outputPath) {
+                 const std::string& tablePath, const ExportTarget& target, TableReport& report) {
     const ExportFormatInfo& format = formatInfo(outputFormat);
-    const std::string target = exportTargetName(outputFormat, tablePath, outputPath);
     try {
         const GridExportSettings settings = exportSettings(format, tablePath);
         const GridView view(memTable, kStandardViewName, settings.textCodePage);
-        console.msg(target, "info", true);
-        exportGridView(format.format, target, &view, settings);
+        console.msg(target.shown, "info", true);
+        exportGridView(format.format, target.file, &view, settings, report);
     } catch (...) {
-        reportExportError(console, tablePath);
+        reportExportError(console, tablePath, target.file, report);
     }
 }
 
-bool runBatch(ConsoleWriter& console, const BatchOptions& options) {
-    const std::vector<std::string> tables = listInputTables(options.inputPath);
-    if (tables.empty()) return false;
-    // Without an output path the tables are written beside the first one.
-    // (Built in one expression: assigning "." afterwards trips a false -Wrestrict in GCC 12.)
-    const std::string given = options.outputPath.empty() ? extractFileDir(tables.front()) : options.outputPath;
-    const std::string output = given.empty() ? std::string(".") : given;
-    const std::string& format = options.outputFormat;
-    console.msg(std::string(batch_messages::kExportFormatPrefix) + format, "nocategory", true, colour::yellow);
-    const TableJob job = [&](ConsoleWriter& tableConsole, const std::string& table) {
-        tableConsole.msg(table, "info", true);
-        convertTable(tableConsole, table, output, options);
-    };
-    if (options.jobs <= 1 || tables.size() < 2) {
-        for (const std::string& table : tables) job(console, table);
-    } else {
-        // Tables that would write the same file (a.db and a.dbf, say) stay in input order.
-        std::vector<std::string> targets;
-        for (const std::string& table : tables) targets.push_back(exportTargetName(format, table, output));
-        runTablesInParallel(console, tables, groupByKey(targets), options.jobs, job);
+void convertTable(ConsoleWriter& console, const std::string& tablePath, const ExportTarget& target,
+                  const BatchOptions& options, TableReport& report) {
+    if (const std::optional<std::string> refusal = inputRefusal(tablePath)) {
+        showRefusal(console, tablePath, report, *refusal);
+        return;
     }
-    console.footer();
-    return true;
+    const TableKind kind = *tableKindOf(tablePath);
+    if (!convertInChunks(console, tablePath, kind, target, options, report))
+        convertWhole(console, tablePath, kind, target, options, report);
+    if (report.result() == TableResult::WithProblems) showProblems(console, tablePath, report);
 }
 
 }  // namespace korvane

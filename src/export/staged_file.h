@@ -1,8 +1,16 @@
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
+
+#include <sys/types.h>
 
 namespace korvane {
+
+// A staging file is named ".korvane-<process id>-<number>.part" (hidden, and telling which
+// process writes it). The process that made a staging file, when name is one.
+std::optional<pid_t> stagingFileOwner(std::string_view name);
 
 // Where an export is written until it is complete: a new file beside the target (so that
 // renaming it over the target cannot cross a disk), renamed over the target by commit().

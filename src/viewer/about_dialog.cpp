@@ -49,7 +49,7 @@ QLabel* pictureLabel(QWidget* parent) {
 QLabel* linkLabel(QWidget* parent) {
     auto* link = new QLabel(parent);
     link->setText(QStringLiteral("<a href=\"%1\">%2</a>")
-                      .arg(QLatin1String(makerWebAddress), QLatin1String(makerWebCaption)));
+                      .arg(makerWebAddress().toHtmlEscaped(), makerWebCaption().toHtmlEscaped()));
     link->setTextFormat(Qt::RichText);
     link->setOpenExternalLinks(true);
     return link;
@@ -85,7 +85,7 @@ AboutDialog::AboutDialog(const QString& versionText, QWidget* parent) : QDialog(
     text->addWidget(new QLabel(QStringLiteral("Tables are opened read-only and never changed."), this));
     text->addSpacing(8);
     text->addWidget(rightsLabel_);
-    text->addWidget(linkLabel(this));
+    if (!makerWebAddress().isEmpty()) text->addWidget(linkLabel(this));
     text->addStretch(1);
 
     auto* body = new QHBoxLayout;

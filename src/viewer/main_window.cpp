@@ -181,6 +181,8 @@ void MainWindow::showAbout() {
     about.exec();
 }
 
-void MainWindow::showHelpTopics() { QDesktopServices::openUrl(QUrl(QLatin1String(makerWebAddress))); }
+void MainWindow::showHelpTopics() {
+    if (!makerWebAddress().isEmpty()) QDesktopServices::openUrl(QUrl(makerWebAddress()));
+}
 
 }  // namespace korvane::viewer

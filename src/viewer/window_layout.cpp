@@ -100,6 +100,9 @@ void MainWindow::createActions() {
 
     helpTopicsAction_ = namedAction(this, "act_HelpTopic", QStringLiteral("&Help Topics"));
     helpTopicsAction_->setShortcut(QKeySequence::HelpContents);
+    // Without the project's address (a build setting) there is no page to open.
+    helpTopicsAction_->setVisible(!makerWebAddress().isEmpty());
+    helpTopicsAction_->setEnabled(!makerWebAddress().isEmpty());
     connect(helpTopicsAction_, &QAction::triggered, this, &MainWindow::showHelpTopics);
 
     aboutAction_ = namedAction(this, "act_about", QStringLiteral("About"));
@@ -181,7 +184,7 @@ void MainWindow::createStatusBar() {
     updatesLink_ = new QLabel(status);
     updatesLink_->setObjectName(QStringLiteral("lbl_link"));
     updatesLink_->setText(
-        QStringLiteral("<a href=\"%1\">check the latest updates</a>").arg(QLatin1String(makerWebAddress)));
+        QStringLiteral("<a href=\"%1\">check the latest updates</a>").arg(makerWebAddress().toHtmlEscaped()));
     updatesLink_->setTextFormat(Qt::RichText);
     updatesLink_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     connect(updatesLink_, &QLabel::linkActivated, this, [this] { showHelpTopics(); });
@@ -198,8 +201,9 @@ void MainWindow::createStatusBar() {
     tableNameLabel_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     status->addWidget(tableNameLabel_, 1);
 
-    // The link sits at the right end, after the items.
+    // The link sits at the right end, after the items; without the project's address, nowhere.
     status->addPermanentWidget(updatesLink_);
+    updatesLink_->setVisible(!makerWebAddress().isEmpty());
 }
 
 QWidget* MainWindow::createGeneralPage() {

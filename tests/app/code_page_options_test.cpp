@@ -72,7 +72,7 @@ TEST(CodePageOptions, TheConsoleRunHandsTheBatchTheCodecOrRefusesTheName) {
         const int code = runConsole(options, [&](ConsoleWriter&, const BatchOptions& batch) {
             ran = true;
             handed = batch;
-            return true;
+            return BatchResult{};
         }, driver);
         EXPECT_EQ(code, c.exitCode);
         EXPECT_EQ(ran, c.exitCode == kExitOk);

@@ -25,12 +25,17 @@ std::vector<std::string> completionWords(const std::string& name) {
     return result;
 }
 
-RunOptions parsed(const std::string& word) { return parseRunOptions({"korvane", word, "value"}); }
+RunOptions parsed(const std::string& word) {
+    RunOptions options = parseRunOptions({"korvane", word, "value"});
+    // After a switch without a value, "value" is a stray argument; that is no effect of the switch.
+    std::erase(options.strayArguments, "value");
+    return options;
+}
 
 TEST(CompletionSwitches, EveryOfferedSwitchIsKnownToTheParser) {
     for (const char* list : {"short", "long"}) {
         const std::vector<std::string> words = completionWords(list);
-        EXPECT_EQ(words.size(), 12u) << list;
+        EXPECT_EQ(words.size(), 13u) << list;
         for (const std::string& word : words) EXPECT_NE(parsed(word), RunOptions{}) << word;
     }
 }
@@ -46,16 +51,18 @@ TEST(CompletionSwitches, ShortAndLongFormsReachEveryOption) {
             all.showVersion |= one.showVersion;
             all.quiet |= one.quiet;
             all.exitOnFinish |= one.exitOnFinish;
-            if (!one.inputPath.empty()) all.inputPath = one.inputPath;
+            if (!one.inputPaths.empty()) all.inputPaths = one.inputPaths;
             if (!one.outputPath.empty()) all.outputPath = one.outputPath;
             if (one.outputFormat != RunOptions{}.outputFormat) all.outputFormat = one.outputFormat;
             if (one.jobs != RunOptions{}.jobs) all.jobs = one.jobs;
             if (!one.sourceCodePage.empty()) all.sourceCodePage = one.sourceCodePage;
             all.detectCodePages |= one.detectCodePages;
+            all.recursive |= one.recursive;
+            all.strayArguments.insert(all.strayArguments.end(), one.strayArguments.begin(), one.strayArguments.end());
         }
         // "value" is no number of jobs.
-        const RunOptions expected{true, true, true, true, true, true, "value", "value", "value", kInvalidJobs,
-                                  "value", true};
+        const RunOptions expected{true,    true,    true,    true,         true, true, {"value"}, "value",
+                                  "value", kInvalidJobs, "value", true, true, {}};
         EXPECT_EQ(all, expected) << list;
     }
 }

@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "app/web_addresses.h"
 #include "batch/console_writer.h"
 
 namespace korvane::test {
@@ -60,14 +61,19 @@ TEST(ConsoleUsage, ColoursHeadingsYellowAndLinesLightGrey) {
     EXPECT_NE(text.find("\x1b[93mOptions:\n\x1b[37m  -q"), std::string::npos);
 }
 
-TEST(ConsoleFooter, LeavesTheLastRowOpen) {
+TEST(ConsoleFooter, LinksToTheBuildsAddressesAndLeavesTheLastRowOpen) {
     PlainConsole c;
     ConsoleWriter console(false, c.driver);
     console.footer();
-    EXPECT_EQ(c.out.str(),
-              "\n\nPlease support us by linking https://github.com/korvane/korvane or "
-              "https://github.com/korvane/korvane/issues");
-    EXPECT_GT(c.driver.cursorColumn(), 1);
+    const WebAddresses addresses = webAddresses();
+    const std::string links =
+        addresses.site.empty()
+            ? std::string()
+            : "Please support us by linking " + std::string(addresses.site) +
+                  (addresses.developmentPage.empty() ? std::string() : " or " + std::string(addresses.developmentPage));
+    EXPECT_EQ(c.out.str(), "\n\n" + links);
+    EXPECT_EQ(c.out.str().find("github.com/korvane"), std::string::npos) << "nobody here owns that page";
+    EXPECT_EQ(c.driver.cursorColumn() > 1, !links.empty());
 }
 
 struct CategoryCase {
@@ -111,14 +117,17 @@ TEST(ConsoleMsg, RepeatsNoEscapeWhileTheColourStaysAndNoneWhenNotColouring) {
     EXPECT_EQ(plain.out.str(), "a\n\n");
 }
 
-TEST(ConsoleMsg, QuietPrintsNothingOfAnyCategoryButDirectColourStillApplies) {
+TEST(ConsoleMsg, QuietPrintsNothingButErrorsAndDirectColourStillApplies) {
     ColourTerminal c;
-    ConsoleWriter console(true, c.driver);
+    ColourTerminal errors;
+    ConsoleWriter console(true, c.driver, errors.driver);
     c.driver.setTextColour(colour::green);
-    console.msg("hidden", "error", true);
+    console.msg("hidden", "info", true);
+    console.msg("shown", "error", true);
     console.usage();
     console.footer();
     EXPECT_EQ(c.out.str(), "");
+    EXPECT_EQ(errors.out.str(), "\x1b[31mshown\n");
     EXPECT_EQ(c.driver.textColour(), colour::green);
     c.driver.write("direct");
     EXPECT_EQ(c.out.str(), "\x1b[32mdirect");

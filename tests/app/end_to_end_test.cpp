@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "support/closing_lines.h"
 #include "support/files.h"
 #include "support/program_run.h"
 #include "support/temp_dir.h"
@@ -41,9 +42,7 @@ const std::string kUsage =
     "  -i    input directory/file               -o    output directory/file\n"
     "  -f    output format; html=default        -j    tables at once; 0=one per core\n"
     "  -s    source code page, name or number   -d    detect unstated code pages\n";
-const std::string kFooter =
-    "\n\nPlease support us by linking https://github.com/korvane/korvane or "
-    "https://github.com/korvane/korvane/issues\n";
+const std::string kFooter = closingLinesEnded();
 const std::string kNoOutput = "No OUTPUT has been specified, or the output directory cannot be created\n";
 
 TEST(EndToEnd, ConsoleSwitchAloneReportsTheMissingOutputAndWaitsUntilEndOfInput) {
@@ -51,8 +50,8 @@ TEST(EndToEnd, ConsoleSwitchAloneReportsTheMissingOutputAndWaitsUntilEndOfInput)
     for (Stdin input : {Stdin::DevNull, Stdin::Closed}) {
         const ProgramRun r = runKorvane({"-c"}, home.path(), input);
         EXPECT_EQ(r.exitCode, 1);
-        EXPECT_EQ(r.out, kBanner + kNoOutput + "\n" + kUsage + kFooter);
-        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.out, kBanner + kFooter);
+        EXPECT_EQ(r.err, kNoOutput + "\n" + kUsage);
     }
 }
 
@@ -95,14 +94,15 @@ TEST(EndToEnd, MissingLicenceTextIsAnErrorWithExitCodeOne) {
         GTEST_SKIP() << "an installed copy provides the licence text";
     const ProgramRun r = runKorvane({"-c", "-e", "-l"}, home.path(), Stdin::DevNull, copy);
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_NE(r.out.find("license.txt was not found"), std::string::npos) << r.out;
+    EXPECT_NE(r.err.find("license.txt was not found"), std::string::npos) << r.err;
 }
 
 TEST(EndToEnd, OutputSwitchLastIsAnError) {
     TempDir home;
     const ProgramRun r = runKorvane({"-c", "-e", "-o"}, home.path());
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(r.out, kBanner + kNoOutput + "\n" + kUsage + kFooter);
+    EXPECT_EQ(r.out, kBanner + kFooter);
+    EXPECT_EQ(r.err, kNoOutput + "\n" + kUsage);
 }
 
 TEST(EndToEnd, MissingInputWithNewOutputDirectoryCreatesItThenReportsNoInput) {
@@ -111,27 +111,32 @@ TEST(EndToEnd, MissingInputWithNewOutputDirectoryCreatesItThenReportsNoInput) {
     const ProgramRun r = runKorvane({"-c", "-e", "-i", home.file("missing"), "-o", output}, home.path());
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(std::filesystem::is_directory(output));
-    EXPECT_EQ(r.out, kBanner + "No INPUT has been specified\n\n" + kUsage + kFooter);
+    EXPECT_EQ(r.out, kBanner + kFooter);
+    EXPECT_EQ(r.err, "No INPUT has been specified: " + home.file("missing") + ": No such file or directory\n\n" + kUsage);
 }
 
-TEST(EndToEnd, UnknownFormatFallsBackToText) {
+TEST(EndToEnd, UnknownFormatIsAUsageError) {
     TempDir home;
     writeFile(home.file("tables/a.dbf"), "");
     const ProgramRun r = runKorvane({"-c", "-e", "-i", home.file("tables"), "-o", home.file("out"), "-f", "PDF"}, home.path());
-    EXPECT_EQ(r.exitCode, 0);
-    EXPECT_EQ(r.out.find(kBanner + " No OUTPUT format has been specified. Default output format: text\n"
-                                   "Export Format: text\n" + home.file("tables/a.dbf") + "\n"),
-              0u)
-        << r.out;
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out, kBanner + kFooter);
+    EXPECT_EQ(r.err, "Unknown OUTPUT format: pdf (one of html, text, excel, xml, csv, xlsx, sqlite)\n\n" + kUsage);
 }
 
-TEST(EndToEnd, QuietRunPrintsNothing) {
+TEST(EndToEnd, QuietRunPrintsNothingButItsErrors) {
     TempDir home;
-    writeFile(home.file("tables/a.db"), "");
-    const ProgramRun r = runKorvane({"-c", "-q", "-i", home.file("tables"), "-o", home.file("out")}, home.path());
+    copyTestData("dbase/dbase_31.dbf", home.file("tables/good.dbf"));
+    ProgramRun r = runKorvane({"-c", "-q", "-i", home.file("tables"), "-o", home.file("out")}, home.path());
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "");
+
+    writeFile(home.file("tables/a.db"), "");
+    r = runKorvane({"-c", "-q", "-i", home.file("tables"), "-o", home.file("out")}, home.path());
+    EXPECT_EQ(r.exitCode, 3);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err.find(home.file("tables/a.db") + " Unsupported database file. "), 0u) << r.err;
 }
 
 TEST(EndToEnd, WindowModeWithoutDisplayExplainsOnStandardError) {

@@ -22,7 +22,9 @@ auto license = [](RunOptions& o) { o.showLicense = true; };
 auto version = [](RunOptions& o) { o.showVersion = true; };
 auto quiet = [](RunOptions& o) { o.quiet = true; };
 auto exitOnFinish = [](RunOptions& o) { o.exitOnFinish = true; };
-auto input = [](std::string v) { return [v](RunOptions& o) { o.inputPath = v; }; };
+auto input = [](std::string v) { return [v](RunOptions& o) { o.inputPaths.push_back(v); }; };
+auto stray = [](std::string v) { return [v](RunOptions& o) { o.strayArguments.push_back(v); }; };
+auto recursive = [](RunOptions& o) { o.recursive = true; };
 auto output = [](std::string v) { return [v](RunOptions& o) { o.outputPath = v; }; };
 auto format = [](std::string v) { return [v](RunOptions& o) { o.outputFormat = v; }; };
 auto jobs = [](int v) { return [v](RunOptions& o) { o.jobs = v; }; };
@@ -53,11 +55,19 @@ const ParseCase kCases[] = {
     {"QuestionMarkHyphen", {"-?"}, options(help)},
     {"ValuesKeepTheirCase", {"-i", "Data/Orders.DB", "-o", "Out Dir"}, options(input("Data/Orders.DB"), output("Out Dir"))},
     {"FormatIsLowerCasedAsciiOnly", {"-f", "HTML\xC3\x89"}, options(format("html\xC3\x89"))},
-    {"InputValueActsAsHelpSwitch", {"-c", "-i", "-h"}, options(console, help, input("-h"))},
+    // A switch after a value switch is that switch, and the value switch is left without a value.
+    {"SwitchAfterInputIsNoInput", {"-c", "-i", "-h"}, options(console, help)},
+    {"SwitchAfterOutputLeavesItEmpty", {"-o", "-q"}, options(output(""), quiet)},
     {"OutputLastGivesEmptyValue", {"-c", "-o"}, options(console, output(""))},
     {"FormatLastGivesEmptyValue", {"-f"}, options(format(""))},
-    {"LastOccurrenceWins", {"-i", "a", "-i", "b", "-f", "xml", "-f", "text"}, options(input("b"), format("text"))},
-    {"ValueThatIsAValueSwitch", {"-i", "-o", "z"}, options(input("-o"), output("z"))},
+    {"LastOccurrenceWins", {"-o", "a", "-o", "b", "-f", "xml", "-f", "text"}, options(output("b"), format("text"))},
+    {"RepeatedInputsAddUp", {"-i", "a", "-i", "b"}, options(input("a"), input("b"))},
+    {"InputTakesEveryNameUpToTheNextSwitch", {"-i", "a.dbf", "b.dbf", "/data/c.db", "-o", "out", "d"},
+     options(input("a.dbf"), input("b.dbf"), input("/data/c.db"), output("out"), stray("d"))},
+    {"AnUnknownSwitchEndsTheInputs", {"-i", "a.dbf", "-x", "b.dbf"}, options(input("a.dbf"), stray("-x"), stray("b.dbf"))},
+    {"ValueThatIsAValueSwitch", {"-i", "-o", "z"}, options(output("z"))},
+    {"RecursiveForms", {"-r", "--recursive", "/R"}, options(recursive)},
+    {"FormatWithEqualsIsNoSwitch", {"--format=csv"}, options(stray("--format=csv"))},
     {"JobsForms", {"-j", "4", "--jobs", "0"}, options(jobs(0))},
     {"JobsShortSlashForm", {"/J", "16"}, options(jobs(16))},
     {"JobsUpToTheLimit", {"-j", "256"}, options(jobs(256))},
@@ -65,7 +75,9 @@ const ParseCase kCases[] = {
     {"JobsNotANumber", {"--jobs", "two"}, options(jobs(kInvalidJobs))},
     {"JobsNegative", {"-j", "-1"}, options(jobs(kInvalidJobs))},
     {"JobsWithoutValue", {"-c", "-j"}, options(console, jobs(kInvalidJobs))},
-    {"UnknownArgumentsIgnored", {"-x", "--c", "---console", "-consolex", "c", "/", "-", "--?"}, options()},
+    {"UnknownArgumentsKept", {"-x", "--c", "---console", "-consolex", "c", "/", "-", "--?"},
+     options(stray("-x"), stray("--c"), stray("---console"), stray("-consolex"), stray("c"), stray("/"), stray("-"),
+             stray("--?"))},
 };
 
 INSTANTIATE_TEST_SUITE_P(Arguments, ParseRunOptionsTest, ::testing::ValuesIn(kCases),

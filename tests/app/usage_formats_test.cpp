@@ -28,7 +28,7 @@ std::vector<std::string> usageFormats() {
     return formats;
 }
 
-// A format is accepted when the batch is handed it as it is, not the "text" fallback.
+// A format is accepted when the batch is handed it as it is; others stop the run before it.
 bool acceptedByConsoleRun(const std::string& format) {
     TempDir home;
     ScopedProcessContext scoped(home.path());
@@ -44,7 +44,7 @@ bool acceptedByConsoleRun(const std::string& format) {
     runConsole(options,
                [&](ConsoleWriter&, const BatchOptions& batch) {
                    handed = batch.outputFormat;
-                   return true;
+                   return BatchResult{};
                },
                driver);
     return handed == format;
@@ -67,7 +67,7 @@ TEST(UsageFormats, NoAcceptedFormatIsLeftOut) {
         if (!accepted) ++rejected;
         EXPECT_EQ(accepted, std::ranges::find(listed, candidate) != listed.end()) << candidate;
     }
-    EXPECT_GT(rejected, 0) << "the fallback to text was never seen";
+    EXPECT_GT(rejected, 0) << "no format was ever refused";
 }
 
 }  // namespace

@@ -49,10 +49,10 @@ protected:
         std::ostringstream stream;
         ConsoleDriver driver(stream, false, false);
         ConsoleWriter console(false, driver);
-        BatchOptions options{in.path(), out.path(), format, true, 1};
+        BatchOptions options{{in.path()}, out.path(), format, true, 1};
         options.sourceCodec = source;
         options.detectCodePages = detect;
-        EXPECT_TRUE(runBatch(console, options));
+        EXPECT_EQ(runBatch(console, options).end, BatchEnd::Clean);
         return {readFile(out.file("dos." + extension)), readFile(out.file("win." + extension))};
     }
 

@@ -9,6 +9,8 @@
 #include "common/byte_order.h"
 #include "dbase/dbf_table.h"
 #include "loading/memory_table.h"
+#include "support/batch_summary_text.h"
+#include "support/closing_lines.h"
 #include "support/files.h"
 #include "support/program_run.h"
 #include "support/temp_dir.h"
@@ -35,7 +37,7 @@ std::size_t dbaseRecords(const std::string& path) {
 
 // A batch run with its console output caught.
 struct BatchRun {
-    bool found = false;
+    BatchEnd end = BatchEnd::NoInput;
     std::string out;
 };
 
@@ -44,7 +46,7 @@ BatchRun runBatch(const std::string& input, const std::string& output, const std
     ConsoleDriver driver(stream, false, false);
     ConsoleWriter console(false, driver);
     BatchRun run;
-    run.found = runBatch(console, BatchOptions{input, output, format, false, jobs});
+    run.end = runBatch(console, BatchOptions{{input}, output, format, false, jobs}).end;
     run.out = stream.str();
     return run;
 }
@@ -77,14 +79,15 @@ protected:
 
 TEST_F(BatchDirectory, DbaseTablesComeFirstAndADamagedTableIsReportedAndSkipped) {
     const BatchRun run = runBatch(in.path(), out.path(), "html");
-    ASSERT_TRUE(run.found);
+    ASSERT_EQ(run.end, BatchEnd::TablesFailed);
     expectInOrder(run.out, {
                                "Export Format: html\n",
                                in.file("a.dbf") + "\n", "loading done\n", out.file("a.html") + "\n", "export done\n\n",
                                in.file("c.DBF") + "\n", "loading done\n", out.file("c.html") + "\n", "export done\n\n",
-                               in.file("d.dbf") + "\n" + in.file("d.dbf") + " Unsupported database file.\n",
+                               in.file("d.dbf") + "\n" + in.file("d.dbf") + " Unsupported database file. ",
                                in.file("b.db") + "\n", "loading done\n", out.file("b.html") + "\n", "export done\n\n",
-                               "Please support us by linking ",
+                               "Tables: 3 converted (0 with errors), 1 refused, 0 not exported; ",
+                               closingLines(),
                            });
     EXPECT_EQ(countOf(run.out, "loading done"), 3u);
     EXPECT_EQ(countOf(run.out, "Export Error."), 0u);
@@ -122,7 +125,9 @@ TEST_F(BatchDirectory, AFailedExportIsReportedAndTheRunGoesOn) {
     fs::create_directories(out.file("a.txt"));  // the target exists as a directory
     const BatchRun run = runBatch(in.path(), out.path(), "text");
     expectInOrder(run.out, {in.file("a.dbf") + "\n", "loading done\n", out.file("a.txt") + "\n",
-                            in.file("a.dbf") + " Export Error.\n", "export done\n\n", in.file("c.DBF") + "\n",
+                            in.file("a.dbf") + " Export Error. Can't create the export output file: " +
+                                out.file("a.txt") + ": Is a directory\n",
+                            "export done\n\n", in.file("c.DBF") + "\n",
                             out.file("c.txt") + "\n", "export done\n"});
     EXPECT_TRUE(fs::exists(out.file("c.txt")));
 }
@@ -141,7 +146,7 @@ std::map<std::string, std::string> filesUnder(const std::string& root) {
 }
 
 TEST_F(BatchDirectory, ManyJobsPrintAndWriteWhatOneJobDoes) {
-    // b.dbf and b.db both go to b.<ext>: the one listed last must win, as one at a time.
+    // b.dbf and b.db would both go to b.<ext>: each keeps its own extension instead.
     copyTestData("dbase/dbase_31.dbf", in.file("b.dbf"));
     for (const char* format : {"html", "text"}) {
         SCOPED_TRACE(format);
@@ -152,10 +157,12 @@ TEST_F(BatchDirectory, ManyJobsPrintAndWriteWhatOneJobDoes) {
         for (std::size_t at = sequential.out.find(one.path()); at != std::string::npos;
              at = sequential.out.find(one.path(), at))
             sequential.out.replace(at, one.path().size(), many.path());
-        EXPECT_EQ(parallel.out, sequential.out);
+        EXPECT_EQ(withSecondsMasked(parallel.out), withSecondsMasked(sequential.out));
         const auto written = filesUnder(many.path());
         EXPECT_EQ(written, filesUnder(one.path()));
-        EXPECT_EQ(written.size(), 3u);
+        const std::string extension = format == std::string("html") ? ".html" : ".txt";
+        for (const std::string name : {"a", "c", "b.db", "b.dbf"}) EXPECT_EQ(written.count(name + extension), 1u) << name;
+        EXPECT_EQ(written.size(), 4u);
     }
 }
 
@@ -172,20 +179,23 @@ TEST(Batch, ATableWithoutPagesGivesAnExportWithTheHeaderOnly) {
     EXPECT_NE(html.find("CLASS=Style0"), std::string::npos);
 }
 
-TEST(Batch, AFileOfAnotherKindIsNamedAndSkipped) {
+TEST(Batch, AFileOfAnotherKindIsRefusedWithItsReason) {
     TempDir dir;
     writeFile(dir.file("notes.txt"), "not a table");
     const BatchRun run = runBatch(dir.file("notes.txt"), dir.file("out"), "html");
-    EXPECT_TRUE(run.found);
-    expectInOrder(run.out, {"Export Format: html\n", dir.file("notes.txt") + "\n", "Please support us"});
+    EXPECT_EQ(run.end, BatchEnd::TablesFailed);
+    expectInOrder(run.out, {"Export Format: html\n", dir.file("notes.txt") + "\n",
+                            dir.file("notes.txt") +
+                                " Unsupported database file. Its name ends neither in .db (Paradox) nor in .dbf (dBase).\n",
+                            "Tables: 0 converted (0 with errors), 1 refused, 0 not exported; 0 records; ",
+                            closingLines()});
     EXPECT_EQ(run.out.find("loading done"), std::string::npos);
-    EXPECT_EQ(run.out.find("Unsupported"), std::string::npos);
 }
 
 TEST(Batch, NoTableFoundPrintsNothing) {
     TempDir dir;
     const BatchRun run = runBatch(dir.file("missing"), dir.path(), "html");
-    EXPECT_FALSE(run.found);
+    EXPECT_EQ(run.end, BatchEnd::NoInput);
     EXPECT_EQ(run.out, "");
 }
 
@@ -215,20 +225,21 @@ ProgramRun runIn(const std::string& directory, const std::vector<std::string>& a
     return run;
 }
 
-TEST_F(BatchDirectory, TheProgramTakesRelativePathsFromTheCurrentDirectoryAndEndsWithZero) {
+TEST_F(BatchDirectory, TheProgramTakesRelativePathsFromTheCurrentDirectory) {
     TempDir work;
     fs::copy(in.path(), work.file("tables"));
     const ProgramRun run = runIn(work.path(), {"-c", "-e", "-i", "tables", "-o", "out", "-f", "excel"}, work.file("home"));
-    EXPECT_EQ(run.exitCode, 0) << run.out;
+    EXPECT_EQ(run.exitCode, 3) << run.out;  // d.dbf is refused
     for (const char* file : {"out/a.xls", "out/b.xls", "out/c.xls"}) EXPECT_TRUE(fs::exists(work.file(file))) << file;
-    EXPECT_NE(run.out.find("tables/d.dbf Unsupported database file."), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("tables/d.dbf Unsupported database file. "), std::string::npos) << run.out;
 }
 
-TEST_F(BatchDirectory, AnUnknownFormatIsExportedAsText) {
+TEST_F(BatchDirectory, AnUnknownFormatIsAUsageErrorAndNothingIsExported) {
     const ProgramRun run = runIn(in.path(), {"-c", "-e", "-i", ".", "-o", out.path(), "-f", "PDF"}, out.file("home"));
-    EXPECT_EQ(run.exitCode, 0) << run.out;
-    EXPECT_NE(run.out.find("Export Format: text\n"), std::string::npos) << run.out;
-    EXPECT_TRUE(fs::exists(out.file("b.txt")));
+    EXPECT_EQ(run.exitCode, 1) << run.out;
+    EXPECT_NE(run.out.find("Unknown OUTPUT format: pdf (one of "), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("Export Format:"), std::string::npos) << run.out;
+    EXPECT_FALSE(fs::exists(out.file("b.txt")));
 }
 
 // The program over the directory in each data format: every table that loads gets its file,
@@ -247,7 +258,7 @@ TEST_F(BatchDirectory, TheDataFormatsWriteOneReadableFilePerTable) {
         TempDir target;
         const ProgramRun run = runIn(in.path(), {"-c", "-e", "-q", "-i", ".", "-o", target.path(), "-f", format},
                                      out.file("home"));
-        EXPECT_EQ(run.exitCode, 0) << run.out;
+        EXPECT_EQ(run.exitCode, 3) << run.out;  // d.dbf is refused
         for (const char* table : {"a", "c"}) {
             const std::string file = target.file(std::string(table) + "." + format);
             const std::string source = in.file(std::string(table) + (std::string(table) == "a" ? ".dbf" : ".DBF"));

@@ -11,6 +11,7 @@
 #include "export/export_test_support.h"
 #include "support/captured_log.h"
 #include "support/dbf_builder.h"
+#include "support/batch_summary_text.h"
 #include "support/files.h"
 #include "support/paradox_table_builder.h"
 #include "support/temp_dir.h"
@@ -55,11 +56,11 @@ RunResult convert(const std::string& input, const std::string& format, std::size
     std::ostringstream stream;
     ConsoleDriver driver(stream, false, false);
     ConsoleWriter console(false, driver);
-    BatchOptions options{input, out.path(), format, false, jobs};
+    BatchOptions options{{input}, out.path(), format, false, jobs};
     options.chunkRecords = chunkRecords;
     options.surveyParts = surveyParts;
-    EXPECT_TRUE(runBatch(console, options));
-    result.console = stream.str();
+    EXPECT_NE(runBatch(console, options).end, BatchEnd::NoInput);
+    result.console = withSecondsMasked(stream.str());
     replaceAll(result.console, out.path(), "<out>");
     for (const auto& entry : fs::recursive_directory_iterator(out.path())) {
         if (!entry.is_regular_file()) continue;
@@ -332,13 +333,14 @@ TEST_F(ChunkedConversion, AnExportThatCannotBeWrittenFollowsTheWholeLoad) {
     ConsoleDriver driver(stream, false, false);
     ConsoleWriter console(false, driver);
     CapturedLog log;
-    BatchOptions options{in.file("orders.dbf"), out.path(), "text", false, 1};
+    BatchOptions options{{in.file("orders.dbf")}, out.path(), "text", false, 1};
     options.chunkRecords = 3;
-    ASSERT_TRUE(runBatch(console, options));
+    ASSERT_EQ(runBatch(console, options).end, BatchEnd::TablesFailed);
     const std::string text = stream.str();
     const std::size_t loaded = text.find("loading done\n");
     const std::size_t target = text.find(out.file("orders.txt") + "\n");
-    const std::size_t failed = text.find(in.file("orders.dbf") + " Export Error.\n");
+    const std::size_t failed = text.find(in.file("orders.dbf") + " Export Error. Can't create the export output file: " +
+                                         out.file("orders.txt") + ": Is a directory\n");
     ASSERT_NE(loaded, std::string::npos) << text;
     EXPECT_LT(loaded, target);
     EXPECT_LT(target, failed);

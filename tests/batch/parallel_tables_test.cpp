@@ -11,11 +11,6 @@
 namespace korvane::test {
 namespace {
 
-std::vector<std::string> tableNames(int count) {
-    std::vector<std::string> names;
-    for (int i = 0; i < count; ++i) names.push_back("t" + std::to_string(i));
-    return names;
-}
 
 std::vector<std::vector<std::size_t>> eachAlone(std::size_t count) {
     std::vector<std::vector<std::size_t>> groups(count);
@@ -24,21 +19,21 @@ std::vector<std::vector<std::size_t>> eachAlone(std::size_t count) {
 }
 
 // Later tables finish first, so the order can only come from the printing.
-void slowFirst(ConsoleWriter& console, const std::string& table) {
-    const int number = std::stoi(table.substr(1));
+void slowFirst(ConsoleWriter& console, std::size_t index) {
+    const std::string table = "t" + std::to_string(index);
+    const int number = static_cast<int>(index);
     std::this_thread::sleep_for(std::chrono::milliseconds(2 * (10 - number)));
     console.msg(table + " begins", "info", true);
     console.msg(table + " ends", "complete", true);
 }
 
 TEST(ParallelTables, EachTablesLinesComeTogetherInInputOrder) {
-    const auto tables = tableNames(10);
     std::ostringstream out;
     ConsoleDriver driver(out, false, false);
     ConsoleWriter console(false, driver);
-    runTablesInParallel(console, tables, eachAlone(tables.size()), 4, slowFirst);
+    runTablesInParallel(console, 10, eachAlone(10), 4, slowFirst);
     std::string expected;
-    for (const std::string& table : tables) expected += table + " begins\n" + table + " ends\n";
+    for (int i = 0; i < 10; ++i) expected += "t" + std::to_string(i) + " begins\nt" + std::to_string(i) + " ends\n";
     EXPECT_EQ(out.str(), expected);
 }
 
@@ -47,7 +42,7 @@ TEST(ParallelTables, ColoursOfCaughtLinesReachTheTerminal) {
     ConsoleDriver driver(out, true, true);
     driver.open();
     ConsoleWriter console(false, driver);
-    runTablesInParallel(console, {"t9"}, {{0}}, 2, slowFirst);
+    runTablesInParallel(console, 1, {{0}}, 2, [](ConsoleWriter& tableConsole, std::size_t) { slowFirst(tableConsole, 9); });
     console.msg("after", "info", true);
     driver.close();
     // info is cyan (3), complete bright blue (9); the line after the caught text sets its
@@ -56,7 +51,6 @@ TEST(ParallelTables, ColoursOfCaughtLinesReachTheTerminal) {
 }
 
 TEST(ParallelTables, TablesOfOneGroupRunOneAfterAnother) {
-    const auto tables = tableNames(6);
     std::atomic<int> running{0};
     std::atomic<bool> overlapped{false};
     std::vector<int> finished;
@@ -65,8 +59,8 @@ TEST(ParallelTables, TablesOfOneGroupRunOneAfterAnother) {
     ConsoleDriver driver(out, false, false);
     ConsoleWriter console(false, driver);
     // All even tables in one group, all odd ones in another.
-    runTablesInParallel(console, tables, {{0, 2, 4}, {1, 3, 5}}, 2, [&](ConsoleWriter&, const std::string& table) {
-        const int number = std::stoi(table.substr(1));
+    runTablesInParallel(console, 6, {{0, 2, 4}, {1, 3, 5}}, 2, [&](ConsoleWriter&, std::size_t table) {
+        const int number = static_cast<int>(table);
         if (number % 2 == 0 && running++ > 0) overlapped = true;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
         if (number % 2 == 0) --running;
@@ -82,18 +76,17 @@ TEST(ParallelTables, TablesOfOneGroupRunOneAfterAnother) {
 }
 
 TEST(ParallelTables, AnEscapingErrorEndsTheRunAfterTheTablesBeforeIt) {
-    const auto tables = tableNames(40);
     std::ostringstream out;
     ConsoleDriver driver(out, false, false);
     ConsoleWriter console(false, driver);
     std::atomic<int> started{0};
-    const auto job = [&](ConsoleWriter& tableConsole, const std::string& table) {
+    const auto job = [&](ConsoleWriter& tableConsole, std::size_t table) {
         ++started;
-        tableConsole.msg(table, "info", true);
-        if (table == "t3") throw std::runtime_error("disk gone");
+        tableConsole.msg("t" + std::to_string(table), "info", true);
+        if (table == 3) throw std::runtime_error("disk gone");
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     };
-    EXPECT_THROW(runTablesInParallel(console, tables, eachAlone(tables.size()), 2, job), std::runtime_error);
+    EXPECT_THROW(runTablesInParallel(console, 40, eachAlone(40), 2, job), std::runtime_error);
     EXPECT_EQ(out.str(), "t0\nt1\nt2\nt3\n");
     EXPECT_LT(started.load(), 40) << "no new table starts after the failure";
 }

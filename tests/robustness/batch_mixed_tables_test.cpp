@@ -70,19 +70,35 @@ TEST(BatchOverMixedTables, DamagedTablesAreNamedUnsupportedAndTheOthersExported)
     copyDamagedTestData("dbase/cars.DBT", tables + "/cutmemo.dbt", cutTo(600));
 
     const ProgramRun run = box.run({"-c", "-e", "-i", tables, "-o", box.path("out"), "-f", "html"});
-    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    // Not every table converted, and blobhead.db was exported with errors.
+    EXPECT_EQ(run.exitCode, 3) << run.out << run.err;
+    EXPECT_NE(run.err.find(tables + "/blobhead.db: exported with errors (1 reported); the first: "
+                                    "Bad page type in blob header (0x01)"),
+              std::string::npos)
+        << run.err;
+    EXPECT_NE(run.out.find("Tables: 7 converted (1 with errors), " + std::to_string(kDamagedTables.size()) +
+                           " refused, 0 not exported; "),
+              std::string::npos)
+        << run.out;
 
     for (const Damaged& d : kDamagedTables) {
         const std::string path = tables + "/" + d.name;
-        EXPECT_NE(run.out.find(path + "\n" + path + " Unsupported database file.\n"), std::string::npos) << d.name;
+        // The table is named among the progress lines, its refusal with the reason among the errors.
+        EXPECT_NE(run.out.find(path + "\n"), std::string::npos) << d.name;
+        const std::size_t refusal = run.err.find(path + " Unsupported database file. ");
+        EXPECT_NE(refusal, std::string::npos) << d.name << "\n" << run.err;
+        if (refusal != std::string::npos) {
+            const std::size_t reasonStart = refusal + path.size() + std::string(" Unsupported database file. ").size();
+            EXPECT_NE(run.err.substr(reasonStart, 1), "\n") << d.name << ": no reason given";
+        }
         EXPECT_FALSE(fs::exists(box.path("out") + "/" + fs::path(d.name).stem().string() + ".html")) << d.name;
     }
     std::size_t unsupported = 0;
-    for (std::size_t at = run.out.find("Unsupported database file."); at != std::string::npos;
-         at = run.out.find("Unsupported database file.", at + 1)) {
+    for (std::size_t at = run.err.find("Unsupported database file."); at != std::string::npos;
+         at = run.err.find("Unsupported database file.", at + 1)) {
         ++unsupported;
     }
-    EXPECT_EQ(unsupported, kDamagedTables.size()) << run.out;
+    EXPECT_EQ(unsupported, kDamagedTables.size()) << run.err;
 
     std::vector<std::string> exported;
     for (const Good& g : good) exported.push_back(std::string(g.stem) + g.extension);

@@ -63,11 +63,12 @@ TEST(CorpusBatchSweep, OnlyFilesThatAreNotReadableTablesAreRefused) {
         const ProgramRun run = box.run({"-c", "-i", directory, "-o", box.path("out"), "-f", "text"});
         ASSERT_TRUE(run.started) << run.err;
         ++directories;
-        std::istringstream lines(run.out);
+        // Refusals are errors, with their reasons after the line.
+        std::istringstream lines(run.err);
         std::string line;
         while (std::getline(lines, line)) {
-            const std::size_t at = line.rfind(kUnsupported);
-            if (at == std::string::npos || at + std::string(kUnsupported).size() != line.size()) continue;
+            const std::size_t at = line.find(kUnsupported);
+            if (at == std::string::npos) continue;
             const std::string path = line.substr(0, at);
             refused[fs::relative(path, corpus).string()] = refusalOf(path);
         }

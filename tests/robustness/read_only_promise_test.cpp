@@ -80,9 +80,9 @@ TEST(ReadOnlyPromise, LoadingAndExportingChangeNoTableFileAndWriteOnlyExportsSet
     const auto before = snapshot(root, captured);
     for (const char* format : {"html", "excel", "text", "xml"}) {
         const ProgramRun run = box.run({"-c", "-e", "-i", tables, "-o", box.path("out"), "-f", format});
-        EXPECT_EQ(run.exitCode, 0) << format << "\n" << run.out << run.err;
-        EXPECT_NE(run.out.find("nofields.db Unsupported database file."), std::string::npos) << run.out;
-        EXPECT_EQ(run.out.find("Export Error."), std::string::npos) << run.out;
+        EXPECT_EQ(run.exitCode, 3) << format << "\n" << run.out << run.err;  // nofields.db is refused
+        EXPECT_NE(run.err.find("nofields.db Unsupported database file. "), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find("Export Error."), std::string::npos) << run.err;
     }
     const auto after = snapshot(root, captured);
 

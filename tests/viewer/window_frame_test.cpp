@@ -16,6 +16,7 @@
 #include "viewer/about_dialog.h"
 #include "viewer/data_page.h"
 #include "viewer/encoding_dialog.h"
+#include "viewer/maker_links.h"
 #include "viewer/korvane_application.h"
 #include "viewer/window_start.h"
 #include "viewer_fixture.h"
@@ -77,7 +78,11 @@ TEST_F(WindowFrameTest, DesignSizeShowsEveryButtonAndStatusItem) {
     EXPECT_EQ(count->width(), 100);
     EXPECT_GT(name->width(), 150);
     EXPECT_LT(count->x(), name->x());
-    EXPECT_GT(link->x(), name->x() + name->width() - 1);
+    if (makerWebAddress().isEmpty()) {
+        EXPECT_FALSE(link->isVisible()) << "a build without the project's address links to nothing";
+    } else {
+        EXPECT_GT(link->x(), name->x() + name->width() - 1);
+    }
 
     QStatusTipEvent hint(QStringLiteral("Display the grid with the variable height for each row"));
     QCoreApplication::sendEvent(bars, &hint);
