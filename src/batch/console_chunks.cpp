@@ -209,7 +209,13 @@ void ConsoleTableChunks::loadChunks(const ChunkVisitor& visit) const {
     loadStarted_ = true;
     // The progress line is drawn from the load's thread while this one only writes the export.
     const PassFailures failures = loadAlongside(
-        request, ready, [&] { ConsoleLoad(request, setup_.quiet, driver_).run(); }, visit);
+        request, ready,
+        [&] {
+            ConsoleLoad load(request, setup_.quiet, driver_);
+            load.run();
+            problems_ = load.problems();
+        },
+        visit);
     if (failures.load) throw ChunkedLoadFailure(true, messageOf(failures.load));
     if (onLoaded) onLoaded();
     if (failures.visit) std::rethrow_exception(failures.visit);

@@ -8,6 +8,7 @@
 
 #include "batch/console_driver.h"
 #include "export/record_chunks.h"
+#include "loading/load_problems.h"
 #include "loading/load_request.h"
 #include "loading/memory_table.h"
 
@@ -51,6 +52,8 @@ public:
 
     // Whether the load proper has been started.
     bool loadStarted() const { return loadStarted_; }
+    // What the load proper met, once it has ended.
+    const LoadProblems& problems() const { return problems_; }
     // Called when the load proper has ended without an error, before a visitor's error is raised.
     std::function<void()> onLoaded;
 
@@ -62,6 +65,7 @@ private:
     ConsoleDriver& driver_;
     std::unique_ptr<MemoryTable> first_;
     mutable bool loadStarted_ = false;
+    mutable LoadProblems problems_;
 };
 
 }  // namespace korvane

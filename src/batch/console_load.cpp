@@ -9,12 +9,19 @@ ConsoleLoad::ConsoleLoad(LoadRequest request, bool quiet, ConsoleDriver& driver)
 
 void ConsoleLoad::run() {
     try {
-        loadTable(request_, *this);
+        problems_ = loadTable(request_, *this);
     } catch (...) {
         progress_.abandon();
         throw;
     }
-    progress_.close();
+    const bool paradox = request_.kind == TableKind::Paradox;
+    if (problems_.statedRecords > 0) {
+        // A dBase table's slots are known before the load; a Paradox table's only once read.
+        const std::int64_t found = paradox ? progress_.shownNumber() : request_.recordTotal;
+        progress_.closeCut(found, problems_.statedRecords);
+        return;
+    }
+    progress_.close(paradox);
 }
 
 // A Paradox load counts the records it has appended; a dBase load the ones stored before

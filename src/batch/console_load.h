@@ -4,6 +4,7 @@
 
 #include "batch/console_driver.h"
 #include "batch/console_progress.h"
+#include "loading/load_problems.h"
 #include "loading/load_request.h"
 
 namespace korvane {
@@ -19,8 +20,12 @@ public:
     ConsoleLoad(const ConsoleLoad&) = delete;
     ConsoleLoad& operator=(const ConsoleLoad&) = delete;
 
-    // The load, then the closing progress line.
+    // The load, then the closing progress line: for a Paradox table, whose record total is
+    // an estimate, it gives the records read; for a table whose file ends before the records
+    // it states, it says so.
     void run();
+    // What the load met (after run()).
+    const LoadProblems& problems() const { return problems_; }
 
     const LoadRequest& request() const { return request_; }
     bool quiet() const { return quiet_; }
@@ -33,6 +38,7 @@ private:
     LoadRequest request_;
     bool quiet_;
     ConsoleProgress progress_;
+    LoadProblems problems_;
 };
 
 }  // namespace korvane

@@ -15,6 +15,7 @@
 #include "batch/console_load.h"
 #include "batch/console_writer.h"
 #include "batch/deferred_errors.h"
+#include "common/exception.h"
 #include "common/file_names.h"
 #include "common/host_codepage.h"
 #include "encoding/codec_aliases.h"
@@ -91,13 +92,24 @@ void closeTable(ConsoleWriter& console) {
     console.msg("", "default", true);
 }
 
+// What a load met, said once after "loading done" (a file cut short says so in its progress
+// line). Returns whether it met anything.
+bool reportLoadProblems(ConsoleWriter& console, const LoadProblems& problems) {
+    if (const std::optional<UnreadableFile>& file = problems.lostCompanion) {
+        console.msg(format(batch_messages::kCompanionUnreadable, file->path.c_str(), file->reason.c_str()), "error", true);
+    }
+    return problems.any();
+}
+
 // Loads a table with the console load; throws whatever the reader or the preparation raises.
 std::unique_ptr<MemoryTable> loadTable(ConsoleWriter& console, TableKind kind, const std::string& tablePath,
-                                       const BatchOptions& options) {
+                                       const BatchOptions& options, LoadProblems& problems) {
     auto memTable = std::make_unique<MemoryTable>();
     LoadRequest request = prepareLoad(kind, tablePath, *memTable);
     request.conversion = batchConversion(options, kind, tablePath);
-    ConsoleLoad(std::move(request), options.quiet, console.driver()).run();
+    ConsoleLoad load(std::move(request), options.quiet, console.driver());
+    load.run();
+    problems = load.problems();
     return memTable;
 }
 
@@ -105,13 +117,15 @@ std::unique_ptr<MemoryTable> loadTable(ConsoleWriter& console, TableKind kind, c
 void convertWhole(ConsoleWriter& console, const std::string& tablePath, TableKind kind,
                   const std::string& outputPath, const BatchOptions& options) {
     std::unique_ptr<MemoryTable> memTable;
+    LoadProblems problems;
     try {
-        memTable = loadTable(console, kind, tablePath, options);
+        memTable = loadTable(console, kind, tablePath, options, problems);
     } catch (...) {
         console.msg(tablePath + std::string(batch_messages::kUnsupportedDatabaseFile), "error", true);
         return;
     }
     console.msg(batch_messages::kLoadingDone, "complete", true);
+    reportLoadProblems(console, problems);
     exportTable(console, *memTable, options.outputFormat, tablePath, outputPath);
     closeTable(console);
 }
@@ -136,6 +150,7 @@ bool convertInChunks(ConsoleWriter& console, const std::string& tablePath, Table
     const std::string target = exportTargetName(options.outputFormat, tablePath, outputPath);
     chunks->onLoaded = [&] {
         console.msg(batch_messages::kLoadingDone, "complete", true);
+        reportLoadProblems(console, chunks->problems());
         console.msg(target, "info", true);
     };
     DeferredErrors exportErrors;

@@ -30,7 +30,8 @@ struct RecordColumn {
     ColumnReader reader;
 };
 
-// The records of a table view for the data exports: the visible columns in the view's order,
+// The records of a table view for the data exports: the visible columns in the view's order
+// (but not the table's bookkeeping, see MemoryField::bookkeeping),
 // and every record or the view's selection, read straight from the memory table; or every
 // record of a table read in chunks, with the columns of a view of its first records.
 class RecordColumns {
@@ -51,6 +52,7 @@ public:
     // Of a view's table only (not one read in chunks): the memory-table record of the
     // ordinal-th record exported.
     std::size_t recordAt(std::size_t ordinal) const;
+    // No value: null, or a number the table left blank (which the grid shows as 0).
     bool isNull(const RecordColumn& column, std::size_t record) const;
     // A picture column's picture of a known kind (bytes from where the picture starts and its
     // file extension); empty bytes when the value holds none.

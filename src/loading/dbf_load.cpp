@@ -93,9 +93,22 @@ void copyField(DbfTable& dataset, int f, FieldRoute route, MemoryTable& table, i
             loadBlobContents(table, d, {reinterpret_cast<const std::uint8_t*>(data.data()), data.size()});
             return;
         }
-        case FieldRoute::Integer: table.setInteger(d, dataset.asInteger(f)); return;
-        case FieldRoute::LargeInt: table.setLargeInt(d, dataset.asLargeInt(f)); return;
-        case FieldRoute::Float: table.setFloat(d, dataset.asFloat(f)); return;
+        // A blank number shows as the 0 it always gave, but is known to be blank.
+        case FieldRoute::Integer: {
+            std::int32_t value = 0;
+            if (dataset.intValue(f, value)) table.setInteger(d, value); else table.setBlankNumber(d);
+            return;
+        }
+        case FieldRoute::LargeInt: {
+            std::int64_t value = 0;
+            if (dataset.largeIntValue(f, value)) table.setLargeInt(d, value); else table.setBlankNumber(d);
+            return;
+        }
+        case FieldRoute::Float: {
+            double value = 0.0;
+            if (dataset.floatValue(f, value)) table.setFloat(d, value); else table.setBlankNumber(d);
+            return;
+        }
         case FieldRoute::Value:
             dataset.valueInto(f, scratch.value, scratch.text);
             setFromValue(table, d, scratch.value, scratch.text);
@@ -142,9 +155,27 @@ int keepStoredText(DbfTable&, std::string_view source, std::string& dest, bool) 
     return -1;
 }
 
+// What the walk met, each logged once: the records a header states beyond the file's end,
+// and a memo file that values named but that could not be read.
+LoadProblems dbaseProblems(const LoadRequest& request, const DbfTable& dataset, bool wholeTable) {
+    LoadProblems problems;
+    if (const std::optional<UnreadableFile> memo = dataset.lostMemoFile()) {
+        problems.lostCompanion = memo;
+        request.errorSink().report(datasetSender(), memo->message);
+    }
+    const std::int64_t stated = dataset.storedRecordCount();
+    const std::int64_t found = dataset.recordCount();
+    if (wholeTable && stated > found) {
+        problems.statedRecords = stated;
+        request.errorSink().report(datasetSender(), format(loading_messages::kFileEndsBeforeStatedRecords,
+                                                           static_cast<long long>(found), static_cast<long long>(stated)));
+    }
+    return problems;
+}
+
 }  // namespace
 
-void loadDbfTable(const LoadRequest& request, LoadObserver& observer) {
+LoadProblems loadDbfTable(const LoadRequest& request, LoadObserver& observer) {
     MemoryTable& table = *request.memTable;
     const PostPendingRecordOnExit postOnExit(table, request.errorSink());
 
@@ -172,7 +203,7 @@ void loadDbfTable(const LoadRequest& request, LoadObserver& observer) {
         table.append();
         observer.progress(static_cast<std::int32_t>(table.droppedRecordCount() + table.recordCount()));
         for (int f = 0; f < dataset.fieldCount(); ++f) {
-            if (observer.stopRequested()) return;
+            if (observer.stopRequested()) return {};
             // A table record started is a memory record, even if all its fields stay empty.
             if (f == 0) table.markModified();
             if (request.fieldSettled(f + 1)) continue;
@@ -185,6 +216,7 @@ void loadDbfTable(const LoadRequest& request, LoadObserver& observer) {
         }
         dataset.next();
     }
+    return dbaseProblems(request, dataset, part.end >= dataset.recordCount());
 }
 
 }  // namespace korvane

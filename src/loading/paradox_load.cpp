@@ -152,17 +152,36 @@ bool givesNoLonger(const LoadRequest& request, MeasuredFields::TextForm form, co
     return length <= request.measured->longest(static_cast<std::size_t>(d));
 }
 
-void reportUnreadTail(const LoadRequest& request, ParadoxTable& reader) {
+// Says what of a cut last page is read; returns the records it names that the file lacks.
+std::int32_t reportUnreadTail(const LoadRequest& request, ParadoxTable& reader) {
     const std::int64_t tail = request.paradoxOpening.unreadTailBytes;
-    if (tail <= 0) return;
-    request.errorSink().report(readerSender(), format(loading_messages::kUnreadTableTail,
-                                                      static_cast<long long>(reader.dbStream().size()),
-                                                      static_cast<long long>(tail)));
+    if (tail <= 0) return 0;
+    const auto fileSize = static_cast<long long>(reader.dbStream().size());
+    if (const std::optional<CutPage> cut = reader.cutLastPage()) {
+        request.errorSink().report(readerSender(),
+                                   format(loading_messages::kCutLastPage, fileSize, cut->recordsWhole, cut->recordsNamed));
+        return cut->recordsNamed - cut->recordsWhole;
+    }
+    request.errorSink().report(readerSender(), format(loading_messages::kUnreadTableTail, fileSize, static_cast<long long>(tail)));
+    return 0;
+}
+
+// What the walk met: the records a cut last page names beyond the file's end, and a blob
+// file that values needed but that could not be opened (logged once here).
+LoadProblems paradoxProblems(const LoadRequest& request, ParadoxTable& reader, std::int32_t count,
+                             std::int32_t lostRecords) {
+    LoadProblems problems;
+    if (lostRecords > 0) problems.statedRecords = std::int64_t{count} + lostRecords;
+    if (const std::optional<UnreadableFile>& blobFile = reader.unreadableBlobFile()) {
+        problems.lostCompanion = blobFile;
+        request.errorSink().report(readerSender(), blobFile->message);
+    }
+    return problems;
 }
 
 }  // namespace
 
-void loadParadoxTable(const LoadRequest& request, LoadObserver& observer) {
+LoadProblems loadParadoxTable(const LoadRequest& request, LoadObserver& observer) {
     MemoryTable& table = *request.memTable;
     const PostPendingRecordOnExit postOnExit(table, request.errorSink());
 
@@ -170,7 +189,7 @@ void loadParadoxTable(const LoadRequest& request, LoadObserver& observer) {
     request.paradoxOpening.applyTo(reader);
     table.setIncomingTextPage(incomingTextPage(request, paradoxHeaderCodePage(reader)));
     LoadCodecs codecs(request);
-    if (request.part == 0) reportUnreadTail(request, reader);
+    const std::int32_t lostRecords = request.part == 0 ? reportUnreadTail(request, reader) : 0;
     std::int32_t count = request.startCount;
 
     const std::int32_t pageCount = reader.pageCount();
@@ -191,7 +210,7 @@ void loadParadoxTable(const LoadRequest& request, LoadObserver& observer) {
             observer.progress(count);
             const std::uint8_t* record = reader.recordData(r);
             for (std::int32_t f = 0; f < fieldCount; ++f) {
-                if (observer.stopRequested()) return;
+                if (observer.stopRequested()) return {};
                 // A table record started is a memory record, even if all its fields stay empty.
                 if (f == 0) table.markModified();
                 if (request.fieldSettled(f + 1)) continue;
@@ -207,6 +226,7 @@ void loadParadoxTable(const LoadRequest& request, LoadObserver& observer) {
             }
         }
     }
+    return paradoxProblems(request, reader, count, lostRecords);
 }
 
 }  // namespace korvane

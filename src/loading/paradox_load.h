@@ -1,5 +1,6 @@
 #pragma once
 
+#include "loading/load_problems.h"
 #include "loading/load_request.h"
 
 namespace korvane {
@@ -8,7 +9,8 @@ namespace korvane {
 // routine behind both the console and the worker form. Per-field errors go to the exception
 // log and the load goes on; any other error ends the load and leaves this function after the
 // record being appended has been stored and the reader and codecs released.
-// Progress: the running count (start count + records appended so far).
-void loadParadoxTable(const LoadRequest& request, LoadObserver& observer);
+// Progress: the running count (start count + records appended so far). Returns what the load
+// met (see LoadProblems), each also logged once.
+LoadProblems loadParadoxTable(const LoadRequest& request, LoadObserver& observer);
 
 }  // namespace korvane

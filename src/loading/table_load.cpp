@@ -131,18 +131,16 @@ std::size_t countTableRecords(const LoadRequest& request) {
     return count;
 }
 
-void loadTable(const LoadRequest& request, LoadObserver& observer) {
+LoadProblems loadTable(const LoadRequest& request, LoadObserver& observer) {
     // Declared before the copy of the request that points at it, so it outlives the load
     // and writes its summary lines however the load ends.
     RepeatLimitedSink errors(request.errorSink());
     LoadRequest limited = request;
     limited.errors = &errors;
-    if (limited.kind == TableKind::Paradox) {
-        loadParadoxTable(limited, observer);
-    } else {
-        loadDbfTable(limited, observer);
-    }
+    const LoadProblems problems =
+        limited.kind == TableKind::Paradox ? loadParadoxTable(limited, observer) : loadDbfTable(limited, observer);
     handOverLastChunk(limited, *limited.memTable);
+    return problems;
 }
 
 }  // namespace korvane

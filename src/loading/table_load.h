@@ -5,6 +5,7 @@
 #include <string>
 
 #include "dbase/dbf_types.h"
+#include "loading/load_problems.h"
 #include "loading/load_request.h"
 
 namespace korvane {
@@ -38,8 +39,9 @@ DbfTextPages dbaseTextPages(const LoadRequest& request);
 // sender and message only the first RepeatLimitedSink::kEntriesPassedOn are passed on, and one
 // line at the end counts the rest. Any other error ends the load and leaves after the record
 // being appended has been stored. With request.chunks set the records are handed over in
-// chunks (see LoadRequest); the last chunk only when the load ends without an error.
-void loadTable(const LoadRequest& request, LoadObserver& observer);
+// chunks (see LoadRequest); the last chunk only when the load ends without an error. Returns
+// what the load met that its user must hear of (see LoadProblems).
+LoadProblems loadTable(const LoadRequest& request, LoadObserver& observer);
 
 // The records loadTable stores for the request when it loads the whole table, counted by
 // walking the table's records without reading their fields (deleted dBase records left out,

@@ -248,7 +248,9 @@ TEST(ConsoleProgressLine, TextForTotalsAndRounding) {
     for (const auto& c : cases) EXPECT_EQ(ConsoleProgress::lineText(c.n, c.total), c.line);
 }
 
-TEST_F(ParadoxLoader, ConsoleFormWritesTheLastLineForTheTotal) {
+// The record total is page 0's records times the pages, an estimate: the closing line gives
+// the records read, whatever was estimated.
+TEST_F(ParadoxLoader, ConsoleFormEndsWithTheRecordsRead) {
     std::int32_t estimate = 0;
     const std::string path = prepare(fullTable(), &estimate);
     EXPECT_EQ(estimate, 4) << "two records on the first of two pages";
@@ -257,9 +259,9 @@ TEST_F(ParadoxLoader, ConsoleFormWritesTheLastLineForTheTotal) {
         bool quiet;
         const char* output;
     } cases[] = {
-        {estimate, false, "4 of 4 records, 100% "},  // 3 loaded: the closing line shows the total
+        {estimate, false, "3 of 3 records, 100% "},
         {3, false, "3 of 3 records, 100% "},
-        {0, false, "3 of 0 records, "},
+        {0, false, "3 of 3 records, 100% "},
         {estimate, true, ""},
     };
     for (const auto& c : cases) {
