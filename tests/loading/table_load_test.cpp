@@ -7,6 +7,7 @@
 #include "loading/loader_test_support.h"
 #include "loading/memory_table.h"
 #include "loading/table_load.h"
+#include "support/captured_log.h"
 #include "support/files.h"
 #include "support/temp_dir.h"
 
@@ -64,6 +65,38 @@ TEST(TableLoad, AParadoxTableWithoutBlobFileHasNoBlobPath) {
     copyTestData("paradox/MEMBRE.DB", dir.file("MEMBRE.DB"));
     MemoryTable table;
     EXPECT_TRUE(prepareLoad(TableKind::Paradox, dir.file("MEMBRE.DB"), table).blobPath.empty());
+}
+
+// A Paradox table whose blob file is gone: its records load, the blobs kept in the blob file
+// are empty, those kept in their record stay, and the load tells the file and the reason once
+// (not once for every such blob).
+TEST(TableLoad, AMissingBlobFileIsToldOnceAndTheRecordsLoad) {
+    TempDir dir;
+    CapturedLog log;
+    copyTestData("paradox/HERCULES.DB", dir.file("HERCULES.DB"));
+    MemoryTable whole;
+    RecordingObserver observer;
+    loadTable(prepareLoad(TableKind::Paradox, testDataPath("paradox/HERCULES.DB"), whole), observer);
+    MemoryTable table;
+    const LoadProblems problems = loadTable(prepareLoad(TableKind::Paradox, dir.file("HERCULES.DB"), table), observer);
+    ASSERT_EQ(table.recordCount(), whole.recordCount());
+    std::size_t lost = 0;
+    for (std::size_t r = 0; r < table.recordCount(); ++r) {
+        for (int f = 1; f < table.fieldCount(); ++f) {
+            if (!table.fields(f).isBlob()) {
+                EXPECT_EQ(shown(table, r, f), shown(whole, r, f)) << r << " " << f;
+            } else if (table.isNull(r, f) != whole.isNull(r, f)) {
+                ++lost;
+            } else if (!table.isNull(r, f)) {
+                EXPECT_EQ(table.asText(r, f), whole.asText(r, f)) << r << " " << f;
+            }
+        }
+    }
+    EXPECT_GT(lost, 1u) << "more than one blob lived in the blob file";
+    ASSERT_TRUE(problems.lostCompanion);
+    const std::string blobFile = dir.file("HERCULES.mb");
+    EXPECT_EQ(problems.lostCompanion->path, blobFile);
+    EXPECT_EQ(log.entries(), std::vector<std::string>{"TTabrix\t() Cannot open file \"" + blobFile + "\". No such file or directory"});
 }
 
 TEST(TableLoad, ATableThatDoesNotOpenRaisesTheReadersError) {
