@@ -123,6 +123,24 @@ TEST(Dataset, AFileShorterThanItsStoredCountGivesTheWholeRecordsItHolds) {
     EXPECT_EQ(dbf.storedRecordCount(), 1000000);
 }
 
+// A number field is read in its whole width: digits right-aligned in a wide field are its
+// value, and a field of no width holds none (nothing of the next field's bytes).
+TEST(Dataset, NumberFieldsAreReadInTheirWholeWidth) {
+    TempDir dir;
+    DbfBuilder().field("WIDE", 'N', 50, 3).field("NONE", 'N', 0).field("NEXT", 'C', 4)
+        .record({std::string(44, ' ') + "12.345", "", "ABCD"}).write(dir.file("t.dbf"));
+    DbfTable dbf;
+    dbf.setTableName(dir.file("t.dbf"));
+    dbf.open();
+    double wide = 0;
+    EXPECT_TRUE(dbf.floatValue(0, wide));
+    EXPECT_EQ(wide, 12.345);
+    std::int32_t none = -1;
+    EXPECT_FALSE(dbf.intValue(1, none));
+    EXPECT_TRUE(dbf.isNull(1));
+    EXPECT_EQ(dbf.asString(2), "ABCD");
+}
+
 // A number of blanks has no value, where asInteger, asLargeInt and asFloat give 0; one that
 // does not parse has the value 0.
 TEST(Dataset, NumberValuesTellABlankFromZero) {

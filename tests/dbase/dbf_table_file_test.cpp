@@ -102,7 +102,7 @@ TEST(FieldDescriptors, OffsetsFollowStoredLengthsWhileSizesAreAdjusted) {
     EXPECT_EQ(defs[0].size, 300);
     EXPECT_EQ(defs[0].precision, 0);
     EXPECT_EQ(defs[1].recordOffset, 301);
-    EXPECT_EQ(defs[1].size, 20);
+    EXPECT_EQ(defs[1].size, 25);
     EXPECT_EQ(defs[2].recordOffset, 326);
     EXPECT_EQ(file.recordLength(), 327);
 }
