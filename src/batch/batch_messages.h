@@ -63,6 +63,10 @@ inline constexpr std::string_view kConsoleOutputFailed = "Writing to the console
 // Progress line of a table being loaded.
 inline constexpr const char* kProgressOfRecords = " of %d records, ";
 inline constexpr const char* kProgressPercent = "%d%% ";
+// ... in place of the percentage when the file ends before the records its table states.
+inline constexpr const char* kProgressFileEnds = " of %lld records: the file ends there ";
+// The memo or blob file a table's values live in could not be read (its path, the reason).
+inline constexpr const char* kCompanionUnreadable = "%s cannot be read (%s): the values kept in it are left empty.";
 
 inline constexpr std::string_view kExportFormatPrefix = "Export Format: ";
 inline constexpr std::string_view kLoadingDone = "loading done";

@@ -191,7 +191,11 @@ void ConsoleTableChunks::loadChunks(const ChunkVisitor& visit) const {
     loadStarted_ = true;
     // The progress line is drawn from the load's thread while this one only writes the export.
     const PassFailures failures = loadAlongside(
-        ready, [&](ChunkHandOff& handOff) { load.run(*reader, table, [&](MemoryTable& batch) { handOff.takeRecords(batch); }); },
+        ready,
+        [&](ChunkHandOff& handOff) {
+            load.run(*reader, table, [&](MemoryTable& batch) { handOff.takeRecords(batch); });
+            problems_ = load.problems();
+        },
         visit);
     if (failures.load) throw ChunkedLoadFailure(true, messageOf(failures.load));
     if (onLoaded) onLoaded();

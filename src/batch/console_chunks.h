@@ -8,6 +8,7 @@
 
 #include "batch/console_driver.h"
 #include "export/table_writer.h"
+#include "loading/load_problems.h"
 #include "loading/memory_table.h"
 #include "loading/table_reader.h"
 
@@ -59,6 +60,8 @@ public:
 
     // Whether the load proper has been started.
     bool loadStarted() const { return loadStarted_; }
+    // What the load proper met, once it has ended.
+    const LoadProblems& problems() const { return problems_; }
     // Called when the load proper has ended without an error, before a visitor's error is raised.
     std::function<void()> onLoaded;
 
@@ -72,6 +75,7 @@ private:
     ConsoleDriver& driver_;
     std::unique_ptr<MemoryTable> first_;
     mutable bool loadStarted_ = false;
+    mutable LoadProblems problems_;
 };
 
 }  // namespace korvane

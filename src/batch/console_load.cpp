@@ -12,7 +12,15 @@ void ConsoleLoad::run(TableReader& reader, MemoryTable& batch, const BatchTaker&
         progress_->abandon();
         throw;
     }
-    progress_->close();
+    problems_ = reader.problems();
+    const TableSchema& schema = reader.schema();
+    if (problems_.statedRecords > 0) {
+        // Slots counted from the file's length are known before the read; an estimate only once read.
+        const std::int64_t found = schema.expectedRecordsEstimated ? progress_->shownNumber() : schema.expectedRecords;
+        progress_->closeCut(found, problems_.statedRecords);
+        return;
+    }
+    progress_->close(schema.expectedRecordsEstimated);
 }
 
 void ConsoleLoad::progress(std::int32_t recordNumber) {

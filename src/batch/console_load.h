@@ -6,6 +6,7 @@
 
 #include "batch/console_driver.h"
 #include "batch/console_progress.h"
+#include "loading/load_problems.h"
 #include "loading/table_reader.h"
 
 namespace korvane {
@@ -26,8 +27,12 @@ public:
     ConsoleLoad& operator=(const ConsoleLoad&) = delete;
 
     // Every batch of the reader into batch (prepared by the reader), each handed to take;
-    // then the closing progress line.
+    // then the closing progress line: when the table's record total is an estimate (a
+    // Paradox table's) it gives the records read; for a table whose file ends before the
+    // records it states, it says so.
     void run(TableReader& reader, MemoryTable& batch, const BatchTaker& take);
+    // What the read met (after run()).
+    const LoadProblems& problems() const { return problems_; }
 
     bool quiet() const { return quiet_; }
     std::int32_t shownNumber() const { return progress_ ? progress_->shownNumber() : 0; }
@@ -39,6 +44,7 @@ private:
     bool quiet_;
     ConsoleDriver& driver_;
     std::optional<ConsoleProgress> progress_;
+    LoadProblems problems_;
 };
 
 }  // namespace korvane

@@ -57,14 +57,32 @@ void ConsoleProgress::abandon() {
     line_.finish();
 }
 
-void ConsoleProgress::close() {
+void ConsoleProgress::close(bool totalEstimated) {
     if (quiet_) return;
     drawLastShown();
+    if (totalEstimated && shown_ != 0 && shown_ != total_) {
+        total_ = shown_;
+        draw(shown_);
+    }
     // With a total of 0 the count loaded is the better last word.
     if (shown_ != total_ && total_ != 0) {
         shown_ = total_;
         draw(total_);
     }
+    line_.finish();
+}
+
+std::string ConsoleProgress::cutLineText(std::int64_t found, std::int64_t stated) {
+    return std::to_string(found) + format(batch_messages::kProgressFileEnds, static_cast<long long>(stated));
+}
+
+void ConsoleProgress::closeCut(std::int64_t found, std::int64_t stated) {
+    if (quiet_) return;
+    line_.restart();
+    line_.write(colour::lightGrey, std::to_string(found));
+    line_.write(colour::red, format(batch_messages::kProgressFileEnds, static_cast<long long>(stated)));
+    if (driver_.isTerminal()) driver_.setTextColour(colour::green);
+    anyDrawn_ = true;
     line_.finish();
 }
 

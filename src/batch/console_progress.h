@@ -20,8 +20,13 @@ public:
     // the first time); elsewhere only the final line is written, by close().
     void show(std::int32_t n);
     // After the last record: the last number shown reaches the output, and when it differs
-    // from the record total the line is written once more for the total.
-    void close();
+    // from the record total the line is written once more for the total. With totalEstimated
+    // (a total guessed before the load, as a Paradox table's is) the records counted are the
+    // total instead: the line is written once more as "<n> of <n> records, 100%".
+    void close(bool totalEstimated = false);
+    // After a load whose file ends before the records its table states: the line is written
+    // once more as "<found> of <stated> records: the file ends there", never a percentage.
+    void closeCut(std::int64_t found, std::int64_t stated);
     // After a load that failed: the last number shown reaches the output, nothing more.
     void abandon();
 
@@ -29,6 +34,7 @@ public:
 
     // The pieces of one line, without colours: for tests and for the terminal.
     static std::string lineText(std::int32_t n, std::int32_t recordTotal);
+    static std::string cutLineText(std::int64_t found, std::int64_t stated);
 
 private:
     void draw(std::int32_t n);

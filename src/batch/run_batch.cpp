@@ -17,6 +17,7 @@
 #include "batch/input_tables.h"
 #include "batch/table_messages.h"
 #include "batch/table_report.h"
+#include "common/exception.h"
 #include "common/file_names.h"
 #include "common/host_codepage.h"
 #include "encoding/codec_aliases.h"
@@ -97,9 +98,18 @@ void closeTable(ConsoleWriter& console) {
     console.msg("", "default", true);
 }
 
+// What a load met, said once after "loading done" (a file cut short says so in its progress
+// line). Returns whether it met anything.
+bool reportLoadProblems(ConsoleWriter& console, const LoadProblems& problems) {
+    if (const std::optional<UnreadableFile>& file = problems.lostCompanion) {
+        console.msg(format(batch_messages::kCompanionUnreadable, file->path.c_str(), file->reason.c_str()), "error", true);
+    }
+    return problems.any();
+}
+
 // Reads a whole table with the console load; throws whatever the reader raises.
 std::unique_ptr<MemoryTable> loadTable(ConsoleWriter& console, TableKind kind, const std::string& tablePath,
-                                       const BatchOptions& options, TableReport& report) {
+                                       const BatchOptions& options, TableReport& report, LoadProblems& problems) {
     ConsoleLoad load(options.quiet, console.driver());
     ReadOptions readOptions;
     readOptions.conversion = batchConversion(options, kind, tablePath);
@@ -113,6 +123,7 @@ std::unique_ptr<MemoryTable> loadTable(ConsoleWriter& console, TableKind kind, c
     auto whole = std::make_unique<MemoryTable>();
     reader->prepareBatch(*whole);
     load.run(*reader, *memTable, [&](MemoryTable& batch) { whole->takeRecordsFrom(batch); });
+    problems = load.problems();
     return whole;
 }
 
@@ -120,14 +131,16 @@ std::unique_ptr<MemoryTable> loadTable(ConsoleWriter& console, TableKind kind, c
 void convertWhole(ConsoleWriter& console, const std::string& tablePath, TableKind kind,
                   const ExportTarget& target, const BatchOptions& options, TableReport& report) {
     std::unique_ptr<MemoryTable> memTable;
+    LoadProblems problems;
     try {
-        memTable = loadTable(console, kind, tablePath, options, report);
+        memTable = loadTable(console, kind, tablePath, options, report, problems);
     } catch (...) {
         showRefusal(console, tablePath, report, currentExceptionMessage());
         return;
     }
     report.setRecords(memTable->recordCount());
     console.msg(batch_messages::kLoadingDone, "complete", true);
+    reportLoadProblems(console, problems);
     exportTable(console, *memTable, options.outputFormat, tablePath, target, report);
     closeTable(console);
 }
@@ -189,6 +202,7 @@ bool convertInChunks(ConsoleWriter& console, const std::string& tablePath, Table
     }
     chunks->onLoaded = [&] {
         console.msg(batch_messages::kLoadingDone, "complete", true);
+        reportLoadProblems(console, chunks->problems());
         console.msg(target.shown, "info", true);
     };
     std::uint64_t records = 0;

@@ -14,6 +14,9 @@ struct FieldDef {
     int size = 0;       // characters for strings, bytes for blobs and bytes fields, 0 otherwise
     int precision = 0;  // decimals of floating-point dBase fields
     bool required = false;
+    // The table's own bookkeeping, not data (FoxPro's null flags, whose bits the reader
+    // applies to the other fields): shown with the table, left out of what carries its data.
+    bool bookkeeping = false;
 };
 
 using FieldDefList = std::vector<FieldDef>;

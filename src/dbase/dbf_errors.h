@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 #include "common/exception.h"
 
@@ -31,10 +32,15 @@ public:
     explicit DatabaseError(const std::string& message) : Exception(message, "EDatabaseError") {}
 };
 
-// A file that exists but cannot be opened or read.
+// A file that exists but cannot be opened or read. reason: the system's words for why.
 class FileOpenError : public Exception {
 public:
-    explicit FileOpenError(const std::string& message) : Exception(message, "EFOpenError") {}
+    explicit FileOpenError(const std::string& message, std::string reason = {})
+        : Exception(message, "EFOpenError"), reason_(std::move(reason)) {}
+    const std::string& reason() const { return reason_; }
+
+private:
+    std::string reason_;
 };
 class ReadError : public Exception {
 public:

@@ -50,7 +50,9 @@ void applySizeAndPrecision(DbfFieldDef& def, std::uint8_t letter, TableVersion v
             break;
         case 'N':
         case 'F':
-            def.size = std::clamp(def.size, 1, 20);
+            // The whole width is read: a wide field keeps its digits right-aligned, past its
+            // first 20 bytes, and one of no width holds no value.
+            def.size = std::max(def.size, 0);
             def.precision = std::max(0, std::min(def.precision, def.size - 2));
             break;
         case 'D':

@@ -33,7 +33,8 @@ void PagedFile::open() {
         fd = ::open(fileName_.c_str(), O_RDONLY | O_CLOEXEC);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
-        throw FileOpenError(format(dbf_messages::kCannotOpenFile, fileName_.c_str(), std::strerror(errno)));
+        const std::string reason = std::strerror(errno);
+        throw FileOpenError(format(dbf_messages::kCannotOpenFile, fileName_.c_str(), reason.c_str()), reason);
     }
     fd_ = fd;
     fileLength_ = statFileLength();

@@ -112,6 +112,7 @@ void DbfTable::close() {
     codePageInUse_ = 0;
     recNo_ = 0;
     eof_ = true;
+    memoValueLost_ = false;
 }
 
 void DbfTable::buildFieldDefs() {
@@ -134,6 +135,7 @@ void DbfTable::buildFieldDefs() {
         def.size = (def.dataType == FieldType::String || def.dataType == FieldType::BCD || def.dataType == FieldType::Bytes) ? source.size : 0;
         def.precision = def.dataType == FieldType::Float ? source.precision : 0;
         def.required = false;
+        def.bookkeeping = &source == file_->nullFlagsField();
         fieldDefs_.push_back(std::move(def));
     }
 }
@@ -200,7 +202,13 @@ int DbfTable::fieldIndex(std::string_view name) const {
     return -1;
 }
 
-std::int64_t DbfTable::recordCount() const { return file_ ? file_->countRecords() : 0; }
+std::int64_t DbfTable::recordCount() const { return file_ ? file_->tableRecordCount() : 0; }
+std::int64_t DbfTable::storedRecordCount() const { return file_ ? file_->storedRecordCount() : 0; }
+
+std::optional<UnreadableFile> DbfTable::lostMemoFile() const {
+    if (!file_ || !memoValueLost_) return std::nullopt;
+    return file_->memoFileFailure();
+}
 int DbfTable::codePage() const { return file_ ? codePageInUse_ : 0; }
 int DbfTable::languageId() const { return file_ ? file_->languageId() : 0; }
 TableVersion DbfTable::version() const { return file_ ? file_->dbfVersion() : TableVersion::None; }
@@ -235,7 +243,7 @@ bool DbfTable::fetchNext() {
         recNo_ = next;
         if (!file_->recordPresent(next)) return false;
         const std::uint8_t* record = file_->readRecord(next);
-        if (record == nullptr) return false;
+        if (record == nullptr || file_->endsTable(next, record)) return false;
         if (record[0] == kDeletedFlag && !showDeleted_) continue;
         std::copy(record, record + row_.size(), row_.begin());
         return true;
@@ -355,33 +363,58 @@ std::string DbfTable::asString(int field) {
     return std::string();
 }
 
-std::int64_t DbfTable::integerValue(int field, const char* typeName) const {
+bool DbfTable::integerValue(int field, const char* typeName, std::int64_t& result) const {
+    result = 0;
     DbfFieldValue value;
-    if (!decode(field, value)) return 0;
+    if (!decode(field, value)) return false;
     switch (value.form) {
         case DbfFieldValue::Form::Integer:
-        case DbfFieldValue::Form::LargeInt: return value.integer;
-        case DbfFieldValue::Form::Float: return std::isfinite(value.number) ? std::llround(value.number) : 0;
-        case DbfFieldValue::Form::Currency: return std::llround(static_cast<double>(value.integer) / 10000.0);
-        case DbfFieldValue::Form::Text: return strToInt64(value.text);
+        case DbfFieldValue::Form::LargeInt: result = value.integer; return true;
+        case DbfFieldValue::Form::Float: result = std::isfinite(value.number) ? std::llround(value.number) : 0; return true;
+        case DbfFieldValue::Form::Currency: result = std::llround(static_cast<double>(value.integer) / 10000.0); return true;
+        case DbfFieldValue::Form::Text: result = strToInt64(value.text); return true;
         default: accessError(fieldDefs_[static_cast<std::size_t>(field)], typeName);
     }
 }
 
-std::int32_t DbfTable::asInteger(int field) const { return static_cast<std::int32_t>(integerValue(field, "Integer")); }
+std::int32_t DbfTable::asInteger(int field) const {
+    std::int64_t value = 0;
+    integerValue(field, "Integer", value);
+    return static_cast<std::int32_t>(value);
+}
 
-std::int64_t DbfTable::asLargeInt(int field) const { return integerValue(field, "LargeInt"); }
+std::int64_t DbfTable::asLargeInt(int field) const {
+    std::int64_t value = 0;
+    integerValue(field, "LargeInt", value);
+    return value;
+}
+
+bool DbfTable::intValue(int field, std::int32_t& value) const {
+    std::int64_t wide = 0;
+    const bool hasValue = integerValue(field, "Integer", wide);
+    value = static_cast<std::int32_t>(wide);
+    return hasValue;
+}
+
+bool DbfTable::largeIntValue(int field, std::int64_t& value) const { return integerValue(field, "LargeInt", value); }
 
 double DbfTable::asFloat(int field) const {
+    double value = 0.0;
+    floatValue(field, value);
+    return value;
+}
+
+bool DbfTable::floatValue(int field, double& result) const {
+    result = 0.0;
     DbfFieldValue value;
-    if (!decode(field, value)) return 0.0;
+    if (!decode(field, value)) return false;
     switch (value.form) {
         case DbfFieldValue::Form::Integer:
-        case DbfFieldValue::Form::LargeInt: return static_cast<double>(value.integer);
+        case DbfFieldValue::Form::LargeInt: result = static_cast<double>(value.integer); return true;
         case DbfFieldValue::Form::Float:
-        case DbfFieldValue::Form::DateTime: return value.number;
-        case DbfFieldValue::Form::Currency: return static_cast<double>(value.integer) / 10000.0;
-        case DbfFieldValue::Form::Text: return strToFloat(value.text);
+        case DbfFieldValue::Form::DateTime: result = value.number; return true;
+        case DbfFieldValue::Form::Currency: result = static_cast<double>(value.integer) / 10000.0; return true;
+        case DbfFieldValue::Form::Text: result = strToFloat(value.text); return true;
         default: accessError(fieldDefs_[static_cast<std::size_t>(field)], "Float");
     }
 }
@@ -509,6 +542,7 @@ DbfBlobStream& DbfTable::refreshBlobStream(int field) {
     } else if (value.integer != stream->blockNumber_) {
         std::string bytes;
         if (DbfMemoFile* memo = file_->memoFile()) memo->readMemo(value.integer, bytes);
+        if (file_->memoFileFailure() && value.integer > 0) memoValueLost_ = true;
         stream->sizeAsRead_ = static_cast<std::int64_t>(bytes.size());
         if (def.fieldType == FieldType::Memo) {
             convertMemoText(bytes, stream->data_);

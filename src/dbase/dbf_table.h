@@ -13,6 +13,7 @@
 #include "common/date_time.h"
 #include "common/field_def.h"
 #include "common/field_type.h"
+#include "common/unreadable_file.h"
 #include "dbase/dbf_errors.h"
 #include "dbase/dbf_types.h"
 
@@ -103,8 +104,14 @@ public:
     const DbfIndexDefs& indexes() const { return indexes_; }
     const std::string& indexName() const { return indexName_; }
 
-    // Records in the file, deleted ones included; follows the file's length.
+    // Records in the file, deleted ones included; follows the file's length (see
+    // DbfTableFile::tableRecordCount).
     std::int64_t recordCount() const;
+    // The record count the header states; a file shorter than it holds recordCount() records.
+    std::int64_t storedRecordCount() const;
+    // The memo file the table needs but that is missing or cannot be opened, once a record
+    // walked so far named a memo value in it (which then read as empty); nothing otherwise.
+    std::optional<UnreadableFile> lostMemoFile() const;
     // Code page in use (0 when no table file is open) and the header's language driver byte.
     int codePage() const;
     int languageId() const;
@@ -138,6 +145,11 @@ public:
     std::int32_t asInteger(int field) const;
     std::int64_t asLargeInt(int field) const;
     double asFloat(int field) const;
+    // What asInteger, asLargeInt and asFloat give, and whether the field has a value at all: a
+    // blank number has none, where those give 0.
+    bool intValue(int field, std::int32_t& value) const;
+    bool largeIntValue(int field, std::int64_t& value) const;
+    bool floatValue(int field, double& value) const;
     bool asBoolean(int field) const;
     DateTime asDateTime(int field) const;
     DbfVariant asVariant(int field);
@@ -183,7 +195,7 @@ private:
     // they run past the record or there is no current record.
     std::optional<std::string_view> storedBytes(int field) const;
     bool decode(int field, DbfFieldValue& value) const;
-    std::int64_t integerValue(int field, const char* typeName) const;
+    bool integerValue(int field, const char* typeName, std::int64_t& result) const;
     std::string convertText(std::string_view text);
     void convertText(std::string_view text, std::string& result);
     void convertMemoText(std::string_view text, std::string& dest);
@@ -206,6 +218,7 @@ private:
     std::vector<std::uint8_t> row_;
     std::int64_t recNo_ = 0;
     bool eof_ = true;
+    bool memoValueLost_ = false;
 };
 
 }  // namespace korvane

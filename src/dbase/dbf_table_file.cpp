@@ -1,6 +1,7 @@
 #include "dbase/dbf_table_file.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include "common/byte_order.h"
@@ -42,6 +43,8 @@ constexpr DescriptorLayout kDescriptors{32, 32, 11, 11, 16, 17, 18, 0};
 constexpr DescriptorLayout kLevel7Descriptors{68, 48, 32, 32, 33, 34, 0, 42};
 
 constexpr std::uint8_t kDescriptorTerminator = 0x0D;
+// The byte that ends a table file; a slot that starts with it past the stored count is no record.
+constexpr std::uint8_t kEndOfFileMarker = 0x1A;
 constexpr std::uint8_t kFoxProNullableFlag = 0x02;
 constexpr int kMaxFieldCount = 4095;
 constexpr const char* kNullFlagsName = "_NULLFLAGS";
@@ -88,6 +91,8 @@ void DbfTableFile::open() {
         return;
     }
     storedRecordCount_ = bytes::le32(header() + kRecordCountOffset);
+    markerScannedTo_ = storedRecordCount_;
+    markerSlot_ = 0;
     productionIndexFlag_ = header()[kProductionIndexOffset] != 0;
     languageId_ = version_ == TableVersion::DBase7 ? 0 : header()[kLanguageIdOffset];
     setRecordLength(recordLength);
@@ -252,15 +257,29 @@ void DbfTableFile::openMemoFile() {
     const std::string formed = changeFileExt(fileName(), version_ == TableVersion::FoxPro ? ".fpt" : ".dbt");
     const std::optional<std::string> found = findCompanionFile(formed);
     const std::string name = found.value_or(formed);
+    memoFileFailure_.reset();
     if (!found) {
-        memoFile_ = std::make_unique<NullMemoFile>(version_);
-    } else if (version_ == TableVersion::FoxPro) {
+        useNullMemoFile(name, std::strerror(ENOENT));
+        return;
+    }
+    if (version_ == TableVersion::FoxPro) {
         memoFile_ = std::make_unique<FoxProMemoFile>(version_);
     } else {
         memoFile_ = std::make_unique<DbaseMemoFile>(version_);
     }
     memoFile_->setFileName(name);
-    memoFile_->open();
+    try {
+        memoFile_->open();
+    } catch (const FileOpenError& e) {
+        // The records are still there to be read: only the memo values are lost.
+        useNullMemoFile(name, e.reason());
+    }
+}
+
+void DbfTableFile::useNullMemoFile(const std::string& name, const std::string& reason) {
+    memoFile_ = std::make_unique<NullMemoFile>(version_);
+    memoFile_->setFileName(name);
+    memoFileFailure_ = UnreadableFile{name, reason, format(dbf_messages::kCannotOpenFile, name.c_str(), reason.c_str())};
 }
 
 void DbfTableFile::openProductionIndex() {
@@ -286,6 +305,35 @@ const DbfFieldDef* DbfTableFile::nullFlagsField() const {
 const DbfFieldDef* DbfTableFile::lockField() const { return lockIndex_ >= 0 ? &fieldDefs_[lockIndex_] : nullptr; }
 
 std::string DbfTableFile::memoFileName() const { return memoFile_ ? memoFile_->fileName() : std::string(); }
+
+std::int64_t DbfTableFile::tableRecordCount() {
+    const std::int64_t whole = countRecords();
+    if (markerSlot_ > 0) return std::min(whole, markerSlot_ - 1);
+    const std::int64_t recordLength = this->recordLength();
+    if (whole <= markerScannedTo_ || recordLength <= 0) return whole;
+    // Only the slots past the stored count are looked at, a piece of them at a time.
+    const std::int64_t perPiece = std::max<std::int64_t>(kRecordCacheBytes / recordLength, 1);
+    std::vector<std::uint8_t> piece;
+    while (markerScannedTo_ < whole) {
+        const std::int64_t first = markerScannedTo_ + 1;
+        const std::int64_t count = std::min(perPiece, whole - markerScannedTo_);
+        piece.resize(static_cast<std::size_t>(count * recordLength));
+        const std::int64_t got = readRange(piece.data(), count * recordLength, pageStart(first)) / recordLength;
+        for (std::int64_t k = 0; k < got; ++k) {
+            if (piece[static_cast<std::size_t>(k * recordLength)] == kEndOfFileMarker) {
+                markerSlot_ = first + k;
+                return markerSlot_ - 1;
+            }
+        }
+        markerScannedTo_ += got;
+        if (got < count) return markerScannedTo_;  // the file shrank meanwhile
+    }
+    return whole;
+}
+
+bool DbfTableFile::endsTable(std::int64_t n, const std::uint8_t* record) const {
+    return n > storedRecordCount_ && record != nullptr && record[0] == kEndOfFileMarker;
+}
 
 const std::uint8_t* DbfTableFile::readRecord(std::int64_t n) {
     const std::int64_t recordLength = this->recordLength();

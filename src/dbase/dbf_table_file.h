@@ -2,9 +2,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "common/unreadable_file.h"
 #include "dbase/dbf_fields.h"
 #include "dbase/dbf_paged_file.h"
 #include "dbase/dbf_types.h"
@@ -49,11 +51,23 @@ public:
     int lockUserNameLength() const { return lockUserNameLength_; }
     bool hasAutoIncField() const { return hasAutoInc_; }
 
-    // The memo file (a NullMemoFile when it does not exist); null when no field needs one.
+    // The memo file (a NullMemoFile when it does not exist or cannot be opened); null when no
+    // field needs one.
     DbfMemoFile* memoFile() const { return memoFile_.get(); }
+    // Why the memo file a field needs stands in as a NullMemoFile: missing, or not to be
+    // opened; nothing when it opened or none is needed.
+    const std::optional<UnreadableFile>& memoFileFailure() const { return memoFileFailure_; }
     std::string memoFileName() const;
     DbfIndexFile* mdxFile() const { return mdxFile_.get(); }
     const std::vector<std::string>& indexNames() const { return indexNames_; }
+
+    // The table's record slots: the whole records the file holds, up to the first slot past
+    // the stored count whose flag byte is the end-of-file marker, where the table ends (a
+    // writer that left the marker and a stale record behind it). Slots past the stored count
+    // that hold records (appended after a crash) are counted. Follows the file's length.
+    std::int64_t tableRecordCount();
+    // Whether slot n (from 1), whose bytes are record, is the end-of-file marker that ends the table.
+    bool endsTable(std::int64_t n, const std::uint8_t* record) const;
 
     // Record n (from 1), or null when it is not whole in the file. Records are read ahead in
     // large pieces; the pointer stays valid until the next call.
@@ -68,6 +82,7 @@ private:
     void readFieldDescriptors();
     void readLevel7Properties(std::int64_t propertiesStart);
     void openMemoFile();
+    void useNullMemoFile(const std::string& name, const std::string& reason);
     void openProductionIndex();
     void decideCodePage();
 
@@ -87,9 +102,15 @@ private:
     int lockUserNameLength_ = 0;
     bool hasAutoInc_ = false;
     std::unique_ptr<DbfMemoFile> memoFile_;
+    std::optional<UnreadableFile> memoFileFailure_;
     std::unique_ptr<DbfIndexFile> mdxFile_;
     std::vector<std::string> indexNames_;
     DbfDecodeContext decodeContext_;
+
+    // Slots past the stored count looked at for the end-of-file marker: the last one seen
+    // without it, and the slot that holds it (0 while none has).
+    std::int64_t markerScannedTo_ = 0;
+    std::int64_t markerSlot_ = 0;
 
     std::vector<std::uint8_t> cache_;
     std::int64_t cacheFirst_ = 0;

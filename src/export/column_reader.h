@@ -22,6 +22,10 @@ public:
     bool isNull(std::size_t record) const {
         return cells_ ? cells_->isNull(record) : table_->isNull(record, field_);
     }
+    // A number that reads as 0 where the table held none (see MemoryTable::setBlankNumber).
+    bool isBlank(std::size_t record) const {
+        return cells_ ? cells_->isBlank(record) : table_->isBlank(record, field_);
+    }
     std::int64_t largeInt(std::size_t record) const {
         if (cells_ && cells_->storage() == MemoryStorage::Int32) return cells_->int32At(record);
         if (cells_ && cells_->storage() == MemoryStorage::Int64) return cells_->int64At(record);

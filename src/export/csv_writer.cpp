@@ -10,6 +10,7 @@ namespace korvane {
 namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
+constexpr std::string_view kEmptyQuoted = "\"\"";
 
 bool needsQuotes(std::string_view text) {
     return text.find_first_of(",\"\r\n") != std::string_view::npos;
@@ -52,6 +53,8 @@ public:
             if (i > 0) line_ += ',';
             if (!records_.isNull(columns[i], record)) appendValue(columns[i], record);
         }
+        // An empty line is no row to most readers: a record whose only value is empty says so.
+        if (line_.empty() && !columns.empty()) line_ += kEmptyQuoted;
         line_ += kLineEnd;
         out.write(line_);
     }

@@ -42,6 +42,8 @@ RecordColumns::RecordColumns(const GridView& view) : view_(view), table_(&view.t
     for (const GridColumn& gridColumn : view.columns) {
         if (!gridColumn.visible) continue;
         const MemoryField& field = view.table.fields(gridColumn.field);
+        // The grid shows the table's bookkeeping; its data leaves it out.
+        if (field.bookkeeping) continue;
         columns_.push_back({gridColumn.field, gridColumn.caption, valueKindOf(field), field.dataType(),
                             gridColumn.width, ColumnReader(view.table, gridColumn.field)});
     }
@@ -61,7 +63,8 @@ void RecordColumns::forEachRecord(const RecordBatch& batch, const RecordVisitor&
 
 bool RecordColumns::isNull(const RecordColumn& column, std::size_t record) const {
     // A selection may name a record the table no longer has; it exports as empty.
-    return record >= table_->recordCount() || column.reader.isNull(record);
+    // A blank number shows as 0 to the grid; the data says it holds nothing.
+    return record >= table_->recordCount() || column.reader.isNull(record) || column.reader.isBlank(record);
 }
 
 std::span<const std::uint8_t> RecordColumns::bytes(const RecordColumn& column, std::size_t record) const {

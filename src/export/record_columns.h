@@ -30,8 +30,9 @@ struct RecordColumn {
     ColumnReader reader;
 };
 
-// The columns of a table view for the data exports (the visible ones in the view's order),
-// each read straight from the memory table that holds the records being written.
+// The columns of a table view for the data exports (the visible ones in the view's order, but
+// not the table's bookkeeping, see MemoryField::bookkeeping), each read straight from the
+// memory table that holds the records being written.
 class RecordColumns {
 public:
     using RecordVisitor = std::function<void(std::size_t record)>;
@@ -43,6 +44,7 @@ public:
     // Visits the batch's records in order with the memory-table record to read each at
     // (through the columns' readers and the calls below, during the visit only).
     void forEachRecord(const RecordBatch& batch, const RecordVisitor& visit) const;
+    // No value: null, or a number the table left blank (which the grid shows as 0).
     bool isNull(const RecordColumn& column, std::size_t record) const;
     // A picture column's picture of a known kind (bytes from where the picture starts and its
     // file extension); empty bytes when the value holds none.

@@ -148,14 +148,25 @@ private:
                 text.clear();
                 text.append(reader.text(record));
                 break;
-            case ValueKind::Picture:
-            case ValueKind::Binary: {
-                const auto bytes = records_.bytes(column, record);
-                db_.check(sqlite3_bind_blob64(insert_, slot, bytes.data(), bytes.size(), SQLITE_STATIC));
+            case ValueKind::Picture: {
+                // The picture's own bytes, as its files beside the other exports hold them (a
+                // Paradox graphic leader left out); contents of no known kind as stored.
+                const CellImage image = records_.picture(column, record);
+                if (!image.bytes.empty()) {
+                    db_.check(sqlite3_bind_blob64(insert_, slot, image.bytes.data(), image.bytes.size(), SQLITE_STATIC));
+                    return;
+                }
+                bindBytes(slot, column, record);
                 return;
             }
+            case ValueKind::Binary: bindBytes(slot, column, record); return;
         }
         db_.check(sqlite3_bind_text64(insert_, slot, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8));
+    }
+
+    void bindBytes(int slot, const RecordColumn& column, std::size_t record) {
+        const auto bytes = records_.bytes(column, record);
+        db_.check(sqlite3_bind_blob64(insert_, slot, bytes.data(), bytes.size(), SQLITE_STATIC));
     }
 
     const RecordColumns& records_;

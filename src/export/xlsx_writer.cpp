@@ -296,7 +296,6 @@ private:
 
     void startRow(bool tall) {
         std::string& out = zip_.chunk();
-        rowStart_ = out.size();
         rowText_.clear();
         appendNumber(rowText_, row_ + 1);
         out += "<row r=\"";
@@ -309,17 +308,17 @@ private:
         }
         out += "\">";
         rowCells_ = 0;
-        rowTall_ = tall;
     }
 
     void endRow() {
-        std::string& out = zip_.chunk();
-        if (rowCells_ > 0)
-            out += "</row>";
-        else if (rowTall_)
-            out.replace(out.size() - 1, 1, "/>");
-        else
-            out.resize(rowStart_);
+        // A row without cells is no row to most readers: a record whose values are all empty
+        // keeps one empty cell.
+        if (rowCells_ == 0 && !letters_.empty()) {
+            char cell[kCellSpace];
+            char* at = put(startCell(cell, 0, 0), "/>");
+            zip_.chunk().append(cell, at);
+        }
+        zip_.chunk() += "</row>";
         ++row_;
     }
 
@@ -576,9 +575,7 @@ private:
     int drawings_ = 0;
     std::int64_t row_ = 0;  // in the sheet, from 0
     std::string rowText_;   // its number as the cells' references write it
-    std::size_t rowStart_ = 0;
     int rowCells_ = 0;
-    bool rowTall_ = false;
     std::vector<std::uint32_t> tallRows_;  // the sheet's rows with pictures, in order
     std::vector<PlacedPicture> pictures_;
     std::vector<Media> media_;

@@ -156,6 +156,12 @@ void ColumnStore::setNull(std::size_t index) {
     std::memcpy(wordCell, &word, sizeof word);
 }
 
+void ColumnStore::markBlank(std::size_t index) {
+    const std::size_t word = index >> 6;
+    if (word >= blank_.size()) blank_.resize(word + 1, 0);
+    blank_[word] |= std::uint64_t{1} << (index & 63);
+}
+
 void ColumnStore::setPresentBit(std::size_t index) {
     std::uint8_t* wordCell = present_.cellForWrite(index >> 6);
     const std::uint64_t word = loadWord(wordCell) | (std::uint64_t{1} << (index & 63));
@@ -220,6 +226,7 @@ void ColumnStore::clear() {
 }
 
 void ColumnStore::recycle() {
+    blank_.clear();
     cells_.recycle();
     present_.recycle();
     arena_.recycle();

@@ -156,6 +156,13 @@ public:
         const std::uint64_t word = loadWord(present_.cell(index >> 6));
         return ((word >> (index & 63)) & 1u) == 0;
     }
+    // A blank: the cell shows the value written in it (a 0), but the field held none. Marks a
+    // cell already written; writing it again, or setNull, takes the mark away.
+    void markBlank(std::size_t index);
+    bool isBlank(std::size_t index) const {
+        const std::size_t word = index >> 6;
+        return word < blank_.size() && ((blank_[word] >> (index & 63)) & 1u) != 0;
+    }
 
     void putInt32(std::size_t index, std::int32_t value) {
         putScalar(index, value);
@@ -189,7 +196,9 @@ public:
     void clear();
     // clear() that keeps the memory for the next records (see SegmentedCells::recycle).
     void recycle();
-    std::size_t bytes() const { return cells_.bytes() + present_.bytes() + arena_.bytes(); }
+    std::size_t bytes() const {
+        return cells_.bytes() + present_.bytes() + arena_.bytes() + blank_.capacity() * sizeof(std::uint64_t);
+    }
     const ColumnExtremes& extremes() const { return extremes_; }
     // Whether every text stored so far is known to be ASCII, which reads alike in every code
     // page: whoever writes the column in another page need not look at its texts again.
@@ -220,7 +229,12 @@ private:
     void setPresentBit(std::size_t index);
     std::uint8_t* cellForWrite(std::size_t index) {
         if (index >= writtenEnd_) writtenEnd_ = index + 1;
+        if (!blank_.empty()) clearBlank(index);
         return cells_.cellForWrite(index);
+    }
+    void clearBlank(std::size_t index) {
+        const std::size_t word = index >> 6;
+        if (word < blank_.size()) blank_[word] &= ~(std::uint64_t{1} << (index & 63));
     }
 
     template <typename T>
@@ -264,6 +278,8 @@ private:
     bool wholeDays_;
     SegmentedCells cells_;
     SegmentedCells present_;  // one 64-bit word per 64 records, a bit set for a value
+    // One bit per record, a bit set for a blank; empty while the column has none (most have).
+    std::vector<std::uint64_t> blank_;
     std::size_t writtenEnd_ = 0;  // one past the highest cell index written
     ByteArena arena_;
     ColumnExtremes extremes_;

@@ -91,9 +91,22 @@ void copyFieldValue(DbfTable& dataset, int f, FieldRoute route, MemoryTable& tab
             loadBlobContents(table, d, {reinterpret_cast<const std::uint8_t*>(data.data()), data.size()});
             return;
         }
-        case FieldRoute::Integer: table.setInteger(d, dataset.asInteger(f)); return;
-        case FieldRoute::LargeInt: table.setLargeInt(d, dataset.asLargeInt(f)); return;
-        case FieldRoute::Float: table.setFloat(d, dataset.asFloat(f)); return;
+        // A blank number shows as the 0 it always gave, but is known to be blank.
+        case FieldRoute::Integer: {
+            std::int32_t value = 0;
+            if (dataset.intValue(f, value)) table.setInteger(d, value); else table.setBlankNumber(d);
+            return;
+        }
+        case FieldRoute::LargeInt: {
+            std::int64_t value = 0;
+            if (dataset.largeIntValue(f, value)) table.setLargeInt(d, value); else table.setBlankNumber(d);
+            return;
+        }
+        case FieldRoute::Float: {
+            double value = 0.0;
+            if (dataset.floatValue(f, value)) table.setFloat(d, value); else table.setBlankNumber(d);
+            return;
+        }
         case FieldRoute::Value:
             dataset.valueInto(f, value, text);
             setFromValue(table, d, value, text);
@@ -130,6 +143,24 @@ std::optional<std::size_t> longestTextOf(const DbfTable& dataset, int f, Measure
 int keepStoredText(DbfTable&, std::string_view source, std::string& dest, bool) {
     dest.assign(source);
     return -1;
+}
+
+// What the walk met, each logged once: the records a header states beyond the file's end,
+// and a memo file that values named but that could not be read.
+LoadProblems dbaseProblems(ErrorSink& errors, const DbfTable& dataset, bool wholeTable) {
+    LoadProblems problems;
+    if (const std::optional<UnreadableFile> memo = dataset.lostMemoFile()) {
+        problems.lostCompanion = memo;
+        errors.report(datasetSender(), memo->message);
+    }
+    const std::int64_t stated = dataset.storedRecordCount();
+    const std::int64_t found = dataset.recordCount();
+    if (wholeTable && stated > found) {
+        problems.statedRecords = stated;
+        errors.report(datasetSender(), format(loading_messages::kFileEndsBeforeStatedRecords,
+                                              static_cast<long long>(found), static_cast<long long>(stated)));
+    }
+    return problems;
 }
 
 }  // namespace
@@ -203,6 +234,7 @@ bool DbaseTableReader::readInto(MemoryTable& table, std::size_t limit) {
         }
         dataset_.next();
     }
+    setProblems(dbaseProblems(errors(), dataset_, part_.end >= dataset_.recordCount()));
     return false;
 }
 

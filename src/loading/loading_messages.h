@@ -18,9 +18,18 @@ inline constexpr const char* kDbaseWorkerSender = "TDBFThread";
 inline constexpr const char* kRepeatedMoreTimes = " (repeated %zu more times)";
 
 // A Paradox table whose last page is cut short: the whole pages are loaded, and this says
-// what was left (the file's size, the bytes after the last whole page).
+// what was left (the file's size, the bytes after the last whole page) ...
 inline constexpr const char* kUnreadTableTail =
     "Bad .db file size: %lld bytes; the last %lld bytes fill no whole page and were not read.";
+// ... or, when those bytes hold the page's header, what of its records could be read (the
+// file's size, the records whole in the file, the records the page names).
+inline constexpr const char* kCutLastPage =
+    "Bad .db file size: %lld bytes; the last page is cut short: %d of the %d records it names lie whole in "
+    "the file and were read.";
+
+// A dBase table whose file ends before the records its header states (records read, stated).
+inline constexpr const char* kFileEndsBeforeStatedRecords =
+    "The file ends after %lld of the %lld records its header states.";
 
 // A password-protected Paradox table whose pages cannot be put back in order: reading them as
 // they are would give no records or wrong ones.

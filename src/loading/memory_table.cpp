@@ -317,6 +317,13 @@ void MemoryTable::setText(int field, std::string_view text) {
 
 void MemoryTable::setInteger(int field, std::int32_t value) { setLargeInt(field, value); }
 
+void MemoryTable::setBlankNumber(int field) {
+    setLargeInt(field, 0);
+    const MemoryStorage storage = fields(field).storage();
+    if (storage == MemoryStorage::Int32 || storage == MemoryStorage::Int64 || storage == MemoryStorage::Float64)
+        columnForSet(field).markBlank(recordCount_);
+}
+
 void MemoryTable::setLargeInt(int field, std::int64_t value) {
     ColumnStore& column = columnForSet(field);
     const MemoryField& f = fields(field);
@@ -478,6 +485,14 @@ bool MemoryTable::isNull(std::size_t record, int field) const {
         return false;
     }
     return columnForRead(record, field).isNull(record);
+}
+
+bool MemoryTable::isBlank(std::size_t record, int field) const {
+    if (field == 0) {
+        if (record >= recordCount_) throw MemoryTableError(msg::kRecordOutOfRange);
+        return false;
+    }
+    return columnForRead(record, field).isBlank(record);
 }
 
 std::int64_t MemoryTable::asLargeInt(std::size_t record, int field) const {

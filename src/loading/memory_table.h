@@ -63,6 +63,8 @@ public:
     // Pointer-sized value the loaders use for a blob field's picture kind
     // (the GraphicKind number), 0 when none.
     std::intptr_t tag = 0;
+    // The table's bookkeeping rather than its data (see FieldDef::bookkeeping).
+    bool bookkeeping = false;
 
 private:
     friend class MemoryTable;
@@ -154,11 +156,17 @@ public:
     void setDateTime(int field, DateTime value);
     void setVariant(int field, const MemoryVariant& value);
     void clear(int field);
+    // A number field that holds no value yet is shown as 0 (a dBase number of blanks): the
+    // field gets 0, as setInteger(field, 0) gives it, and is known to be blank (isBlank).
+    void setBlankNumber(int field);
     // Replaces a blob field's contents; throws DatabaseError for a field that is not a blob.
     void loadBlob(int field, std::span<const std::uint8_t> contents);
 
     // ---- reading (record 0 .. recordCount() - 1; no allocation) ----
     bool isNull(std::size_t record, int field) const;
+    // Whether the value was set with setBlankNumber: not null, it reads as 0, but the table
+    // held no value there, as the data exports say.
+    bool isBlank(std::size_t record, int field) const;
     FieldType dataType(int field) const { return fields(field).dataType(); }
     // Numbers of every numeric, boolean and date-time storage, converted; 0 when null.
     std::int32_t asInteger(std::size_t record, int field) const;

@@ -72,14 +72,21 @@ void probe(const std::string& tablePath, const ParadoxOpening& opening) {
 }
 
 // Bytes after the last whole page; -1 when the file is shorter than its header, holds no
-// whole page (nothing would be left to read) or its header cannot be read.
+// whole page nor a cut one with its page header (nothing would be left to read) or its
+// header cannot be read.
 std::int64_t tailBytes(const std::string& tablePath, const ParadoxOpening& opening) {
     try {
         ParadoxTable reader(tablePath);
         opening.applyTo(reader);
         const std::int64_t pagesBytes = reader.dbStream().size() - reader.headerSize();
         const std::int64_t pageSize = reader.pageSize();
-        if (pagesBytes < 0 || pageSize <= 0 || pagesBytes / pageSize == 0) return -1;
+        if (pagesBytes < 0 || pageSize <= 0) return -1;
+        if (pagesBytes / pageSize == 0) {
+            // Only a cut page: worth reading when it is one.
+            reader.setOption(ParadoxTableOption::IgnoreFileSize, true);
+            reader.setOption(ParadoxTableOption::ReadCutLastPage, true);
+            if (reader.pageCount() == 0) return -1;
+        }
         return pagesBytes % pageSize;
     } catch (const std::exception&) {
         return -1;
@@ -90,7 +97,10 @@ std::int64_t tailBytes(const std::string& tablePath, const ParadoxOpening& openi
 
 void ParadoxOpening::applyTo(ParadoxTable& reader) const {
     if (headerSize != 0) reader.setHeaderSize(headerSize);
-    if (ignoreFileSize) reader.setOption(ParadoxTableOption::IgnoreFileSize, true);
+    if (ignoreFileSize) {
+        reader.setOption(ParadoxTableOption::IgnoreFileSize, true);
+        reader.setOption(ParadoxTableOption::ReadCutLastPage, true);
+    }
 }
 
 ParadoxOpening decideParadoxOpening(const std::string& tablePath) {

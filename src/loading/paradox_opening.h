@@ -13,7 +13,8 @@ struct ParadoxOpening {
     // A header below the reader's minimum (the Paradox 3.x tables), read and checked here;
     // 0 leaves the reader to take the header's value.
     std::uint16_t headerSize = 0;
-    // The last page is cut short: only the whole pages are read.
+    // The last page is cut short: the whole pages are read, and the records of the cut one
+    // that lie whole in the file.
     bool ignoreFileSize = false;
     // Bytes at the end of the table file that belong to no whole page.
     std::int64_t unreadTailBytes = 0;
@@ -25,7 +26,7 @@ struct ParadoxOpening {
 // header size is opened with the header size supplied, when the header's values hold
 // together (page size 1-32 KiB, a header that holds its field table and names, whole pages,
 // records that fit a page); a table whose last page is cut short is opened with
-// IgnoreFileSize. Any other refusal, or values that do not hold together, raise the reader's
+// IgnoreFileSize and ReadCutLastPage. Any other refusal, or values that do not hold together, raise the reader's
 // own error, as the reader alone would.
 ParadoxOpening decideParadoxOpening(const std::string& tablePath);
 

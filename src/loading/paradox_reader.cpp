@@ -163,6 +163,32 @@ std::string foundBlobPath(const std::string& tablePath) {
     return findCompanionFile(paradoxBlobPath(tablePath)).value_or(std::string());
 }
 
+// Says what of a cut last page is read; returns the records it names that the file lacks.
+std::int32_t reportUnreadTail(ErrorSink& errors, ParadoxTable& reader, const ParadoxOpening& opening) {
+    const std::int64_t tail = opening.unreadTailBytes;
+    if (tail <= 0) return 0;
+    const auto fileSize = static_cast<long long>(reader.dbStream().size());
+    if (const std::optional<CutPage> cut = reader.cutLastPage()) {
+        errors.report(readerSender(),
+                                   format(loading_messages::kCutLastPage, fileSize, cut->recordsWhole, cut->recordsNamed));
+        return cut->recordsNamed - cut->recordsWhole;
+    }
+    errors.report(readerSender(), format(loading_messages::kUnreadTableTail, fileSize, static_cast<long long>(tail)));
+    return 0;
+}
+
+// What the walk met: the records a cut last page names beyond the file's end, and a blob
+// file that values needed but that could not be opened (logged once here).
+LoadProblems paradoxProblems(ErrorSink& errors, ParadoxTable& reader, std::int64_t count, std::int32_t lostRecords) {
+    LoadProblems problems;
+    if (lostRecords > 0) problems.statedRecords = count + lostRecords;
+    if (const std::optional<UnreadableFile>& blobFile = reader.unreadableBlobFile()) {
+        problems.lostCompanion = blobFile;
+        errors.report(readerSender(), blobFile->message);
+    }
+    return problems;
+}
+
 }  // namespace
 
 ParadoxTableReader::ParadoxTableReader(std::string path, const ReadOptions& options)
@@ -180,6 +206,7 @@ ParadoxTableReader::ParadoxTableReader(std::string path, const ReadOptions& opti
     const std::int32_t pages = reader_.pageCount();
     TableSchema schema;
     schema.kind = TableKind::Paradox;
+    schema.expectedRecordsEstimated = true;
     schema.statedCodePage = paradoxHeaderCodePage(reader_);
     if (pages > 0) {
         reader_.setPageIndex(0);
@@ -217,14 +244,6 @@ std::size_t ParadoxTableReader::countRecords() const {
     return count;
 }
 
-void ParadoxTableReader::reportUnreadTail() {
-    const std::int64_t tail = opening_.unreadTailBytes;
-    if (tail <= 0) return;
-    errors().report(readerSender(), format(loading_messages::kUnreadTableTail,
-                                           static_cast<long long>(reader_.dbStream().size()),
-                                           static_cast<long long>(tail)));
-}
-
 bool ParadoxTableReader::readRecord(std::int32_t slot, MemoryTable& table) {
     const std::uint8_t* record = reader_.recordData(slot);
     const std::int32_t fieldCount = reader_.fieldDefs().count();
@@ -250,7 +269,7 @@ bool ParadoxTableReader::readInto(MemoryTable& table, std::size_t limit) {
     const PostPendingRecordOnExit postOnExit(table, errors());
     if (!started_) {
         started_ = true;
-        if (options().part == 0) reportUnreadTail();
+        if (options().part == 0) lostRecords_ = reportUnreadTail(errors(), reader_, opening_);
     }
     for (; page_ < endPage_; ++page_, slot_ = 0, pageRead_ = false) {
         if (!pageRead_) {
@@ -266,6 +285,9 @@ bool ParadoxTableReader::readInto(MemoryTable& table, std::size_t limit) {
             if (!readRecord(slot_, table)) return false;
         }
     }
+    if (table.state() == DataSetState::Insert) table.post();
+    setProblems(paradoxProblems(errors(), reader_, static_cast<std::int64_t>(recordsRead() + table.recordCount()),
+                                lostRecords_));
     return false;
 }
 

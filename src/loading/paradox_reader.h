@@ -35,7 +35,6 @@ protected:
 private:
     // False when the observer asked to stop before one of its fields.
     bool readRecord(std::int32_t slot, MemoryTable& table);
-    void reportUnreadTail();
 
     std::string blobPath_;
     ParadoxOpening opening_;
@@ -49,6 +48,7 @@ private:
     bool pageRead_ = false;
     bool measuring_ = false;  // a pass that only measures: some values may be left empty
     bool started_ = false;
+    std::int32_t lostRecords_ = 0;  // records a cut last page names that the file lacks
 };
 
 }  // namespace korvane

@@ -8,7 +8,7 @@ void prepareFields(MemoryTable& table) {
     table.removeTableFields();
     for (FieldDef& def : table.fieldDefs()) {
         if (def.dataType == FieldType::Bytes || def.dataType == FieldType::VarBytes) def.dataType = FieldType::Blob;
-        table.addField(def.name, def.dataType, def.size);
+        table.addField(def.name, def.dataType, def.size).bookkeeping = def.bookkeeping;
     }
 }
 

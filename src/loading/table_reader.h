@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/field_type.h"
+#include "loading/load_problems.h"
 #include "loading/memory_table.h"
 #include "loading/read_options.h"
 #include "loading/repeat_limited_sink.h"
@@ -32,6 +33,8 @@ struct TableSchema {
     // The records the header leads one to expect (Paradox: the first page's times the
     // pages; dBase: the slots the file holds): a progress line's base, never a promise.
     std::int32_t expectedRecords = 0;
+    // Whether that is a guess (Paradox) rather than the slots the file holds (dBase).
+    bool expectedRecordsEstimated = false;
 };
 
 // A table read in batches: every batch is a memory table (see MemoryTable) with the table's
@@ -64,6 +67,9 @@ public:
 
     // The records handed over so far.
     std::size_t recordsRead() const { return recordsRead_; }
+    // What the read met that its user must hear of although it went on to the end (each also
+    // logged once); known once next() has returned false after the last record.
+    const LoadProblems& problems() const { return problems_; }
 
     // The records a whole read gives, counted by walking the table's records without reading
     // their fields (deleted dBase records left out, as the read leaves them). Leaves the
@@ -80,6 +86,8 @@ protected:
 
     // What the derived reader learnt from the header; its fields prepare the batches.
     void setSchema(TableSchema schema, const FieldDefList& fieldDefs, int incomingTextPage);
+
+    void setProblems(LoadProblems problems) { problems_ = std::move(problems); }
 
     // The read's error sink (the options', with repeats held back).
     ErrorSink& errors() { return limitedErrors_; }
@@ -99,6 +107,7 @@ private:
     int incomingTextPage_ = 0;
     MemoryTable work_;
     std::size_t recordsRead_ = 0;
+    LoadProblems problems_;
     bool ended_ = false;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 #include "common/exception.h"
 
@@ -26,9 +27,15 @@ public:
 };
 
 // A table or blob file that cannot be opened (missing, no permission, ...).
+// reason: the system's words for why.
 class ParadoxFileOpenError : public Exception {
 public:
-    explicit ParadoxFileOpenError(const std::string& message) : Exception(message, "EFOpenError") {}
+    explicit ParadoxFileOpenError(const std::string& message, std::string reason = {})
+        : Exception(message, "EFOpenError"), reason_(std::move(reason)) {}
+    const std::string& reason() const { return reason_; }
+
+private:
+    std::string reason_;
 };
 
 }  // namespace korvane

@@ -33,8 +33,9 @@ std::int32_t ParadoxField::blobSize() {
     if (type == FieldType::Bytes) return def_->size();
     if (!isParadoxBlobType(type)) return 0;
     const std::int32_t length = blobLength(readLeader());
-    if (!table().hasOption(ParadoxTableOption::ReadBlobFile) && length > def_->size()) return def_->size();
-    return length;
+    if (length <= def_->size()) return length;
+    if (!table().hasOption(ParadoxTableOption::ReadBlobFile)) return def_->size();
+    return table().blobFileUnavailable() ? 0 : length;
 }
 
 const std::uint8_t* ParadoxField::blobData() {
@@ -45,6 +46,8 @@ const std::uint8_t* ParadoxField::blobData() {
     const BlobLeader leader = readLeader();
     const std::int32_t length = blobLength(leader);
     if (length <= def_->size() || !table().hasOption(ParadoxTableOption::ReadBlobFile)) return span(0, def_->size());
+    // Contents kept in a blob file that cannot be opened are lost: the table says so once.
+    if (table().blobFileUnavailable()) return nullptr;
     return readBlobFile(leader);
 }
 

@@ -15,13 +15,16 @@ namespace korvane {
 
 ParadoxFile::ParadoxFile(const std::string& path) {
     fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd_ < 0) throw ParadoxFileOpenError(paradox_messages::cannotOpenFile(path, std::strerror(errno)));
+    if (fd_ < 0) {
+        const std::string reason = std::strerror(errno);
+        throw ParadoxFileOpenError(paradox_messages::cannotOpenFile(path, reason), reason);
+    }
     struct stat info {};
     if (::fstat(fd_, &info) != 0 || S_ISDIR(info.st_mode)) {
-        const int error = S_ISDIR(info.st_mode) ? EISDIR : errno;
+        const std::string reason = std::strerror(S_ISDIR(info.st_mode) ? EISDIR : errno);
         ::close(fd_);
         fd_ = -1;
-        throw ParadoxFileOpenError(paradox_messages::cannotOpenFile(path, std::strerror(error)));
+        throw ParadoxFileOpenError(paradox_messages::cannotOpenFile(path, reason), reason);
     }
     size_ = static_cast<std::int64_t>(info.st_size);
 }

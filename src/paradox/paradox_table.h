@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/unreadable_file.h"
 #include "paradox/paradox_blob_stream.h"
 #include "paradox/paradox_error.h"
 #include "paradox/paradox_field.h"
@@ -32,6 +33,16 @@ enum class ParadoxTableOption : std::uint16_t {
     ReadBlobFile = 0x0040,       // read blob contents from the blob file
     RecordBlobsOnly = 0x0080,    // without the blob file, give the head stored in the record
     IgnoreBlobVersion = 0x0100,  // do not compare blob modification numbers
+    // With IgnoreFileSize: a last page cut short by the end of the file is counted when it
+    // holds its page header, and gives the records that lie whole in the file.
+    ReadCutLastPage = 0x0200,
+};
+
+// The last page of a table whose file ends inside it (read with ReadCutLastPage).
+struct CutPage {
+    std::int32_t recordsNamed = 0;  // by its page header
+    std::int32_t recordsWhole = 0;  // of those, the ones whose bytes are all in the file
+    std::int64_t bytes = 0;         // of the page in the file, its header included
 };
 
 class ParadoxTable {
@@ -92,6 +103,11 @@ public:
     void dbRead(void* buffer, std::int64_t count);
     // The blob file, opened (and its header checked) on first successful use.
     ParadoxFile& mbStream();
+    // Whether the blob file can be opened; when it cannot (missing, no permission), the
+    // reason is kept (unreadableBlobFile) and blobs longer than their head read as blank.
+    // The first call tries to open it.
+    bool blobFileUnavailable();
+    const std::optional<UnreadableFile>& unreadableBlobFile() const { return unreadableBlobFile_; }
     std::int64_t mbSeek(std::int64_t offset, SeekOrigin origin);
     void mbRead(void* buffer, std::int64_t count);
     // The blob-file block that starts at offset (shorter at the end of the file). The last
@@ -111,6 +127,9 @@ public:
     // The recordSize bytes of a slot of the loaded page.
     const std::uint8_t* recordData(std::int32_t index) const;
     ParadoxRecord& records(std::int32_t index);
+    // The last page when the end of the file cuts it short and ReadCutLastPage reads it;
+    // nothing for a table of whole pages. Reads the page's header.
+    std::optional<CutPage> cutLastPage();
 
 private:
     void openTableFile();
@@ -127,6 +146,15 @@ private:
     void loadPage(std::int32_t index);
     // The page at offset, served from the pages read ahead; valid until the next call.
     const std::uint8_t* readPageAt(std::int64_t offset, std::int32_t pageSize);
+    // The last page, cut short by the end of the file after available bytes.
+    const std::uint8_t* readCutPage(std::int64_t offset, std::int32_t pageSize, std::int64_t available);
+    // The record slots a page header names, as the options count them.
+    std::int32_t slotsNamed(const std::uint8_t* pageHeader);
+    // Records that lie whole in the first pageBytes bytes of a page.
+    std::int32_t wholeRecordsIn(std::int64_t pageBytes);
+    // The cut page after wholePages whole pages, when the file holds its page header and
+    // that header reads as a page of this table; looked at once.
+    const std::optional<CutPage>& cutPageAt(std::int64_t wholePages);
     void checkRecordIndex(std::int32_t index) const;
 
     std::string fileName_;
@@ -134,6 +162,7 @@ private:
     std::uint16_t mode_;
     std::unique_ptr<ParadoxFile> dbStream_;
     std::unique_ptr<ParadoxFile> mbStream_;
+    std::optional<UnreadableFile> unreadableBlobFile_;
     std::int64_t mbBlockOffset_ = -1;  // of the kept blob-file block, -1 when none
     std::vector<std::uint8_t> mbBlock_;
     std::uint16_t recordSize_ = 0;
@@ -153,6 +182,9 @@ private:
     static constexpr std::int64_t kReadAheadBytes = 64 * 1024;
     std::vector<std::uint8_t> readAhead_;
     const std::uint8_t* page_ = nullptr;  // the loaded page in readAhead_, its 6-byte header first
+    std::vector<std::uint8_t> cutPageBytes_;  // a cut last page, zero-filled past the file's end
+    std::optional<CutPage> cutPage_;
+    bool cutPageLookedAt_ = false;
     std::int64_t readAheadStart_ = 0;  // file offset of readAhead_'s first byte
     std::vector<std::unique_ptr<ParadoxRecord>> records_;  // grows only; see ParadoxRecord
 };

@@ -11,6 +11,7 @@
 #include "loading/memory_table.h"
 #include "support/batch_summary_text.h"
 #include "support/closing_lines.h"
+#include "support/dbf_builder.h"
 #include "support/files.h"
 #include "support/program_run.h"
 #include "support/temp_dir.h"
@@ -268,6 +269,51 @@ TEST_F(BatchDirectory, TheDataFormatsWriteOneReadableFilePerTable) {
         }
         EXPECT_TRUE(fs::exists(target.file("b." + format)));
         EXPECT_FALSE(fs::exists(target.file("d." + format)));
+    }
+}
+
+}  // namespace
+}  // namespace korvane::test
+
+namespace korvane::test {
+namespace {
+
+// What a rescue must hear of, said on the console once per table, chunked or loaded whole:
+// a file that ends before the records its header states ends its progress line saying so,
+// and a memo file that values need but that is missing is named with the reason.
+TEST(BatchRescue, AShortFileAndAMissingMemoFileAreSaidOnce) {
+    TempDir in;
+    TempDir out;
+    DbfBuilder shortTable;
+    shortTable.field("N", 'N', 4).storedRecordCount(10);
+    for (int i = 1; i <= 3; ++i) shortTable.record({std::to_string(i)});
+    shortTable.write(in.file("short.dbf"));
+    DbfBuilder memoTable(0x83);
+    memoTable.field("NAME", 'C', 3).field("NOTE", 'M', 10);
+    for (int i = 1; i <= 4; ++i) memoTable.record({"n", "         " + std::to_string(i)});
+    memoTable.write(in.file("memo.dbf"));
+    for (const std::size_t chunkRecords : {std::size_t{0}, BatchOptions::kChunkRecords}) {
+        SCOPED_TRACE(chunkRecords);
+        for (const char* table : {"short.dbf", "memo.dbf"}) {
+            std::ostringstream stream;
+            ConsoleDriver driver(stream, false, false);
+            ConsoleWriter console(false, driver);
+            BatchOptions options{{in.file(table)}, out.path(), "csv", false, 1};
+            options.chunkRecords = chunkRecords;
+            EXPECT_EQ(runBatch(console, options).end, BatchEnd::TablesFailed) << "a table with a problem";
+            const std::string text = stream.str();
+            if (std::string(table) == "short.dbf") {
+                expectInOrder(text, {in.file(table) + "\n", "3 of 10 records: the file ends there loading done\n",
+                                     out.file("short.csv") + "\n", "export done\n"});
+                EXPECT_EQ(countOf(text, "100%"), 0u) << text;
+                EXPECT_EQ(readFile(out.file("short.csv")), "N\r\n1\r\n2\r\n3\r\n");
+            } else {
+                const std::string said = in.file("memo.dbt") +
+                                         " cannot be read (No such file or directory): the values kept in it are left empty.\n";
+                expectInOrder(text, {"4 of 4 records, 100% loading done\n", said, out.file("memo.csv") + "\n", "export done\n"});
+                EXPECT_EQ(countOf(text, "cannot be read"), 1u) << text;
+            }
+        }
     }
 }
 

@@ -73,6 +73,102 @@ TEST(Dataset, ManyRecordsAcrossReadAheadPiecesAndATableThatGrows) {
     EXPECT_EQ(last, 40001);
 }
 
+// The file's length says how many slots there are (records appended after a crash count),
+// but a slot past the stored count whose flag byte is the end-of-file marker ends the table:
+// a writer left the marker there, and maybe a stale record behind it.
+TEST(Dataset, ASlotPastTheStoredCountThatBeginsWithTheEndMarkerEndsTheTable) {
+    const std::string marker = "\x1A";
+    const struct {
+        const char* what;
+        std::uint32_t stored;
+        int records;
+        std::string trailing;  // after the records
+        std::int64_t count;
+    } cases[] = {
+        {"the marker and blanks in a whole slot", 3, 3, marker + std::string(4, ' '), 3},
+        {"the marker over a stale copy", 1, 1, marker + "   1" + marker, 1},
+        {"records appended after the stored count", 1, 3, marker, 3},
+        {"a marker slot within the stored count is a record", 3, 2, marker + "   9", 3},
+        {"appended records up to a marker slot", 1, 2, marker + std::string(4, ' ') + "   7", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        DbfBuilder builder;
+        builder.field("N", 'N', 4).storedRecordCount(c.stored).trailing(c.trailing);
+        for (int i = 1; i <= c.records; ++i) builder.record({std::to_string(i)});
+        builder.write(dir.file("t.dbf"));
+        DbfTable dbf;
+        dbf.setTableName(dir.file("t.dbf"));
+        dbf.open();
+        EXPECT_EQ(dbf.recordCount(), c.count);
+        EXPECT_EQ(static_cast<std::int64_t>(walk(dbf).size()), c.count);
+        EXPECT_EQ(dbf.storedRecordCount(), c.stored);
+    }
+}
+
+// A file shorter than the count its header states holds the whole records it has; the
+// stated count stays known, to be told.
+TEST(Dataset, AFileShorterThanItsStoredCountGivesTheWholeRecordsItHolds) {
+    TempDir dir;
+    DbfBuilder builder;
+    builder.field("N", 'N', 4).storedRecordCount(1000000).trailing("  4");  // a fourth record cut short
+    for (int i = 1; i <= 3; ++i) builder.record({std::to_string(i)});
+    builder.write(dir.file("t.dbf"));
+    DbfTable dbf;
+    dbf.setTableName(dir.file("t.dbf"));
+    dbf.open();
+    EXPECT_EQ(dbf.recordCount(), 3);
+    EXPECT_EQ(walk(dbf), (std::vector<std::int64_t>{1, 2, 3}));
+    EXPECT_EQ(dbf.storedRecordCount(), 1000000);
+}
+
+// A number field is read in its whole width: digits right-aligned in a wide field are its
+// value, and a field of no width holds none (nothing of the next field's bytes).
+TEST(Dataset, NumberFieldsAreReadInTheirWholeWidth) {
+    TempDir dir;
+    DbfBuilder().field("WIDE", 'N', 50, 3).field("NONE", 'N', 0).field("NEXT", 'C', 4)
+        .record({std::string(44, ' ') + "12.345", "", "ABCD"}).write(dir.file("t.dbf"));
+    DbfTable dbf;
+    dbf.setTableName(dir.file("t.dbf"));
+    dbf.open();
+    double wide = 0;
+    EXPECT_TRUE(dbf.floatValue(0, wide));
+    EXPECT_EQ(wide, 12.345);
+    std::int32_t none = -1;
+    EXPECT_FALSE(dbf.intValue(1, none));
+    EXPECT_TRUE(dbf.isNull(1));
+    EXPECT_EQ(dbf.asString(2), "ABCD");
+}
+
+// A number of blanks has no value, where asInteger, asLargeInt and asFloat give 0; one that
+// does not parse has the value 0.
+TEST(Dataset, NumberValuesTellABlankFromZero) {
+    TempDir dir;
+    DbfBuilder().field("I", 'N', 4).field("L", 'N', 12).field("F", 'N', 6, 2)
+        .record({"", "", ""}).record({"   0", "abc", " 1.50"}).write(dir.file("t.dbf"));
+    DbfTable dbf;
+    dbf.setTableName(dir.file("t.dbf"));
+    dbf.open();
+    std::int32_t small = -1;
+    std::int64_t large = -1;
+    double real = -1;
+    EXPECT_FALSE(dbf.intValue(0, small));
+    EXPECT_FALSE(dbf.largeIntValue(1, large));
+    EXPECT_FALSE(dbf.floatValue(2, real));
+    EXPECT_EQ(small, 0);
+    EXPECT_EQ(large, 0);
+    EXPECT_EQ(real, 0.0);
+    EXPECT_EQ(dbf.asInteger(0), 0);
+    dbf.next();
+    EXPECT_TRUE(dbf.intValue(0, small));
+    EXPECT_TRUE(dbf.largeIntValue(1, large));
+    EXPECT_TRUE(dbf.floatValue(2, real));
+    EXPECT_EQ(small, 0);
+    EXPECT_EQ(large, 0);
+    EXPECT_EQ(real, 1.5);
+}
+
 TEST(Dataset, DuplicateFieldNamesGetNumbers) {
     TempDir dir;
     DbfBuilder().field("CODE", 'C', 2).field("CODE2", 'C', 2).field("CODE", 'C', 2).field("code", 'C', 2)

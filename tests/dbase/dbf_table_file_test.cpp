@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "dbase/dbf_memo.h"
 #include "dbase/dbf_table.h"
 #include "dbase/dbf_table_file.h"
@@ -99,7 +102,7 @@ TEST(FieldDescriptors, OffsetsFollowStoredLengthsWhileSizesAreAdjusted) {
     EXPECT_EQ(defs[0].size, 300);
     EXPECT_EQ(defs[0].precision, 0);
     EXPECT_EQ(defs[1].recordOffset, 301);
-    EXPECT_EQ(defs[1].size, 20);
+    EXPECT_EQ(defs[1].size, 25);
     EXPECT_EQ(defs[2].recordOffset, 326);
     EXPECT_EQ(file.recordLength(), 327);
 }
@@ -216,6 +219,43 @@ TEST(FieldDescriptors, FoxProNullableFieldsGetNullPositionsInOrder) {
     EXPECT_EQ(file.fieldDefs()[3].nullPosition, -1);
     ASSERT_NE(file.nullFlagsField(), nullptr);
     EXPECT_EQ(file.nullFlagsField()->fieldName, "_NULLFLAGS");
+}
+
+// A memo file that is missing, or that exists but cannot be opened, leaves the records to be
+// read: memos read as empty, and once a record named a memo in it the table tells which file
+// and why.
+TEST(Companions, AMemoFileThatCannotBeReadIsToldOnceAValueNeedsIt) {
+    const struct {
+        const char* what;
+        bool present;
+        const char* reason;
+    } cases[] = {
+        {"missing", false, "No such file or directory"},
+        {"without permission", true, "Permission denied"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.present && ::geteuid() == 0) continue;  // permissions do not bind root
+        TempDir dir;
+        DbfBuilder(0x83).field("NAME", 'C', 3).field("NOTE", 'M', 10)
+            .record({"abc", ""}).record({"def", "         1"}).write(dir.file("t.dbf"));
+        if (c.present) {
+            MemoBuilder::dbase(512).block(1, "memo\x1A\x1A").write(dir.file("t.dbt"));
+            ::chmod(dir.file("t.dbt").c_str(), 0);
+        }
+        DbfTable dbf;
+        dbf.setTableName(dir.file("t.dbf"));
+        ASSERT_NO_THROW(dbf.open());
+        EXPECT_EQ(dbf.asString(1), "");
+        EXPECT_FALSE(dbf.lostMemoFile()) << "a blank memo needs no file";
+        dbf.next();
+        EXPECT_EQ(dbf.asString(1), "");
+        const std::optional<UnreadableFile> lost = dbf.lostMemoFile();
+        ASSERT_TRUE(lost);
+        EXPECT_EQ(lost->path, dir.file("t.dbt"));
+        EXPECT_EQ(lost->reason, c.reason);
+        EXPECT_EQ(lost->message, "Cannot open file \"" + dir.file("t.dbt") + "\". " + c.reason);
+    }
 }
 
 TEST(Companions, MissingMemoFileGivesEmptyMemosAndKeepsItsName) {

@@ -240,6 +240,113 @@ TEST_F(DataExportTest, XlsxGoesOnInFurtherSheetsWithTheHeaderAndLogsACutText) {
     EXPECT_EQ(warnings[0], "Text of 5 characters cut to 4 in worksheet \"many\", row 1, column 2");
 }
 
+// A table exported in the four formats the readers compare (dir/t.xls, .csv, .xlsx, .sqlite)
+// and read back with the given column kinds.
+std::multimap<std::string, std::string> exportedAndReadBack(const MemoryTable& table, const TempDir& dir,
+                                                            const std::string& kinds) {
+    const GridView view(table);
+    RecordingSink errors;
+    for (const ExportFormat format : {ExportFormat::Excel, ExportFormat::Csv, ExportFormat::Xlsx, ExportFormat::Sqlite}) {
+        GridExportSettings settings;
+        settings.tableName = "t";
+        settings.extension = exportFormatInfo(format).extensionArgument;
+        exportGridView(format, dir.file("t"), &view, settings, errors);
+    }
+    EXPECT_TRUE(errors.reports.empty());
+    const CommandResult read = runCommand(python() + " " + quoted(helperScript("read_data_exports.py")) + " " +
+                                          quoted(dir.file("t")) + " t " + kinds);
+    EXPECT_EQ(read.exitCode, 0) << read.output;
+    return linesOf(read.output);
+}
+
+std::vector<std::string> rowsOf(const std::multimap<std::string, std::string>& lines, const std::string& format) {
+    std::vector<std::string> rows;
+    for (const std::string& row : valuesOf(lines, "ROW"))
+        if (row.rfind(format + " ", 0) == 0) rows.push_back(row.substr(row.find(' ', format.size() + 1) + 1));
+    return rows;
+}
+
+class RescuedValuesExport : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SystemFormats::setCurrent(SystemFormats{});
+        setHostCodePages(1252, 437);
+    }
+    void TearDown() override { setHostCodePages(0, 0); }
+    TempDir dir;
+};
+
+// A number the table left blank is shown as 0 by the grid and the display formats, and is
+// empty (NULL) in the data formats; a stored 0 is 0 everywhere. The table's bookkeeping (a
+// FoxPro null-flags field) is shown with the grid but is no column of the data formats.
+TEST_F(RescuedValuesExport, BlankNumbersAreEmptyDataAndBookkeepingIsNoDataColumn) {
+    MemoryTable table;
+    table.addField("NAME", FieldType::String, 4);
+    table.addField("QTY", FieldType::Integer, 0);
+    table.addField("RATE", FieldType::Float, 0);
+    table.addField("_NULLFLAGS", FieldType::Blob, 1).bookkeeping = true;
+    table.open();
+    table.append();
+    table.setText(1, "a");
+    table.setBlankNumber(2);
+    table.setBlankNumber(3);
+    table.loadBlob(4, asBytes(std::string(1, '\x01')));
+    table.append();
+    table.setText(1, "b");
+    table.setInteger(2, 0);
+    table.setFloat(3, 0.0);
+    table.post();
+    EXPECT_FALSE(table.isNull(0, 2));
+    EXPECT_TRUE(table.isBlank(0, 2));
+    EXPECT_FALSE(table.isBlank(1, 2));
+
+    const auto lines = exportedAndReadBack(table, dir, "text,int,real");
+    EXPECT_EQ(rowsOf(lines, "xls"), (std::vector<std::string>{R"(["NAME", "QTY", "RATE"])", R"(["a", "0", "0.0"])",
+                                                               R"(["b", "0", "0.0"])"}));
+    const std::vector<std::string> data = {R"(["NAME", "QTY", "RATE"])", R"(["a", "", ""])", R"(["b", "0", "0.0"])"};
+    for (const char* format : {"csv", "xlsx", "sqlite"}) EXPECT_EQ(rowsOf(lines, format), data) << format;
+    EXPECT_EQ(valuesOf(lines, "SQLTYPES"), std::vector<std::string>{R"(["TEXT", "INTEGER", "REAL"])"});
+    EXPECT_EQ(valuesOf(lines, "SQLNULL"), (std::vector<std::string>{"1 [false, true, true]", "2 [false, false, false]"}));
+    EXPECT_EQ(readFile(dir.file("t.csv")), "NAME,QTY,RATE\r\na,,\r\nb,0,0\r\n");
+}
+
+// Every record is a row: one whose only value is empty is "" in the CSV (an empty line is no
+// row to most readers), and one whose values are all empty keeps a cell in the workbook.
+TEST_F(RescuedValuesExport, RecordsWithoutValuesAreRowsOfTheCsvAndTheWorkbook) {
+    MemoryTable table;
+    table.addField("NAME", FieldType::String, 4);
+    table.open();
+    for (const char* name : {"x", "", "y", ""}) {
+        table.append();
+        table.setText(1, name);
+    }
+    table.post();
+    const auto lines = exportedAndReadBack(table, dir, "text");
+    const std::vector<std::string> rows = {R"(["NAME"])", R"(["x"])", R"([""])", R"(["y"])", R"([""])"};
+    for (const char* format : {"csv", "xlsx", "sqlite"}) EXPECT_EQ(rowsOf(lines, format), rows) << format;
+    EXPECT_EQ(readFile(dir.file("t.csv")), "NAME\r\nx\r\n\"\"\r\ny\r\n\"\"\r\n");
+}
+
+// A Paradox graphic keeps an 8-byte leader before the picture: the SQLite BLOB holds the
+// picture's own bytes, as the picture files beside the CSV do; a blob of no known picture
+// kind keeps its bytes as stored.
+TEST_F(RescuedValuesExport, SqlitePicturesHoldThePicturesOwnBytes) {
+    std::string leader("\x01\x00\x00\x01", 4);
+    for (int i = 0; i < 4; ++i) leader += static_cast<char>((kBitmap.size() >> (8 * i)) & 0xFF);
+    MemoryTable table;
+    table.addField("PHOTO", FieldType::Graphic, 0);
+    table.open();
+    table.append();
+    table.loadBlob(1, asBytes(leader + kBitmap));
+    table.append();
+    table.loadBlob(1, asBytes(kRaw));
+    table.post();
+    table.fields(1).tag = static_cast<std::intptr_t>(GraphicKind::Bitmap);
+    const auto lines = exportedAndReadBack(table, dir, "skip");
+    EXPECT_EQ(valuesOf(lines, "SQLBLOB"), (std::vector<std::string>{"1 0 " + hexOf(kBitmap), "2 0 " + hexOf(kRaw)}));
+    EXPECT_EQ(readFile(dir.file("t.images/t_1.bmp")), kBitmap);
+}
+
 TEST(DataExportTexts, IsoDatesAndTimesAndShortestNumbersWhateverTheLocale) {
     SystemFormats german;
     german.shortDateFormat = "dd.mm.yyyy";

@@ -15,6 +15,7 @@
 #include "loading/table_reader.h"
 #include "support/captured_log.h"
 #include "support/dbf_builder.h"
+#include "support/files.h"
 #include "support/temp_dir.h"
 
 namespace korvane::test {
@@ -91,7 +92,7 @@ TEST_F(DbfLoader, BatchesHandOverTheRecordsOfTheWholeReadAndHoldABatchAtMost) {
     EXPECT_EQ(reader->countRecords(), 3u) << "counted without reading, the deleted ones left out";
 }
 
-TEST_F(DbfLoader, CopiesLiveRecordsByTypeWithBlankNumbersAsZero) {
+TEST_F(DbfLoader, CopiesLiveRecordsByTypeWithBlankNumbersShownAsZero) {
     RecordingObserver observer;
     read(CodecKind::Windows1252, CodecKind::Windows1252, CodecErrorAction::Exception, observer);
 
@@ -105,9 +106,15 @@ TEST_F(DbfLoader, CopiesLiveRecordsByTypeWithBlankNumbersAsZero) {
     EXPECT_EQ(shownRecord(table_, 0), (std::vector<std::string>{"Ann", "5", "987654321012", "12.5", "True",
                                                                  "1850-03-15", "first memo"}));
     EXPECT_EQ(table_.asLargeInt(0, 3), 987654321012LL);
-    // Blank numbers give 0; blank text, logical, date and memo stay empty.
+    // Blank numbers show as 0 but are known to be blank; blank text, logical, date and memo
+    // stay empty.
     EXPECT_EQ(shownRecord(table_, 1),
               (std::vector<std::string>{"<null>", "0", "0", "0", "<null>", "<null>", "<null>"}));
+    for (int f : {2, 3, 4}) EXPECT_TRUE(table_.isBlank(1, f)) << f;
+    EXPECT_FALSE(table_.isBlank(0, 2));
+    // "abc" is no number and gives 0, but it is no blank.
+    EXPECT_TRUE(table_.isBlank(2, 3));
+    EXPECT_FALSE(table_.isBlank(2, 4));
     // Text is kept in UTF-8: "\xD2" of code page 1252 is "Ò".
     EXPECT_EQ(shownRecord(table_, 2), (std::vector<std::string>{"a\xC3\x92" "b", "-7", "0", "0", "False", "2024-02-29",
                                                                  "m\xC3\x92"}));
@@ -191,6 +198,64 @@ TEST_F(DbfLoader, ConsoleLineCountsDeletedRecordsInItsTotal) {
     loader.run(*reader, table_, [&](MemoryTable& batch) { taken += batch.recordCount(); });
     EXPECT_EQ(taken, 3u);
     EXPECT_EQ(out.str(), "5 of 5 records, 100% ");
+}
+
+// A file shorter than its header's count loads the whole records it holds; the progress line
+// ends by saying so, never with a percentage, and the log says it once.
+TEST(DbfLoaderRescue, AFileShorterThanItsStatedCountSaysSoInItsLastLine) {
+    const TempDir dir;
+    CapturedLog log;
+    DbfBuilder builder;
+    builder.field("N", 'N', 4).storedRecordCount(1000000).trailing("");
+    for (int i = 1; i <= 3; ++i) builder.record({std::to_string(i)});
+    builder.write(dir.file("t.dbf"));
+    std::ostringstream out;
+    ConsoleDriver driver(out, false, false);
+    ConsoleLoad loader(false, driver);
+    ReadOptions options = readOptions();
+    options.observer = &loader;
+    const std::unique_ptr<TableReader> reader = openTable(dir.file("t.dbf"), options);
+    MemoryTable table;
+    reader->prepareBatch(table);
+    std::size_t taken = 0;
+    loader.run(*reader, table, [&](MemoryTable& batch) { taken += batch.recordCount(); });
+    EXPECT_EQ(taken, 3u);
+    EXPECT_EQ(out.str(), "3 of 1000000 records: the file ends there ");
+    EXPECT_EQ(loader.problems().statedRecords, 1000000);
+    EXPECT_EQ(log.entries(), std::vector<std::string>{"TDbf\t() The file ends after 3 of the 1000000 records its header states."});
+}
+
+// A memo file that values name but that is missing: the memos are empty, the rest loads, and
+// the load tells the file and the reason once, in the log and to its caller.
+TEST(DbfLoaderRescue, AMissingMemoFileIsToldOnceForTheTable) {
+    const TempDir dir;
+    CapturedLog log;
+    DbfBuilder builder(0x83);
+    builder.field("NAME", 'C', 3).field("NOTE", 'M', 10);
+    for (int i = 1; i <= 5; ++i) builder.record({"n" + std::to_string(i), "         " + std::to_string(i)});
+    builder.write(dir.file("t.dbf"));
+    MemoryTable table;
+    const LoadProblems problems = readWholeTable(dir.file("t.dbf"), table)->problems();
+    ASSERT_EQ(table.recordCount(), 5u);
+    for (std::size_t r = 0; r < 5; ++r) EXPECT_TRUE(table.isNull(r, 2)) << r;
+    ASSERT_TRUE(problems.lostCompanion);
+    EXPECT_EQ(problems.lostCompanion->path, dir.file("t.dbt"));
+    EXPECT_EQ(problems.lostCompanion->reason, "No such file or directory");
+    EXPECT_EQ(log.entries(), std::vector<std::string>{"TDbf\t() Cannot open file \"" + dir.file("t.dbt") +
+                                                      "\". No such file or directory"});
+}
+
+// FoxPro's null flags are the table's bookkeeping: the memory table knows its field as such.
+TEST(DbfLoaderRescue, TheNullFlagsFieldIsTheTablesBookkeeping) {
+    MemoryTable table;
+    openTable(testDataPath("dbase/dbase_31.dbf"), readOptions())->prepareBatch(table);
+    int bookkeeping = 0;
+    for (int f = 1; f < table.fieldCount(); ++f) {
+        if (!table.fields(f).bookkeeping) continue;
+        ++bookkeeping;
+        EXPECT_EQ(table.fields(f).fieldName(), "_NULLFLAGS");
+    }
+    EXPECT_EQ(bookkeeping, 1);
 }
 
 TEST_F(DbfLoader, ConsoleFailureToOpenReachesTheCaller) {

@@ -21,15 +21,9 @@ public:
     void report(const ExceptionSender&, std::string_view) noexcept override {}
 };
 
-// Tables whose reading is known to differ from pxlib's, and why.
-const std::set<std::string> kKnownDifferences = {
-    // The last page is cut short: its records that lie whole in the file are read by pxlib,
-    // only the whole pages by the program.
-    "leonhad_paradoxdriver/src/test/resources/areas/ZIPCODES.DB",
-};
-
 // Every Paradox table of the corpus that the reader alone refuses and the program opens with
-// supplied parameters (short headers, cut last pages), as pxlib reads it: the same records and
+// supplied parameters (short headers, cut last pages, whose records that lie whole in the
+// file are read), as pxlib reads it: the same records and
 // text, integer and number values. (Tables the reader opens on its own follow the program's
 // own rules, which differ from pxlib's in places, such as blank numbers.)
 TEST(ParadoxCorpusReference, TablesLoadAsPxlibReadsThem) {
@@ -65,10 +59,6 @@ TEST(ParadoxCorpusReference, TablesLoadAsPxlibReadsThem) {
         if (!reference) continue;
         ++compared;
         const std::vector<std::string> differences = differencesFromPxlib(table, *reference, 3);
-        if (kKnownDifferences.count(label) != 0) {
-            std::cout << label << " (known): " << (differences.empty() ? "same" : differences.front()) << "\n";
-            continue;
-        }
         if (differences.empty()) continue;
         // Pages whose chain runs otherwise than the file: the same records in another order.
         EXPECT_EQ(differencesIgnoringOrder(table, *reference), std::vector<std::string>{})

@@ -275,9 +275,10 @@ TEST(ConsoleProgressLine, TextForTotalsAndRounding) {
     for (const auto& c : cases) EXPECT_EQ(ConsoleProgress::lineText(c.n, c.total), c.line);
 }
 
-// Three records each, estimated as 4 (two on the first of two pages), 3 (one page) and 0
-// (an empty first page).
-TEST_F(ParadoxLoader, ConsoleFormWritesTheLastLineForTheTotal) {
+// The record total is page 0's records times the pages, an estimate: the closing line gives
+// the records read, whatever was estimated. Three records each, estimated as 4 (two on the
+// first of two pages), 3 (one page) and 0 (an empty first page).
+TEST_F(ParadoxLoader, ConsoleFormEndsWithTheRecordsRead) {
     const std::string estimatedFour = prepare(fullTable(), "four.db");
     ParadoxTableBuilder onePage;
     onePage.field(kAlpha, 10, "Name");
@@ -294,9 +295,9 @@ TEST_F(ParadoxLoader, ConsoleFormWritesTheLastLineForTheTotal) {
         bool quiet;
         const char* output;
     } cases[] = {
-        {estimatedFour, 4, false, "4 of 4 records, 100% "},  // 3 loaded: the closing line shows the total
+        {estimatedFour, 4, false, "3 of 3 records, 100% "},
         {estimatedThree, 3, false, "3 of 3 records, 100% "},
-        {estimatedNone, 0, false, "3 of 0 records, "},
+        {estimatedNone, 0, false, "3 of 3 records, 100% "},
         {estimatedFour, 4, true, ""},
     };
     for (const auto& c : cases) {

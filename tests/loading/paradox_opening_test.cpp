@@ -106,28 +106,39 @@ TEST(ParadoxShortHeader, HeaderThatDoesNotHoldTogetherKeepsTheReadersRefusal) {
     EXPECT_GT(headerSize, 0);
 }
 
-// A last page cut short, or bytes after the last whole page: the whole pages are loaded and
-// one line says how many bytes were left.
-TEST(ParadoxCutLastPage, WholePagesLoadAndOneLineCountsTheBytesLeft) {
+// Bytes after the last whole page, or a last page cut short: the whole pages are loaded, and
+// of a cut page the records that lie whole in the file; one line says what was left.
+TEST(ParadoxCutLastPage, WholePagesAndTheWholeRecordsOfACutPageLoadAndOneLineSaysWhatWasLeft) {
     const std::string source = testDataPath("paradox/CUSTOMER.DB");
     const std::string original = readFile(source);
     Loaded whole;
     load(source, whole);
     ParadoxTable reader(source);
     const std::int64_t pageSize = reader.pageSize();
+    const std::int64_t recordSize = reader.recordSize();
     const std::int32_t lastPage = reader.pageCount() - 1;
     reader.setPageIndex(lastPage);
-    const std::size_t lastPageRecords = static_cast<std::size_t>(reader.recordCount());
+    const auto lastPageRecords = static_cast<std::size_t>(reader.recordCount());
+    const std::int64_t cutPageBytes = pageSize - 1000;
+    const auto wholeInCutPage = static_cast<std::size_t>((cutPageBytes - 6) / recordSize);
+    ASSERT_LT(wholeInCutPage, lastPageRecords);
 
+    const auto fileSize = [](const std::string& bytes) { return "TTabrix\tBad .db file size: " + std::to_string(bytes.size()); };
+    const std::string padded = original + std::string(100, 'x');
+    const std::string cut = original.substr(0, original.size() - 1000);
     const struct {
         const char* what;
         std::string bytes;
-        std::int64_t unread;
+        std::string line;
         std::size_t records;
     } cases[] = {
-        {"100 bytes after the pages", original + std::string(100, 'x'), 100, whole.table.recordCount()},
-        {"last page cut by 1000 bytes", original.substr(0, original.size() - 1000), pageSize - 1000,
-         whole.table.recordCount() - lastPageRecords},
+        // Bytes that are no page header of the table are no page.
+        {"100 bytes after the pages", padded,
+         fileSize(padded) + " bytes; the last 100 bytes fill no whole page and were not read.", whole.table.recordCount()},
+        {"last page cut by 1000 bytes", cut,
+         fileSize(cut) + " bytes; the last page is cut short: " + std::to_string(wholeInCutPage) + " of the " +
+             std::to_string(lastPageRecords) + " records it names lie whole in the file and were read.",
+         whole.table.recordCount() - lastPageRecords + wholeInCutPage},
     };
     for (const auto& c : cases) {
         TempDir dir;
@@ -138,11 +149,7 @@ TEST(ParadoxCutLastPage, WholePagesLoadAndOneLineCountsTheBytesLeft) {
         load(path, loaded);
         EXPECT_TRUE(loaded.opening.ignoreFileSize) << c.what;
         EXPECT_EQ(loaded.table.recordCount(), c.records) << c.what;
-        EXPECT_EQ(loaded.errors.entries,
-                  std::vector<std::string>{"TTabrix\tBad .db file size: " + std::to_string(c.bytes.size()) +
-                                           " bytes; the last " + std::to_string(c.unread) +
-                                           " bytes fill no whole page and were not read."})
-            << c.what;
+        EXPECT_EQ(loaded.errors.entries, std::vector<std::string>{c.line}) << c.what;
         for (std::size_t r = 0; r < c.records; ++r) {
             ASSERT_EQ(shownRecord(loaded.table, r), shownRecord(whole.table, r)) << c.what << " record " << r;
         }

@@ -11,6 +11,7 @@
 #include "loading/memory_table.h"
 #include "loading/table_kind.h"
 #include "loading/table_reader.h"
+#include "support/captured_log.h"
 #include "support/files.h"
 #include "support/temp_dir.h"
 
@@ -79,6 +80,39 @@ TEST(TableReader, FindsTheBlobFileOfAParadoxTableInAnyCase) {
     ASSERT_GT(otherCase.recordCount(), 0u);
     EXPECT_EQ(shownRecords(otherCase), shownRecords(exact));
     EXPECT_NE(shownRecords(otherCase), shownRecords(alone)) << "the memos come from the blob file";
+}
+
+// A Paradox table whose blob file is gone: its records are read, the blobs kept in the blob
+// file are empty, those kept in their record stay, and the read tells the file and the reason
+// once (not once for every such blob).
+TEST(TableReader, AMissingBlobFileIsToldOnceAndTheRecordsAreRead) {
+    TempDir dir;
+    CapturedLog log;
+    copyTestData("paradox/HERCULES.DB", dir.file("HERCULES.DB"));
+    MemoryTable whole;
+    readWholeTable(testDataPath("paradox/HERCULES.DB"), whole);
+    MemoryTable table;
+    const auto reader = readWholeTable(dir.file("HERCULES.DB"), table);
+    ASSERT_EQ(table.recordCount(), whole.recordCount());
+    std::size_t lost = 0;
+    for (std::size_t r = 0; r < table.recordCount(); ++r) {
+        for (int f = 1; f < table.fieldCount(); ++f) {
+            if (!table.fields(f).isBlob()) {
+                EXPECT_EQ(shown(table, r, f), shown(whole, r, f)) << r << " " << f;
+            } else if (table.isNull(r, f) != whole.isNull(r, f)) {
+                ++lost;
+            } else if (!table.isNull(r, f)) {
+                EXPECT_EQ(table.asText(r, f), whole.asText(r, f)) << r << " " << f;
+            }
+        }
+    }
+    EXPECT_GT(lost, 1u) << "more than one blob lived in the blob file";
+    const LoadProblems& problems = reader->problems();
+    ASSERT_TRUE(problems.lostCompanion);
+    const std::string blobFile = dir.file("HERCULES.mb");
+    EXPECT_EQ(problems.lostCompanion->path, blobFile);
+    EXPECT_EQ(log.entries(),
+              std::vector<std::string>{"TTabrix\t() Cannot open file \"" + blobFile + "\". No such file or directory"});
 }
 
 TEST(TableReader, OpensADbaseTableWithItsRecordCountAsTotal) {

@@ -58,10 +58,20 @@ TEST(TabrixBlobs, LongSingleBlobIsReadFromItsBlockOnce) {
     EXPECT_EQ(f.blobData(), data);
 }
 
-TEST(TabrixBlobs, MissingBlobFileFailsEveryLongBlobRead) {
-    OpenTable t(memoTable({blobField(20, {}, 0x1000 | 0xFF, 5000, 1), blobField(20, {}, 0x2000 | 0xFF, 6000, 1)}));
-    EXPECT_THROW(t.field(0, 0).blobData(), ParadoxFileOpenError);
-    EXPECT_THROW(t.field(1, 0).blobData(), ParadoxFileOpenError);
+// Contents kept in a blob file that cannot be opened are lost: those blobs read as blank,
+// the blobs kept in their record as they are, and the reader keeps the file and the reason.
+TEST(TabrixBlobs, MissingBlobFileLeavesLongBlobsBlankAndKeepsWhy) {
+    OpenTable t(memoTable({blobField(20, {}, 0x1000 | 0xFF, 5000, 1), blobField(20, text("short"), 0x2000 | 0xFF, 5, 1)}));
+    EXPECT_FALSE(t.table().unreadableBlobFile());  // nothing asked the file yet
+    ParadoxField& lost = t.field(0, 0);
+    EXPECT_EQ(lost.blobSize(), 0);
+    EXPECT_EQ(lost.blobData(), nullptr);
+    EXPECT_EQ(t.field(1, 0).asString(), "short");
+    const std::optional<UnreadableFile>& file = t.table().unreadableBlobFile();
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file->path, t.dir().file("table.mb"));
+    EXPECT_EQ(file->reason, "No such file or directory");
+    EXPECT_EQ(file->message, "Cannot open file \"" + t.dir().file("table.mb") + "\". No such file or directory");
 }
 
 TEST(TabrixBlobs, SuballocatedBlobs) {

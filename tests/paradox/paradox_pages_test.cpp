@@ -105,6 +105,90 @@ TEST(TabrixPages, FileSizeChecks) {
     }
 }
 
+// Two pages of the names table, the second linked from the first, the file cut keep bytes
+// into the second; opened to read a cut last page.
+struct CutTable {
+    CutTable(const TempDir& dir, std::size_t keep, std::uint16_t previousBlock = 1) {
+        ParadoxTableBuilder b = namesTable();
+        b.page({row("a0"), row("a1")}).page({row("b0"), row("b1"), row("b2")});
+        Bytes bytes = b.build();
+        const std::size_t secondPage = bytes.size() - b.pageSize();
+        bytes[secondPage + 2] = static_cast<std::uint8_t>(previousBlock);
+        bytes.resize(secondPage + keep);
+        path = dir.file("cut.db");
+        writeFile(path, bytes);
+    }
+    std::vector<std::string> names(ParadoxTable& table) const {
+        std::vector<std::string> names;
+        for (std::int32_t p = 0; p < table.pageCount(); ++p) {
+            table.setPageIndex(p);
+            for (std::int32_t r = 0; r < table.recordCount(); ++r) names.push_back(table.records(r).fields(0).asString());
+        }
+        return names;
+    }
+    std::string path;
+};
+
+// A last page that the end of the file cuts short: read with ReadCutLastPage when the file
+// holds its page header, it gives the records that lie whole in the file, and tells what it
+// names. Without the option only whole pages count.
+TEST(TabrixPages, ACutLastPageGivesTheRecordsThatLieWholeInTheFile) {
+    const std::int64_t recordSize = 12;
+    const struct {
+        const char* what;
+        std::size_t keep;  // bytes of the second page left
+        std::vector<std::string> names;
+        std::int32_t named, whole;
+    } cases[] = {
+        {"two records and part of the third", 6 + 2 * recordSize + 5, {"a0", "a1", "b0", "b1"}, 3, 2},
+        {"all three records", 6 + 3 * recordSize, {"a0", "a1", "b0", "b1", "b2"}, 3, 3},
+        {"the page header alone", 6, {"a0", "a1"}, 3, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TempDir dir;
+        const CutTable cut(dir, c.keep);
+        ParadoxTable table(cut.path);
+        table.setOption(ParadoxTableOption::IgnoreFileSize, true);
+        EXPECT_EQ(table.pageCount(), 1);
+        EXPECT_FALSE(table.cutLastPage());
+        table.setOption(ParadoxTableOption::ReadCutLastPage, true);
+        EXPECT_EQ(table.pageCount(), 2);
+        EXPECT_EQ(cut.names(table), c.names);
+        const std::optional<CutPage> page = table.cutLastPage();
+        ASSERT_TRUE(page);
+        EXPECT_EQ(page->recordsNamed, c.named);
+        EXPECT_EQ(page->recordsWhole, c.whole);
+        EXPECT_EQ(page->bytes, static_cast<std::int64_t>(c.keep));
+    }
+}
+
+// Bytes after the whole pages that do not read as a page of the table (too few for a page
+// header, a page linked from no page, zeros, blocks the table cannot have) are no page: no
+// record is made of them.
+TEST(TabrixPages, BytesAfterThePagesThatAreNoPageGiveNoRecords) {
+    const struct {
+        const char* what;
+        std::size_t keep;
+        std::uint16_t previousBlock;
+    } cases[] = {
+        {"less than a page header", 5, 1},
+        {"linked from no page, as zeros after the pages are", 6 + 24, 0},
+        {"a block the table cannot have", 6 + 24, 9},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TempDir dir;
+        const CutTable cut(dir, c.keep, c.previousBlock);
+        ParadoxTable table(cut.path);
+        table.setOption(ParadoxTableOption::IgnoreFileSize, true);
+        table.setOption(ParadoxTableOption::ReadCutLastPage, true);
+        EXPECT_EQ(table.pageCount(), 1);
+        EXPECT_EQ(cut.names(table), (std::vector<std::string>{"a0", "a1"}));
+        EXPECT_FALSE(table.cutLastPage());
+    }
+}
+
 TEST(TabrixPages, PageIndexOutOfRange) {
     TempDir dir;
     ParadoxTable empty(namesTable().write(dir.file("empty.db")));

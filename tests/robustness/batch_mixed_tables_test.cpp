@@ -35,7 +35,8 @@ const std::vector<Damaged> kDamagedTables = {
     {"pagesize.db", "paradox/CUSTOMER.DB", {setByte(5, 0)}},
     {"version.db", "paradox/CUSTOMER.DB", {setByte(57, 2)}},
     {"nofields.db", "paradox/CUSTOMER.DB", {setByte(33, 0)}},
-    {"cut.db", "paradox/CUSTOMER.DB", {cutTo(2148)}},
+    // The header and less than a page header: no record is left to read.
+    {"cut.db", "paradox/CUSTOMER.DB", {cutTo(2052)}},
 };
 
 // Copies whose tables are sound; "blobhead" has a blob file with a broken header, "cutmemo"

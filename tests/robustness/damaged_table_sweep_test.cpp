@@ -84,6 +84,9 @@ const std::vector<std::regex>& paradoxFieldErrors() {
         R"(Bad blob suballocation index \(0x[0-9A-F]{2}\)\.)",
         R"(\.mb file (seek|read) error\.)",
         R"(Cannot open file ".*"\. .*)",
+        // what a cut last page held
+        R"(Bad \.db file size: \d+ bytes; the last \d+ bytes fill no whole page and were not read\.)",
+        R"(Bad \.db file size: \d+ bytes; the last page is cut short: \d+ of the \d+ records it names lie whole in the file and were read\.)",
         // the platform's conversion error for a time of day of 24 hours or more
         R"(Invalid argument to time encode)",
         // a table whose last page is cut short, read (as the batch reads it) with its whole pages
@@ -105,6 +108,9 @@ const std::vector<std::regex>& dbaseFieldErrors() {
     static const std::vector<std::regex> list = patterns({
         R"(Cannot access field '.*' as type \w+)",
         R"(Invalid class typecast)",
+        // a file cut short, and a memo file that values name but that cannot be opened
+        R"(The file ends after \d+ of the \d+ records its header states\.)",
+        R"(Cannot open file ".*"\. .*)",
     });
     return list;
 }
