@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
             CodePageGuess guess;
             for (int r = 0; r < repeats; ++r) {
                 const auto start = Clock::now();
-                sample = sampleTableText(*kind, table);
+                sample = sampleTableText(table);
                 const auto sampled = Clock::now();
                 guess = detectCodePage(sample.text, CodecKind::Windows1252);
                 const auto done = Clock::now();
@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
             for (const CodecKind c : guess.candidates) candidates += (candidates.empty() ? "" : ",") + codecName(c);
             std::printf("%8.3f ms (sample %7.3f, detect %7.3f)  %6zu B  stated %5d  %-7s %-14s answer %-14s [%s]  %s\n",
                         total, median(sampleMs), median(detectMs), sample.text.size(),
-                        statedCodePage(*kind, table), outcomeName(guess.outcome), codecName(guess.kind).c_str(),
+                        statedCodePage(table), outcomeName(guess.outcome), codecName(guess.kind).c_str(),
                         guess.detectorAnswer.c_str(), candidates.c_str(), table.c_str());
         } catch (const std::exception& e) {
             std::printf("failed: %s: %s\n", table.c_str(), e.what());

@@ -55,11 +55,11 @@ const ExportFormatInfo& formatInfo(const std::string& outputFormat) {
 // The codec a table's text is read with: the one chosen for every table, the one detected
 // for a table that names none, or none: the table's own code page. A detection that fails
 // leaves none: the load then meets the same failure and reports it.
-CodecKind sourceCodecOf(const BatchOptions& options, TableKind kind, const std::string& tablePath) {
+CodecKind sourceCodecOf(const BatchOptions& options, const std::string& tablePath) {
     if (options.sourceCodec != CodecKind::None) return options.sourceCodec;
     if (!options.detectCodePages) return CodecKind::None;
     try {
-        return findTableCodePage(kind, tablePath, localeDefaultCodecKind()).detectedKind();
+        return findTableCodePage(tablePath, localeDefaultCodecKind()).detectedKind();
     } catch (...) {
         return CodecKind::None;
     }
@@ -68,10 +68,10 @@ CodecKind sourceCodecOf(const BatchOptions& options, TableKind kind, const std::
 // How a batch reads a table's text: from the codec of sourceCodecOf into UTF-8 for the data
 // formats, which carry every character, and into the host's page for the display formats,
 // which are written in it.
-TextConversion batchConversion(const BatchOptions& options, TableKind kind, const std::string& tablePath) {
+TextConversion batchConversion(const BatchOptions& options, const std::string& tablePath) {
     const bool dataFormat = formatInfo(options.outputFormat).kind == FormatKind::Data;
     const CodecKind destination = dataFormat ? CodecKind::Utf8 : systemDefaultCodecKind();
-    const CodecKind source = sourceCodecOf(options, kind, tablePath);
+    const CodecKind source = sourceCodecOf(options, tablePath);
     return {source, destination, kBatchDecodingAction, kBatchEncodingAction, kBatchReplacement, kBatchReplacement};
 }
 
@@ -108,11 +108,11 @@ bool reportLoadProblems(ConsoleWriter& console, const LoadProblems& problems) {
 }
 
 // Reads a whole table with the console load; throws whatever the reader raises.
-std::unique_ptr<MemoryTable> loadTable(ConsoleWriter& console, TableKind kind, const std::string& tablePath,
+std::unique_ptr<MemoryTable> loadTable(ConsoleWriter& console, const std::string& tablePath,
                                        const BatchOptions& options, TableReport& report, LoadProblems& problems) {
     ConsoleLoad load(options.quiet, console.driver());
     ReadOptions readOptions;
-    readOptions.conversion = batchConversion(options, kind, tablePath);
+    readOptions.conversion = batchConversion(options, tablePath);
     readOptions.hostPages = hostCodePages();
     readOptions.batchRecords = 0;
     readOptions.errors = &report;
@@ -128,12 +128,12 @@ std::unique_ptr<MemoryTable> loadTable(ConsoleWriter& console, TableKind kind, c
 }
 
 // One table loaded whole, then exported. Everything made for it is released on return.
-void convertWhole(ConsoleWriter& console, const std::string& tablePath, TableKind kind,
+void convertWhole(ConsoleWriter& console, const std::string& tablePath,
                   const ExportTarget& target, const BatchOptions& options, TableReport& report) {
     std::unique_ptr<MemoryTable> memTable;
     LoadProblems problems;
     try {
-        memTable = loadTable(console, kind, tablePath, options, report, problems);
+        memTable = loadTable(console, tablePath, options, report, problems);
     } catch (...) {
         showRefusal(console, tablePath, report, currentExceptionMessage());
         return;
@@ -186,13 +186,13 @@ std::exception_ptr writeChunks(const ExportFormatInfo& format, const std::string
 // ends, and what the export reports is passed on after the load's errors. Returns false,
 // having shown and reported nothing, when the table is to be converted whole instead (chunks
 // are turned off, or reading it failed before the load proper).
-bool convertInChunks(ConsoleWriter& console, const std::string& tablePath, TableKind kind,
+bool convertInChunks(ConsoleWriter& console, const std::string& tablePath,
                      const ExportTarget& target, const BatchOptions& options, TableReport& report) {
     const ExportFormatInfo& format = formatInfo(options.outputFormat);
     if (options.chunkRecords == 0) return false;
     std::unique_ptr<ConsoleTableChunks> chunks;
     try {
-        ChunkedLoadSetup setup{tablePath,           batchConversion(options, kind, tablePath),
+        ChunkedLoadSetup setup{tablePath,           batchConversion(options, tablePath),
                                hostCodePages(),     options.chunkRecords,
                                options.quiet,       surveyParts(options),
                                &report};
@@ -265,9 +265,8 @@ void convertTable(ConsoleWriter& console, const std::string& tablePath, const Ex
         showRefusal(console, tablePath, report, *refusal);
         return;
     }
-    const TableKind kind = *tableKindOf(tablePath);
-    if (!convertInChunks(console, tablePath, kind, target, options, report))
-        convertWhole(console, tablePath, kind, target, options, report);
+    if (!convertInChunks(console, tablePath, target, options, report))
+        convertWhole(console, tablePath, target, options, report);
     if (report.result() == TableResult::WithProblems) showProblems(console, tablePath, report);
 }
 

@@ -170,7 +170,7 @@ std::int32_t reportUnreadTail(ErrorSink& errors, ParadoxTable& reader, const Par
     const auto fileSize = static_cast<long long>(reader.dbStream().size());
     if (const std::optional<CutPage> cut = reader.cutLastPage()) {
         errors.report(readerSender(),
-                                   format(loading_messages::kCutLastPage, fileSize, cut->recordsWhole, cut->recordsNamed));
+                      format(loading_messages::kCutLastPage, fileSize, cut->recordsWhole, cut->recordsNamed));
         return cut->recordsNamed - cut->recordsWhole;
     }
     errors.report(readerSender(), format(loading_messages::kUnreadTableTail, fileSize, static_cast<long long>(tail)));
@@ -252,9 +252,10 @@ bool ParadoxTableReader::readRecord(std::int32_t slot, MemoryTable& table) {
         // A table record started is a memory record, even if all its fields stay empty.
         if (f == 0) table.markModified();
         const PlainField& plainField = plain_[static_cast<std::size_t>(f)];
-        if (measuring_ && (options().fieldSettled(f + 1) ||
-                           givesNoLonger(options(), measuredForms_[static_cast<std::size_t>(f)], plainField, record, f + 1)))
-            continue;
+        if (measuring_) {
+            const MeasuredFields::TextForm form = measuredForms_[static_cast<std::size_t>(f)];
+            if (options().fieldSettled(f + 1) || givesNoLonger(options(), form, plainField, record, f + 1)) continue;
+        }
         try {
             if (!copyPlainField(plainField, record, table, f + 1, codecs_))
                 copyField(reader_.records(slot).fields(f), table, f + 1, codecs_);

@@ -3,14 +3,13 @@
 #include <string>
 
 #include "encoding/code_page_detector.h"
-#include "loading/table_kind.h"
 #include "loading/table_text_sample.h"
 
 namespace korvane {
 
 // The code page a table's header names (a dBase language driver byte or level-7 name, a
 // Paradox header from level 4.0 on); 0 when it names none or one the reader does not know.
-int statedCodePage(TableKind kind, const std::string& tablePath);
+int statedCodePage(const std::string& tablePath);
 
 // What is known of a table's code page: the one its header names, else a detection.
 struct TableCodePage {
@@ -28,7 +27,7 @@ struct TableCodePage {
 // Reads the header and, when it names no code page, samples the table's text and detects
 // one. hostKind is the codec of the host's ANSI code page, kept when the detected codec reads
 // the sample alike. Errors opening the table reach the caller.
-TableCodePage findTableCodePage(TableKind kind, const std::string& tablePath, CodecKind hostKind,
+TableCodePage findTableCodePage(const std::string& tablePath, CodecKind hostKind,
                                 const TextSampleLimits& limits = {});
 
 }  // namespace korvane

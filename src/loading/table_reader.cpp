@@ -33,6 +33,12 @@ std::optional<TableKind> tableKindOf(const std::string& tablePath) {
     return std::nullopt;
 }
 
+TableKind tableKindOfTable(const std::string& tablePath) {
+    const std::optional<TableKind> kind = tableKindOf(tablePath);
+    if (!kind) throw LoadingError(format(loading_messages::kNotATable, tablePath.c_str()));
+    return *kind;
+}
+
 int loadTextPage(const ReadOptions& options) {
     const int destination = codePageOfCodecKind(options.conversion.destinationKind);
     return destination != 0 ? destination : options.hostPages.ansi;
@@ -105,9 +111,7 @@ void TableReader::end() {
 }
 
 std::unique_ptr<TableReader> openTable(const std::string& path, const ReadOptions& options) {
-    const std::optional<TableKind> kind = tableKindOf(path);
-    if (!kind) throw LoadingError(format(loading_messages::kNotATable, path.c_str()));
-    if (*kind == TableKind::Paradox) return std::make_unique<ParadoxTableReader>(path, options);
+    if (tableKindOfTable(path) == TableKind::Paradox) return std::make_unique<ParadoxTableReader>(path, options);
     return std::make_unique<DbaseTableReader>(path, options);
 }
 

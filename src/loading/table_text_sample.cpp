@@ -5,6 +5,7 @@
 
 #include "dbase/dbf_table.h"
 #include "encoding/text_plausibility.h"
+#include "loading/table_kind.h"
 #include "paradox/paradox_table.h"
 
 namespace korvane {
@@ -106,10 +107,10 @@ void sampleParadox(const std::string& tablePath, SampleCollector& collector) {
 
 }  // namespace
 
-TableTextSample sampleTableText(TableKind kind, const std::string& tablePath, const TextSampleLimits& limits) {
+TableTextSample sampleTableText(const std::string& tablePath, const TextSampleLimits& limits) {
     TableTextSample sample;
     SampleCollector collector(limits, sample);
-    if (kind == TableKind::Dbase) {
+    if (tableKindOfTable(tablePath) == TableKind::Dbase) {
         sampleDbase(tablePath, collector);
     } else {
         sampleParadox(tablePath, collector);

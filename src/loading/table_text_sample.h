@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "loading/table_kind.h"
 
 namespace korvane {
 
@@ -30,6 +29,6 @@ struct TableTextSample {
 // Reads records from the first on until a limit is reached. A value that cannot be read is
 // passed over, a record or page that cannot be read ends the sample; an error opening the
 // table reaches the caller.
-TableTextSample sampleTableText(TableKind kind, const std::string& tablePath, const TextSampleLimits& limits = {});
+TableTextSample sampleTableText(const std::string& tablePath, const TextSampleLimits& limits = {});
 
 }  // namespace korvane

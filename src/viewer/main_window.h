@@ -11,6 +11,7 @@
 #include "encoding/codec_kind.h"
 #include "export/grid_export.h"
 #include "loading/table_code_page.h"
+#include "loading/table_kind.h"
 #include "viewer/conversion_settings.h"
 #include "viewer/look_and_feel.h"
 

@@ -174,7 +174,7 @@ void MainWindow::addCodePagePreview(EncodingDialog& dialog) {
     if (currentTablePath_.isEmpty() || !request.kind) return;
     try {
         const std::string path = QFile::encodeName(currentTablePath_).toStdString();
-        const TableTextSample sample = sampleTableText(*request.kind, path);
+        const TableTextSample sample = sampleTableText(path);
         std::vector<CodecKind> candidates = tableCodePage_.detected
                                                 ? tableCodePage_.guess.candidates
                                                 : detectCodePage(sample.text, localeDefaultCodecKind()).candidates;

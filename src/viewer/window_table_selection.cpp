@@ -112,7 +112,7 @@ void MainWindow::inspectSelectedTable() {
 void MainWindow::findSelectedCodePage(TableKind kind) {
     try {
         tableCodePage_ =
-            findTableCodePage(kind, QFile::encodeName(currentTablePath_).toStdString(), localeDefaultCodecKind());
+            findTableCodePage(QFile::encodeName(currentTablePath_).toStdString(), localeDefaultCodecKind());
     } catch (...) {
         tableCodePage_ = {};
     }

@@ -57,7 +57,7 @@ TEST(CorpusDetection, UnstatedTablesAreDetectedRightOrLeftToTheHost) {
         if (!fs::is_regular_file(path)) continue;
         SCOPED_TRACE(table.path);
         ++tried;
-        const TableCodePage codePage = findTableCodePage(*tableKindOf(path), path, K::Windows1252);
+        const TableCodePage codePage = findTableCodePage(path, K::Windows1252);
         EXPECT_EQ(codePage.stated, 0);
         const K detected = codePage.detectedKind();
         // Unsure is allowed, a wrong code page is not.
@@ -77,7 +77,7 @@ TEST(CorpusDetection, StatedCodePagesAreKept) {
         const std::string path = corpusFile(file);
         if (!fs::is_regular_file(path)) continue;
         SCOPED_TRACE(file);
-        const TableCodePage codePage = findTableCodePage(*tableKindOf(path), path, K::Windows1252);
+        const TableCodePage codePage = findTableCodePage(path, K::Windows1252);
         EXPECT_EQ(codePage.stated, stated);
         EXPECT_EQ(codePage.detectedKind(), K::None);
     }

@@ -64,7 +64,7 @@ TEST(TableCodePage, DbaseTableWithoutLanguageDriverIsDetected) {
     for (const std::uint8_t languageDriver : {std::uint8_t{0x00}, std::uint8_t{0xF0}}) {
         SCOPED_TRACE(int{languageDriver});
         const std::string path = writeDosTable(dir, "people.dbf", languageDriver);
-        const TableCodePage codePage = findTableCodePage(TableKind::Dbase, path, K::Windows1251);
+        const TableCodePage codePage = findTableCodePage(path, K::Windows1251);
         EXPECT_EQ(codePage.stated, 0);
         EXPECT_TRUE(codePage.detected);
         EXPECT_EQ(codePage.guess.outcome, DetectionOutcome::Likely);
@@ -79,7 +79,7 @@ TEST(TableCodePage, AStatedCodePageIsNeverOverridden) {
     for (const auto& [languageDriver, stated] : cases) {
         SCOPED_TRACE(stated);
         const std::string path = writeDosTable(dir, "people.dbf", languageDriver);
-        const TableCodePage codePage = findTableCodePage(TableKind::Dbase, path, K::Windows1252);
+        const TableCodePage codePage = findTableCodePage(path, K::Windows1252);
         EXPECT_EQ(codePage.stated, stated);
         EXPECT_FALSE(codePage.detected);
         EXPECT_EQ(codePage.detectedKind(), K::None);
@@ -103,8 +103,8 @@ TEST(TableCodePage, ParadoxHeaderCodePageCountsFromLevelFourOn) {
     for (const Case& c : cases) {
         SCOPED_TRACE(int{c.fileVersion});
         const std::string path = writeDosParadox(dir, c.fileVersion, c.codePageWord);
-        EXPECT_EQ(statedCodePage(TableKind::Paradox, path), c.stated);
-        EXPECT_EQ(findTableCodePage(TableKind::Paradox, path, K::Windows1252).detectedKind(), c.detected);
+        EXPECT_EQ(statedCodePage(path), c.stated);
+        EXPECT_EQ(findTableCodePage(path, K::Windows1252).detectedKind(), c.detected);
     }
 }
 
@@ -114,7 +114,7 @@ TEST(TableCodePage, AsciiTextNeedsNoDetection) {
     builder.field("NAME", 'C', 10).record({"alpha"}).record({"beta"});
     const std::string path = dir.file("plain.dbf");
     builder.write(path);
-    const TableCodePage codePage = findTableCodePage(TableKind::Dbase, path, K::Windows1252);
+    const TableCodePage codePage = findTableCodePage(path, K::Windows1252);
     EXPECT_TRUE(codePage.detected);
     EXPECT_EQ(codePage.guess.outcome, DetectionOutcome::Ascii);
     EXPECT_EQ(codePage.detectedKind(), K::None);
@@ -129,7 +129,7 @@ TEST(TableTextSample, KeepsValuesWithHighBytesWithinItsLimits) {
     const std::string path = dir.file("many.dbf");
     builder.write(path);
 
-    const TableTextSample whole = sampleTableText(TableKind::Dbase, path);
+    const TableTextSample whole = sampleTableText(path);
     EXPECT_EQ(whole.valuesSeen, 400u);  // two text fields of 200 records; numbers are not text
     EXPECT_EQ(whole.examples.size(), kNames.size());  // distinct values only
     EXPECT_EQ(whole.examples.front(), inCodePage(K::Ibm866, kNames.front()));
@@ -138,13 +138,13 @@ TEST(TableTextSample, KeepsValuesWithHighBytesWithinItsLimits) {
     TextSampleLimits small;
     small.textBytes = 100;
     small.examples = 2;
-    const TableTextSample bounded = sampleTableText(TableKind::Dbase, path, small);
+    const TableTextSample bounded = sampleTableText(path, small);
     EXPECT_LE(bounded.text.size(), 101u);
     EXPECT_EQ(bounded.examples.size(), 2u);
 
     TextSampleLimits fewRecords;
     fewRecords.scannedBytes = 10 * 49;  // records of 49 bytes, and their text
-    EXPECT_LT(sampleTableText(TableKind::Dbase, path, fewRecords).valuesSeen, 20u);
+    EXPECT_LT(sampleTableText(path, fewRecords).valuesSeen, 20u);
 }
 
 // What the batch's -s does to a dBase table whose header names another code page: the
@@ -175,7 +175,7 @@ TEST(TableCodePage, DetectedCodecLoadsReadableText) {
     const std::string path = writeDosTable(dir, "people.dbf", 0x00);
     MemoryTable table;
     ReadOptions options = readOptions();
-    options.conversion.sourceKind = findTableCodePage(TableKind::Dbase, path, K::Windows1251).detectedKind();
+    options.conversion.sourceKind = findTableCodePage(path, K::Windows1251).detectedKind();
     options.conversion.destinationKind = K::Windows1251;
     RecordingObserver observer;
     readWholeTable(path, table, options, &observer);
