@@ -170,7 +170,9 @@ void DataPage::showLoadedTable() {
 // up to a limit.
 void DataPage::fitColumnWidths() {
     const QFontMetrics metrics(grid_->font());
-    const int padding = 2 * (grid_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid_) + 1) + 2;
+    // The text margins on both sides, the grid line, and room for the text layout to round up
+    // its width: a fitted column does not wrap its text.
+    const int padding = 2 * (grid_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid_) + 1) + 4;
     for (int column = 1; column < model_->columnCount(); ++column) {
         int width = grid_->horizontalHeader()->sectionSizeHint(column);
         for (const int row : widthSampleRows(*memoryTable_, column, model_->rowCount())) {

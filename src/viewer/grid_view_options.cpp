@@ -11,7 +11,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
-#include <QScrollBar>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -20,6 +19,7 @@
 #include "viewer/column_filter_popup.h"
 #include "viewer/group_by_box.h"
 #include "viewer/row_arrangement.h"
+#include "viewer/row_heights.h"
 #include "viewer/memory_table_model.h"
 #include "viewer/window_dialogs.h"
 
@@ -27,9 +27,6 @@ namespace korvane::viewer {
 
 namespace {
 
-constexpr int kAutoHeightMaxLines = 8;
-// Rounds of measuring the rows that came into sight after others grew.
-constexpr int kFitPasses = 4;
 constexpr int kGridFontPixels = 11;
 // Rows get this much room beyond their text.
 constexpr int kRowPadding = 6;
@@ -64,7 +61,7 @@ GridViewOptions::GridViewOptions(QTableView& grid, MemoryTableModel& model, cons
     grid_.setCornerButtonEnabled(true);
     grid_.setWordWrap(true);
     grid_.setTextElideMode(Qt::ElideRight);
-    connect(grid_.verticalScrollBar(), &QScrollBar::valueChanged, this, &GridViewOptions::fitRowsInSight);
+    rowHeights_ = new RowHeights(grid_, model_, this);
     connect(arrangement_, &RowArrangement::arranged, this, &GridViewOptions::followArrangement);
     connect(groupByBox_, &GroupByBox::groupRequested, arrangement_, &RowArrangement::groupBy);
     connect(groupByBox_, &GroupByBox::ungroupRequested, arrangement_, &RowArrangement::ungroup);
@@ -149,10 +146,7 @@ void GridViewOptions::flipIndicator() {
 
 void GridViewOptions::flipAutoHeight() {
     grid_.setWordWrap(!grid_.wordWrap());
-    if (!grid_.wordWrap()) {
-        grid_.verticalHeader()->reset();  // back to one line per row
-    }
-    fitRowsInSight();
+    rowHeights_->setEnabled(grid_.wordWrap());
     autoHeightAction_->setChecked(grid_.wordWrap());
 }
 
@@ -176,50 +170,7 @@ void GridViewOptions::flipFilter() {
 
 // ---------------------------------------------------------------- what the switches keep up
 
-// Only the rows in sight are measured, however many the table holds. Rows that grow push
-// others out of sight: a grid scrolled to its end, or showing its current row, is brought
-// back to it, and the rows that come into sight are measured in turn.
-void GridViewOptions::fitRowsInSight() {
-    if (!grid_.wordWrap() || model_.rowCount() == 0 || fitting_) return;
-    fitting_ = true;
-    QScrollBar& bar = *grid_.verticalScrollBar();
-    const bool atEnd = bar.value() == bar.maximum() && bar.maximum() > 0;
-    const QPersistentModelIndex current = grid_.currentIndex();
-    const bool currentInSight = current.isValid() && grid_.visualRect(current).intersects(grid_.viewport()->rect());
-    for (int pass = 0; pass < kFitPasses && fitRowsOnce(); ++pass) {
-        grid_.doItemsLayout();
-        if (atEnd) {
-            bar.setValue(bar.maximum());
-        } else if (currentInSight && current.isValid()) {
-            grid_.scrollTo(current);
-        }
-    }
-    fitting_ = false;
-}
-
-bool GridViewOptions::fitRowsOnce() {
-    const int first = std::max(grid_.rowAt(0), 0);
-    const int maxHeight = grid_.fontMetrics().lineSpacing() * kAutoHeightMaxLines + kRowPadding;
-    const int minHeight = grid_.fontMetrics().height() + kRowPadding;
-    const int last = std::min(model_.rowCount() - 1, first + grid_.viewport()->height() / std::max(minHeight, 1) + 1);
-    QHeaderView& rows = *grid_.verticalHeader();
-    const QAbstractItemView& view = grid_;
-    // Pictures show at their own size, as far as the grid's height allows.
-    const int pictureMaxHeight = std::max(maxHeight, grid_.viewport()->height() - kRowPadding);
-    bool changed = false;
-    // Each resize on its own would place every row of the table anew.
-    rows.setUpdatesEnabled(false);
-    for (int row = first; row <= last; ++row) {
-        const int most = model_.rowHasPicture(row) ? pictureMaxHeight : maxHeight;
-        const int height = std::clamp(view.sizeHintForRow(row), minHeight, most);
-        if (rows.sectionSize(row) == height) continue;
-        rows.resizeSection(row, height);
-        changed = true;
-    }
-    rows.setUpdatesEnabled(true);
-    grid_.viewport()->update();
-    return changed;
-}
+void GridViewOptions::fitRowsInSight() { rowHeights_->fitRowsInSight(); }
 
 void GridViewOptions::setColumnFilter(int column, const QString& value, bool exact) {
     ColumnFilter filter;

@@ -21,6 +21,7 @@ namespace korvane::viewer {
 
 class GroupByBox;
 class RowArrangement;
+class RowHeights;
 
 // The switches of the grid: header, indicator, group-by box, footer, automatic row heights,
 // automatic column widths and the filters (the filter line and a drop-down per column); the column chooser and the grid font. Each
@@ -52,7 +53,7 @@ public:
     // Whether the grid's font came from the font dialog rather than from the start.
     bool gridFontChosen() const { return gridFontChosen_; }
 
-    // Auto height: the rows in sight take the height of their text, at most eight lines.
+    // Auto height: the rows in sight take the height of their contents (RowHeights).
     void fitRowsInSight();
 
     // A column's own filter, chosen from its header's drop-down while the filter is on: its
@@ -78,8 +79,6 @@ private:
     void showHeaderMenu(const QPoint& at);
     // The group box's chips, the header marks and the footer follow the rows' arrangement.
     void followArrangement();
-    // Measures the rows in sight once; true when any changed its height.
-    bool fitRowsOnce();
     void updateFooter();
 
     QTableView& grid_;
@@ -98,6 +97,7 @@ private:
 
     GroupByBox* groupByBox_ = nullptr;
     RowArrangement* arrangement_ = nullptr;
+    RowHeights* rowHeights_ = nullptr;
     QLineEdit* filterEdit_ = nullptr;
     QLabel* footer_ = nullptr;
     QPointer<QDialog> columnChooser_;
@@ -105,7 +105,6 @@ private:
     // start runs while they are still being clicked.
     QPointer<QWidget> columnFilterPopup_;
     bool gridFontChosen_ = false;
-    bool fitting_ = false;
 };
 
 }  // namespace korvane::viewer
