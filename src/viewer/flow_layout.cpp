@@ -27,6 +27,17 @@ QSize FlowLayout::minimumSize() const {
     return size + QSize(margins.left() + margins.right(), margins.top() + margins.bottom());
 }
 
+int FlowLayout::singleRowWidth() const {
+    int width = 0;
+    for (const QLayoutItem* item : items_) {
+        if (item->isEmpty()) continue;
+        if (width > 0) width += spacing_;
+        width += item->sizeHint().width();
+    }
+    const QMargins margins = contentsMargins();
+    return width + margins.left() + margins.right();
+}
+
 void FlowLayout::setGeometry(const QRect& rect) {
     QLayout::setGeometry(rect);
     arrange(rect, true);

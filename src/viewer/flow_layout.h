@@ -21,6 +21,8 @@ public:
     int heightForWidth(int width) const override { return arrange(QRect(0, 0, width, 0), false); }
     QSize minimumSize() const override;
     QSize sizeHint() const override { return minimumSize(); }
+    // The width that shows every item on one row.
+    int singleRowWidth() const;
     void setGeometry(const QRect& rect) override;
 
 private:

@@ -11,7 +11,6 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QResizeEvent>
-#include <QScreen>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -25,6 +24,7 @@
 #include "viewer/table_directory.h"
 #include "viewer/table_info_text.h"
 #include "viewer/table_inspector.h"
+#include "viewer/window_state.h"
 
 namespace korvane::viewer {
 
@@ -57,11 +57,8 @@ MainWindow::MainWindow(const QStringList& arguments, QWidget* parent) : QMainWin
     inspector_ = std::make_unique<TableInspector>(
         TableInspector::Widgets{*paradoxProperties_, *dbaseProperties_, *fieldList_, *indexList_});
 
-    resize(532, 468);
     setMinimumSize(530, 300);
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        move(screen->availableGeometry().center() - rect().center());
-    }
+    WindowState(*this, processContext().iniFile).restoreFrame();
     buildWindow(arguments);
 }
 
@@ -72,6 +69,8 @@ void MainWindow::buildWindow(const QStringList& arguments) {
     setWindowTitle(QApplication::applicationName());
     pages_->setCurrentWidget(generalTab_);
     readWindowSettings();
+    WindowState left(*this, processContext().iniFile);
+    left.restoreSwitches();
     dataPage_->restoreStyle();
     createLookAndFeelMenu();
     applyLookAndFeel(lookAndFeel_);
@@ -89,7 +88,16 @@ void MainWindow::buildWindow(const QStringList& arguments) {
         selectTable(file.fileName());
     }
 
-    if (openedWithFile_) pages_->setCurrentWidget(dataPage_);
+    if (openedWithFile_) {
+        pages_->setCurrentWidget(dataPage_);
+    } else if (!left.leftTable().isEmpty()) {
+        selectTable(left.leftTable());
+        const QTreeWidgetItem* selected = tableList_->currentItem();
+        if (left.leftOnDataPage() && selected != nullptr && selected->text(0) == left.leftTable()) {
+            left.forgetDataPage();
+            pages_->setCurrentWidget(dataPage_);
+        }
+    }
     setAcceptDrops(true);
 }
 
@@ -122,6 +130,7 @@ bool MainWindow::event(QEvent* event) {
 
 void MainWindow::closeEvent(QCloseEvent* event) {
     dataPage_->stopLoading();
+    WindowState(*this, processContext().iniFile).save();
     writeWindowSettings();
     QMainWindow::closeEvent(event);
 }

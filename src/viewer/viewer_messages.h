@@ -65,6 +65,24 @@ inline constexpr const char* replacementKey = "Replace-char";
 inline constexpr const char* lookAndFeelSection = "Look And Feel Controller";
 inline constexpr const char* lookAndFeelKindKey = "Kind";
 inline constexpr const char* nativeStyleKey = "NativeStyle";
+// The window as it was left: its normal place and size, whether it filled the screen, the
+// table list's share of its panel, the page shown and the table selected.
+inline constexpr const char* windowSection = "Window";
+inline constexpr const char* leftKey = "Left";
+inline constexpr const char* topKey = "Top";
+inline constexpr const char* widthKey = "Width";
+inline constexpr const char* heightKey = "Height";
+inline constexpr const char* maximizedKey = "Maximized";
+inline constexpr const char* splitterKey = "Splitter";
+inline constexpr const char* pageKey = "Page";
+inline constexpr const char* tableKey = "Table";
+inline constexpr const char* generalPageValue = "General";
+inline constexpr const char* dataPageValue = "Data";
+// The grid's switches, "0" or "-1" each, keyed as their toolbar buttons read.
+inline constexpr const char* gridViewSection = "Grid View";
+// The folder the last file export went to.
+inline constexpr const char* exportSection = "Export";
+inline constexpr const char* exportFolderKey = "Folder";
 
 // ---- exception log: the sender columns of the window's reports
 

@@ -58,6 +58,7 @@ TEST_F(WindowFrameTest, MenusCarryTheirCaptionsAndShortcuts) {
 // does not take the status bar's place.
 TEST_F(WindowFrameTest, DesignSizeShowsEveryButtonAndStatusItem) {
     auto window = makeWindow();
+    window->resize(532, 468);
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     window->findChild<QAction*>(QStringLiteral("act_Data_view"))->trigger();
