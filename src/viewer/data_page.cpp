@@ -18,6 +18,7 @@
 
 #include "loading/memory_table.h"
 #include "viewer/action_builders.h"
+#include "viewer/export_button.h"
 #include "viewer/flow_layout.h"
 #include "viewer/grid_style_menus.h"
 #include "viewer/grid_styles.h"
@@ -134,22 +135,10 @@ QWidget* DataPage::createToolbars() {
         flow->addWidget(button);
     }
     flow->addWidget(styleMenus_->button());
-    createExportButton(bars);
-    flow->addWidget(exportButton_);
+    exportButton_ = new ExportButton(bars);
+    flow->addWidget(exportButton_->button());
     flow->addWidget(rowPreview_->columnButton());
     return bars;
-}
-
-void DataPage::createExportButton(QWidget* parent) {
-    exportButton_ = new QToolButton(parent);
-    exportButton_->setObjectName(QStringLiteral("btn_Export"));
-    exportButton_->setPopupMode(QToolButton::MenuButtonPopup);
-    exportMenu_ = new QMenu(exportButton_);
-    exportMenu_->setObjectName(QStringLiteral("PopupMenuExport"));
-    exportButton_->setMenu(exportMenu_);
-    connect(exportButton_, &QToolButton::clicked, this, [this] {
-        if (exportButtonAction_ != nullptr) exportButtonAction_->trigger();
-    });
 }
 
 // Above the grid the group-by box and the filter line, below it the footer.

@@ -30,6 +30,7 @@ class MemoryTable;
 
 namespace korvane::viewer {
 
+class ExportButton;
 class GridStyleMenus;
 class GridViewOptions;
 class LoadRunner;
@@ -108,7 +109,6 @@ private:
     // Construction
     QTableView* createGrid();
     QWidget* createToolbars();
-    void createExportButton(QWidget* parent);
     void placePanels();
     void createPrintActions();
 
@@ -131,7 +131,6 @@ private:
     void createExportActions();
     void createGridMenu();
     void createExportMenu();
-    void exportButtonTakes(QAction* entry);
     void exportGrid(const ExportFormatInfo& format);
     void copyGridToClipboard();
     // What an export writes: the selected rows, or else every row the grid shows (those a
@@ -172,9 +171,7 @@ private:
     QAction* sendToClipboardAction_ = nullptr;
     QMenu* gridMenu_ = nullptr;
     QMenu* gridSendToMenu_ = nullptr;
-    QToolButton* exportButton_ = nullptr;
-    QMenu* exportMenu_ = nullptr;
-    QAction* exportButtonAction_ = nullptr;  // what a click on the export button runs
+    ExportButton* exportButton_ = nullptr;
 
     QAction* printPreviewAction_ = nullptr;
     QAction* printAction_ = nullptr;

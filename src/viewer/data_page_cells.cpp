@@ -12,6 +12,7 @@
 #include "viewer/data_page.h"
 #include "viewer/grid_view_options.h"
 #include "viewer/memory_table_model.h"
+#include "viewer/viewer_messages.h"
 
 namespace korvane::viewer {
 
@@ -30,7 +31,7 @@ void DataPage::updatePictureHeight() {
 
 QString DataPage::cellCaption(const QModelIndex& index) const {
     return model_->headerData(index.column(), Qt::Horizontal, Qt::DisplayRole).toString() +
-           QStringLiteral(" - record %L1").arg(model_->recordOf(index.row()) + 1);
+           QString::fromUtf8(messages::titleDash) + QStringLiteral("record %L1").arg(model_->recordOf(index.row()) + 1);
 }
 
 void DataPage::openCell(const QModelIndex& index) {

@@ -11,6 +11,7 @@
 #include "common/file_names.h"
 #include "loading/memory_table.h"
 #include "viewer/action_builders.h"
+#include "viewer/export_button.h"
 #include "viewer/data_page.h"
 #include "viewer/export_file_name.h"
 #include "viewer/format_actions.h"
@@ -38,32 +39,17 @@ void DataPage::createGridMenu() {
     popupOnRightClick(*grid_, *gridMenu_);
 }
 
-// The export button's menu: copies of the grid's send-to entries; the one chosen last becomes
-// the button's caption and click.
-void DataPage::createExportMenu() {
-    for (QAction* entry : gridSendToMenu_->actions()) {
-        QAction* copy = exportMenu_->addAction(entry->icon(), entry->text());
-        copy->setObjectName(entry->objectName() + QStringLiteral("_Export"));
-        connect(copy, &QAction::triggered, this, [this, entry] {
-            entry->trigger();
-            exportButtonTakes(entry);
-        });
-    }
-    exportButtonTakes(sendToFormatActions_.front());
-}
+// The export button's menu: copies of the grid's send-to entries; the one chosen last is the
+// button's click.
+void DataPage::createExportMenu() { exportButton_->setEntries(gridSendToMenu_->actions()); }
 
 void DataPage::enableGridActions() {
     const bool idle = !loading();
     // Every send-to entry, whichever formats the menus hold.
-    for (QAction* entry : gridSendToMenu_->actions() + exportMenu_->actions()) entry->setEnabled(idle);
+    for (QAction* entry : gridSendToMenu_->actions() + exportButton_->menu()->actions()) entry->setEnabled(idle);
     printPreviewAction_->setEnabled(idle);
     printAction_->setEnabled(idle);
-    exportButton_->setEnabled(idle);
-}
-
-void DataPage::exportButtonTakes(QAction* entry) {
-    exportButtonAction_ = entry;
-    exportButton_->setText(entry->text());
+    exportButton_->button()->setEnabled(idle);
 }
 
 QString DataPage::ExportRows::scope() const {

@@ -4,7 +4,7 @@
 
 #include "app/process_context.h"
 #include "export/export_formats.h"
-#include "viewer/ansi_text.h"
+#include "viewer/export_folder.h"
 #include "viewer/window_dialogs.h"
 
 namespace korvane::viewer {
@@ -14,11 +14,14 @@ QString askExportFileName(QWidget* parent, const QString& tablePath, const QStri
     const QFileInfo table(tablePath);
     const QString baseName = table.fileName().isEmpty() ? QString() : table.completeBaseName() + extension;
     SaveRequest request;
-    request.fileName = fromFileSystem(processContext().settingsDir) + QLatin1Char('/') + baseName;
+    const std::string& ini = processContext().iniFile;
+    request.fileName = exportFolder(tablePath, ini) + QLatin1Char('/') + baseName;
     request.defaultSuffix = extension.mid(1);
     request.filterPosition = filterPosition;
     request.scope = scope;
-    return windowDialogs().saveFileName(parent, request);
+    const QString chosen = windowDialogs().saveFileName(parent, request);
+    if (!chosen.isEmpty()) rememberExportFolder(chosen, ini);
+    return chosen;
 }
 
 QString askExportFileName(QWidget* parent, const QString& tablePath, const ExportFormatInfo& format,

@@ -15,8 +15,9 @@ namespace korvane::viewer {
 inline constexpr int kDatasetFilterPosition = 1;
 inline constexpr int kIniFilterPosition = 6;
 
-// The save dialog every file export of the window opens. It proposes the settings folder and
-// the file name of tablePath with extension (".html") in place of the table's, and selects
+// The save dialog every file export of the window opens. It proposes the export folder (the
+// last export's, else the table's; see export_folder.h) and the file name of tablePath with
+// extension (".html") in place of the table's, and selects
 // the filter at filterPosition; the chosen file name, empty when cancelled. scope tells the
 // user which rows go ("all 40 rows").
 QString askExportFileName(QWidget* parent, const QString& tablePath, const QString& extension, int filterPosition,

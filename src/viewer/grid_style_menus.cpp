@@ -1,5 +1,7 @@
 #include "viewer/grid_style_menus.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QActionGroup>
 #include <QMenu>
@@ -46,6 +48,14 @@ void GridStyleMenus::addMenusTo(QMenu& gridMenu) {
             connect(entry, &QAction::triggered, this, [this, entry] { choose(entry); });
         }
     }
+    // As wide as the longest style's name: the buttons after it stay where they are.
+    int widest = 0;
+    for (const GridStyleSheet& sheet : gridStyleSheets()) {
+        button_->setText(sheet.caption);
+        widest = std::max(widest, button_->sizeHint().width());
+    }
+    button_->setText(QString());
+    button_->setMinimumWidth(widest);
 }
 
 void GridStyleMenus::restore() {

@@ -16,6 +16,9 @@ inline constexpr const char* noDisplay =
     "korvane: no display found (DISPLAY and WAYLAND_DISPLAY are unset, QT_QPA_PLATFORM is not set).\n"
     "Start the window from a graphical session, or use the console mode (korvane -c -h).\n";
 
+// Between the parts of a window's title ("Save Results As — all 40 rows"): the dash the
+// window system puts before the program's name, so that a title has one kind of dash.
+inline constexpr const char* titleDash = " \u2014 ";
 // Asked before a large table is reloaded in another character set.
 inline constexpr const char* refreshCurrentTable = "Would you like to refresh the current table?";
 

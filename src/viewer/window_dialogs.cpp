@@ -12,16 +12,14 @@
 #include "export/export_formats.h"
 #include "viewer/export_file_name.h"
 #include "viewer/report_preview.h"
+#include "viewer/viewer_messages.h"
 
 namespace korvane::viewer {
 
 namespace {
 
 QString showSaveDialog(QWidget* parent, const SaveRequest& request) {
-    // The title says what will be written: a click selects a row, and then only that row goes.
-    QString title = QStringLiteral("Save Results As");
-    if (!request.scope.isEmpty()) title += QStringLiteral(" - ") + request.scope;
-    QFileDialog dialog(parent, title);
+    QFileDialog dialog(parent, saveDialogTitle(request));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     const QStringList filters = saveDialogFilters();
@@ -55,6 +53,14 @@ bool showPreviewDialog(QWidget* parent, QPrinter& printer, const PagedReport& re
 }
 
 }  // namespace
+
+// The title says what will be written: a click selects a row, and then only that row goes.
+// Its parts are set apart by the dash the window system puts before the program's name.
+QString saveDialogTitle(const SaveRequest& request) {
+    QString title = QStringLiteral("Save Results As");
+    if (!request.scope.isEmpty()) title += QString::fromUtf8(messages::titleDash) + request.scope;
+    return title;
+}
 
 WindowDialogs WindowDialogs::standard() {
     return {showSaveDialog, showFontDialog, showPrintDialog, showPreviewDialog};

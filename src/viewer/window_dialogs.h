@@ -26,6 +26,9 @@ struct SaveRequest {
     QString scope;
 };
 
+// "Save Results As — all 40 rows".
+QString saveDialogTitle(const SaveRequest& request);
+
 struct WindowDialogs {
     // The chosen file name, empty when cancelled.
     std::function<QString(QWidget* parent, const SaveRequest& request)> saveFileName;

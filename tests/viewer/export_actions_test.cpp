@@ -1,3 +1,4 @@
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -53,7 +54,10 @@ protected:
 
     void SetUpOutput() const { QDir(tablesDir()).mkpath(QStringLiteral("out")); }
 
-    QString proposedFolder() const { return QFileInfo(settingsFile()).absolutePath(); }
+    // Where the save dialog opens: the table's folder, and once a file went to out/, there.
+    QString proposedFolder(bool exportedBefore) const {
+        return exportedBefore ? outputPath(QString()).chopped(1) : QDir::cleanPath(tablesDir());
+    }
 };
 
 struct GridExportCase {
@@ -82,7 +86,8 @@ TEST_F(ExportActionsTest, GridExportsProposeTheTableNameAndWriteEveryRecord) {
         trigger(*window, c.action);
 
         ASSERT_EQ(dialogs.saveRequests.size(), 1u);
-        EXPECT_EQ(dialogs.saveRequests[0].fileName, proposedFolder() + QStringLiteral("/names.") + c.extension);
+        EXPECT_EQ(dialogs.saveRequests[0].fileName,
+                  proposedFolder(&c != &cases.front()) + QStringLiteral("/names.") + c.extension);
         EXPECT_EQ(dialogs.saveRequests[0].defaultSuffix, c.extension);
         EXPECT_EQ(dialogs.saveRequests[0].filterPosition, c.filterPosition);
         const QString target = outputPath(QStringLiteral("grid.") + c.extension);
@@ -122,9 +127,12 @@ TEST_F(ExportActionsTest, SelectedRowsAloneAreExportedAndCancelWritesNothing) {
 
 TEST_F(ExportActionsTest, ExportButtonRepeatsTheEntryLastChosenFromItsMenu) {
     auto window = windowWithGrid();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     auto* button = window->findChild<QToolButton*>(QStringLiteral("btn_Export"));
     ASSERT_NE(button, nullptr);
-    EXPECT_EQ(button->text(), QStringLiteral("HT&ML File..."));
+    EXPECT_EQ(button->text(), QStringLiteral("Export"));
+    const QPoint place = button->pos();
     QStringList entries;
     for (QAction* entry : button->menu()->actions()) entries.push_back(entry->text());
     EXPECT_EQ(entries, (QStringList{QStringLiteral("HT&ML File..."), QStringLiteral("&Text File..."),
@@ -132,16 +140,28 @@ TEST_F(ExportActionsTest, ExportButtonRepeatsTheEntryLastChosenFromItsMenu) {
                                     QStringLiteral("C&SV File..."), QStringLiteral("Excel &Workbook..."),
                                     QStringLiteral("S&QLite File..."), QStringLiteral("&Clipboard...")}));
 
+    EXPECT_TRUE(button->menu()->actions().front()->isChecked());
+    EXPECT_EQ(button->toolTip(), QStringLiteral("Export: HTML File..."));
+
     DialogStub dialogs;  // every dialog cancelled
     button->menu()->actions().at(2)->trigger();
-    EXPECT_EQ(button->text(), QStringLiteral("&Excel File..."));
     button->click();
     ASSERT_EQ(dialogs.saveRequests.size(), 2u);
     EXPECT_EQ(dialogs.saveRequests[1].filterPosition, 2);
+    // The button keeps its caption and its place; its menu marks what a click repeats.
+    EXPECT_EQ(button->text(), QStringLiteral("Export"));
+    EXPECT_EQ(button->toolTip(), QStringLiteral("Export: Excel File..."));
+    EXPECT_TRUE(button->menu()->actions().at(2)->isChecked());
+    // Nor does a style of a longer name move it.
+    for (QAction* style : window->findChild<QMenu*>(QStringLiteral("mi_GridStyle"))->actions()) {
+        style->trigger();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(button->pos(), place) << style->text().toStdString();
+    }
 
     // The grid popup's entries leave the button alone.
     trigger(*window, "acSendToXML");
-    EXPECT_EQ(button->text(), QStringLiteral("&Excel File..."));
+    EXPECT_EQ(button->toolTip(), QStringLiteral("Export: Excel File..."));
 }
 
 TEST_F(ExportActionsTest, ClipboardTakesSelectedRowsOrAll) {
@@ -243,7 +263,7 @@ TEST_F(ExportActionsTest, InformationPanelSendsToTheDisplayFormats) {
         EXPECT_EQ(offered[static_cast<qsizetype>(n)]->text(), e.caption);
         offered[static_cast<qsizetype>(n)]->trigger();
         ASSERT_EQ(dialogs.saveRequests.size(), n + 1);
-        EXPECT_EQ(dialogs.saveRequests.back().fileName, proposedFolder() + QStringLiteral("/names.") + e.extension);
+        EXPECT_EQ(dialogs.saveRequests.back().fileName, proposedFolder(false) + QStringLiteral("/names.") + e.extension);
         EXPECT_EQ(dialogs.saveRequests.back().filterPosition, e.filterPosition);
     }
 }
@@ -279,7 +299,7 @@ TEST_F(ExportActionsTest, InformationPanelTextSeparatesCaptionAndValueWithOneBla
         dialogs.saveAnswer = outputPath(QStringLiteral("panel.txt"));
         trigger(*window, "actSend2Text");
         EXPECT_EQ(dialogs.saveRequests.back().fileName,
-                  proposedFolder() + QLatin1Char('/') + QFileInfo(QLatin1String(c.table)).completeBaseName() +
+                  proposedFolder(&c != &cases.front()) + QLatin1Char('/') + QFileInfo(QLatin1String(c.table)).completeBaseName() +
                       QStringLiteral(".txt"));
         const QString text = QString::fromLatin1(readFile(outputPath(QStringLiteral("panel.txt"))));
         EXPECT_TRUE(text.startsWith(c.category)) << text.toStdString();
@@ -319,6 +339,60 @@ TEST_F(ExportActionsTest, FieldListGoesToClipboardTextFileAndIniLayout) {
     EXPECT_FALSE(ini.contains("stale"));
     for (const char* caption : {"Caption=Field Name", "Caption=Type", "Caption=Length", "ColumnCount=3"}) {
         EXPECT_TRUE(ini.contains(caption)) << caption;
+    }
+}
+
+}  // namespace
+}  // namespace korvane::test
+
+namespace korvane::test {
+namespace {
+
+// The save dialog opens in the table's folder until an export goes elsewhere; from then on,
+// in the next run too, in the folder the last export went to, while it exists.
+TEST_F(ExportActionsTest, SaveDialogOpensInTheLastExportsFolderElseTheTables) {
+    SetUpOutput();
+    const QString out = outputPath(QString()).chopped(1);
+    const struct {
+        const char* step;
+        std::function<void()> before;
+        bool restart;
+        QString folder;
+    } steps[] = {
+        {"first export", [] {}, false, QDir::cleanPath(tablesDir())},
+        {"after an export to out/", [] {}, false, out},
+        {"after a restart", [] {}, true, out},
+        {"out/ removed", [&] { QDir(out).removeRecursively(); }, false, QDir::cleanPath(tablesDir())},
+    };
+    auto window = windowWithGrid();
+    DialogStub dialogs;
+    dialogs.saveAnswer = outputPath(QStringLiteral("names.html"));
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.step);
+        s.before();
+        if (s.restart) {
+            window->close();
+            window = windowWithGrid();
+        }
+        trigger(*window, "actSendToHTML");
+        EXPECT_EQ(dialogs.saveRequests.back().fileName, s.folder + QStringLiteral("/names.html"));
+    }
+}
+
+TEST(SaveDialog, TitleSaysWhichRowsGoWithOneKindOfDash) {
+    const struct {
+        QString scope;
+        QString title;
+    } cases[] = {
+        {QString(), QStringLiteral("Save Results As")},
+        {QStringLiteral("all 40 rows"), QStringLiteral("Save Results As \u2014 all 40 rows")},
+        {QStringLiteral("1 selected row"), QStringLiteral("Save Results As \u2014 1 selected row")},
+    };
+    for (const auto& c : cases) {
+        SaveRequest request;
+        request.scope = c.scope;
+        EXPECT_EQ(saveDialogTitle(request), c.title);
+        EXPECT_FALSE(saveDialogTitle(request).contains(QLatin1Char('-')));
     }
 }
 
