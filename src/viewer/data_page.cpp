@@ -24,6 +24,7 @@
 #include "viewer/grid_styles.h"
 #include "viewer/grid_view_options.h"
 #include "viewer/group_by_box.h"
+#include "viewer/header_room.h"
 #include "viewer/load_runner.h"
 #include "viewer/memory_table_model.h"
 #include "viewer/row_preview.h"
@@ -77,6 +78,7 @@ DataPage::DataPage(QWidget* parent)
     createGridMenu();
     createExportMenu();
 
+    new HeaderRoom(*grid_);
     connect(grid_, &QAbstractItemView::activated, this, &DataPage::openCell);
     connect(rowPreview_, &RowPreview::layoutChanged, viewOptions_, &GridViewOptions::fitRowsInSight);
     // A new font gives the rows a new height, the preview's room included.

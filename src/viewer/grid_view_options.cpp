@@ -5,17 +5,15 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QDialog>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMenu>
 #include <QTableView>
-#include <QVBoxLayout>
 
 #include "loading/memory_table.h"
 #include "viewer/action_builders.h"
+#include "viewer/column_chooser.h"
 #include "viewer/column_filter_popup.h"
 #include "viewer/group_by_box.h"
 #include "viewer/row_arrangement.h"
@@ -276,39 +274,15 @@ void GridViewOptions::updateFooter() {
 // ---------------------------------------------------------------- column chooser and font
 
 void GridViewOptions::showColumnChooser() {
-    QDialog* form = columnChooser();
-    fillColumnChooser();
-    form->show();
-    form->raise();
+    if (columnChooser_ == nullptr) columnChooser_ = new ColumnChooser(grid_, grid_.window());
+    columnChooser_->fill();
+    columnChooser_->show();
+    columnChooser_->raise();
 }
 
-// The chooser lists the columns of the table the grid shows now.
+// An open chooser lists the columns of the table the grid shows now.
 void GridViewOptions::fillColumnChooser() {
-    if (columnChooser_ == nullptr) return;
-    auto* list = columnChooser_->findChild<QListWidget*>(QStringLiteral("columnList"));
-    const QSignalBlocker quiet(list);
-    list->clear();
-    for (int column = 1; column < model_.columnCount(); ++column) {
-        auto* item = new QListWidgetItem(model_.headerData(column, Qt::Horizontal, Qt::DisplayRole).toString(), list);
-        item->setData(Qt::UserRole, column);
-        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setCheckState(grid_.isColumnHidden(column) ? Qt::Unchecked : Qt::Checked);
-    }
-}
-
-// The chooser is made once and kept, hidden between uses, by the window.
-QDialog* GridViewOptions::columnChooser() {
-    if (columnChooser_ != nullptr) return columnChooser_;
-    columnChooser_ = new QDialog(grid_.window());
-    columnChooser_->setObjectName(QStringLiteral("columnCustomizationForm"));
-    columnChooser_->setWindowTitle(QStringLiteral("Customization"));
-    auto* list = new QListWidget(columnChooser_);
-    list->setObjectName(QStringLiteral("columnList"));
-    (new QVBoxLayout(columnChooser_))->addWidget(list);
-    connect(list, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
-        grid_.setColumnHidden(item->data(Qt::UserRole).toInt(), item->checkState() != Qt::Checked);
-    });
-    return columnChooser_;
+    if (columnChooser_ != nullptr) columnChooser_->fill();
 }
 
 void GridViewOptions::chooseGridFont() {

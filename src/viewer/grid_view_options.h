@@ -19,6 +19,7 @@ class MemoryTable;
 
 namespace korvane::viewer {
 
+class ColumnChooser;
 class GroupByBox;
 class RowArrangement;
 class RowHeights;
@@ -73,7 +74,6 @@ private:
     void flipFilter();
     void showColumnChooser();
     void fillColumnChooser();
-    QDialog* columnChooser();
     void chooseGridFont();
     void showColumnFilterMenu(int column);
     void showHeaderMenu(const QPoint& at);
@@ -100,7 +100,7 @@ private:
     RowHeights* rowHeights_ = nullptr;
     QLineEdit* filterEdit_ = nullptr;
     QLabel* footer_ = nullptr;
-    QPointer<QDialog> columnChooser_;
+    QPointer<ColumnChooser> columnChooser_;
     // The drop-down open last; it is closed, not deleted, by its buttons, since what they
     // start runs while they are still being clicked.
     QPointer<QWidget> columnFilterPopup_;

@@ -269,7 +269,7 @@ TEST_F(ViewOptionsTest, FilterKeepsMatchingRecordsAndExportsFollowThem) {
     EXPECT_EQ(rows.index(0, 1).data().toString(), QStringLiteral("Beta"));
     EXPECT_EQ(rows.index(1, 1).data().toString(), QStringLiteral("Delta"));
     EXPECT_EQ(rows.headerData(1, Qt::Vertical).toInt(), 4);
-    EXPECT_EQ(view.columnWidth(1), width);
+    EXPECT_GE(view.columnWidth(1), width);  // grown, if at all, for the mark beside its caption
     EXPECT_TRUE(view.isColumnHidden(0));
 
     view.selectionModel()->select(rows.index(1, 1), QItemSelectionModel::Select | QItemSelectionModel::Rows);
