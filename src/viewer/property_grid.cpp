@@ -9,6 +9,7 @@
 #include <QStyledItemDelegate>
 
 #include "viewer/list_styles.h"
+#include "viewer/value_wrap.h"
 
 namespace korvane::viewer {
 
@@ -19,8 +20,8 @@ constexpr int rowHeaderWidth = 141;
 constexpr int maxValueLines = 5;
 constexpr int textMargin = 3;
 
-// Values wrap anywhere, not only between words, so that a long path fills the lines the
-// column has (up to five, the last ending in an ellipsis) instead of being cut after its
+// Values wrap between words, and a long path after its delimiters, so that it fills the lines
+// the column has (up to five, the last ending in an ellipsis) instead of being cut after its
 // first word-less stretch.
 class ValueDelegate : public QStyledItemDelegate {
 public:
@@ -52,24 +53,8 @@ public:
     }
 
 private:
-    // The text broken into lines of width, at most maxValueLines.
     static QString wrapped(const QString& text, const QFontMetrics& metrics, int width) {
-        if (width <= 0 || metrics.horizontalAdvance(text) <= width) return text;
-        QStringList lines;
-        QString line;
-        for (const QChar c : text) {
-            if (!line.isEmpty() && metrics.horizontalAdvance(line + c) > width) {
-                lines.push_back(line);
-                line.clear();
-            }
-            line += c;
-        }
-        lines.push_back(line);
-        if (lines.size() > maxValueLines) {
-            lines = lines.mid(0, maxValueLines);
-            lines.back() = metrics.elidedText(lines.back() + QStringLiteral("\u2026\u2026"), Qt::ElideRight, width);
-        }
-        return lines.join(QLatin1Char('\n'));
+        return wrapValueText(text, metrics, width, maxValueLines);
     }
 
     const QTreeWidget& grid_;

@@ -79,7 +79,7 @@ void MainWindow::createActiveCodecList(bool sourceSide) {
     QMenu* menu = sourceSide ? sourceEncodingMenu_ : destinationEncodingMenu_;
     // The separator parts the codec tree from the list; the destination menu has no tree.
     if (!menu->isEmpty()) menu->addSeparator();
-    QAction* customize = menu->addAction(QStringLiteral("&Customize List.."));
+    QAction* customize = menu->addAction(QStringLiteral("&Customize List..."));
     customize->setObjectName(QLatin1String(sourceSide ? "mi_CustomizeSource" : "mi_CustomizeDestination"));
     connect(customize, &QAction::triggered, this, [this, sourceSide] { editCodecList(sourceSide); });
     auto* side = new CodecMenu(

@@ -58,10 +58,10 @@ TEST_F(CodecSettingsTest, BothSidesStartWithTheSystemCodecAsTheirOnlyEntry) {
     auto window = makeWindow();
     EXPECT_EQ(entries(menu(*window, "mi_SourceEncoding")),
               (QStringList{">West European", ">East European", ">SE && Asian", ">Middle Eastern", ">Unicode", "-",
-                           "&Customize List..", "-", "*" + kWestern1252}));
+                           "&Customize List...", "-", "*" + kWestern1252}));
     // The destination menu has no codec tree, so nothing to part from its list.
     EXPECT_EQ(entries(menu(*window, "mi_DestinationEncoding")),
-              (QStringList{"&Customize List..", "-", "*" + kWestern1252}));
+              (QStringList{"&Customize List...", "-", "*" + kWestern1252}));
     EXPECT_EQ(window->sourceCodecKind(), CodecKind::Windows1252);
     EXPECT_EQ(window->destinationCodecKind(), CodecKind::Windows1252);
     EXPECT_EQ(window->conversionSettings(), ConversionSettings{});
@@ -73,7 +73,7 @@ TEST_F(CodecSettingsTest, ActiveListKeepsTheFourNewestOldestFirst) {
     EXPECT_EQ(window->activeCodecCaptions(true), (QStringList{kWestern850, kGreek, kCyrillic, kBaltic}));
     EXPECT_EQ(window->markedCodecCaption(true), kBaltic);
     EXPECT_EQ(entries(menu(*window, "mi_SourceEncoding")).mid(5),
-              (QStringList{"-", "&Customize List..", "-", kWestern850, kGreek, kCyrillic, "*" + kBaltic}));
+              (QStringList{"-", "&Customize List...", "-", kWestern850, kGreek, kCyrillic, "*" + kBaltic}));
 
     // A codec already listed is marked again, not added.
     ASSERT_TRUE(window->chooseSourceCodec(kGreek));
