@@ -20,6 +20,7 @@
 #include "app/process_context.h"
 #include "viewer/about_dialog.h"
 #include "viewer/data_page.h"
+#include "viewer/help_window.h"
 #include "viewer/maker_links.h"
 #include "viewer/table_directory.h"
 #include "viewer/table_info_text.h"
@@ -191,6 +192,11 @@ void MainWindow::showAbout() {
 }
 
 void MainWindow::showHelpTopics() {
+    HelpWindow help(installedManualPage(QString::fromStdString(processContext().appDir)), this);
+    help.exec();
+}
+
+void MainWindow::showWebPage() {
     if (!makerWebAddress().isEmpty()) QDesktopServices::openUrl(QUrl(makerWebAddress()));
 }
 

@@ -115,6 +115,7 @@ private:
     void fitDetailPages(int windowWidth);
     void showAbout();
     void showHelpTopics();
+    void showWebPage();
 
     // Directory box and listing
     void setDirectoryText(const QString& directory);

@@ -6,8 +6,8 @@
 
 namespace korvane::viewer {
 
-// The project's web page, opened by "&Help Topics", the status bar link and the about box;
-// empty when the build was given none, and then nothing offers to open it.
+// The project's web page, opened by the status bar link and the about box and named by
+// "&Help Topics"; empty when the build was given none, and then nothing offers to open it.
 inline QString makerWebAddress() {
     const std::string_view site = webAddresses().site;
     return QString::fromUtf8(site.data(), static_cast<qsizetype>(site.size()));

@@ -100,9 +100,6 @@ void MainWindow::createActions() {
 
     helpTopicsAction_ = namedAction(this, "act_HelpTopic", QStringLiteral("&Help Topics"));
     helpTopicsAction_->setShortcut(QKeySequence::HelpContents);
-    // Without the project's address (a build setting) there is no page to open.
-    helpTopicsAction_->setVisible(!makerWebAddress().isEmpty());
-    helpTopicsAction_->setEnabled(!makerWebAddress().isEmpty());
     connect(helpTopicsAction_, &QAction::triggered, this, &MainWindow::showHelpTopics);
 
     aboutAction_ = namedAction(this, "act_about", QStringLiteral("About"));
@@ -187,7 +184,7 @@ void MainWindow::createStatusBar() {
         QStringLiteral("<a href=\"%1\">check the latest updates</a>").arg(makerWebAddress().toHtmlEscaped()));
     updatesLink_->setTextFormat(Qt::RichText);
     updatesLink_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    connect(updatesLink_, &QLabel::linkActivated, this, [this] { showHelpTopics(); });
+    connect(updatesLink_, &QLabel::linkActivated, this, [this] { showWebPage(); });
 
     dataPage_->addLoadProgressTo(*status);
 
