@@ -86,12 +86,12 @@ public:
 
     QFont font(const CellStyle& style) const { return reportFont(style, geometry_, resolution_); }
 
-    // The height of the cell's text wrapped in width (device units), at most kMaxTextLines;
-    // 0 for a cell that is no text.
-    double height(const Cell& cell, double width) const {
+    // The height of the cell's text wrapped in width (device units), at most kMaxTextLines
+    // unless whole; 0 for a cell that is no text.
+    double height(const Cell& cell, double width, bool whole = false) const {
         if (cell.kind != CellKind::Text || cell.text.empty()) return 0;
         const QFontMetricsF& metrics = metricsOf(cell.style);
-        const double most = metrics.lineSpacing() * kMaxTextLines;
+        const double most = whole ? 1e9 : metrics.lineSpacing() * kMaxTextLines;
         // A text that fits even in its widest characters needs no measuring: most do.
         const bool oneLine = cell.text.find('\n') == std::string_view::npos;
         if (oneLine && static_cast<double>(cell.text.size()) * metrics.maxWidth() <= width) return metrics.height();
@@ -197,7 +197,7 @@ public:
             const QRectF text = box.adjusted(pad, pad, -pad, -pad);
             // Text the row cannot hold whole shows from its start.
             const Qt::Alignment vertical =
-                room_.height(cell, text.width()) > text.height() ? Qt::AlignTop : Qt::AlignVCenter;
+                room_.height(cell, text.width(), true) > text.height() + 1 ? Qt::AlignTop : Qt::AlignVCenter;
             painter_.save();
             painter_.setClipRect(box);
             painter_.drawText(text, horizontal | vertical | Qt::TextWordWrap, displayText(cell));
