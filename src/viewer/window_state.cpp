@@ -138,9 +138,12 @@ void WindowState::save() const {
         writeNumber(iniFile_, messages::heightKey, normal.height());
     }
     write(iniFile_, messages::maximizedKey, nativeStyleSetting(maximized));
-    if (QSplitter* panel = tablePanel(window_)) {
+    // A panel never shown in this run has no sizes of its own yet: the stored ones stay.
+    QSplitter* panel = tablePanel(window_);
+    const QList<int> parts = panel != nullptr ? panel->sizes() : QList<int>();
+    if (!parts.isEmpty() && std::all_of(parts.begin(), parts.end(), [](int size) { return size > 0; })) {
         QStringList sizes;
-        for (const int size : panel->sizes()) sizes.push_back(QString::number(size));
+        for (const int size : parts) sizes.push_back(QString::number(size));
         write(iniFile_, messages::splitterKey, sizes.join(QLatin1Char(',')).toStdString());
     }
     for (const auto& [name, key] : kSwitches) {
