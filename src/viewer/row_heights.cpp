@@ -51,7 +51,7 @@ QStyleOptionViewItem cellOption(const QTableView& grid, int row, int column) {
 }  // namespace
 
 RowHeights::RowHeights(QTableView& grid, const MemoryTableModel& model, QObject* parent)
-    : QObject(parent), grid_(grid), model_(model) {
+    : QObject(parent), grid_(grid), model_(model), gridObject_(&grid), viewport_(grid.viewport()) {
     connect(grid_.verticalScrollBar(), &QScrollBar::valueChanged, this, &RowHeights::fitRowsInSight);
     connect(grid_.horizontalHeader(), &QHeaderView::sectionResized, this, &RowHeights::fitSoon);
     connect(&model_, &QAbstractItemModel::modelReset, this, &RowHeights::fitSoon);
@@ -75,10 +75,11 @@ void RowHeights::setEnabled(bool enabled) {
 
 // A grid whose viewport grows shows more rows; a new font or style gives every row another
 // height.
+// Only the pointers are compared: a grid going away still sends its last events here.
 bool RowHeights::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
-    if ((watched == grid_.viewport() && type == QEvent::Resize) ||
-        (watched == &grid_ && (type == QEvent::FontChange || type == QEvent::StyleChange))) {
+    if ((watched == viewport_ && type == QEvent::Resize) ||
+        (watched == gridObject_ && (type == QEvent::FontChange || type == QEvent::StyleChange))) {
         fitSoon();
     }
     return QObject::eventFilter(watched, event);

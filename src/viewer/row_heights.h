@@ -41,6 +41,8 @@ private:
 
     QTableView& grid_;
     const MemoryTableModel& model_;
+    const QObject* gridObject_;
+    const QObject* viewport_;
     bool enabled_ = true;
     bool fitting_ = false;
     bool pending_ = false;
