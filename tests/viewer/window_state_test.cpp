@@ -140,3 +140,33 @@ TEST(FirstWindowSize, FitsTheButtonsOnOneRowAndTheScreen) {
 
 }  // namespace
 }  // namespace korvane::test
+
+namespace korvane::test {
+namespace {
+
+// A window closed filling the screen opens filling it; the size it had before is kept for
+// when it no longer does.
+TEST_F(WindowStateTest, MaximizedWindowComesBackMaximizedWithItsNormalSize) {
+    QRect normal;
+    {
+        auto window = makeWindow();
+        window->setGeometry(QRect(60, 50, 640, 480));
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        normal = window->geometry();
+        window->showMaximized();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window->isMaximized(); }, 5000));
+        window->close();
+    }
+    const QString saved = readSettings();
+    EXPECT_TRUE(saved.contains(QStringLiteral("Maximized=-1"))) << saved.toStdString();
+    EXPECT_TRUE(saved.contains(QStringLiteral("Width=%1").arg(normal.width()))) << saved.toStdString();
+    EXPECT_TRUE(saved.contains(QStringLiteral("Height=%1").arg(normal.height()))) << saved.toStdString();
+    auto window = makeWindow();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    EXPECT_TRUE(window->isMaximized());
+}
+
+}  // namespace
+}  // namespace korvane::test
