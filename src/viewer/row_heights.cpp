@@ -168,10 +168,19 @@ int RowHeights::rowHeight(int row) const {
 
 int RowHeights::cellHeight(int row, int column, int lineLimit, int pictureLimit) const {
     const QModelIndex index = model_.index(row, column);
+    const bool picture = index.data(Qt::DecorationRole).isValid();
+    // Most cells hold a line that fits their column: they need no laying out.
+    if (!picture) {
+        const QString text = index.data(Qt::DisplayRole).toString();
+        const int margins = 2 * (grid_.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid_) + 1) + 3;
+        if (!text.contains(QLatin1Char('\n')) &&
+            grid_.fontMetrics().horizontalAdvance(text) <= grid_.columnWidth(column) - margins) {
+            return 0;
+        }
+    }
     QAbstractItemDelegate* delegate = grid_.itemDelegateForIndex(index);
     if (delegate == nullptr) return 0;
     const int hint = delegate->sizeHint(cellOption(grid_, row, column), index).height() + (grid_.showGrid() ? 1 : 0);
-    const bool picture = index.data(Qt::DecorationRole).isValid();
     return std::min(hint, picture ? pictureLimit : lineLimit);
 }
 
