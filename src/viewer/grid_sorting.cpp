@@ -1,0 +1,118 @@
+#include "viewer/grid_sorting.h"
+
+#include <algorithm>
+
+#include <QHeaderView>
+#include <QHelpEvent>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QStyle>
+#include <QTableView>
+#include <QToolTip>
+
+#include "viewer/row_arrangement.h"
+
+namespace korvane::viewer {
+
+namespace {
+
+// Beyond the mark itself a click this far off still hits it.
+constexpr int kMarkSlack = 2;
+
+}  // namespace
+
+GridSorting::GridSorting(QTableView& grid, RowArrangement& arrangement, QObject* parent)
+    : QObject(parent),
+      grid_(grid),
+      header_(*grid.horizontalHeader()),
+      arrangement_(arrangement),
+      headerViewport_(grid.horizontalHeader()->viewport()) {
+    header_.setSectionsClickable(true);
+    header_.setSortIndicatorShown(false);
+    header_.viewport()->installEventFilter(this);
+    connect(&header_, &QHeaderView::sectionClicked, this, &GridSorting::headerClicked);
+    connect(&arrangement_, &RowArrangement::arranged, this, &GridSorting::showKeys);
+}
+
+std::vector<SortKey> GridSorting::keysAfterClick(const std::vector<SortKey>& keys, int column, bool further) {
+    const auto found =
+        std::find_if(keys.begin(), keys.end(), [column](const SortKey& key) { return key.column == column; });
+    if (!further) {
+        if (found == keys.end() || keys.size() > 1) return {{column, found != keys.end() && !found->descending}};
+        if (!found->descending) return {{column, true}};
+        return {};
+    }
+    std::vector<SortKey> next = keys;
+    const auto at = next.begin() + (found - keys.begin());
+    if (found == keys.end()) {
+        next.push_back({column, false});
+    } else if (!at->descending) {
+        at->descending = true;
+    } else {
+        next.erase(at);
+    }
+    return next;
+}
+
+QString GridSorting::description() const {
+    QStringList parts;
+    const QAbstractItemModel* model = grid_.model();
+    for (const SortKey& key : arrangement_.sortKeys()) {
+        const QString caption = model != nullptr ? model->headerData(key.column, Qt::Horizontal).toString() : QString();
+        parts.push_back(caption + (key.descending ? QStringLiteral(" descending") : QStringLiteral(" ascending")));
+    }
+    return parts.isEmpty() ? QString() : QStringLiteral("Sorted by ") + parts.join(QStringLiteral(", then "));
+}
+
+bool GridSorting::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != headerViewport_) return QObject::eventFilter(watched, event);
+    if (event->type() == QEvent::MouseButtonPress) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        pressedAt_ = mouse->position().toPoint();
+        pressedWith_ = mouse->modifiers();
+    } else if (event->type() == QEvent::ToolTip && !arrangement_.sortKeys().empty()) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const int column = header_.logicalIndexAt(help->pos());
+        const auto& keys = arrangement_.sortKeys();
+        if (std::any_of(keys.begin(), keys.end(), [column](const SortKey& key) { return key.column == column; })) {
+            QToolTip::showText(help->globalPos(), description(), header_.viewport());
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+// The filter's mark sits before the caption, inside the header's margin.
+bool GridSorting::onFilterMark(int column, QPoint at) const {
+    const QAbstractItemModel* model = grid_.model();
+    if (model == nullptr) return false;
+    const QVariant mark = model->headerData(column, Qt::Horizontal, Qt::DecorationRole);
+    if (!mark.isValid() || mark.isNull()) return false;
+    const int margin = header_.style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, &header_);
+    const int width = mark.canConvert<QPixmap>() ? mark.value<QPixmap>().width() : header_.iconSize().width();
+    return at.x() - header_.sectionViewportPosition(column) < 2 * margin + width + kMarkSlack;
+}
+
+void GridSorting::headerClicked(int column) {
+    if (onFilterMark(column, pressedAt_)) {
+        emit filterMarkClicked(column);
+        return;
+    }
+    if (column <= 0 || grid_.model() == nullptr || (pressedWith_ & Qt::ControlModifier) != 0) return;
+    const bool further = (pressedWith_ & Qt::ShiftModifier) != 0;
+    arrangement_.setSortKeys(keysAfterClick(arrangement_.sortKeys(), column, further));
+    showKeys();
+}
+
+void GridSorting::showKeys() {
+    const std::vector<SortKey>& keys = arrangement_.sortKeys();
+    header_.setSortIndicatorShown(!keys.empty());
+    if (!keys.empty()) {
+        header_.setSortIndicator(keys.front().column, keys.front().descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+    }
+    if (keys == shown_) return;
+    shown_ = keys;
+    emit sorted(description());
+}
+
+}  // namespace korvane::viewer
