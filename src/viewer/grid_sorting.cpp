@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QMouseEvent>
@@ -30,7 +31,6 @@ GridSorting::GridSorting(QTableView& grid, RowArrangement& arrangement, QObject*
     header_.setSectionsClickable(true);
     header_.setSortIndicatorShown(false);
     header_.viewport()->installEventFilter(this);
-    connect(&header_, &QHeaderView::sectionClicked, this, &GridSorting::headerClicked);
     connect(&arrangement_, &RowArrangement::arranged, this, &GridSorting::showKeys);
 }
 
@@ -66,10 +66,23 @@ QString GridSorting::description() const {
 
 bool GridSorting::eventFilter(QObject* watched, QEvent* event) {
     if (watched != headerViewport_) return QObject::eventFilter(watched, event);
+    // A click is a press and a release on one section, away from its edges (which resize it)
+    // and without a drag between (which takes the column to the group box).
     if (event->type() == QEvent::MouseButtonPress) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         pressedAt_ = mouse->position().toPoint();
         pressedWith_ = mouse->modifiers();
+        pressedSection_ = mouse->button() == Qt::LeftButton ? sectionAwayFromEdges(pressedAt_) : -1;
+    } else if (event->type() == QEvent::MouseButtonRelease) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        const int section = pressedSection_;
+        pressedSection_ = -1;
+        if (section >= 0 && mouse->button() == Qt::LeftButton &&
+            (mouse->position().toPoint() - pressedAt_).manhattanLength() < QApplication::startDragDistance() &&
+            header_.logicalIndexAt(mouse->position().toPoint()) == section) {
+            // After the header has handled the release: the sort lays the rows out anew.
+            QMetaObject::invokeMethod(this, [this, section] { headerClicked(section); }, Qt::QueuedConnection);
+        }
     } else if (event->type() == QEvent::ToolTip && !arrangement_.sortKeys().empty()) {
         const auto* help = static_cast<QHelpEvent*>(event);
         const int column = header_.logicalIndexAt(help->pos());
@@ -80,6 +93,14 @@ bool GridSorting::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QObject::eventFilter(watched, event);
+}
+
+int GridSorting::sectionAwayFromEdges(QPoint at) const {
+    const int section = header_.logicalIndexAt(at);
+    if (section < 0) return -1;
+    const int left = header_.sectionViewportPosition(section);
+    const int grip = header_.style()->pixelMetric(QStyle::PM_HeaderGripMargin, nullptr, &header_);
+    return at.x() < left + grip || at.x() > left + header_.sectionSize(section) - grip ? -1 : section;
 }
 
 // The filter's mark sits before the caption, inside the header's margin.
@@ -100,8 +121,10 @@ void GridSorting::headerClicked(int column) {
     }
     if (column <= 0 || grid_.model() == nullptr || (pressedWith_ & Qt::ControlModifier) != 0) return;
     const bool further = (pressedWith_ & Qt::ShiftModifier) != 0;
-    arrangement_.setSortKeys(keysAfterClick(arrangement_.sortKeys(), column, further));
+    const std::vector<SortKey> before = arrangement_.sortKeys();
+    arrangement_.setSortKeys(keysAfterClick(before, column, further));
     showKeys();
+    if (arrangement_.sortKeys() != before) emit sorted(description());
 }
 
 void GridSorting::showKeys() {
@@ -110,9 +133,6 @@ void GridSorting::showKeys() {
     if (!keys.empty()) {
         header_.setSortIndicator(keys.front().column, keys.front().descending ? Qt::DescendingOrder : Qt::AscendingOrder);
     }
-    if (keys == shown_) return;
-    shown_ = keys;
-    emit sorted(description());
 }
 
 }  // namespace korvane::viewer

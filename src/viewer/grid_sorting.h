@@ -33,7 +33,7 @@ public:
 signals:
     // A header's filter drop-down mark was clicked.
     void filterMarkClicked(int column);
-    // The rows were sorted anew (or not at all any more): description() tells how.
+    // A click sorted the rows anew (or not at all any more): description() tells how.
     void sorted(const QString& description);
 
 protected:
@@ -41,6 +41,8 @@ protected:
 
 private:
     void headerClicked(int column);
+    // The section at a point, unless the point is on its edge.
+    int sectionAwayFromEdges(QPoint at) const;
     bool onFilterMark(int column, QPoint at) const;
     void showKeys();
 
@@ -50,7 +52,7 @@ private:
     const QObject* headerViewport_;
     QPoint pressedAt_;
     Qt::KeyboardModifiers pressedWith_;
-    std::vector<SortKey> shown_;
+    int pressedSection_ = -1;
 };
 
 }  // namespace korvane::viewer
