@@ -114,12 +114,19 @@ bool GridSorting::onFilterMark(int column, QPoint at) const {
     return at.x() - header_.sectionViewportPosition(column) < 2 * margin + width + kMarkSlack;
 }
 
+// The header flips its own indicator on a click: it is set back to the keys whatever the
+// click did.
 void GridSorting::headerClicked(int column) {
     if (onFilterMark(column, pressedAt_)) {
+        showKeys();
         emit filterMarkClicked(column);
         return;
     }
-    if (column <= 0 || grid_.model() == nullptr || (pressedWith_ & Qt::ControlModifier) != 0) return;
+    const QAbstractItemModel* model = grid_.model();
+    if (column <= 0 || model == nullptr || model->rowCount() == 0 || (pressedWith_ & Qt::ControlModifier) != 0) {
+        showKeys();
+        return;
+    }
     const bool further = (pressedWith_ & Qt::ShiftModifier) != 0;
     const std::vector<SortKey> before = arrangement_.sortKeys();
     arrangement_.setSortKeys(keysAfterClick(before, column, further));

@@ -162,6 +162,7 @@ TEST_F(GridToolsTest, HeaderShowsTheFirstKeyAndTheStatusBarEveryKey) {
     clickHeader(*window, kQty);
     clickHeader(*window, kQty);
     clickHeader(*window, kName, Qt::ShiftModifier);
+    clickHeader(*window, kBorn, Qt::ControlModifier);  // selects BORN, the keys stay
     EXPECT_TRUE(header.isSortIndicatorShown());
     EXPECT_EQ(header.sortIndicatorSection(), kQty);
     EXPECT_EQ(header.sortIndicatorOrder(), Qt::DescendingOrder);
