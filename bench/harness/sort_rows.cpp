@@ -12,19 +12,13 @@
 #include <sys/resource.h>
 
 #include "loading/memory_table.h"
-#include "loading/table_load.h"
+#include "loading/table_reader.h"
 #include "viewer/row_layout.h"
 #include "viewer/row_sort.h"
 
 namespace {
 
 constexpr int kRepeats = 5;
-
-class Quiet : public korvane::LoadObserver {
-public:
-    bool stopRequested() const override { return false; }
-    void progress(std::int32_t) override {}
-};
 
 long peakKiB() {
     rusage usage{};
@@ -45,15 +39,12 @@ int main(int argc, char** argv) {
     for (int t = 2; t < argc; ++t) {
         const std::string path = argv[t];
         korvane::MemoryTable table;
-        const auto kind = korvane::tableKindOf(path);
-        if (!kind) {
-            std::fprintf(stderr, "%s: not a table\n", path.c_str());
-            return 1;
-        }
         const auto loadStart = std::chrono::steady_clock::now();
-        korvane::LoadRequest request = korvane::prepareLoad(*kind, path, table);
-        Quiet quiet;
-        korvane::loadTable(request, quiet);
+        korvane::ReadOptions options;
+        options.batchRecords = 0;  // the whole table in one, as the window loads it
+        const auto reader = korvane::openTable(path, options);
+        reader->prepareBatch(table);
+        reader->next(table);
         const double loadTime = seconds(std::chrono::steady_clock::now() - loadStart);
         const korvane::MemoryField* field = table.findField(column);
         if (field == nullptr) {
