@@ -151,7 +151,8 @@ CopiedCells GridCopy::selectedCells() const {
     const std::vector<int> rows = selectedRows(ranges, model_);
     cells.records.reserve(rows.size());
     for (const int row : rows) cells.records.push_back(static_cast<std::uint32_t>(model_.recordOf(row)));
-    if (ranges.size() > 1) {
+    // A copy too large to be made needs no map of its cells.
+    if (ranges.size() > 1 && cells.cellCount() <= kMostCopiedCells) {
         cells.selected.resize(cells.cellCount());
         for (std::size_t r = 0; r < rows.size(); ++r) {
             for (std::size_t c = 0; c < cells.columns.size(); ++c) {

@@ -38,7 +38,7 @@ std::vector<SortKey> GridSorting::keysAfterClick(const std::vector<SortKey>& key
     const auto found =
         std::find_if(keys.begin(), keys.end(), [column](const SortKey& key) { return key.column == column; });
     if (!further) {
-        if (found == keys.end() || keys.size() > 1) return {{column, found != keys.end() && !found->descending}};
+        if (found == keys.end() || keys.size() > 1) return {{column, false}};
         if (!found->descending) return {{column, true}};
         return {};
     }

@@ -15,8 +15,8 @@ namespace korvane::viewer {
 
 class RowArrangement;
 
-// Sorting by the grid's column headers. A click on a header sorts by its column ascending,
-// the next click descending, the next not at all; Shift+click makes the column a further key
+// Sorting by the grid's column headers. A click on a header sorts by its column alone,
+// ascending, the next click descending, the next not at all; Shift+click makes the column a further key
 // (or turns its direction, or drops it). Ctrl+click leaves the order alone, so that the
 // header selects its column. A click on a header's filter drop-down mark is the filter's.
 // The header shows the first key's direction; its tool tip names every key.
