@@ -20,6 +20,9 @@
 #include "viewer/action_builders.h"
 #include "viewer/export_button.h"
 #include "viewer/flow_layout.h"
+#include "viewer/grid_copy.h"
+#include "viewer/grid_find.h"
+#include "viewer/grid_sorting.h"
 #include "viewer/grid_style_menus.h"
 #include "viewer/grid_styles.h"
 #include "viewer/grid_view_options.h"
@@ -27,6 +30,7 @@
 #include "viewer/header_room.h"
 #include "viewer/load_runner.h"
 #include "viewer/memory_table_model.h"
+#include "viewer/row_arrangement.h"
 #include "viewer/row_preview.h"
 
 namespace korvane::viewer {
@@ -72,6 +76,7 @@ DataPage::DataPage(QWidget* parent)
     styleMenus_ = new GridStyleMenus(
         *grid_, {viewOptions_->groupByBox(), viewOptions_->footer(), rowPreview_->panel(), rowPreview_->groupRowPanel()}, this);
     createPrintActions();
+    createGridTools();
 
     layout->insertWidget(0, createToolbars());
     placePanels();
@@ -101,7 +106,8 @@ QTableView* DataPage::createGrid() {
     grid->setObjectName(QStringLiteral("pdxTV"));
     grid->setModel(model_);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    // Cells and ranges of them are selected; whole rows and columns by their headers.
+    grid->setSelectionBehavior(QAbstractItemView::SelectItems);
     grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
     // Fixed row heights keep a million rows cheap to lay out and scroll.
     grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -143,12 +149,32 @@ QWidget* DataPage::createToolbars() {
     return bars;
 }
 
+// Sorting by the headers, copying cells, finding text: each reports to the window.
+void DataPage::createGridTools() {
+    sorting_ = new GridSorting(*grid_, viewOptions_->arrangement(), this);
+    // A header click sorts; only a click on its drop-down mark opens the column's filter.
+    disconnect(grid_->horizontalHeader(), &QHeaderView::sectionClicked, viewOptions_, nullptr);
+    connect(sorting_, &GridSorting::filterMarkClicked, viewOptions_, &GridViewOptions::showColumnFilterMenu);
+    connect(sorting_, &GridSorting::sorted, this, &DataPage::reported);
+    copy_ = new GridCopy(*grid_, *model_, *memoryTable_, this);
+    connect(copy_, &GridCopy::copied, this, &DataPage::reported);
+    finder_ = new GridFinder(*grid_, *model_, *memoryTable_, *this);
+    connect(finder_, &GridFinder::reported, this, &DataPage::reported);
+}
+
+QList<QAction*> DataPage::editActions() const {
+    return {copy_->copyAction(),        copy_->copyWithHeadersAction(),     nullptr,
+            finder_->findAction(),      finder_->findNextAction(),          finder_->findPreviousAction(),
+            nullptr,                    finder_->goToRecordAction()};
+}
+
 // Above the grid the group-by box and the filter line, below it the footer.
 void DataPage::placePanels() {
     auto* layout = static_cast<QVBoxLayout*>(this->layout());
     const int gridAt = layout->indexOf(grid_);
     layout->insertWidget(gridAt, &viewOptions_->groupByBox());
     layout->insertWidget(gridAt + 1, &viewOptions_->filterEdit());
+    layout->addWidget(&finder_->bar());
     layout->addWidget(&viewOptions_->footer());
 }
 

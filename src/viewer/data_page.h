@@ -31,6 +31,9 @@ class MemoryTable;
 namespace korvane::viewer {
 
 class ExportButton;
+class GridCopy;
+class GridFinder;
+class GridSorting;
 class GridStyleMenus;
 class GridViewOptions;
 class LoadRunner;
@@ -93,6 +96,9 @@ public:
     // The window openCell() shows while it is open, nullptr otherwise.
     QDialog* openedCell() const { return openedCell_; }
 
+    // Copying cells, finding and going to a record, for the window's menu.
+    QList<QAction*> editActions() const;
+
 signals:
     // A load has started; the progress bar shows it in the status bar.
     void loadStarted();
@@ -104,6 +110,8 @@ signals:
     void tableNameChanged(const QString& tablePath);
     // A grid export has ended: what it wrote, or that it failed.
     void exported(const QString& report);
+    // Something the grid did (a copy, a search, a sort) tells the user how it went.
+    void reported(const QString& text);
 
 private:
     // Construction
@@ -111,6 +119,7 @@ private:
     QWidget* createToolbars();
     void placePanels();
     void createPrintActions();
+    void createGridTools();
 
     // Loading
     void startLoad(const TableRequest& request);
@@ -166,6 +175,9 @@ private:
     RowPreview* rowPreview_ = nullptr;
     GridViewOptions* viewOptions_ = nullptr;
     GridStyleMenus* styleMenus_ = nullptr;
+    GridSorting* sorting_ = nullptr;
+    GridCopy* copy_ = nullptr;
+    GridFinder* finder_ = nullptr;
 
     QList<QAction*> sendToFormatActions_;  // one an export format
     QAction* sendToClipboardAction_ = nullptr;

@@ -29,10 +29,12 @@ void DataPage::createExportActions() {
     connect(sendToClipboardAction_, &QAction::triggered, this, &DataPage::copyGridToClipboard);
 }
 
-// The grid's popup: the send-to entries, then the styles.
+// The grid's popup: copying the cells, the send-to entries, then the styles.
 void DataPage::createGridMenu() {
     gridMenu_ = new QMenu(this);
     gridMenu_->setObjectName(QStringLiteral("PopupMenuGrid"));
+    gridMenu_->addActions(editActions().mid(0, 2));
+    gridMenu_->addSeparator();
     gridSendToMenu_ = addSendToMenu(*gridMenu_, sendToFormatActions_ + QList<QAction*>{sendToClipboardAction_});
     gridMenu_->addSeparator();
     styleMenus_->addMenusTo(*gridMenu_);

@@ -62,6 +62,8 @@ public:
     void setColumnFilter(int column, const QString& value, bool exact);
     // The drop-down of a column's filter, under its header; nullptr while none is open.
     QWidget* columnFilterPopup() const;
+    // Drops column's filter down under its header, while the filter is on.
+    void showColumnFilterMenu(int column);
 
 private:
     void createSwitches();
@@ -75,7 +77,6 @@ private:
     void showColumnChooser();
     void fillColumnChooser();
     void chooseGridFont();
-    void showColumnFilterMenu(int column);
     void showHeaderMenu(const QPoint& at);
     // The group box's chips, the header marks and the footer follow the rows' arrangement.
     void followArrangement();

@@ -9,6 +9,8 @@
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QResizeEvent>
 #include <QStackedWidget>
@@ -116,6 +118,24 @@ void MainWindow::connectDataPage() {
             [this](const QString& tablePath) { currentTablePath_ = tablePath; });
     connect(dataPage_, &DataPage::exported, this,
             [this](const QString& report) { statusBar()->showMessage(report, kExportReportMs); });
+    connect(dataPage_, &DataPage::reported, this,
+            [this](const QString& text) { statusBar()->showMessage(text, kExportReportMs); });
+    addEditMenu();
+}
+
+// The grid's copying, finding and going to a record, after the "&File" menu.
+void MainWindow::addEditMenu() {
+    auto* edit = new QMenu(QStringLiteral("&Edit"), menuBar());
+    edit->setObjectName(QStringLiteral("mi_Edit"));
+    for (QAction* action : dataPage_->editActions()) {
+        if (action != nullptr) {
+            edit->addAction(action);
+        } else {
+            edit->addSeparator();
+        }
+    }
+    const QList<QAction*> menus = menuBar()->actions();
+    menuBar()->insertMenu(menus.size() > 1 ? menus.at(1) : nullptr, edit);
 }
 
 void MainWindow::showTableLabels(bool shown) {

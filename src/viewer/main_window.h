@@ -99,6 +99,7 @@ private:
     void buildWindow(const QStringList& arguments);
     void createActions();
     void createMenus();
+    void addEditMenu();
     void createDirectoryBar();
     void createStatusBar();
     void createDataPage();

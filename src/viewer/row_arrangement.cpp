@@ -115,6 +115,7 @@ bool RowArrangement::eventFilter(QObject* watched, QEvent* event) {
 void RowArrangement::forgetTable() {
     filters_.clear();
     groupColumns_.clear();
+    sortKeys_.clear();
     values_.clear();
     if (model_.table() != nullptr && !text_.isEmpty()) {
         QMetaObject::invokeMethod(this, &RowArrangement::apply, Qt::QueuedConnection);
@@ -159,6 +160,13 @@ void RowArrangement::setGroupColumns(const std::vector<int>& columns) {
     groupColumns_ = columns;
     apply();
     if (lastCancelled_) groupColumns_ = before;
+}
+
+void RowArrangement::setSortKeys(const std::vector<SortKey>& keys) {
+    const std::vector<SortKey> before = sortKeys_;
+    sortKeys_ = keys;
+    apply();
+    if (lastCancelled_) sortKeys_ = before;
 }
 
 void RowArrangement::groupBy(int column, int position) {
@@ -208,6 +216,8 @@ void RowArrangement::apply() {
     }
     for (const auto& entry : filters_) request.filters.push_back(entry.second);
     request.groupColumns = groupColumns_;
+    request.sortKeys = sortKeys_;
+    request.collation = systemCollation();
     if (request.empty()) {
         model_.setLayout(nullptr);
         emit arranged();
@@ -216,8 +226,9 @@ void RowArrangement::apply() {
     std::unique_ptr<RowLayout> layout;
     BuildProgress progress;
     const QScopedValueRollback busy(busy_, true);
-    const QString label = request.groupColumns.empty() ? QStringLiteral("Filtering the rows...")
-                                                       : QStringLiteral("Grouping the rows...");
+    const QString label = !request.groupColumns.empty() ? QStringLiteral("Grouping the rows...")
+                          : !request.sortKeys.empty()   ? QStringLiteral("Sorting the rows...")
+                                                        : QStringLiteral("Filtering the rows...");
     if (!runInBackground(grid_.window(), label, progress,
                          [&] { layout = RowLayout::build(table_, request, progress); }) ||
         layout == nullptr) {

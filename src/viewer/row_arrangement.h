@@ -31,8 +31,8 @@ struct ColumnValues {
     bool more = false;
 };
 
-// Which records the grid shows and how they are grouped: the filter text, the column
-// filters and the group columns. Every change lays the rows out again in the background (a
+// Which records the grid shows, in which order and how they are grouped: the filter text,
+// the column filters, the sort keys and the group columns. Every change lays the rows out again in the background (a
 // table of millions takes seconds) and hands the model the new layout; with no filter and no
 // group the model keeps nothing per record.
 class RowArrangement : public QObject {
@@ -57,6 +57,10 @@ public:
     // Adds column to the group columns at position (clamped), or moves it there.
     void groupBy(int column, int position);
     void ungroup(int column);
+
+    // Sorts by keys, the first deciding; none shows the records in their own order again.
+    void setSortKeys(const std::vector<SortKey>& keys);
+    const std::vector<SortKey>& sortKeys() const { return sortKeys_; }
 
     // The distinct texts of column over the whole table, read once per table.
     const ColumnValues& valuesOf(int column);
@@ -90,6 +94,7 @@ private:
     QString text_;
     std::map<int, ColumnFilter> filters_;
     std::vector<int> groupColumns_;
+    std::vector<SortKey> sortKeys_;
     std::map<int, ColumnValues> values_;
     bool lastCancelled_ = false;
     bool busy_ = false;

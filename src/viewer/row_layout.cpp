@@ -19,8 +19,25 @@ namespace {
 constexpr std::size_t kChunkRecords = 65536;
 // Comparisons between two looks at whether the sort was cancelled.
 constexpr std::uint32_t kComparisonsPerCheck = 1u << 16;
+// A sort counts as this many passes over the records.
+constexpr std::size_t kSortPasses = 2;
 
 struct Cancelled : std::exception {};
+
+// The sort keys of a sorted layout: the group columns (in their sort key's direction, if they
+// have one) before the other keys.
+std::vector<SortKey> effectiveSortKeys(const RowRequest& request, const std::vector<int>& groupColumns) {
+    std::vector<SortKey> keys;
+    for (const int column : groupColumns) {
+        const auto own = std::find_if(request.sortKeys.begin(), request.sortKeys.end(),
+                                      [column](const SortKey& key) { return key.column == column; });
+        keys.push_back({column, own != request.sortKeys.end() && own->descending});
+    }
+    for (const SortKey& key : request.sortKeys) {
+        if (std::find(groupColumns.begin(), groupColumns.end(), key.column) == groupColumns.end()) keys.push_back(key);
+    }
+    return keys;
+}
 
 bool matches(const QString& cell, const ColumnFilter& filter) {
     if (!filter.values.isEmpty() && !filter.values.contains(cell)) return false;
@@ -107,7 +124,7 @@ std::unique_ptr<RowLayout> RowLayout::build(const MemoryTable& table, const RowR
     const std::size_t records = table.active() ? table.recordCount() : 0;
     // Each pass over the records counts once; the sort counts as a few.
     const std::size_t passes = request.filters.size() + request.textColumns.size() * (request.text.isEmpty() ? 0 : 1) +
-                               request.groupColumns.size() * 4 + 1;
+                               request.groupColumns.size() * 4 + (request.sortKeys.empty() ? 0 : kSortPasses) + 1;
     progress.total = static_cast<std::int64_t>(std::max<std::size_t>(records * passes, 1));
     try {
         layout->order_.resize(records);
@@ -135,7 +152,12 @@ std::unique_ptr<RowLayout> RowLayout::build(const MemoryTable& table, const RowR
         for (int column : request.groupColumns) {
             if (column > 0 && column < table.fieldCount()) layout->groupColumns_.push_back(column);
         }
-        layout->groupRecords(table, progress);
+        const bool sorted = !request.sortKeys.empty();
+        if (sorted && !sortRecords(table, layout->order_, effectiveSortKeys(request, layout->groupColumns_),
+                                   request.collation, progress)) {
+            return nullptr;
+        }
+        layout->groupRecords(table, progress, sorted);
     } catch (const Cancelled&) {
         return nullptr;
     }
@@ -146,8 +168,12 @@ std::unique_ptr<RowLayout> RowLayout::build(const MemoryTable& table, const RowR
 
 // Sorting the record numbers by the group columns puts each group's records side by side;
 // the records of a group keep their table order.
-void RowLayout::groupRecords(const MemoryTable& table, BuildProgress& progress) {
+void RowLayout::groupRecords(const MemoryTable& table, BuildProgress& progress, bool sorted) {
     if (groupColumns_.empty()) return;
+    if (sorted) {
+        topGroups_ = splitGroups(table, 0, static_cast<std::uint32_t>(order_.size()), 0).second;
+        return;
+    }
     std::vector<CellOrder> orders;
     for (int column : groupColumns_) orders.emplace_back(table, column);
     std::uint32_t comparisons = 0;

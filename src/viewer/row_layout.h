@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "viewer/row_sort.h"
+
 namespace korvane {
 class MemoryTable;
 }
@@ -30,14 +32,18 @@ struct ColumnFilter {
 };
 
 // What the grid's rows are: the records one of whose text columns holds text (when text is
-// not empty) and that pass every column filter, grouped by the group columns in turn.
+// not empty) and that pass every column filter, grouped by the group columns in turn, in
+// the order of the sort keys (text by the collation of locale collation; see sortRecords).
+// Sorted groups follow the direction of their column's sort key, else they ascend.
 struct RowRequest {
     QString text;
     std::vector<int> textColumns;
     std::vector<ColumnFilter> filters;
     std::vector<int> groupColumns;
+    std::vector<SortKey> sortKeys;
+    std::string collation;
     bool filtering() const { return !text.isEmpty() || !filters.empty(); }
-    bool empty() const { return !filtering() && groupColumns.empty(); }
+    bool empty() const { return !filtering() && groupColumns.empty() && sortKeys.empty(); }
 };
 
 // Told how far a layout's build has come, and asked whether to give up; shared by the
@@ -103,7 +109,8 @@ private:
         std::uint32_t first = 0;
         std::uint32_t records = 0;
     };
-    void groupRecords(const MemoryTable& table, BuildProgress& progress);
+    // Sorted records are grouped where they stand: the sort put the group columns first.
+    void groupRecords(const MemoryTable& table, BuildProgress& progress, bool sorted);
     // Groups the records [begin, end) by the group column of level; returns the first of the
     // sibling groups made and their count.
     std::pair<std::uint32_t, std::uint32_t> splitGroups(const MemoryTable& table, std::uint32_t begin,

@@ -52,14 +52,23 @@ GridView gridViewOf(const QTableView& view, const MemoryTable& table, const Grid
     }
     if (!ordered.empty()) grid.columns = std::move(ordered);
 
-    // Rows are selected whole: the ranges give them without an index per selected row, which
-    // for a million-row selection would be a list of a million. A filtered or grouped grid's
-    // rows are the records its model laid out; an ungrouped grid shows them in record order.
+    // The selected rows are those selected whole (by their headers, say): a range of cells
+    // selects cells to copy, not records to export. The ranges give the rows without an index
+    // per selected row, which for a million-row selection would be a list of a million. A
+    // filtered, sorted or grouped grid's rows are the records its model laid out.
     const auto* rows = qobject_cast<const MemoryTableModel*>(view.model());
     if (const QItemSelectionModel* selection = view.selectionModel()) {
         const int rowCount = view.model() != nullptr ? view.model()->rowCount() : 0;
+        int firstShown = -1;
+        int lastShown = -1;
+        for (int column = 0; column < header.count(); ++column) {
+            if (view.isColumnHidden(column)) continue;
+            if (firstShown < 0) firstShown = column;
+            lastShown = column;
+        }
         std::vector<int> selectedRows;
         for (const QItemSelectionRange& range : selection->selection()) {
+            if (firstShown < 0 || range.left() > firstShown || range.right() < lastShown) continue;
             for (int row = std::max(range.top(), 0); row <= std::min(range.bottom(), rowCount - 1); ++row) {
                 if (rows == nullptr || !rows->isGroupRow(row)) selectedRows.push_back(row);
             }

@@ -26,6 +26,28 @@ QString exportFailedText(const QString& fileName) {
     return QStringLiteral("Nothing was written to %1; the exception log tells why").arg(fileName);
 }
 
+QString copiedCellsText(std::size_t rows, std::size_t columns) {
+    return QStringLiteral("%L1 %2 of %L3 %4 copied to the clipboard")
+        .arg(rows)
+        .arg(rows == 1 ? QStringLiteral("row") : QStringLiteral("rows"))
+        .arg(columns)
+        .arg(columns == 1 ? QStringLiteral("column") : QStringLiteral("columns"));
+}
+
+QString tooManyCellsText(std::size_t cells, std::size_t most) {
+    return QStringLiteral("The selection holds %L1 cells; at most %L2 are copied at once. Nothing was copied.")
+        .arg(cells)
+        .arg(most);
+}
+
+QString foundText(std::size_t record, bool wrapped) {
+    return QStringLiteral("Found in record %L1").arg(record) + (wrapped ? QStringLiteral(" (searched from the other end again)") : QString());
+}
+
+QString recordNotShownText(std::size_t record) {
+    return QStringLiteral("Record %L1 is not among the rows shown").arg(record);
+}
+
 QString tableCountText(qsizetype count) { return QString::number(count) + QStringLiteral(" tables"); }
 
 QString loggedClassName(const QString& className) {

@@ -35,6 +35,17 @@ QString exportWrittenText(const QString& scope, const QString& fileName);
 QString copiedToClipboardText(const QString& scope);
 QString exportFailedText(const QString& fileName);
 
+// ---- copying, finding and going to a record
+// "3 rows of 2 columns copied to the clipboard"
+QString copiedCellsText(std::size_t rows, std::size_t columns);
+// "The selection holds 12,000,000 cells; at most 5,000,000 are copied at once. Nothing was copied."
+QString tooManyCellsText(std::size_t cells, std::size_t most);
+// The find bar: "Not found", "Found in record 4,512", "... (from the top again)".
+inline constexpr const char* notFound = "Not found";
+QString foundText(std::size_t record, bool wrapped);
+// "Record 12 is not among the rows shown"
+QString recordNotShownText(std::size_t record);
+
 // "<path>\n\nUnsupported database file."
 QString unsupportedTableText(const QString& tablePath);
 // The table-count status item: "3 tables" (also "1 tables").

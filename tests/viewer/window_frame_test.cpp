@@ -30,8 +30,8 @@ TEST_F(WindowFrameTest, MenusCarryTheirCaptionsAndShortcuts) {
     auto window = makeWindow();
     QStringList menus;
     for (QAction* menu : window->menuBar()->actions()) menus << menu->text();
-    EXPECT_EQ(menus, (QStringList{QStringLiteral("&File"), QStringLiteral("&View"), QStringLiteral("Op&tions"),
-                                  QStringLiteral("&Help")}));
+    EXPECT_EQ(menus, (QStringList{QStringLiteral("&File"), QStringLiteral("&Edit"), QStringLiteral("&View"),
+                                  QStringLiteral("Op&tions"), QStringLiteral("&Help")}));
 
     const struct {
         const char* action;
@@ -44,6 +44,12 @@ TEST_F(WindowFrameTest, MenusCarryTheirCaptionsAndShortcuts) {
         {"act_Data_view", "Data", QKeySequence(Qt::ALT | Qt::Key_Right)},
         {"act_about", "About", QKeySequence()},
         {"act_OpenDirectory", "&Open... ", QKeySequence()},
+        {"actCopyCells", "&Copy", QKeySequence(Qt::CTRL | Qt::Key_C)},
+        {"actCopyWithHeaders", "Copy with &Headers", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C)},
+        {"actFind", "&Find...", QKeySequence(Qt::CTRL | Qt::Key_F)},
+        {"actFindNext", "Find &Next", QKeySequence(Qt::Key_F3)},
+        {"actFindPrevious", "Find &Previous", QKeySequence(Qt::SHIFT | Qt::Key_F3)},
+        {"actGoToRecord", "&Go to Record...", QKeySequence(Qt::CTRL | Qt::Key_G)},
     };
     for (const auto& a : actions) {
         auto* action = window->findChild<QAction*>(QLatin1String(a.action));
