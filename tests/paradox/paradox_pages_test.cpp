@@ -174,7 +174,7 @@ TEST(TabrixPages, BytesAfterThePagesThatAreNoPageGiveNoRecords) {
     } cases[] = {
         {"less than a page header", 5, 1},
         {"linked from no page, as zeros after the pages are", 6 + 24, 0},
-        {"a block the table cannot have", 6 + 24, 9},
+        {"linked from a block the table cannot have", 6 + 24, 9},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
