@@ -8,7 +8,7 @@
 namespace korvane {
 namespace {
 
-enum class Switch { Console, Help, License, Version, Quiet, Exit, Input, Output, Format, Jobs, SourceCodePage, Detect, Recursive };
+enum class Switch { Console, Help, License, Version, Quiet, Exit, Input, Output, Format, Jobs, SourceCodePage, Detect, Recursive, Check, Json };
 
 struct SwitchForms {
     Switch which;
@@ -17,7 +17,7 @@ struct SwitchForms {
 };
 
 // In the order arguments are tested; the first match wins.
-constexpr std::array<SwitchForms, 13> kSwitches{{
+constexpr std::array<SwitchForms, 15> kSwitches{{
     {Switch::Console, "console", "c"},
     {Switch::Help, "help", "h"},
     {Switch::License, "license", "l"},
@@ -31,11 +31,14 @@ constexpr std::array<SwitchForms, 13> kSwitches{{
     {Switch::SourceCodePage, "source-codepage", "s"},
     {Switch::Detect, "detect", "d"},
     {Switch::Recursive, "recursive", "r"},
+    {Switch::Check, "check", "k"},
+    {Switch::Json, "json", ""},  // no short form: -j is taken
 }};
 
 // "/x" and "-x" for both names, and "--name" as Linux users type it.
 bool isFormOf(std::string_view arg, const SwitchForms& forms) {
     for (std::string_view name : {forms.longName, forms.shortName}) {
+        if (name.empty()) continue;
         if (arg.size() == name.size() + 1 && (arg[0] == '/' || arg[0] == '-') && arg.substr(1) == name)
             return true;
     }
@@ -87,6 +90,8 @@ void applyFlag(Switch which, RunOptions& options) {
         case Switch::Exit: options.exitOnFinish = true; break;
         case Switch::Detect: options.detectCodePages = true; break;
         case Switch::Recursive: options.recursive = true; break;
+        case Switch::Check: options.check = true; break;
+        case Switch::Json: options.json = true; break;
         default: break;
     }
 }

@@ -27,6 +27,8 @@ struct RunOptions {
     std::string sourceCodePage;      // as typed: the code page every table is read in; empty for each table's own
     bool detectCodePages = false;    // detect the code page of tables whose header names none
     bool recursive = false;          // folders of the input are converted with their subfolders
+    bool check = false;              // read every table and report on it instead of exporting
+    bool json = false;               // the check's reports as JSON lines
     // Arguments that are no switch and no switch's value, in their order: a console run
     // refuses to guess what they meant (the window takes its first argument as a table).
     std::vector<std::string> strayArguments;

@@ -4,6 +4,7 @@
 #include <optional>
 #include <set>
 
+#include "batch/batch_check.h"
 #include "batch/batch_messages.h"
 #include "batch/batch_summary.h"
 #include "batch/console_writer.h"
@@ -111,6 +112,7 @@ void makeFolderOf(const std::string& target) {
 }  // namespace
 
 BatchResult runBatch(ConsoleWriter& console, const BatchOptions& options) {
+    if (options.check) return runCheck(console, options);
     const auto started = std::chrono::steady_clock::now();
     const InputListing listing = listInputs(options.inputPaths, options.recursive);
     if (listing.tables.empty()) return {BatchEnd::NoInput, joined(listing.missing, "; ")};

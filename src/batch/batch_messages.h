@@ -94,6 +94,7 @@ inline constexpr const char* kUnknownSwitch = "Unknown switch: %s";
 inline constexpr const char* kStrayArgument = "Unexpected argument: %s (only -i takes several values)";
 inline constexpr const char* kUnknownFormat = "Unknown OUTPUT format: %s (one of %s)";
 inline constexpr std::string_view kFormatMissing = "No OUTPUT format has been specified after -f";
+inline constexpr std::string_view kJsonWithoutCheck = "--json gives the reports of --check; there is no check to report";
 inline constexpr const char* kOneFileManyTables =
     "The output %s is one file, but the input holds %zu tables: name a folder for them";
 inline constexpr const char* kStreamFormats = "Only %s can be written to %s; %s cannot";
@@ -101,6 +102,36 @@ inline constexpr const char* kStreamFormats = "Only %s can be written to %s; %s 
 // The temporary folder an export for a stream is written into first.
 inline constexpr std::string_view kStreamFolderPrefix = "korvane-stream-";
 inline constexpr const char* kStreamFolderFailed = "Can't create the temporary folder %s: %s";
+
+// The report of --check: one line per fact, each with its label.
+inline constexpr const char* kCheckKind = "kind:";
+inline constexpr const char* kCheckCodePage = "code page:";
+inline constexpr const char* kCheckRecords = "records:";
+inline constexpr const char* kCheckCompanion = "memo/blob file:";
+inline constexpr const char* kCheckProtection = "protection:";
+inline constexpr const char* kCheckIndexTags = "index tags:";
+inline constexpr const char* kCheckUnreadable = "unreadable:";
+inline constexpr const char* kCheckFailure = "not read:";
+inline constexpr const char* kCheckVerdict = "verdict:";
+inline constexpr const char* kCheckNone = "none";
+inline constexpr const char* kCheckNoTable = "no table";
+inline constexpr const char* kCheckCodePageStated = "%d (stated)";
+inline constexpr const char* kCheckCodePageDetected = "none stated; the text reads as %d";
+inline constexpr const char* kCheckCodePageNone = "none stated, none detected";
+inline constexpr const char* kCheckRecordsStated = "%lld stated, ";
+inline constexpr const char* kCheckRecordsFound = "%llu found";
+inline constexpr const char* kCheckRecordsDeleted = ", %lld deleted";
+inline constexpr const char* kCheckParadoxLevel = "level %d";
+inline constexpr const char* kCheckMemoFile = "(its memo file)";
+inline constexpr const char* kCheckFieldValues = "field %s, %zu values, the first in record %lld";
+inline constexpr const char* kCheckOutsideFields = "outside the fields";
+inline constexpr const char* kVerdictWhole = "whole";
+inline constexpr const char* kVerdictIncomplete = "incomplete";
+inline constexpr const char* kVerdictUnreadable = "unreadable";
+// Where the reader's count of held-back repeats begins in a message.
+inline constexpr const char* kRepeatedMarker = " (repeated ";
+// The closing line of a check: tables whole, incomplete, unreadable; seconds.
+inline constexpr const char* kCheckSummary = "Tables: %zu whole, %zu incomplete, %zu unreadable; %.2f s";
 
 // The closing summary of a batch: tables converted (of them with errors), refused, not
 // exported; records; seconds.

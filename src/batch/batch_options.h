@@ -18,6 +18,9 @@ struct BatchOptions {
     int jobs = 1;
     // The folders of the input are converted with their subfolders, mirrored under the output.
     bool recursive = false;
+    // Every table read and reported on (see checkTable) instead of exported; as JSON lines.
+    bool check = false;
+    bool json = false;
     // The codec every table is read in, whatever its header says; None: each table's own.
     CodecKind sourceCodec = CodecKind::None;
     // Read a table whose header names no code page in the one its text shows.

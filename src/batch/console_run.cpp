@@ -107,16 +107,21 @@ int jobsToRun(int requested) {
 }
 
 int runBatchSteps(ConsoleWriter& console, const RunOptions& options, const BatchRunner& runBatch) {
-    if (!prepareOutput(options.outputPath)) {
+    // A check writes no file: it needs no output, and its reports need no format.
+    if (!options.check && !prepareOutput(options.outputPath)) {
         printFailure(console, batch_messages::kNoOutput);
         return kExitNoInputOrOutput;
     }
     const std::string& format = options.outputFormat;
-    if (format.empty()) {
+    if (options.json && !options.check) {
+        printFailure(console, batch_messages::kJsonWithoutCheck);
+        return kExitNoInputOrOutput;
+    }
+    if (!options.check && format.empty()) {
         printFailure(console, batch_messages::kFormatMissing);
         return kExitNoInputOrOutput;
     }
-    if (!findExportFormat(format)) {
+    if (!options.check && !findExportFormat(format)) {
         printFailure(console, korvane::format(batch_messages::kUnknownFormat, format.c_str(), formatNames().c_str()));
         return kExitNoInputOrOutput;
     }
@@ -125,7 +130,7 @@ int runBatchSteps(ConsoleWriter& console, const RunOptions& options, const Batch
         return kExitNoInputOrOutput;
     }
     BatchOptions batch{options.inputPaths, options.outputPath, format, options.quiet, jobsToRun(options.jobs),
-                       options.recursive};
+                       options.recursive, options.check, options.json};
     if (!options.sourceCodePage.empty()) {
         const std::optional<CodecKind> source = codecKindOfUserName(options.sourceCodePage);
         if (!source) {
@@ -191,15 +196,18 @@ std::string findLicenseFile(const std::string& appDir) {
 
 int runConsole(const RunOptions& options, const BatchRunner& runBatch, ConsoleDriver& driver,
                ConsoleDriver& errorDriver) {
-    // An export written to standard output must be all that goes there.
-    ConsoleDriver& lines = isStandardOutput(options.outputPath) ? errorDriver : driver;
+    // An export written to standard output, or the JSON lines of a check, must be all that
+    // goes there.
+    const bool dataOnStandardOutput = options.check ? options.json : isStandardOutput(options.outputPath);
+    ConsoleDriver& lines = dataOnStandardOutput ? errorDriver : driver;
     lines.open();
     if (&errorDriver != &lines) errorDriver.open();
+    if (&driver != &lines) driver.open();
     int exitCode = kExitOk;
     {
         ProcessContext& g = processContext();
         const std::size_t loggedBefore = g.entriesWritten();
-        ConsoleWriter console(options.quiet, lines, errorDriver);
+        ConsoleWriter console(options.quiet, lines, errorDriver, driver);
         try {
             exitCode = performRun(options, runBatch, g, console);
         } catch (...) {
@@ -213,8 +221,9 @@ int runConsole(const RunOptions& options, const BatchRunner& runBatch, ConsoleDr
     if (!options.exitOnFinish) waitForEnter(lines);
     lines.close();
     if (&errorDriver != &lines) errorDriver.close();
+    if (&driver != &lines) driver.close();
     // The conversions are done; a console that could not be written to is still an error.
-    return lines.outputFailed() || errorDriver.outputFailed() ? kExitException : exitCode;
+    return lines.outputFailed() || errorDriver.outputFailed() || driver.outputFailed() ? kExitException : exitCode;
 }
 
 int runConsole(const RunOptions& options, const BatchRunner& runBatch, ConsoleDriver& driver) {

@@ -17,7 +17,16 @@ int categoryColour(std::string_view category, int colourNumber) {
 ConsoleWriter::ConsoleWriter(bool quiet, ConsoleDriver& driver) : ConsoleWriter(quiet, driver, driver) {}
 
 ConsoleWriter::ConsoleWriter(bool quiet, ConsoleDriver& driver, ConsoleDriver& errorDriver)
-    : quiet(quiet), driver_(driver), errorDriver_(errorDriver) {}
+    : ConsoleWriter(quiet, driver, errorDriver, driver) {}
+
+ConsoleWriter::ConsoleWriter(bool quiet, ConsoleDriver& driver, ConsoleDriver& errorDriver, ConsoleDriver& reportDriver)
+    : quiet(quiet), driver_(driver), errorDriver_(errorDriver), reportDriver_(reportDriver) {}
+
+void ConsoleWriter::report(std::string_view text) {
+    if (&reportDriver_ != &driver_ && driver_.cursorColumn() != 1 && !quiet) driver_.writeLineEnd();
+    reportDriver_.setTextColour(colour::lightGrey);
+    reportDriver_.write(text);
+}
 
 void ConsoleWriter::write(ConsoleDriver& target, std::string_view text, std::string_view category, bool lineEnd,
                           int colourNumber) {

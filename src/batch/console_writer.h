@@ -14,6 +14,9 @@ public:
     // Errors go to the output driver too.
     explicit ConsoleWriter(bool quiet, ConsoleDriver& driver = ConsoleDriver::standard());
     ConsoleWriter(bool quiet, ConsoleDriver& driver, ConsoleDriver& errorDriver);
+    // What the run makes for the user besides its exports (a check's reports) goes to
+    // reportDriver, whatever Quiet says.
+    ConsoleWriter(bool quiet, ConsoleDriver& driver, ConsoleDriver& errorDriver, ConsoleDriver& reportDriver);
 
     // Category picks the colour: "default" 2, "error" 4, "complete" 9, "info" 3 (exact
     // case); any other category uses colourNumber. Nothing but errors when Quiet.
@@ -23,6 +26,8 @@ public:
     // The usage as a usage error shows it, among the errors.
     void usageAsError();
     void footer();
+    // A report line (or lines), for the user whatever Quiet says.
+    void report(std::string_view text);
 
     ConsoleDriver& driver() { return driver_; }
     ConsoleDriver& errorDriver() { return errorDriver_; }
@@ -36,6 +41,7 @@ private:
 
     ConsoleDriver& driver_;
     ConsoleDriver& errorDriver_;
+    ConsoleDriver& reportDriver_;
 };
 
 // The colour a message category selects (exposed for tests).

@@ -33,9 +33,10 @@ RunOptions parsed(const std::string& word) {
 }
 
 TEST(CompletionSwitches, EveryOfferedSwitchIsKnownToTheParser) {
-    for (const char* list : {"short", "long"}) {
+    // --json has no short form (-j is taken).
+    for (const auto& [list, count] : {std::pair{"short", 14u}, std::pair{"long", 15u}}) {
         const std::vector<std::string> words = completionWords(list);
-        EXPECT_EQ(words.size(), 13u) << list;
+        EXPECT_EQ(words.size(), count) << list;
         for (const std::string& word : words) EXPECT_NE(parsed(word), RunOptions{}) << word;
     }
 }
@@ -58,11 +59,14 @@ TEST(CompletionSwitches, ShortAndLongFormsReachEveryOption) {
             if (!one.sourceCodePage.empty()) all.sourceCodePage = one.sourceCodePage;
             all.detectCodePages |= one.detectCodePages;
             all.recursive |= one.recursive;
+            all.check |= one.check;
+            all.json |= one.json;
             all.strayArguments.insert(all.strayArguments.end(), one.strayArguments.begin(), one.strayArguments.end());
         }
         // "value" is no number of jobs.
-        const RunOptions expected{true,    true,    true,    true,         true, true, {"value"}, "value",
-                                  "value", kInvalidJobs, "value", true, true, {}};
+        RunOptions expected{true,    true,    true,    true, true, true, {"value"}, "value",
+                            "value", kInvalidJobs, "value", true, true, true, true, {}};
+        expected.json = std::string(list) == "long";
         EXPECT_EQ(all, expected) << list;
     }
 }

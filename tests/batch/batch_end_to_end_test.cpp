@@ -279,6 +279,30 @@ TEST_F(BatchEndToEnd, AMissingInputAmongOthersIsNamedAndCounted) {
     EXPECT_TRUE(fs::exists(file("o/t.csv")));
 }
 
+TEST_F(BatchEndToEnd, ACheckReportsEveryTableWritesNothingAndTellsByItsExitCode) {
+    copyTestData(kTable, file("in/t.dbf"));
+    const Outcome whole = korvane({"-c", "-e", "-q", "-k", "-i", "in"});
+    EXPECT_EQ(whole.exitCode, 0) << whole.err;
+    EXPECT_EQ(whole.out.find("in/t.dbf\n  kind:           dBase (FoxPro)\n"), 0u) << whole.out;
+    EXPECT_NE(whole.out.find("  records:        77 stated, 77 found, 0 deleted\n"), std::string::npos) << whole.out;
+    EXPECT_NE(whole.out.find("  verdict:        whole\n"), std::string::npos) << whole.out;
+
+    copyTestData("dbase/cars.DBF", file("in/sub/cars.dbf"));  // its memo file is missing
+    writeFile(file("in/bad.dbf"), "x");
+    const Outcome json = korvane({"-c", "-e", "--check", "--json", "-r", "-i", "in"});
+    EXPECT_EQ(json.exitCode, kTablesFailed);
+    // Standard output holds the JSON lines alone; the console's lines went to standard error.
+    EXPECT_NE(json.err.find("Tables: 1 whole, 1 incomplete, 1 unreadable; "), std::string::npos) << json.err;
+    writeFile(file("check.jsonl"), json.out);
+    const CommandResult verdicts = runCommand(
+        "python3 -c 'import json,sys; [print(json.loads(l)[\"path\"], json.loads(l)[\"verdict\"]) for l in "
+        "open(sys.argv[1])]' '" + file("check.jsonl") + "'");
+    if (verdicts.exitCode == 127) GTEST_SKIP() << "no python3";
+    EXPECT_EQ(verdicts.output, "in/bad.dbf unreadable\nin/t.dbf whole\nin/sub/cars.dbf incomplete\n") << json.out;
+    EXPECT_FALSE(fs::exists(file("in/t.html")));
+    EXPECT_FALSE(fs::exists(file("in/t.txt")));
+}
+
 // The program started and left running; ended by a signal or waited for.
 class RunningProgram {
 public:
