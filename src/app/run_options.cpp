@@ -8,7 +8,7 @@
 namespace korvane {
 namespace {
 
-enum class Switch { Console, Help, License, Version, Quiet, Exit, Input, Output, Format, Jobs, SourceCodePage, Detect, Recursive, Check, Json };
+enum class Switch { Console, Help, License, Version, Quiet, Exit, Input, Output, Format, Jobs, SourceCodePage, Detect, Recursive, Check, Json, Deleted };
 
 struct SwitchForms {
     Switch which;
@@ -17,7 +17,7 @@ struct SwitchForms {
 };
 
 // In the order arguments are tested; the first match wins.
-constexpr std::array<SwitchForms, 15> kSwitches{{
+constexpr std::array<SwitchForms, 16> kSwitches{{
     {Switch::Console, "console", "c"},
     {Switch::Help, "help", "h"},
     {Switch::License, "license", "l"},
@@ -32,7 +32,8 @@ constexpr std::array<SwitchForms, 15> kSwitches{{
     {Switch::Detect, "detect", "d"},
     {Switch::Recursive, "recursive", "r"},
     {Switch::Check, "check", "k"},
-    {Switch::Json, "json", ""},  // no short form: -j is taken
+    {Switch::Json, "json", ""},        // no short form: -j is taken
+    {Switch::Deleted, "deleted", ""},  // ... and -d
 }};
 
 // "/x" and "-x" for both names, and "--name" as Linux users type it.
@@ -92,6 +93,7 @@ void applyFlag(Switch which, RunOptions& options) {
         case Switch::Recursive: options.recursive = true; break;
         case Switch::Check: options.check = true; break;
         case Switch::Json: options.json = true; break;
+        case Switch::Deleted: options.includeDeleted = true; break;
         default: break;
     }
 }

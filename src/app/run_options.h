@@ -29,6 +29,7 @@ struct RunOptions {
     bool recursive = false;          // folders of the input are converted with their subfolders
     bool check = false;              // read every table and report on it instead of exporting
     bool json = false;               // the check's reports as JSON lines
+    bool includeDeleted = false;     // deleted records exported too, with a _deleted column
     // Arguments that are no switch and no switch's value, in their order: a console run
     // refuses to guess what they meant (the window takes its first argument as a table).
     std::vector<std::string> strayArguments;

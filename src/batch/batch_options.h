@@ -21,6 +21,8 @@ struct BatchOptions {
     // Every table read and reported on (see checkTable) instead of exported; as JSON lines.
     bool check = false;
     bool json = false;
+    // Deleted records are exported too, with a logical "_deleted" column after the table's.
+    bool includeDeleted = false;
     // The codec every table is read in, whatever its header says; None: each table's own.
     CodecKind sourceCodec = CodecKind::None;
     // Read a table whose header names no code page in the one its text shows.

@@ -122,6 +122,7 @@ ReadOptions ConsoleTableChunks::readOptions() const {
     options.hostPages = setup_.hostPages;
     options.batchRecords = std::max<std::size_t>(setup_.chunkRecords, 1);
     options.errors = setup_.errors;
+    options.includeDeleted = setup_.includeDeleted;
     return options;
 }
 

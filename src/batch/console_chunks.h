@@ -23,6 +23,7 @@ struct ChunkedLoadSetup {
     bool quiet = false;
     std::size_t surveyParts = 1;   // parts a survey reads at once (at least 1)
     ErrorSink* errors = nullptr;   // where the load proper reports; null: ErrorSink::current()
+    bool includeDeleted = false;   // deleted records too, with their field (see ReadOptions)
 };
 
 // Raised by a pass over the chunks whose load failed. shown: the pass was the load proper,

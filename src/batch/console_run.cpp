@@ -130,7 +130,7 @@ int runBatchSteps(ConsoleWriter& console, const RunOptions& options, const Batch
         return kExitNoInputOrOutput;
     }
     BatchOptions batch{options.inputPaths, options.outputPath, format, options.quiet, jobsToRun(options.jobs),
-                       options.recursive, options.check, options.json};
+                       options.recursive, options.check, options.json, options.includeDeleted};
     if (!options.sourceCodePage.empty()) {
         const std::optional<CodecKind> source = codecKindOfUserName(options.sourceCodePage);
         if (!source) {

@@ -116,6 +116,7 @@ std::unique_ptr<MemoryTable> loadTable(ConsoleWriter& console, const std::string
     readOptions.hostPages = hostCodePages();
     readOptions.batchRecords = 0;
     readOptions.errors = &report;
+    readOptions.includeDeleted = options.includeDeleted;
     readOptions.observer = &load;
     const std::unique_ptr<TableReader> reader = openTable(tablePath, readOptions);
     auto memTable = std::make_unique<MemoryTable>();
@@ -195,7 +196,7 @@ bool convertInChunks(ConsoleWriter& console, const std::string& tablePath,
         ChunkedLoadSetup setup{tablePath,           batchConversion(options, tablePath),
                                hostCodePages(),     options.chunkRecords,
                                options.quiet,       surveyParts(options),
-                               &report};
+                               &report,             options.includeDeleted};
         chunks = std::make_unique<ConsoleTableChunks>(std::move(setup), console.driver());
     } catch (...) {
         return false;

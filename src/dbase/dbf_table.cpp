@@ -259,6 +259,11 @@ void DbfTable::checkFieldIndex(int field) const {
 
 const std::uint8_t* DbfTable::currentRecord() const { return eof_ ? nullptr : row_.data(); }
 
+bool DbfTable::currentDeleted() const {
+    const std::uint8_t* record = currentRecord();
+    return record != nullptr && record[0] == kDeletedFlag;
+}
+
 bool DbfTable::decode(int field, DbfFieldValue& value) const {
     checkFieldIndex(field);
     const DbfFieldDef& def = file_->fieldDefs()[field];

@@ -135,6 +135,8 @@ public:
     bool eof() const { return eof_; }
     // Physical number (from 1) of the current record, 0 when there is none.
     std::int64_t recNo() const { return eof_ ? 0 : recNo_; }
+    // Whether the current record is marked deleted (only met with showDeleted).
+    bool currentDeleted() const;
 
     // --- field values of the current record ----------------------------------------------
     // True when the field has no value (null flags of FoxPro tables, blank text forms).

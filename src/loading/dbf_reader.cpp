@@ -170,6 +170,7 @@ DbaseTableReader::DbaseTableReader(std::string path, const ReadOptions& options)
     dataset_.setTextPages(dbaseTextPages(options));
     dataset_.setTableLevel(4);
     dataset_.setTableName(this->path());
+    dataset_.setShowDeleted(options.includeDeleted);
     if (options.conversion.sourceKind != CodecKind::None) dataset_.onTranslate = keepStoredText;
     dataset_.open();
     const std::int64_t slots = dataset_.recordCount();
@@ -197,6 +198,7 @@ std::size_t DbaseTableReader::countRecords() const {
     dataset.setTextPages(dbaseTextPages(options()));
     dataset.setTableLevel(4);
     dataset.setTableName(path());
+    dataset.setShowDeleted(options().includeDeleted);
     dataset.open();
     if (dataset.fieldCount() == 0) return 0;
     std::size_t count = 0;
@@ -232,6 +234,7 @@ bool DbaseTableReader::readInto(MemoryTable& table, std::size_t limit) {
                 errors().reportCurrent(datasetSender());
             }
         }
+        if (deletedField() != 0) table.setBoolean(deletedField(), dataset_.currentDeleted());
         dataset_.next();
     }
     setProblems(dbaseProblems(errors(), dataset_, part_.end >= dataset_.recordCount()));

@@ -284,6 +284,8 @@ bool ParadoxTableReader::readInto(MemoryTable& table, std::size_t limit) {
             table.append();
             observer().progress(static_cast<std::int32_t>(recordsRead() + table.recordCount() + 1));
             if (!readRecord(slot_, table)) return false;
+            // A Paradox table keeps no deleted records in its pages.
+            if (deletedField() != 0) table.setBoolean(deletedField(), false);
         }
     }
     if (table.state() == DataSetState::Insert) table.post();

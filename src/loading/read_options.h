@@ -55,6 +55,10 @@ struct ReadOptions {
     std::size_t partCount = 1;
     // For a pass that only measures: what it still needs of each field (see MeasuredFields).
     const MeasuredFields* measured = nullptr;
+    // Deleted records are read too, and every batch gets one more field after the table's, a
+    // logical named kDeletedFieldName that tells which records are deleted.
+    bool includeDeleted = false;
+    static constexpr const char* kDeletedFieldName = "_deleted";
 
     ErrorSink& errorSink() const { return errors ? *errors : ErrorSink::current(); }
     bool fieldSettled(int memoryField) const {

@@ -72,6 +72,12 @@ TableReader::TableReader(std::string path, const ReadOptions& options)
 
 void TableReader::setSchema(TableSchema schema, const FieldDefList& fieldDefs, int incomingTextPage) {
     fieldDefs_ = fieldDefs;
+    if (options_.includeDeleted) {
+        const FieldDef deleted{ReadOptions::kDeletedFieldName, FieldType::Boolean, 0, 0, true};
+        fieldDefs_.push_back(deleted);
+        schema.fields.push_back({deleted.name, deleted.dataType, 0, 0, false});
+        deletedField_ = static_cast<int>(fieldDefs_.size());  // memory field 0 is the record number
+    }
     incomingTextPage_ = incomingTextPage;
     prepareBatch(work_);
     // The names as the batches decode them.

@@ -84,8 +84,12 @@ protected:
     // False when the table has no record left to read (or the observer asked to stop).
     virtual bool readInto(MemoryTable& work, std::size_t limit) = 0;
 
-    // What the derived reader learnt from the header; its fields prepare the batches.
+    // What the derived reader learnt from the header; its fields prepare the batches (with
+    // the deleted-records field after them, when the options ask for it).
     void setSchema(TableSchema schema, const FieldDefList& fieldDefs, int incomingTextPage);
+    // The batch field that tells a deleted record, 0 when the read has none; the derived
+    // reader sets it for every record it reads.
+    int deletedField() const { return deletedField_; }
 
     void setProblems(LoadProblems problems) { problems_ = std::move(problems); }
 
@@ -105,6 +109,7 @@ private:
     TableSchema schema_;
     FieldDefList fieldDefs_;
     int incomingTextPage_ = 0;
+    int deletedField_ = 0;
     MemoryTable work_;
     std::size_t recordsRead_ = 0;
     LoadProblems problems_;

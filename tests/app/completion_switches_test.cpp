@@ -33,8 +33,8 @@ RunOptions parsed(const std::string& word) {
 }
 
 TEST(CompletionSwitches, EveryOfferedSwitchIsKnownToTheParser) {
-    // --json has no short form (-j is taken).
-    for (const auto& [list, count] : {std::pair{"short", 14u}, std::pair{"long", 15u}}) {
+    // --json and --deleted have no short form (-j and -d are taken).
+    for (const auto& [list, count] : {std::pair{"short", 14u}, std::pair{"long", 16u}}) {
         const std::vector<std::string> words = completionWords(list);
         EXPECT_EQ(words.size(), count) << list;
         for (const std::string& word : words) EXPECT_NE(parsed(word), RunOptions{}) << word;
@@ -61,12 +61,14 @@ TEST(CompletionSwitches, ShortAndLongFormsReachEveryOption) {
             all.recursive |= one.recursive;
             all.check |= one.check;
             all.json |= one.json;
+            all.includeDeleted |= one.includeDeleted;
             all.strayArguments.insert(all.strayArguments.end(), one.strayArguments.begin(), one.strayArguments.end());
         }
         // "value" is no number of jobs.
         RunOptions expected{true,    true,    true,    true, true, true, {"value"}, "value",
-                            "value", kInvalidJobs, "value", true, true, true, true, {}};
+                            "value", kInvalidJobs, "value", true, true, true, true, true, {}};
         expected.json = std::string(list) == "long";
+        expected.includeDeleted = std::string(list) == "long";
         EXPECT_EQ(all, expected) << list;
     }
 }

@@ -272,6 +272,36 @@ TEST_F(BatchDirectory, TheDataFormatsWriteOneReadableFilePerTable) {
     }
 }
 
+// With --deleted the deleted records are exported too, each record's state in a last column;
+// read in chunks or whole, the file is the same.
+TEST(Batch, DeletedRecordsAreExportedWithTheirStateWhenAskedFor) {
+    TempDir dir;
+    DbfBuilder builder(0x03);
+    builder.field("NAME", 'C', 6).record({"kept"}).record({"gone"}, true).record({"last"});
+    builder.write(dir.file("t.dbf"));
+    std::map<std::size_t, std::string> byChunk;
+    for (const std::size_t chunkRecords : {std::size_t{0}, std::size_t{1}}) {
+        TempDir out;
+        std::ostringstream stream;
+        ConsoleDriver driver(stream, false, false);
+        ConsoleWriter console(false, driver);
+        BatchOptions options{{dir.file("t.dbf")}, out.path(), "csv", false, 1};
+        options.includeDeleted = true;
+        options.chunkRecords = chunkRecords;
+        EXPECT_EQ(runBatch(console, options).end, BatchEnd::Clean) << stream.str();
+        byChunk[chunkRecords] = readFile(out.file("t.csv"));
+    }
+    EXPECT_EQ(byChunk[0], "NAME,_deleted\r\nkept,false\r\ngone,true\r\nlast,false\r\n");
+    EXPECT_EQ(byChunk[1], byChunk[0]);
+
+    TempDir out;
+    std::ostringstream stream;
+    ConsoleDriver driver(stream, false, false);
+    ConsoleWriter console(false, driver);
+    EXPECT_EQ(runBatch(console, BatchOptions{{dir.file("t.dbf")}, out.path(), "csv", false, 1}).end, BatchEnd::Clean);
+    EXPECT_EQ(readFile(out.file("t.csv")), "NAME\r\nkept\r\nlast\r\n") << "without the switch, as before";
+}
+
 }  // namespace
 }  // namespace korvane::test
 
