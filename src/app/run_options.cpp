@@ -118,21 +118,18 @@ bool looksLikeSwitch(const std::string& argument) { return argument.size() > 1 &
 
 RunOptions parseRunOptions(const std::vector<std::string>& args) {
     RunOptions options;
-    bool takingInputs = false;
     for (std::size_t i = 1; i < args.size(); ++i) {
         Switch which;
         if (!matchSwitch(args[i], which)) {
-            // Names after -i's first one are more inputs (a shell's "-i *.dbf"); anything
-            // else is kept for the console run to refuse.
-            if (takingInputs && !looksLikeSwitch(args[i])) {
+            // A name that is no switch's value is one more input (a shell's "-i *.dbf", or
+            // "korvane -c -k archive/"); what looks like a switch but is none is kept for the
+            // console run to refuse.
+            if (looksLikeSwitch(args[i]))
+                options.strayArguments.push_back(args[i]);
+            else
                 options.inputPaths.push_back(args[i]);
-                continue;
-            }
-            options.strayArguments.push_back(args[i]);
-            takingInputs = false;
             continue;
         }
-        takingInputs = false;
         if (!takesValue(which)) {
             applyFlag(which, options);
             continue;
@@ -142,7 +139,6 @@ RunOptions parseRunOptions(const std::vector<std::string>& args) {
         static const std::string kNoValue;
         applyValue(which, given ? args[i + 1] : kNoValue, given, options);
         if (given) ++i;
-        takingInputs = which == Switch::Input && given;
     }
     return options;
 }

@@ -16,8 +16,8 @@ struct RunOptions {
     bool showVersion = false;
     bool quiet = false;
     bool exitOnFinish = false;
-    // Table files and folders, as typed: -i takes every argument after it up to the next
-    // switch, and a repeated -i adds its own.
+    // Table files and folders, as typed: the value of every -i, and every argument that is no
+    // switch and no switch's value (so "-i *.dbf" takes every name the shell gives).
     std::vector<std::string> inputPaths;
     std::string outputPath;          // as typed
     std::string outputFormat = "html";  // lower-cased
@@ -30,8 +30,8 @@ struct RunOptions {
     bool check = false;              // read every table and report on it instead of exporting
     bool json = false;               // the check's reports as JSON lines
     bool includeDeleted = false;     // deleted records exported too, with a _deleted column
-    // Arguments that are no switch and no switch's value, in their order: a console run
-    // refuses to guess what they meant (the window takes its first argument as a table).
+    // Arguments that look like switches but are none ("-x", "--format=csv"), in their order:
+    // a console run refuses to guess what they meant.
     std::vector<std::string> strayArguments;
 
     bool operator==(const RunOptions&) const = default;
@@ -40,13 +40,14 @@ struct RunOptions {
 // Every argument is compared whole, ASCII letters lower-cased ("/?" and "-?" as typed),
 // against "/x", "-x" and "--x" forms. A value switch takes the next argument as its value
 // unless that argument is itself a switch, which then acts as one and leaves the value
-// empty; -i goes on taking arguments until the next switch. A switch given twice keeps its
-// last value, except -i, whose values add up. args[0] is the program path and is not examined.
+// empty. Other arguments are inputs, or unknown switches when they begin with "-". A switch
+// given twice keeps its last value, except -i, whose values add up. args[0] is the program
+// path and is not examined (the window takes its first argument as a table itself).
 RunOptions parseRunOptions(const std::vector<std::string>& args);
 RunOptions parseRunOptions(int argc, const char* const argv[]);
 
 // Whether an argument that matches no switch looks like one ("-x", "--format=csv"), as
-// opposed to a stray word or path.
+// opposed to a path ("-" alone is standard output's name).
 bool looksLikeSwitch(const std::string& argument);
 
 }  // namespace korvane

@@ -91,7 +91,6 @@ inline constexpr const char* kTableProblems = "%s: exported with errors (%zu rep
 
 // Usage errors.
 inline constexpr const char* kUnknownSwitch = "Unknown switch: %s";
-inline constexpr const char* kStrayArgument = "Unexpected argument: %s (only -i takes several values)";
 inline constexpr const char* kUnknownFormat = "Unknown OUTPUT format: %s (one of %s)";
 inline constexpr std::string_view kFormatMissing = "No OUTPUT format has been specified after -f";
 inline constexpr std::string_view kJsonWithoutCheck = "--json gives the reports of --check; there is no check to report";

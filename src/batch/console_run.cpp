@@ -42,10 +42,9 @@ void printFailure(ConsoleWriter& console, std::string_view message) {
     console.footer();
 }
 
-// The first argument of the command line that is no switch or value, as an error.
+// The first argument of the command line that looks like a switch but is none, as an error.
 std::string strayArgumentError(const std::string& argument) {
-    return korvane::format(looksLikeSwitch(argument) ? batch_messages::kUnknownSwitch : batch_messages::kStrayArgument,
-                           argument.c_str());
+    return korvane::format(batch_messages::kUnknownSwitch, argument.c_str());
 }
 
 std::string formatNames() {

@@ -133,8 +133,6 @@ TEST(RunConsole, ExitCodesTellHowTheRunEnded) {
          "No OUTPUT format has been specified after -f\n\nUsage: "},
         {"unknown switch", [](RunOptions& o) { o.strayArguments = {"-x", "y"}; }, {}, kExitNoInputOrOutput,
          "Unknown switch: -x\n\nUsage: "},
-        {"stray argument", [](RunOptions& o) { o.strayArguments = {"y"}; }, {}, kExitNoInputOrOutput,
-         "Unexpected argument: y (only -i takes several values)\n\nUsage: "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

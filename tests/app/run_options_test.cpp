@@ -25,6 +25,7 @@ auto exitOnFinish = [](RunOptions& o) { o.exitOnFinish = true; };
 auto input = [](std::string v) { return [v](RunOptions& o) { o.inputPaths.push_back(v); }; };
 auto stray = [](std::string v) { return [v](RunOptions& o) { o.strayArguments.push_back(v); }; };
 auto recursive = [](RunOptions& o) { o.recursive = true; };
+auto check = [](RunOptions& o) { o.check = true; };
 auto output = [](std::string v) { return [v](RunOptions& o) { o.outputPath = v; }; };
 auto format = [](std::string v) { return [v](RunOptions& o) { o.outputFormat = v; }; };
 auto jobs = [](int v) { return [v](RunOptions& o) { o.jobs = v; }; };
@@ -63,8 +64,9 @@ const ParseCase kCases[] = {
     {"LastOccurrenceWins", {"-o", "a", "-o", "b", "-f", "xml", "-f", "text"}, options(output("b"), format("text"))},
     {"RepeatedInputsAddUp", {"-i", "a", "-i", "b"}, options(input("a"), input("b"))},
     {"InputTakesEveryNameUpToTheNextSwitch", {"-i", "a.dbf", "b.dbf", "/data/c.db", "-o", "out", "d"},
-     options(input("a.dbf"), input("b.dbf"), input("/data/c.db"), output("out"), stray("d"))},
-    {"AnUnknownSwitchEndsTheInputs", {"-i", "a.dbf", "-x", "b.dbf"}, options(input("a.dbf"), stray("-x"), stray("b.dbf"))},
+     options(input("a.dbf"), input("b.dbf"), input("/data/c.db"), output("out"), input("d"))},
+    {"ANameWithoutASwitchIsAnInput", {"-c", "-k", "archive", "-r"}, options(console, check, input("archive"), recursive)},
+    {"AnUnknownSwitchIsKept", {"-i", "a.dbf", "-x", "b.dbf"}, options(input("a.dbf"), stray("-x"), input("b.dbf"))},
     {"ValueThatIsAValueSwitch", {"-i", "-o", "z"}, options(output("z"))},
     {"RecursiveForms", {"-r", "--recursive", "/R"}, options(recursive)},
     {"FormatWithEqualsIsNoSwitch", {"--format=csv"}, options(stray("--format=csv"))},
@@ -75,8 +77,8 @@ const ParseCase kCases[] = {
     {"JobsNotANumber", {"--jobs", "two"}, options(jobs(kInvalidJobs))},
     {"JobsNegative", {"-j", "-1"}, options(jobs(kInvalidJobs))},
     {"JobsWithoutValue", {"-c", "-j"}, options(console, jobs(kInvalidJobs))},
-    {"UnknownArgumentsKept", {"-x", "--c", "---console", "-consolex", "c", "/", "-", "--?"},
-     options(stray("-x"), stray("--c"), stray("---console"), stray("-consolex"), stray("c"), stray("/"), stray("-"),
+    {"UnknownSwitchesKeptAndOtherWordsInputs", {"-x", "--c", "---console", "-consolex", "c", "/", "-", "--?"},
+     options(stray("-x"), stray("--c"), stray("---console"), stray("-consolex"), input("c"), input("/"), input("-"),
              stray("--?"))},
 };
 
