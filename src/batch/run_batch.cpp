@@ -141,7 +141,7 @@ void convertWhole(ConsoleWriter& console, const std::string& tablePath,
     }
     report.setRecords(memTable->recordCount());
     console.msg(batch_messages::kLoadingDone, "complete", true);
-    reportLoadProblems(console, problems);
+    if (reportLoadProblems(console, problems)) report.markLoadProblem();
     exportTable(console, *memTable, options.outputFormat, tablePath, target, report);
     closeTable(console);
 }
@@ -203,7 +203,7 @@ bool convertInChunks(ConsoleWriter& console, const std::string& tablePath,
     }
     chunks->onLoaded = [&] {
         console.msg(batch_messages::kLoadingDone, "complete", true);
-        reportLoadProblems(console, chunks->problems());
+        if (reportLoadProblems(console, chunks->problems())) report.markLoadProblem();
         console.msg(target.shown, "info", true);
     };
     std::uint64_t records = 0;
@@ -268,7 +268,8 @@ void convertTable(ConsoleWriter& console, const std::string& tablePath, const Ex
     }
     if (!convertInChunks(console, tablePath, target, options, report))
         convertWhole(console, tablePath, target, options, report);
-    if (report.result() == TableResult::WithProblems) showProblems(console, tablePath, report);
+    // What the load met was told as it met it; the errors logged on the way are told here.
+    if (report.problems() > 0) showProblems(console, tablePath, report);
 }
 
 }  // namespace korvane

@@ -67,11 +67,25 @@ public:
                 values.firstMessage = text;
             }
             fieldOfMessage_.emplace(text, inField ? field : -1);
+            last_ = {inField ? field : -1, text};
         } catch (...) {
             // Out of memory: the error is lost to the check, which still ends.
         }
     }
     using ErrorSink::report;
+
+    // The last error came after the last record's fields (a file that ends before the
+    // records its header states is told when the read has ended): it belongs to no field.
+    void lastOutsideFields() {
+        const std::lock_guard lock(mutex_);
+        if (!last_ || last_->first < 0) return;
+        const auto entry = byField_.find(last_->first);
+        if (entry == byField_.end()) return;
+        if (--entry->second.count == 0) byField_.erase(entry);
+        UnreadableValues& outside = byField_[-1];
+        if (outside.count++ == 0) outside.firstMessage = last_->second;
+        last_.reset();
+    }
 
     std::vector<UnreadableValues> found() const {
         std::vector<UnreadableValues> values;
@@ -98,6 +112,7 @@ private:
     std::mutex mutex_;
     std::map<int, UnreadableValues> byField_;
     std::map<std::string, int> fieldOfMessage_;
+    std::optional<std::pair<int, std::string>> last_;
 };
 
 }  // namespace
@@ -183,6 +198,7 @@ void readRecords(TableCheck& check, const ReadOptions& base, TableSchema& schema
             check.failure = currentExceptionMessage();
         }
         check.foundRecords = reader->recordsRead();
+        if (reader->problems().statedRecords > 0) collector.lastOutsideFields();
     }  // the reader's held-back repeats are counted as it goes
     check.unreadable = collector.found();
 }
@@ -206,7 +222,7 @@ TableCheck checkTable(const std::string& path, const ReadOptions& readOptions) {
     if (check.failure.empty()) {
         try {
             if (schema.statedCodePage == 0 && kind) {
-                const CodecKind detected = findTableCodePage(*kind, path, localeDefaultCodecKind()).detectedKind();
+                const CodecKind detected = findTableCodePage(path, localeDefaultCodecKind()).detectedKind();
                 check.detectedCodePage = detected == CodecKind::None ? 0 : codePageOfCodecKind(detected);
             }
         } catch (...) {

@@ -28,7 +28,7 @@ void TableReport::exportFailed(std::string reason) {
 
 TableResult TableReport::result() const {
     if (end_ != TableResult::Converted) return end_;
-    return problems() == 0 ? TableResult::Converted : TableResult::WithProblems;
+    return problems() == 0 && !loadProblem_ ? TableResult::Converted : TableResult::WithProblems;
 }
 
 std::string TableReport::firstProblem() const {

@@ -32,10 +32,14 @@ public:
     void refuse(std::string reason);
     void exportFailed(std::string reason);
     void setRecords(std::uint64_t records) { records_ = records; }
+    // The load met something it has told on the console already (a memo file it could not
+    // read, a file shorter than its header says): the table is one with problems.
+    void markLoadProblem() { loadProblem_ = true; }
 
     TableResult result() const;
     const std::string& reason() const { return reason_; }
     std::uint64_t records() const { return records_; }
+    // Errors reported to the log on the way.
     std::size_t problems() const { return problems_.load(); }
     // The first error reported, for the console line that says there were problems.
     std::string firstProblem() const;
@@ -45,6 +49,7 @@ private:
     TableResult end_ = TableResult::Converted;
     std::string reason_;
     std::uint64_t records_ = 0;
+    bool loadProblem_ = false;
     std::atomic<std::size_t> problems_{0};
     mutable std::mutex firstMutex_;
     std::string firstProblem_;

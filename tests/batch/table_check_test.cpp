@@ -72,6 +72,8 @@ const CheckCase kCases[] = {
          EXPECT_EQ(c.verdict, CheckVerdict::Incomplete);
          EXPECT_EQ(c.statedRecords, 10);
          EXPECT_EQ(c.foundRecords, 2u);
+         // The reader's word for it belongs to no field.
+         for (const UnreadableValues& values : c.unreadable) EXPECT_EQ(values.field, "") << values.firstMessage;
      }},
     {"AMissingMemoFileIsIncomplete",
      [](const TempDir& dir) {
