@@ -16,6 +16,7 @@ extern char** environ;
 
 #include "support/batch_summary_text.h"
 #include "support/closing_lines.h"
+#include "support/dbf_builder.h"
 #include "support/files.h"
 #include "support/program_run.h"
 #include "support/temp_dir.h"
@@ -277,6 +278,23 @@ TEST_F(BatchEndToEnd, AMissingInputAmongOthersIsNamedAndCounted) {
               std::string::npos)
         << r.out;
     EXPECT_TRUE(fs::exists(file("o/t.csv")));
+}
+
+TEST_F(BatchEndToEnd, ATableExportedWithAProblemTheConsoleReportedIsExitThree) {
+    copyTestData("dbase/cars.DBF", file("cars.dbf"));  // its memo file is missing
+    const Outcome missingMemo = korvane({"-c", "-e", "-q", "-i", "cars.dbf", "-o", "o", "-f", "csv"});
+    EXPECT_EQ(missingMemo.exitCode, kTablesFailed);
+    EXPECT_NE(missingMemo.err.find("cars.dbt"), std::string::npos) << missingMemo.err;
+    EXPECT_TRUE(fs::exists(file("o/cars.csv")));
+
+    DbfBuilder builder(0x03);
+    builder.field("NAME", 'C', 6).storedRecordCount(5).record({"one"}).record({"two"});
+    builder.write(file("short.dbf"));
+    const Outcome shortFile = korvane({"-c", "-e", "-i", "short.dbf", "-o", "o", "-f", "csv"});
+    EXPECT_EQ(shortFile.exitCode, kTablesFailed);
+    EXPECT_NE(shortFile.out.find("Tables: 1 converted (1 with errors), 0 refused, 0 not exported; 2 records; "),
+              std::string::npos)
+        << shortFile.out;
 }
 
 TEST_F(BatchEndToEnd, ACheckReportsEveryTableWritesNothingAndTellsByItsExitCode) {
