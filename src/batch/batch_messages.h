@@ -35,7 +35,7 @@ inline constexpr UsageLine kUsage[] = {
     {"  -i    input directory/file               -o    output directory/file", 7},
     {"  -f    output format; html=default        -j    tables at once; 0=one per core", 7},
     {"  -s    source code page, name or number   -d    detect unstated code pages", 7},
-    {"  -r    subfolders too, mirrored in output", 7},
+    {"  -r    subfolders too, mirrored in output -k    check tables, export nothing", 7},
 };
 
 // Closing lines.

@@ -17,7 +17,7 @@ constexpr const char* kUsageText =
     "  -i    input directory/file               -o    output directory/file\n"
     "  -f    output format; html=default        -j    tables at once; 0=one per core\n"
     "  -s    source code page, name or number   -d    detect unstated code pages\n"
-    "  -r    subfolders too, mirrored in output\n";
+    "  -r    subfolders too, mirrored in output -k    check tables, export nothing\n";
 
 struct PlainConsole {
     std::ostringstream out;

@@ -42,7 +42,7 @@ const std::string kUsage =
     "  -i    input directory/file               -o    output directory/file\n"
     "  -f    output format; html=default        -j    tables at once; 0=one per core\n"
     "  -s    source code page, name or number   -d    detect unstated code pages\n"
-    "  -r    subfolders too, mirrored in output\n";
+    "  -r    subfolders too, mirrored in output -k    check tables, export nothing\n";
 const std::string kFooter = closingLinesEnded();
 const std::string kNoOutput = "No OUTPUT has been specified, or the output directory cannot be created\n";
 
