@@ -184,6 +184,7 @@ DbaseTableReader::DbaseTableReader(std::string path, const ReadOptions& options)
 
     part_ = tablePart(slots, options.part, options.partCount);
     measuring_ = options.measured != nullptr;
+    for (const DbfFieldDef& def : dataset_.dbfFile()->fieldDefs()) nullable_.push_back(def.nullPosition >= 0);
     const MemoryTable& table = work();
     for (int f = 0; f < dataset_.fieldCount(); ++f) {
         const FieldType stored = dataset_.fieldDefs()[static_cast<std::size_t>(f)].dataType;
@@ -228,6 +229,11 @@ bool DbaseTableReader::readInto(MemoryTable& table, std::size_t limit) {
             // A table record started is a memory record, even if all its fields stay empty.
             if (f == 0) table.markModified();
             if (measuring_ && (options().fieldSettled(f + 1) || givesNoLonger(f))) continue;
+            // A FoxPro field whose null bit is set holds no value, whatever its bytes say.
+            if (nullable_[static_cast<std::size_t>(f)] && dataset_.isNull(f)) {
+                table.clear(f + 1);
+                continue;
+            }
             try {
                 copyFieldValue(dataset_, f, routes_[static_cast<std::size_t>(f)], table, f + 1, codecs_, value_, text_);
             } catch (...) {

@@ -39,6 +39,7 @@ private:
     std::vector<FieldRoute> routes_;
     std::vector<MeasuredFields::TextForm> measuredForms_;
     TablePart part_;
+    std::vector<bool> nullable_;  // by field: FoxPro fields with a bit in the null flags
     bool measuring_ = false;  // a pass that only measures: some values may be left empty
 };
 

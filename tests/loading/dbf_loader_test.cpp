@@ -246,6 +246,36 @@ TEST(DbfLoaderRescue, AMissingMemoFileIsToldOnceForTheTable) {
 }
 
 // FoxPro's null flags are the table's bookkeeping: the memory table knows its field as such.
+// A Visual FoxPro field whose null bit is set holds no value, whatever bytes it keeps: the
+// reader stores null, not the integer, number or text the bytes would give.
+TEST(DbfLoaderRescue, AFieldWhoseNullBitIsSetIsReadAsNull) {
+    constexpr std::uint8_t kVisualFoxPro = 0x30;
+    constexpr std::uint8_t kNullable = 0x02;
+    constexpr std::uint8_t kSystem = 0x05;
+    const TempDir dir;
+    // Null bits: QTY 0, NAME 1, PRICE 2 (a bit per nullable field, in field order).
+    DbfBuilder(kVisualFoxPro)
+        .field(FieldSpec{"QTY", 'I', 4, 0, kNullable})
+        .field(FieldSpec{"NAME", 'C', 5, 0, kNullable})
+        .field(FieldSpec{"PRICE", 'N', 6, 2, kNullable})
+        .field(FieldSpec{"_NullFlags", '0', 1, 0, kSystem})
+        .record({std::string("\x2A\0\0\0", 4), "abc", "  1.50", std::string(1, '\x00')})
+        .record({std::string("\x2A\0\0\0", 4), "abc", "  1.50", std::string(1, '\x07')})
+        .record({std::string("\x2A\0\0\0", 4), "abc", "  1.50", std::string(1, '\x02')})
+        .write(dir.file("t.dbf"));
+    MemoryTable table;
+    readWholeTable(dir.file("t.dbf"), table);
+    ASSERT_EQ(table.recordCount(), 3u);
+    const auto values = [&](std::size_t record) {
+        std::vector<std::string> shownValues = shownRecord(table, record);
+        shownValues.pop_back();  // the null flags' own byte
+        return shownValues;
+    };
+    EXPECT_EQ(values(0), (std::vector<std::string>{"42", "abc", "1.5"}));
+    EXPECT_EQ(values(1), (std::vector<std::string>{"<null>", "<null>", "<null>"}));
+    EXPECT_EQ(values(2), (std::vector<std::string>{"42", "<null>", "1.5"}));
+}
+
 TEST(DbfLoaderRescue, TheNullFlagsFieldIsTheTablesBookkeeping) {
     MemoryTable table;
     openTable(testDataPath("dbase/dbase_31.dbf"), readOptions())->prepareBatch(table);
