@@ -3,6 +3,7 @@
 #include <string>
 
 #include "export/cell_text.h"
+#include "loading/memory_table.h"
 #include "viewer/ansi_text.h"
 
 namespace korvane::viewer {
@@ -22,6 +23,19 @@ QString displayText(const Cell& cell) {
         case CellKind::Empty: break;
     }
     return {};
+}
+
+QString displayText(const Cell& cell, int decimals) {
+    if (cell.kind != CellKind::Float || decimals < 0) return displayText(cell);
+    Cell fixed = cell;
+    fixed.decimals = decimals;
+    return displayText(fixed);
+}
+
+int declaredDecimals(const MemoryTable& table, int field) {
+    if (field < 1 || static_cast<std::size_t>(field) > table.fieldDefs().size()) return -1;
+    const FieldDef& def = table.fieldDefs()[static_cast<std::size_t>(field - 1)];
+    return def.dataType == FieldType::Float && def.precision > 0 ? def.precision : -1;
 }
 
 }  // namespace korvane::viewer

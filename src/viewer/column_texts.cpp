@@ -18,9 +18,10 @@ void forEachColumnText(const MemoryTable& table, int column, std::span<const std
     }
     view.selectedRecords.assign(records.begin(), records.end());
     const GridCellTable cells(view, false);
+    const int decimals = declaredDecimals(table, column);
     std::size_t at = 0;
     cells.forEachRow([&](std::int64_t, const CellRow& row) {
-        visit(at++, row.cells.empty() ? QString() : displayText(row.cells.front()));
+        visit(at++, row.cells.empty() ? QString() : displayText(row.cells.front(), decimals));
     });
 }
 

@@ -32,6 +32,7 @@
 #include "viewer/memory_table_model.h"
 #include "viewer/row_arrangement.h"
 #include "viewer/row_preview.h"
+#include "viewer/row_status.h"
 
 namespace korvane::viewer {
 
@@ -75,6 +76,7 @@ DataPage::DataPage(QWidget* parent)
     viewOptions_ = new GridViewOptions(*grid_, *model_, *memoryTable_, *this);
     styleMenus_ = new GridStyleMenus(
         *grid_, {viewOptions_->groupByBox(), viewOptions_->footer(), rowPreview_->panel(), rowPreview_->groupRowPanel()}, this);
+    rowStatus_ = new RowStatus(*grid_, *model_, viewOptions_->arrangement(), this);
     createPrintActions();
     createGridTools();
 

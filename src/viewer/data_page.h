@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QString>
 #include <QWidget>
@@ -39,6 +40,7 @@ class GridViewOptions;
 class LoadRunner;
 class MemoryTableModel;
 class RowPreview;
+class RowStatus;
 
 // What the data page loads: the table the window has selected and how its text converts.
 struct TableRequest {
@@ -82,6 +84,8 @@ public:
 
     bool loading() const;
     QString loadedTablePath() const { return loadedTablePath_; }
+    // The grid's current row and record count, for the status bar.
+    RowStatus& rowStatus() const { return *rowStatus_; }
     const MemoryTable& memoryTable() const { return *memoryTable_; }
 
     // ---- settings: the grid style
@@ -104,6 +108,8 @@ signals:
     void loadStarted();
     // The load has ended, completely or stopped, and the grid shows its records.
     void loadFinished(const QString& tablePath);
+    // How long the load took from opening the table to the grid showing its records.
+    void loadTimed(const QString& tablePath, qint64 milliseconds);
     // The page is opening another table: exports and printouts now go by its name.
     void currentTableChanged(const QString& tablePath);
     // The reader has opened the table; its records follow.
@@ -178,6 +184,8 @@ private:
     GridSorting* sorting_ = nullptr;
     GridCopy* copy_ = nullptr;
     GridFinder* finder_ = nullptr;
+    RowStatus* rowStatus_ = nullptr;
+    QElapsedTimer loadClock_;
 
     QList<QAction*> sendToFormatActions_;  // one an export format
     QAction* sendToClipboardAction_ = nullptr;

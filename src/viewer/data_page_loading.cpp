@@ -73,6 +73,7 @@ void DataPage::openTable() {
     stopLoading();
     detachTable();
     grid_->setCursor(Qt::BusyCursor);
+    loadClock_.start();
 
     const TableRequest request = tableSource_();
     if (request.path.isEmpty() || !request.kind) {
@@ -144,6 +145,7 @@ void DataPage::loadEnded() {
     loadedTablePath_ = loadingTablePath_;
     grid_->unsetCursor();
     showLoadedTable();
+    emit loadTimed(loadedTablePath_, loadClock_.elapsed());
     emit loadFinished(loadedTablePath_);
 }
 

@@ -19,6 +19,7 @@
 #include "viewer/row_arrangement.h"
 #include "viewer/row_heights.h"
 #include "viewer/memory_table_model.h"
+#include "viewer/quick_filter.h"
 #include "viewer/window_dialogs.h"
 
 namespace korvane::viewer {
@@ -118,7 +119,7 @@ void GridViewOptions::createPanels(QWidget& page) {
     filterEdit_->setPlaceholderText(QStringLiteral("Filter"));
     filterEdit_->setClearButtonEnabled(true);
     filterEdit_->hide();
-    connect(filterEdit_, &QLineEdit::textChanged, arrangement_, &RowArrangement::setText);
+    new QuickFilter(*filterEdit_, *arrangement_, this);
 
     footer_ = new QLabel(&page);
     footer_->setObjectName(QStringLiteral("footer"));

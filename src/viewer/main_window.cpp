@@ -24,10 +24,12 @@
 #include "viewer/data_page.h"
 #include "viewer/help_window.h"
 #include "viewer/maker_links.h"
+#include "viewer/row_status.h"
 #include "viewer/table_directory.h"
 #include "viewer/table_info_text.h"
 #include "viewer/table_inspector.h"
 #include "viewer/window_state.h"
+#include "viewer/window_status.h"
 
 namespace korvane::viewer {
 
@@ -111,9 +113,14 @@ void MainWindow::createDataPage() {
 // The data page loads the table selected here and reports back on the status bar's items.
 void MainWindow::connectDataPage() {
     dataPage_->setTableSource([this] { return selectedTableRequest(); });
-    connect(dataPage_, &DataPage::loadStarted, this, [this] { showTableLabels(false); });
-    connect(dataPage_, &DataPage::loadFinished, this, [this] { showTableLabels(true); });
-    connect(dataPage_, &DataPage::tableNameChanged, tableNameLabel_, &QLabel::setText);
+    connect(dataPage_, &DataPage::loadStarted, status_, [this] { status_->setLoading(true); });
+    connect(dataPage_, &DataPage::loadFinished, status_, [this] { status_->setLoading(false); });
+    connect(dataPage_, &DataPage::tableNameChanged, status_, &WindowStatus::showTablePath);
+    connect(&dataPage_->rowStatus(), &RowStatus::changed, status_, &WindowStatus::showRows);
+    connect(dataPage_, &DataPage::loadTimed, this, [this](const QString& tablePath, qint64 milliseconds) {
+        const TableRequest selected = selectedTableRequest();
+        if (selected.path == tablePath && selected.kind) inspector_->showLoadTime(*selected.kind, milliseconds);
+    });
     connect(dataPage_, &DataPage::currentTableChanged, this,
             [this](const QString& tablePath) { currentTablePath_ = tablePath; });
     connect(dataPage_, &DataPage::exported, this,
@@ -136,11 +143,6 @@ void MainWindow::addEditMenu() {
     }
     const QList<QAction*> menus = menuBar()->actions();
     menuBar()->insertMenu(menus.size() > 1 ? menus.at(1) : nullptr, edit);
-}
-
-void MainWindow::showTableLabels(bool shown) {
-    tableCountLabel_->setVisible(shown);
-    tableNameLabel_->setVisible(shown);
 }
 
 // Hints show as tool tips: in the status bar they would hide the table count and name.

@@ -37,6 +37,7 @@ class DataPage;
 class EncodingDialog;
 class PropertyGrid;
 class TableInspector;
+class WindowStatus;
 struct TableRequest;
 
 // The only window of window mode: the directory box, the table list, the information panel
@@ -107,7 +108,6 @@ private:
     QWidget* createTableListPanel();
     QWidget* createDetailPages();
     void connectDataPage();
-    void showTableLabels(bool shown);
 
     // Pages, size, help
     void showGeneralPage();
@@ -133,6 +133,8 @@ private:
     TableRequest selectedTableRequest() const;
     void showFieldIndexTabs(bool visible);
     void findSelectedCodePage(TableKind kind);
+    // The code page the selected table's text is read in, as the status bar shows it.
+    QString selectedCodePageText() const;
     void rejectSelectedTable();
     // With no table selected, the information panel shows no table's values.
     void clearInspection();
@@ -185,8 +187,7 @@ private:
     QComboBox* directoryBox_ = nullptr;
     QToolButton* openDirectoryButton_ = nullptr;
     QLabel* updatesLink_ = nullptr;
-    QLabel* tableCountLabel_ = nullptr;
-    QLabel* tableNameLabel_ = nullptr;
+    WindowStatus* status_ = nullptr;
 
     // Pages, lists and the information panel
     QTabWidget* pages_ = nullptr;

@@ -39,11 +39,13 @@ void MemoryTableModel::setTable(const MemoryTable* table) {
     layout_.reset();
     captions_.clear();
     rightAligned_.clear();
+    decimals_.clear();
     rows_ = 0;
     if (table_ != nullptr) {
         for (int field = 0; field < table_->fieldCount(); ++field) {
             captions_.push_back(fromTableText(table_->fields(field).fieldName()));
             rightAligned_.push_back(isNumericStorage(table_->fields(field).storage()));
+            decimals_.push_back(declaredDecimals(*table_, field));
         }
         rows_ = static_cast<int>(totalRecords());
     }
@@ -80,8 +82,9 @@ const MemoryTableModel::Block& MemoryTableModel::blockOf(std::size_t record) con
     block->texts.reserve(view.selectedRecords.size() * captions_.size());
     const GridCellTable cells(view, false);
     cells.forEachRow([&](std::int64_t, const CellRow& row) {
-        for (const Cell& cell : row.cells) {
-            block->texts.push_back(displayText(cell));
+        for (std::size_t column = 0; column < row.cells.size(); ++column) {
+            const Cell& cell = row.cells[column];
+            block->texts.push_back(displayText(cell, column < decimals_.size() ? decimals_[column] : -1));
             block->pictures.push_back(cell.kind == CellKind::Image);
         }
     });

@@ -110,6 +110,8 @@ private:
     int rows_ = 0;
     std::vector<QString> captions_;
     std::vector<bool> rightAligned_;
+    // A number field's declared decimals, which its cells show (-1: the general form).
+    std::vector<int> decimals_;
     mutable QCache<std::size_t, Block> blocks_{kCachedBlocks};
     mutable QCache<quint64, QPixmap> pictures_{kCachedPictureKiB};
     QString groupCaption(int row) const;

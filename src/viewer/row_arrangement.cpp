@@ -13,6 +13,7 @@
 #include "loading/memory_table.h"
 #include "viewer/background_job.h"
 #include "viewer/column_texts.h"
+#include "viewer/layout_worker.h"
 #include "viewer/memory_table_model.h"
 
 namespace korvane::viewer {
@@ -58,6 +59,8 @@ ColumnValues readColumnValues(const MemoryTable& table, int column, BuildProgres
 
 RowArrangement::RowArrangement(QTableView& grid, MemoryTableModel& model, const MemoryTable& table, QObject* parent)
     : QObject(parent), grid_(grid), model_(model), table_(table), viewport_(grid.viewport()) {
+    worker_ = new LayoutWorker(this);
+    connect(worker_, &LayoutWorker::built, this, &RowArrangement::showBuilt);
     connect(&model_, &QAbstractItemModel::modelReset, this, &RowArrangement::forgetTable);
     connect(&model_, &QObject::destroyed, this, [this] { modelGone_ = true; });
     grid_.installEventFilter(this);
@@ -113,24 +116,33 @@ bool RowArrangement::eventFilter(QObject* watched, QEvent* event) {
 // Another table: the column filters and the groups named the last one's columns. The filter
 // text stays and filters the new table once it shows.
 void RowArrangement::forgetTable() {
+    // The table the worker reads is about to be filled anew, or has been.
+    worker_->waitForNone();
     filters_.clear();
     groupColumns_.clear();
     sortKeys_.clear();
     values_.clear();
     if (model_.table() != nullptr && !text_.isEmpty()) {
-        QMetaObject::invokeMethod(this, &RowArrangement::apply, Qt::QueuedConnection);
+        applyInBackground();
     } else {
         emit arranged();
     }
 }
 
 void RowArrangement::setText(const QString& text) {
-    if (text == text_) return;
-    const QString before = text_;
+    if (text == text_ && !textHeld_) return;
     text_ = text;
-    apply();
-    if (lastCancelled_) text_ = before;
+    textHeld_ = false;
+    applyInBackground();
 }
+
+void RowArrangement::holdText() {
+    if (!worker_->running()) return;
+    worker_->cancel();
+    textHeld_ = true;
+}
+
+bool RowArrangement::filtering() const { return worker_->running(); }
 
 void RowArrangement::setFilter(const ColumnFilter& filter) {
     const std::map<int, ColumnFilter> before = filters_;
@@ -201,14 +213,7 @@ const ColumnValues& RowArrangement::valuesOf(int column) {
 }
 
 // The filter text looks through the columns the grid shows.
-void RowArrangement::apply() {
-    lastCancelled_ = false;
-    if (busy_) {
-        // A change made while the rows are laid out is laid out after them.
-        QMetaObject::invokeMethod(this, &RowArrangement::apply, Qt::QueuedConnection);
-        return;
-    }
-    if (model_.table() == nullptr) return;
+RowRequest RowArrangement::request() const {
     RowRequest request;
     request.text = text_;
     for (int column = 1; column < model_.columnCount(); ++column) {
@@ -218,6 +223,45 @@ void RowArrangement::apply() {
     request.groupColumns = groupColumns_;
     request.sortKeys = sortKeys_;
     request.collation = systemCollation();
+    return request;
+}
+
+// The filter text's rows: the grid goes on showing the last ones until they are ready.
+void RowArrangement::applyInBackground() {
+    if (busy_) {
+        QMetaObject::invokeMethod(this, &RowArrangement::applyInBackground, Qt::QueuedConnection);
+        return;
+    }
+    if (model_.table() == nullptr) return;
+    const RowRequest wanted = request();
+    if (wanted.empty()) {
+        worker_->cancel();
+        model_.setLayout(nullptr);
+        emit arranged();
+        return;
+    }
+    worker_->start(table_, wanted);
+    emit arranging();
+}
+
+void RowArrangement::showBuilt() {
+    if (model_.table() == nullptr) return;
+    model_.setLayout(worker_->takeLayout());
+    emit arranged();
+}
+
+void RowArrangement::apply() {
+    lastCancelled_ = false;
+    if (busy_) {
+        // A change made while the rows are laid out is laid out after them.
+        QMetaObject::invokeMethod(this, &RowArrangement::apply, Qt::QueuedConnection);
+        return;
+    }
+    if (model_.table() == nullptr) return;
+    // These rows take the filter text in too: rows still being laid out for it would be older.
+    worker_->waitForNone();
+    textHeld_ = false;
+    const RowRequest request = this->request();
     if (request.empty()) {
         model_.setLayout(nullptr);
         emit arranged();

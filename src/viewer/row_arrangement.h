@@ -17,6 +17,7 @@ class MemoryTable;
 
 namespace korvane::viewer {
 
+class LayoutWorker;
 class MemoryTableModel;
 
 // A distinct text of a column and how many records hold it.
@@ -40,9 +41,14 @@ class RowArrangement : public QObject {
 public:
     RowArrangement(QTableView& grid, MemoryTableModel& model, const MemoryTable& table, QObject* parent);
 
-    // The filter line: records one of whose shown cells holds text.
+    // The filter line: records one of whose shown cells holds text. The rows are laid out
+    // on a thread of their own while the user goes on typing; they show when ready.
     void setText(const QString& text);
     QString text() const { return text_; }
+    // Gives up the rows being laid out for the filter text: the text changes again.
+    void holdText();
+    // Rows for the filter text are being laid out.
+    bool filtering() const;
 
     // A column's filter; an empty one lifts it.
     void setFilter(const ColumnFilter& filter);
@@ -71,6 +77,8 @@ public:
     bool busy() const { return busy_; }
 
 signals:
+    // The rows are being laid out for a new filter text, in the background.
+    void arranging();
     // The rows were laid out anew.
     void arranged();
 
@@ -86,7 +94,10 @@ private:
     // Expands (1), collapses (0) or flips (-1) the group on row; false for a record's row.
     bool setGroupRow(int row, int expanded);
     void forgetTable();
+    RowRequest request() const;
     void apply();
+    void applyInBackground();
+    void showBuilt();
 
     QTableView& grid_;
     MemoryTableModel& model_;
@@ -96,6 +107,9 @@ private:
     std::vector<int> groupColumns_;
     std::vector<SortKey> sortKeys_;
     std::map<int, ColumnValues> values_;
+    LayoutWorker* worker_ = nullptr;
+    // The filter text's rows were given up before they showed.
+    bool textHeld_ = false;
     bool lastCancelled_ = false;
     bool busy_ = false;
     // The page deletes the model before the grid, whose teardown still sends its events here.

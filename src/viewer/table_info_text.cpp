@@ -51,7 +51,15 @@ std::string codePageCaption(const TableCodePage& codePage, int hostAnsiCodePage)
 }
 
 std::string loadTimeText(std::int64_t elapsedMilliseconds) {
-    return std::to_string(std::max<std::int64_t>(elapsedMilliseconds, 0) % 1000) + " msec";
+    const auto milliseconds = static_cast<qulonglong>(std::max<std::int64_t>(elapsedMilliseconds, 0));
+    return (messages::groupedNumber(milliseconds) + QStringLiteral(" msec")).toStdString();
+}
+
+std::string dbaseFieldLengthText(char typeLetter, int storedLength, int decimals) {
+    const bool decimalNumber = typeLetter == 'N' || typeLetter == 'F';
+    std::string text = std::to_string(std::max(storedLength, 0));
+    if (decimalNumber && decimals > 0) text += "." + std::to_string(decimals);
+    return text;
 }
 
 int detailPageWidth(int windowWidth, int currentDetailWidth) {

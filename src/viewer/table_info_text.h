@@ -20,9 +20,13 @@ std::string paradoxLevelCaption(int tableLevel);
 // mark a password with 0xFF00FF00 in the first word and a non-zero second word.
 bool paradoxTableProtected(int tableLevel, std::uint32_t protectionWord1, std::uint32_t protectionWord2);
 
-// "Load Time": the milliseconds part of the elapsed time followed by " msec"
-// (1250 ms gives "250 msec"; whole seconds are not shown).
+// "Load Time": the whole elapsed time in milliseconds, grouped, followed by " msec"
+// (1250 ms gives "1,250 msec").
 std::string loadTimeText(std::int64_t elapsedMilliseconds);
+
+// "Length" of a dBase field in the field list: the bytes it takes in the record, with its
+// decimals for a number that has some ("10.2" for N 10.2, "8" for a date, "1" for a logical).
+std::string dbaseFieldLengthText(char typeLetter, int storedLength, int decimals);
 
 // "Code Page" of a table: the number its header names, or "none" with what detection made
 // of its text ("none (detected: CP-866, likely)"); hostAnsiCodePage is the page then used.

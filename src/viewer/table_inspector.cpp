@@ -6,6 +6,7 @@
 
 #include "common/host_codepage.h"
 #include "dbase/dbf_table.h"
+#include "dbase/dbf_table_file.h"
 #include "encoding/code_page_text.h"
 #include "loading/paradox_opening.h"
 #include "paradox/paradox_code_page.h"
@@ -24,13 +25,13 @@ std::string fileSystemPath(const QString& path) { return QFile::encodeName(path)
 
 }  // namespace
 
-void TableInspector::addField(const QString& name, const QString& typeCaption, long long size) {
-    auto* item = new QTreeWidgetItem(&w_.fields, QStringList{name, typeCaption, QString::number(size)});
+void TableInspector::addField(const QString& name, const QString& typeCaption, const QString& length) {
+    auto* item = new QTreeWidgetItem(&w_.fields, QStringList{name, typeCaption, length});
     item->setTextAlignment(1, Qt::AlignCenter);
     item->setTextAlignment(2, Qt::AlignCenter);
 }
 
-void TableInspector::inspectParadox(const QString& tablePath) {
+TableInspector::Inspection TableInspector::inspectParadox(const QString& tablePath) {
     QElapsedTimer timer;
     timer.start();
     PropertyGrid& grid = w_.paradoxGrid;
@@ -44,7 +45,8 @@ void TableInspector::inspectParadox(const QString& tablePath) {
     const CodePageText namesCodePage(headerCodePage != 0 ? headerCodePage : localeAnsiCodePage());
     for (std::int32_t i = 0; i < defs.count(); ++i) {
         const ParadoxFieldDef& def = defs.items(i);
-        addField(fromCodePage(def.name(), namesCodePage), QString::fromStdString(fieldTypeCaption(def.dataType())), def.size());
+        addField(fromCodePage(def.name(), namesCodePage), QString::fromStdString(fieldTypeCaption(def.dataType())),
+                 QString::number(def.size()));
     }
     const std::int32_t pageCount = table.pageCount();
     if (pageCount > 0) table.setPageIndex(0);
@@ -61,14 +63,16 @@ void TableInspector::inspectParadox(const QString& tablePath) {
     grid.setInteger(QStringLiteral("Field Count"), defs.count());
 
     const int level = table.tableLevel();
-    grid.setText(QStringLiteral("Table Level"), QString::fromStdString(paradoxLevelCaption(level)));
+    const QString levelCaption = QString::fromStdString(paradoxLevelCaption(level));
+    grid.setText(QStringLiteral("Table Level"), levelCaption);
     grid.setBoolean(QStringLiteral("Table Protected"),
                     paradoxTableProtected(level, table.protectionWord1(), table.protectionWord2()));
     grid.setText(QStringLiteral("Load Time"), loadTime(timer));
     grid.setInteger(QStringLiteral("Total Record Count"), static_cast<long long>(recordsOnFirstPage) * pageCount);
+    return {levelCaption, false};
 }
 
-bool TableInspector::inspectDbase(const QString& directory, const QString& tableName) {
+TableInspector::Inspection TableInspector::inspectDbase(const QString& directory, const QString& tableName) {
     QElapsedTimer timer;
     timer.start();
     PropertyGrid& grid = w_.dbaseGrid;
@@ -84,8 +88,15 @@ bool TableInspector::inspectDbase(const QString& directory, const QString& table
         new QTreeWidgetItem(&w_.indexes, QStringList{fromCodePage(index.indexFile, codePage), fromCodePage(index.sortField, codePage),
                                                      QString::fromStdString(indexOptionsText(index.options))});
     }
-    for (const FieldDef& def : table.fieldDefs()) {
-        addField(fromCodePage(def.name, codePage), QString::fromStdString(fieldTypeCaption(def.dataType)), def.size);
+    // The field list tells what the header declares: bytes and decimals, not the size the
+    // memory table gives a field.
+    const DbfFieldDefs& declared = table.dbfFile()->fieldDefs();
+    for (int field = 0; field < table.fieldCount(); ++field) {
+        const FieldDef& def = table.fieldDefs()[static_cast<std::size_t>(field)];
+        const DbfFieldDef& header = declared[field];
+        addField(fromCodePage(def.name, codePage), QString::fromStdString(fieldTypeCaption(def.dataType)),
+                 QString::fromStdString(dbaseFieldLengthText(header.nativeFieldType, header.storedLength,
+                                                             header.precision)));
     }
 
     grid.setText(QStringLiteral("Dbf FileName"), fromFileSystem(table.filePathFull() + table.tableName()));
@@ -96,9 +107,15 @@ bool TableInspector::inspectDbase(const QString& directory, const QString& table
     grid.setInteger(QStringLiteral("Page Size"), table.pageLength());
     grid.setInteger(QStringLiteral("Total Record Count"), table.recordCount());
     grid.setInteger(QStringLiteral("Field Count"), table.fieldCount());
-    grid.setText(QStringLiteral("Table Level"), QLatin1String(tableVersionName(table.version())));
+    const QString levelCaption = QLatin1String(tableVersionName(table.version()));
+    grid.setText(QStringLiteral("Table Level"), levelCaption);
     grid.setText(QStringLiteral("Load Time"), loadTime(timer));
-    return !table.indexes().empty();
+    return {levelCaption, !table.indexes().empty()};
+}
+
+void TableInspector::showLoadTime(TableKind kind, qint64 milliseconds) {
+    PropertyGrid& grid = kind == TableKind::Paradox ? w_.paradoxGrid : w_.dbaseGrid;
+    grid.setText(QStringLiteral("Load Time"), QString::fromStdString(loadTimeText(milliseconds)));
 }
 
 }  // namespace korvane::viewer

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include "loading/load_request.h"
+
 class QTreeWidget;
 
 namespace korvane::viewer {
@@ -20,14 +22,21 @@ public:
         QTreeWidget& indexes;
     };
 
+    // What the status bar tells of an inspected table besides its path.
+    struct Inspection {
+        QString level;  // "dBase IV", "Paradox 7.0"
+        bool hasIndexes = false;
+    };
+
     explicit TableInspector(const Widgets& widgets) : w_(widgets) {}
 
-    void inspectParadox(const QString& tablePath);
-    // Returns whether the table lists at least one index.
-    bool inspectDbase(const QString& directory, const QString& tableName);
+    Inspection inspectParadox(const QString& tablePath);
+    Inspection inspectDbase(const QString& directory, const QString& tableName);
+    // "Load Time" once the grid has loaded the table: the whole load's time.
+    void showLoadTime(TableKind kind, qint64 milliseconds);
 
 private:
-    void addField(const QString& name, const QString& typeCaption, long long size);
+    void addField(const QString& name, const QString& typeCaption, const QString& length);
 
     Widgets w_;
 };

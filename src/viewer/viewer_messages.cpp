@@ -1,5 +1,7 @@
 #include "viewer/viewer_messages.h"
 
+#include <QLocale>
+
 namespace korvane::viewer::messages {
 
 QString unsupportedTableText(const QString& tablePath) {
@@ -48,7 +50,28 @@ QString recordNotShownText(std::size_t record) {
     return QStringLiteral("Record %L1 is not among the rows shown").arg(record);
 }
 
-QString tableCountText(qsizetype count) { return QString::number(count) + QStringLiteral(" tables"); }
+QString tableCountText(qsizetype count) {
+    return QString::number(count) + (count == 1 ? QStringLiteral(" table") : QStringLiteral(" tables"));
+}
+
+QString groupedNumber(qulonglong value) {
+    QLocale locale;
+    locale.setNumberOptions(locale.numberOptions() & ~QLocale::OmitGroupSeparator);
+    return locale.toString(value);
+}
+
+QString rowStatusText(qulonglong row, qulonglong shown, qulonglong total, bool filtered) {
+    if (!filtered) {
+        return row > 0 ? QStringLiteral("Row %1 of %2").arg(groupedNumber(row), groupedNumber(total))
+                       : QStringLiteral("%1 records").arg(groupedNumber(total));
+    }
+    const QString count = QStringLiteral("%1 of %2 shown").arg(groupedNumber(shown), groupedNumber(total));
+    return row > 0 ? QStringLiteral("Row %1 \u00B7 %2").arg(groupedNumber(row), count) : count;
+}
+
+QString tableKindText(const QString& level) { return level.isEmpty() ? QString() : level + QStringLiteral(" table"); }
+
+QString codePageStatusText(int codePage) { return QStringLiteral("Code page %1").arg(codePage); }
 
 QString loggedClassName(const QString& className) {
     for (const LoggedClassName& entry : loggedClassNames) {

@@ -48,8 +48,23 @@ QString recordNotShownText(std::size_t record);
 
 // "<path>\n\nUnsupported database file."
 QString unsupportedTableText(const QString& tablePath);
-// The table-count status item: "3 tables" (also "1 tables").
+// The table-count status item: "3 tables", "1 table".
 QString tableCountText(qsizetype count);
+
+// ---- status bar: the grid's rows and the table shown
+
+// A count with the locale's group separator, also in the C locale: "1,000,000".
+QString groupedNumber(qulonglong value);
+// The grid's rows: "Row 4,512 of 1,000,000"; under a filter "Row 12 · 412 of 1,000,000 shown";
+// with no current row "1,000,000 records" or "412 of 1,000,000 shown". row counts from 1, 0
+// for none.
+QString rowStatusText(qulonglong row, qulonglong shown, qulonglong total, bool filtered);
+inline constexpr const char* filteringRows = "Filtering...";
+// The table's kind after its level: "dBase IV table", "Paradox 7.0 table".
+QString tableKindText(const QString& level);
+// The code page its text is read in: "Code page 1252", or the codec chosen or detected for
+// it, "Cyrillic (Windows-1251)".
+QString codePageStatusText(int codePage);
 
 // ---- information panel: "Code Page" of a table whose header names none
 

@@ -17,6 +17,7 @@
 #include "viewer/data_page.h"
 #include "viewer/encoding_dialog.h"
 #include "viewer/main_window.h"
+#include "viewer/window_status.h"
 #include "viewer/viewer_messages.h"
 
 namespace korvane::viewer {
@@ -121,6 +122,7 @@ void MainWindow::codecChosen(bool sourceSide, const QString& caption, CodecKind 
         destinationKind_ = kind;
     }
     codecSide(sourceSide).choose(caption, kind);
+    if (sourceSide && !currentTablePath_.isEmpty()) status_->showCodePage(selectedCodePageText());
     refreshTable();
 }
 

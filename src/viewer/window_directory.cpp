@@ -14,6 +14,7 @@
 #include "viewer/main_window.h"
 #include "viewer/table_directory.h"
 #include "viewer/viewer_messages.h"
+#include "viewer/window_status.h"
 
 namespace korvane::viewer {
 
@@ -53,7 +54,7 @@ void MainWindow::listDirectory() {
     if (!tables.isEmpty()) {
         putDirectoryOnTopOfHistory(directory);
         saveDirectoryHistory();
-        tableCountLabel_->setText(messages::tableCountText(tables.size()));
+        status_->setTableCount(tables.size());
     }
 }
 
@@ -136,7 +137,7 @@ void MainWindow::openFileLocation(const QString& directory, const QString& exten
         openDirectoryAction_->setEnabled(true);
         tableList_->setColumnHidden(kSizeColumn, true);
         openAccessDatabase();
-        tableCountLabel_->setText(messages::tableCountText(tableList_->topLevelItemCount()));
+        status_->setTableCount(tableList_->topLevelItemCount());
     }
 }
 

@@ -23,9 +23,9 @@
 #include "viewer/main_window.h"
 #include "viewer/list_styles.h"
 #include "viewer/maker_links.h"
-#include "viewer/path_label.h"
 #include "viewer/property_grid.h"
 #include "viewer/table_info_text.h"
+#include "viewer/window_status.h"
 
 namespace korvane::viewer {
 
@@ -49,14 +49,6 @@ QTreeWidget* treeList(QWidget* parent, const char* objectName, const QStringList
     list->setAlternatingRowColors(true);
     list->setStyleSheet(treeListStyleText());
     return list;
-}
-
-QLabel* loweredStatusItem(QLabel* item, const char* objectName) {
-    item->setObjectName(QLatin1String(objectName));
-    item->setFrameShape(QFrame::Panel);
-    item->setFrameShadow(QFrame::Sunken);
-    item->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    return item;
 }
 
 QWidget* namedPage(QWidget* parent, const char* objectName) {
@@ -187,16 +179,7 @@ void MainWindow::createStatusBar() {
     connect(updatesLink_, &QLabel::linkActivated, this, [this] { showWebPage(); });
 
     dataPage_->addLoadProgressTo(*status);
-
-    tableCountLabel_ = loweredStatusItem(new QLabel(status), "lbl_tableCount");
-    tableCountLabel_->setFixedWidth(100);
-    status->addWidget(tableCountLabel_);
-
-    // A long path keeps its file name in sight.
-    tableNameLabel_ = loweredStatusItem(new PathLabel(status), "lbl_tableName");
-    tableNameLabel_->setMinimumWidth(1);
-    tableNameLabel_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    status->addWidget(tableNameLabel_, 1);
+    status_ = new WindowStatus(*status);
 
     // The link sits at the right end, after the items; without the project's address, nowhere.
     status->addPermanentWidget(updatesLink_);

@@ -22,6 +22,7 @@
 #include "viewer/table_info_text.h"
 #include "viewer/table_inspector.h"
 #include "viewer/viewer_messages.h"
+#include "viewer/window_status.h"
 
 namespace korvane::viewer {
 
@@ -73,7 +74,7 @@ void MainWindow::inspectSelectedTable() {
     if (selected.isEmpty()) return;
     currentTablePath_ = directoryWithDelimiter() + selected.first()->text(kFileNameColumn);
     dataPage_->setCurrentTablePath(currentTablePath_);
-    tableNameLabel_->setText(currentTablePath_);
+    status_->showTablePath(currentTablePath_);
 
     fieldList_->clear();
     indexList_->clear();
@@ -81,18 +82,20 @@ void MainWindow::inspectSelectedTable() {
     tableCodePage_ = {};
 
     const QString extension = lowerCaseExtension(currentTablePath_);
+    TableInspector::Inspection inspection;
     try {
         if (extension == QLatin1String(".db")) {
             detailPages_->setCurrentWidget(paradoxDetails_);
-            inspector_->inspectParadox(currentTablePath_);
+            inspection = inspector_->inspectParadox(currentTablePath_);
             findSelectedCodePage(TableKind::Paradox);
         } else if (extension == QLatin1String(".dbf")) {
             detailPages_->setCurrentWidget(dbaseDetails_);
-            const bool hasIndexes =
+            inspection =
                 inspector_->inspectDbase(directoryBox_->currentText(), selected.first()->text(kFileNameColumn));
-            showFieldIndexTabs(hasIndexes);
+            showFieldIndexTabs(inspection.hasIndexes);
             findSelectedCodePage(TableKind::Dbase);
         } else {
+            status_->showTable(currentTablePath_, QString(), QString());
             return;
         }
     } catch (...) {
@@ -103,6 +106,7 @@ void MainWindow::inspectSelectedTable() {
     }
     paradoxProperties_->expandAll();
     dbaseProperties_->expandAll();
+    status_->showTable(currentTablePath_, messages::tableKindText(inspection.level), selectedCodePageText());
     // A table opened or chosen while the grid shows goes straight into it.
     if (pages_->currentWidget() == dataPage_) dataPage_->showSelectedTable();
 }
@@ -123,6 +127,13 @@ void MainWindow::findSelectedCodePage(TableKind kind) {
                       QString::fromStdString(codePageCaption(tableCodePage_, localeAnsiCodePage())));
     }
     showTableSource();
+}
+
+QString MainWindow::selectedCodePageText() const {
+    const CodecKind source = selectedTableRequest().conversion.sourceKind;
+    if (const CodecAlias* alias = findCodecAliasByKind(source)) return QString::fromStdString(codecCaption(*alias));
+    const int own = tableCodePage_.stated != 0 ? tableCodePage_.stated : localeAnsiCodePage();
+    return messages::codePageStatusText(own);
 }
 
 CodecKind MainWindow::tableSourceKind() const {
@@ -159,7 +170,7 @@ void MainWindow::removeTableEntry(const QString& fileName) {
     }
     tableList_->clearSelection();
     const int count = tableList_->topLevelItemCount();
-    if (removedAt >= 0) tableCountLabel_->setText(messages::tableCountText(count));
+    if (removedAt >= 0) status_->setTableCount(count);
     if (removedAt >= 0 && count > 0) {
         const QModelIndex next = tableList_->model()->index(std::min(removedAt, count - 1), kFileNameColumn);
         tableList_->selectionModel()->setCurrentIndex(next, QItemSelectionModel::NoUpdate);
@@ -176,6 +187,7 @@ void MainWindow::clearInspection() {
     indexList_->clear();
     showFieldIndexTabs(false);
     detailPages_->setCurrentWidget(accessDetails_);
+    status_->clearTable();
 }
 
 void MainWindow::showFieldIndexTabs(bool visible) {

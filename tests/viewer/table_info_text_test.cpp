@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QLocale>
+
 #include "viewer/table_info_text.h"
 #include "viewer/viewer_messages.h"
 
@@ -44,11 +46,34 @@ TEST(ParadoxLevel, CaptionsAndProtection) {
     }
 }
 
-TEST(LoadTime, ShowsOnlyTheMillisecondsPart) {
+// Whole seconds count: a load of 15 s does not read as 35 msec.
+TEST(LoadTime, ShowsTheWholeTimeInMilliseconds) {
+    const QLocale before;
+    QLocale::setDefault(QLocale::c());
     EXPECT_EQ(loadTimeText(0), "0 msec");
     EXPECT_EQ(loadTimeText(7), "7 msec");
-    EXPECT_EQ(loadTimeText(1250), "250 msec");
-    EXPECT_EQ(loadTimeText(3000), "0 msec");
+    EXPECT_EQ(loadTimeText(1250), "1,250 msec");
+    EXPECT_EQ(loadTimeText(15035), "15,035 msec");
+    EXPECT_EQ(loadTimeText(-3), "0 msec");
+    QLocale::setDefault(before);
+}
+
+// The field list gives what the header declares, decimals of numbers included.
+TEST(FieldLength, IsTheFieldsBytesWithTheNumbersDecimals) {
+    struct Case {
+        char type;
+        int length;
+        int decimals;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {'N', 10, 2, "10.2"}, {'F', 20, 4, "20.4"}, {'N', 8, 0, "8"}, {'D', 8, 0, "8"},
+        {'L', 1, 0, "1"},     {'M', 10, 0, "10"},   {'M', 4, 0, "4"}, {'C', 30, 0, "30"},
+        {'B', 8, 2, "8"},  // a binary double's decimals are a display hint, not part of its length
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(dbaseFieldLengthText(c.type, c.length, c.decimals), c.expected) << c.type << " " << c.length;
+    }
 }
 
 TEST(DetailPageWidth, FollowsTheWindowWidthUpTo450) {
@@ -62,7 +87,8 @@ TEST(DetailPageWidth, FollowsTheWindowWidthUpTo450) {
 TEST(ViewerMessages, UnsupportedTableAndCount) {
     EXPECT_EQ(messages::unsupportedTableText(QStringLiteral("/t/x.db")),
               QStringLiteral("/t/x.db\n\nUnsupported database file."));
-    EXPECT_EQ(messages::tableCountText(1), QStringLiteral("1 tables"));
+    EXPECT_EQ(messages::tableCountText(0), QStringLiteral("0 tables"));
+    EXPECT_EQ(messages::tableCountText(1), QStringLiteral("1 table"));
     EXPECT_EQ(messages::tableCountText(3), QStringLiteral("3 tables"));
 }
 

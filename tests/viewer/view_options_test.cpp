@@ -21,6 +21,7 @@
 #include "viewer/grid_report.h"
 #include "viewer/grid_view_options.h"
 #include "viewer/memory_table_model.h"
+#include "viewer/row_arrangement.h"
 #include "viewer/table_view_export.h"
 #include "viewer/report_preview.h"
 
@@ -262,7 +263,7 @@ TEST_F(ViewOptionsTest, FilterKeepsMatchingRecordsAndExportsFollowThem) {
     QTableView& view = grid(*window);
     const int width = view.columnWidth(1);
     action(*window, "actFilter").trigger();
-    window->findChild<QLineEdit*>(QStringLiteral("filterEdit"))->setText(QStringLiteral("TA"));
+    filterBy(*window, QStringLiteral("TA"));
 
     QAbstractItemModel& rows = *view.model();
     ASSERT_EQ(rows.rowCount(), 2);
@@ -280,6 +281,9 @@ TEST_F(ViewOptionsTest, FilterKeepsMatchingRecordsAndExportsFollowThem) {
     window->selectTable(QStringLiteral("more.dbf"));
     window->dataPage().openTable();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !window->dataPage().loading(); }, 60000));
+    QCoreApplication::processEvents();
+    const RowArrangement& arrangement = window->dataPage().findChild<GridViewOptions*>()->arrangement();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !arrangement.filtering(); }, 60000));
     QCoreApplication::processEvents();
     ASSERT_EQ(view.model()->rowCount(), 2);
     EXPECT_EQ(view.model()->index(1, 1).data().toString(), QStringLiteral("Zeta"));
@@ -324,7 +328,7 @@ TEST_F(ViewOptionsTest, ColumnFilterDropDownOffersValuesAndACustomText) {
     ASSERT_NE(options, nullptr);
     options->setColumnFilter(1, QStringLiteral("ta"), false);  // a custom text: Beta, Delta, Beta
     EXPECT_EQ(rows.rowCount(), 3);
-    window->findChild<QLineEdit*>(QStringLiteral("filterEdit"))->setText(QStringLiteral("del"));
+    filterBy(*window, QStringLiteral("del"));
     ASSERT_EQ(rows.rowCount(), 1);
     EXPECT_EQ(rows.index(0, 1).data().toString(), QStringLiteral("Delta"));
 

@@ -15,7 +15,9 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include "viewer/grid_view_options.h"
 #include "viewer/property_grid.h"
+#include "viewer/row_arrangement.h"
 
 namespace korvane::test {
 
@@ -240,6 +242,15 @@ QString WindowTest::currentDetailPage(MainWindow& window) {
 
 QString WindowTest::currentPage(MainWindow& window) {
     return window.findChild<QTabWidget*>(QStringLiteral("cxPC"))->currentWidget()->objectName();
+}
+
+void WindowTest::filterBy(MainWindow& window, const QString& text) {
+    auto* line = window.findChild<QLineEdit*>(QStringLiteral("filterEdit"));
+    line->setText(text);
+    QTest::keyClick(line, Qt::Key_Return);
+    const RowArrangement& rows = window.dataPage().findChild<GridViewOptions*>()->arrangement();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !rows.filtering(); }, 60000));
+    QCoreApplication::processEvents();
 }
 
 void WindowTest::enterDirectory(MainWindow& window, const QString& directory) {

@@ -90,6 +90,9 @@ protected:
     static QString currentPage(MainWindow& window);
     // Lists directory as a user would: types it into the box and presses Enter.
     static void enterDirectory(MainWindow& window, const QString& directory);
+    // Puts text into the grid's filter line (the filter must be on), confirms it with Enter and
+    // waits until the grid shows the rows it keeps.
+    static void filterBy(MainWindow& window, const QString& text);
 
 private:
     QTemporaryDir home_;
