@@ -190,8 +190,8 @@ void GridViewOptions::showColumnFilterMenu(int column) {
     const ColumnValues& values = arrangement_->valuesOf(column);
     const ColumnFilter* current = arrangement_->filterOf(column);
     delete columnFilterPopup_.data();
-    auto* popup = new ColumnFilterPopup(caption, values, current ? *current : ColumnFilter{column, {}, {}, {}},
-                                        grid_.window());
+    auto* popup = new ColumnFilterPopup(caption, values, current ? *current : ColumnFilter{column, {}, {}, {}, {}},
+                                        columnKindOf(table_, column), grid_.window());
     columnFilterPopup_ = popup;
     connect(popup, &ColumnFilterPopup::chosen, arrangement_, &RowArrangement::setFilter);
     connect(popup, &ColumnFilterPopup::clearAllRequested, this, [this] {

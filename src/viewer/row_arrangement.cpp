@@ -21,39 +21,13 @@ namespace korvane::viewer {
 namespace {
 
 // The values a column's filter lists; a column of more distinct texts lists its first ones.
-constexpr std::size_t kListedValues = 1000;
-constexpr std::size_t kValueChunk = 65536;
+constexpr std::size_t kListedValues = 5000;
 // A group row's box: each level is indented this far, and a click this far past the
 // indent still hits the box.
 constexpr int kGroupIndent = 16;
 constexpr int kBoxReach = 4;
 // Group rows beyond this many are not spanned: each span costs the view a search.
 constexpr std::size_t kSpannedGroupRows = 5000;
-
-ColumnValues readColumnValues(const MemoryTable& table, int column, BuildProgress& progress) {
-    ColumnValues result;
-    QHash<QString, std::size_t> positions;
-    const std::size_t records = table.active() ? table.recordCount() : 0;
-    progress.total = static_cast<std::int64_t>(std::max<std::size_t>(records, 1));
-    std::vector<std::uint32_t> chunk;
-    for (std::size_t first = 0; first < records && !progress.cancelled; first += kValueChunk) {
-        chunk.resize(std::min(kValueChunk, records - first));
-        std::iota(chunk.begin(), chunk.end(), static_cast<std::uint32_t>(first));
-        forEachColumnText(table, column, chunk, [&](std::size_t, const QString& text) {
-            const auto position = positions.constFind(text);
-            if (position != positions.constEnd()) {
-                ++result.values[*position].count;
-            } else if (result.values.size() < kListedValues) {
-                positions.insert(text, result.values.size());
-                result.values.push_back({text, 1});
-            } else {
-                result.more = true;
-            }
-        });
-        progress.done += static_cast<std::int64_t>(chunk.size());
-    }
-    return result;
-}
 
 }  // namespace
 
@@ -132,6 +106,7 @@ void RowArrangement::forgetTable() {
 void RowArrangement::setText(const QString& text) {
     if (text == text_ && !textHeld_) return;
     text_ = text;
+    values_.clear();
     textHeld_ = false;
     applyInBackground();
 }
@@ -146,6 +121,7 @@ bool RowArrangement::filtering() const { return worker_->running(); }
 
 void RowArrangement::setFilter(const ColumnFilter& filter) {
     const std::map<int, ColumnFilter> before = filters_;
+    values_.clear();
     if (filter.empty()) {
         filters_.erase(filter.column);
     } else {
@@ -162,6 +138,7 @@ const ColumnFilter* RowArrangement::filterOf(int column) const {
 
 void RowArrangement::clearFilters() {
     if (filters_.empty() && text_.isEmpty()) return;
+    values_.clear();
     filters_.clear();
     text_.clear();
     apply();
@@ -201,10 +178,24 @@ const ColumnValues& RowArrangement::valuesOf(int column) {
     if (found != values_.end()) return found->second;
     ColumnValues read;
     BuildProgress progress;
+    // The counts are of the records the other filters keep; the column's own filter is what
+    // the list is there to change.
+    RowRequest others = request();
+    others.groupColumns.clear();
+    others.sortKeys.clear();
+    std::erase_if(others.filters, [column](const ColumnFilter& filter) { return filter.column == column; });
     const QScopedValueRollback busy(busy_, true);
     const bool done = model_.table() != nullptr &&
-                      runInBackground(grid_.window(), QStringLiteral("Reading the column's values..."), progress,
-                                      [&] { read = readColumnValues(table_, column, progress); });
+                      runInBackground(grid_.window(), QStringLiteral("Reading the column's values..."), progress, [&] {
+                          if (!others.filtering()) {
+                              read = readColumnValues(table_, column, nullptr, kListedValues, progress);
+                              return;
+                          }
+                          const std::unique_ptr<RowLayout> kept = RowLayout::build(table_, others, progress);
+                          if (kept != nullptr) {
+                              read = readColumnValues(table_, column, &kept->records(), kListedValues, progress);
+                          }
+                      });
     if (!done) {
         static const ColumnValues none;
         return none;

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QString>
 
+#include "viewer/column_value_list.h"
 #include "viewer/row_layout.h"
 
 class QTableView;
@@ -19,18 +20,6 @@ namespace korvane::viewer {
 
 class LayoutWorker;
 class MemoryTableModel;
-
-// A distinct text of a column and how many records hold it.
-struct ValueCount {
-    QString value;
-    std::size_t count = 0;
-};
-// The distinct texts of a column, at most limit of them in the order the records first hold
-// them, with their counts; more tells whether the column holds texts beyond them.
-struct ColumnValues {
-    std::vector<ValueCount> values;
-    bool more = false;
-};
 
 // Which records the grid shows, in which order and how they are grouped: the filter text,
 // the column filters, the sort keys and the group columns. Every change lays the rows out again in the background (a
@@ -68,7 +57,8 @@ public:
     void setSortKeys(const std::vector<SortKey>& keys);
     const std::vector<SortKey>& sortKeys() const { return sortKeys_; }
 
-    // The distinct texts of column over the whole table, read once per table.
+    // The distinct texts of column, sorted, with how many records hold each among those the
+    // other filters (the filter text included) keep; read again after a filter changes.
     const ColumnValues& valuesOf(int column);
 
     // The last layout was given up by the user.

@@ -131,6 +131,11 @@ std::unique_ptr<RowLayout> RowLayout::build(const MemoryTable& table, const RowR
         std::iota(layout->order_.begin(), layout->order_.end(), std::uint32_t{0});
         for (const ColumnFilter& filter : request.filters) {
             if (filter.column <= 0 || filter.column >= table.fieldCount() || filter.empty()) continue;
+            if (filter.condition.active() &&
+                !ValueMatcher(table, filter.column, filter.condition).keepMatching(layout->order_, progress)) {
+                throw Cancelled();
+            }
+            if (filter.values.isEmpty() && filter.text.isEmpty()) continue;
             keepWhere(table, filter.column, layout->order_, progress,
                       [&](const QString& text) { return matches(text, filter); });
         }

@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include "viewer/row_sort.h"
+#include "viewer/value_condition.h"
 
 namespace korvane {
 class MemoryTable;
@@ -22,13 +23,15 @@ namespace korvane::viewer {
 enum class TextMatch { Contains, Equals, StartsWith, EndsWith, DoesNotContain };
 
 // A column's filter: the cell's text is one of the ticked values (exactly), when any is
-// ticked, and matches the text condition, when it has a text.
+// ticked, matches the text condition, when it has a text, and its value passes the value
+// condition, when it has one.
 struct ColumnFilter {
     int column = 0;
     QStringList values;
     TextMatch match = TextMatch::Contains;
     QString text;
-    bool empty() const { return values.isEmpty() && text.isEmpty(); }
+    ValueCondition condition;
+    bool empty() const { return values.isEmpty() && text.isEmpty() && !condition.active(); }
 };
 
 // What the grid's rows are: the records one of whose text columns holds text (when text is

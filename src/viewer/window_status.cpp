@@ -1,5 +1,7 @@
 #include "viewer/window_status.h"
 
+#include <algorithm>
+
 #include <QLabel>
 #include <QStatusBar>
 
@@ -20,9 +22,11 @@ QLabel* loweredItem(QLabel* item, const char* objectName) {
     return item;
 }
 
-// An item that shows only while it has something to say.
+// An item that shows only while it has something to say, as wide as its text has been: it
+// neither gives way to the path nor jumps as the row number grows and shrinks.
 void showText(QLabel& item, const QString& text, bool allowed) {
     item.setText(text);
+    item.setMinimumWidth(text.isEmpty() ? 0 : std::max(item.minimumWidth(), item.sizeHint().width()));
     item.setVisible(allowed && !text.isEmpty());
 }
 

@@ -125,7 +125,7 @@ TEST(RowLayoutTest, ColumnFiltersCombineAndTextConditionsMatch) {
         std::vector<std::uint32_t> records;
     };
     const auto filter = [](int column, QStringList values, TextMatch match, const char* text) {
-        return ColumnFilter{column, std::move(values), match, QString::fromLatin1(text)};
+        return ColumnFilter{column, std::move(values), match, QString::fromLatin1(text), {}};
     };
     const std::vector<Case> cases = {
         {"ticked values", {filter(1, {"Rome", "Bern"}, TextMatch::Contains, "")}, {}, {1, 3, 4, 7}},
@@ -159,7 +159,7 @@ TEST(RowLayoutTest, CancelledBuildGivesNothing) {
     BuildProgress progress;
     progress.cancelled = true;
     RowRequest request;
-    request.filters = {ColumnFilter{1, {}, TextMatch::Contains, QStringLiteral("o")}};
+    request.filters = {ColumnFilter{1, {}, TextMatch::Contains, QStringLiteral("o"), {}}};
     EXPECT_EQ(RowLayout::build(cityTable(), request, progress), nullptr);
 }
 
@@ -292,13 +292,13 @@ TEST_F(GridRowsTest, ColumnFiltersTickValuesMatchTextAndCombine) {
     MemoryTableModel& rows = model(*window);
     EXPECT_TRUE(rows.headerData(1, Qt::Horizontal, Qt::DecorationRole).isValid());  // the drop-down mark
 
-    // CITY: Oslo and Rome ticked.
+    // CITY: Oslo and Rome ticked (the list is sorted).
     QWidget& cityFilter = openFilter(*window, 1);
     auto* values = cityFilter.findChild<QListWidget*>(QStringLiteral("filterValues"));
     ASSERT_EQ(values->count(), 3);
-    EXPECT_EQ(values->item(0)->text(), QStringLiteral("Oslo    (3)"));
-    values->item(0)->setCheckState(Qt::Checked);
+    EXPECT_EQ(values->item(1)->text(), QStringLiteral("Oslo    (3)"));
     values->item(1)->setCheckState(Qt::Checked);
+    values->item(2)->setCheckState(Qt::Checked);
     cityFilter.findChild<QPushButton*>(QStringLiteral("filterOk"))->click();
     EXPECT_EQ(rows.rowCount(), 5);
     EXPECT_EQ(footer(*window), QStringLiteral("5 / 6"));
@@ -318,10 +318,13 @@ TEST_F(GridRowsTest, ColumnFiltersTickValuesMatchTextAndCombine) {
     EXPECT_EQ(rows.headerData(2, Qt::Vertical, Qt::DisplayRole).toInt(), 5);
     EXPECT_EQ(footer(*window), QStringLiteral("3 / 6"));
 
-    // The drop-down shows the column's filter as it stands, and clears it.
+    // The drop-down shows the column's filter as it stands, its counts within KIND's filter.
     QWidget& again = openFilter(*window, 1);
-    EXPECT_EQ(again.findChild<QListWidget*>(QStringLiteral("filterValues"))->item(0)->checkState(), Qt::Checked);
-    EXPECT_EQ(again.findChild<QListWidget*>(QStringLiteral("filterValues"))->item(2)->checkState(), Qt::Unchecked);
+    auto* ticked = again.findChild<QListWidget*>(QStringLiteral("filterValues"));
+    ASSERT_EQ(ticked->count(), 2);
+    EXPECT_EQ(ticked->item(0)->text(), QStringLiteral("Oslo    (1)"));
+    EXPECT_EQ(ticked->item(1)->text(), QStringLiteral("Rome    (2)"));
+    EXPECT_EQ(ticked->item(0)->checkState(), Qt::Checked);
     again.findChild<QPushButton*>(QStringLiteral("filterClearColumn"))->click();
     EXPECT_EQ(rows.rowCount(), 3);  // KIND's "b" alone
     EXPECT_EQ(footer(*window), QStringLiteral("3 / 6"));

@@ -321,7 +321,7 @@ TEST_F(ViewOptionsTest, ColumnFilterDropDownOffersValuesAndACustomText) {
     popup->findChild<QPushButton*>(QStringLiteral("filterOk"))->click();
     ASSERT_EQ(rows.rowCount(), 2);
     EXPECT_EQ(offered, (QStringList{QStringLiteral("Alpha    (1)"), QStringLiteral("Beta    (2)"),
-                                    QStringLiteral("Gamma    (1)"), QStringLiteral("Delta    (1)")}));
+                                    QStringLiteral("Delta    (1)"), QStringLiteral("Gamma    (1)")}));
     EXPECT_EQ(rows.headerData(1, Qt::Vertical).toInt(), 5);
 
     GridViewOptions* options = window->dataPage().findChild<GridViewOptions*>();
