@@ -10,6 +10,7 @@
 #include "export/column_reader.h"
 #include "loading/memory_table.h"
 #include "viewer/column_texts.h"
+#include "viewer/text_filter.h"
 
 namespace korvane::viewer {
 
@@ -139,19 +140,9 @@ std::unique_ptr<RowLayout> RowLayout::build(const MemoryTable& table, const RowR
             keepWhere(table, filter.column, layout->order_, progress,
                       [&](const QString& text) { return matches(text, filter); });
         }
-        if (!request.text.isEmpty()) {
-            std::vector<bool> found(layout->order_.size(), false);
-            for (int column : request.textColumns) {
-                if (column <= 0 || column >= table.fieldCount()) continue;
-                visitTexts(table, column, layout->order_, progress, [&](std::size_t at, const QString& text) {
-                    if (!found[at] && text.contains(request.text, Qt::CaseInsensitive)) found[at] = true;
-                });
-            }
-            std::size_t kept = 0;
-            for (std::size_t at = 0; at < layout->order_.size(); ++at) {
-                if (found[at]) layout->order_[kept++] = layout->order_[at];
-            }
-            layout->order_.resize(kept);
+        if (!request.text.isEmpty() &&
+            !keepRecordsHolding(table, request.textColumns, request.text, layout->order_, progress)) {
+            throw Cancelled();
         }
         layout->order_.shrink_to_fit();
         for (int column : request.groupColumns) {

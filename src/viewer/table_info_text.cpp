@@ -58,7 +58,10 @@ std::string loadTimeText(std::int64_t elapsedMilliseconds) {
 std::string dbaseFieldLengthText(char typeLetter, int storedLength, int decimals) {
     const bool decimalNumber = typeLetter == 'N' || typeLetter == 'F';
     std::string text = std::to_string(std::max(storedLength, 0));
-    if (decimalNumber && decimals > 0) text += "." + std::to_string(decimals);
+    if (decimalNumber && decimals > 0) {
+        text += '.';
+        text += std::to_string(decimals);
+    }
     return text;
 }
 
