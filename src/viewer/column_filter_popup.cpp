@@ -134,7 +134,9 @@ void ColumnFilterPopup::createCondition(const ColumnFilter& current) {
         if (chosen) match_->setCurrentIndex(item);
     }
     const bool onValue = current.condition.active();
-    const QString hint = kind_ == ColumnKind::Date ? QStringLiteral("date") : QStringLiteral("text");
+    const QString hint = kind_ == ColumnKind::Date     ? QStringLiteral("date")
+                         : kind_ == ColumnKind::Number ? QStringLiteral("number")
+                                                       : QStringLiteral("text");
     text_ = lineEdit(this, "filterText", onValue ? current.condition.first : current.text, hint);
     and_ = new QLabel(QStringLiteral("and"), this);
     upper_ = lineEdit(this, "filterUpper", current.condition.second, hint);

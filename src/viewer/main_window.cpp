@@ -116,7 +116,8 @@ void MainWindow::connectDataPage() {
     connect(dataPage_, &DataPage::loadStarted, status_, [this] { status_->setLoading(true); });
     connect(dataPage_, &DataPage::loadFinished, status_, [this] { status_->setLoading(false); });
     connect(dataPage_, &DataPage::tableNameChanged, status_, &WindowStatus::showTablePath);
-    connect(&dataPage_->rowStatus(), &RowStatus::changed, status_, &WindowStatus::showRows);
+    connect(&dataPage_->rowStatus(), &RowStatus::changed, status_,
+            [this](const QString& rows) { status_->showRows(rows, dataPage_->loadedTablePath()); });
     connect(dataPage_, &DataPage::loadTimed, this, [this](const QString& tablePath, qint64 milliseconds) {
         const TableRequest selected = selectedTableRequest();
         if (selected.path == tablePath && selected.kind) inspector_->showLoadTime(*selected.kind, milliseconds);

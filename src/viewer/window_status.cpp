@@ -61,21 +61,36 @@ void WindowStatus::showTable(const QString& path, const QString& kind, const QSt
     tablePath_->setText(path);
     showText(*tableKind_, kind, true);
     showText(*codePage_, codePage, true);
+    showRowsItem();
 }
 
-void WindowStatus::showTablePath(const QString& path) { tablePath_->setText(path); }
+void WindowStatus::showTablePath(const QString& path) {
+    tablePath_->setText(path);
+    showRowsItem();
+}
 
 void WindowStatus::showCodePage(const QString& codePage) { showText(*codePage_, codePage, true); }
 
 void WindowStatus::clearTable() { showTable(QString(), QString(), QString()); }
 
-void WindowStatus::showRows(const QString& text) { showText(*rows_, text, !loading_); }
+void WindowStatus::showRows(const QString& text, const QString& gridTablePath) {
+    rows_->setText(text);
+    gridTablePath_ = gridTablePath;
+    showRowsItem();
+}
+
+// Rows of the grid's table beside another table's path would tell of the wrong table.
+void WindowStatus::showRowsItem() {
+    const QString text = !gridTablePath_.isEmpty() && gridTablePath_ == tablePath_->text() ? rows_->text() : QString();
+    rows_->setMinimumWidth(text.isEmpty() ? 0 : std::max(rows_->minimumWidth(), rows_->sizeHint().width()));
+    rows_->setVisible(!loading_ && !text.isEmpty());
+}
 
 void WindowStatus::setLoading(bool loading) {
     loading_ = loading;
     tableCount_->setVisible(!loading);
     tablePath_->setVisible(!loading);
-    rows_->setVisible(!loading && !rows_->text().isEmpty());
+    showRowsItem();
 }
 
 QString WindowStatus::tablePath() const { return tablePath_->text(); }

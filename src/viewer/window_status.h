@@ -25,18 +25,22 @@ public:
     void showCodePage(const QString& codePage);
     // No table is selected: a directory was listed, or the selected table went.
     void clearTable();
-    // The grid's row and record count; empty hides the item.
-    void showRows(const QString& text);
+    // The grid's row and record count, and the table the grid shows; the item shows while
+    // that table is the one named. Empty text hides it.
+    void showRows(const QString& text, const QString& gridTablePath);
     void setLoading(bool loading);
 
     QString tablePath() const;
 
 private:
+    void showRowsItem();
+
     QLabel* tableCount_ = nullptr;
     QLabel* rows_ = nullptr;
     QLabel* tablePath_ = nullptr;
     QLabel* tableKind_ = nullptr;
     QLabel* codePage_ = nullptr;
+    QString gridTablePath_;
     bool loading_ = false;
 };
 

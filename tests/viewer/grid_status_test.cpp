@@ -188,12 +188,26 @@ TEST_F(GridStatusTest, StatusBarTellsRowCountKindAndCodePage) {
     view.setCurrentIndex(view.model()->index(1, 1));
     EXPECT_EQ(statusItem(*window, "lbl_rows"), QString::fromUtf16(u"Row 2 \u00B7 4 of 6 shown"));
 
+    switchFilterOn(*window);  // off again: every record shows
+    EXPECT_EQ(statusItem(*window, "lbl_rows"), QStringLiteral("6 records"));
+
     // Another table: its own kind; a dBase III table naming no code page is read in the locale's.
     window->selectTable(QStringLiteral("old.dbf"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !window->dataPage().loading(); }, 60000));
     EXPECT_EQ(statusItem(*window, "lbl_tableName"), tablePath(QStringLiteral("old.dbf")));
     EXPECT_EQ(statusItem(*window, "lbl_tableKind"), QStringLiteral("dBase III+ table"));
     EXPECT_FALSE(statusItem(*window, "lbl_codePage").isEmpty());
+    EXPECT_EQ(statusItem(*window, "lbl_rows"), QStringLiteral("Row 1 of 1"));
+
+    // On the general page another table is chosen while the grid keeps the last one: its rows
+    // are not told beside the other's name, and come back with it.
+    auto* pages = window->findChild<QTabWidget*>(QStringLiteral("cxPC"));
+    pages->setCurrentIndex(0);
+    window->selectTable(QStringLiteral("names.dbf"));
+    EXPECT_EQ(statusItem(*window, "lbl_tableName"), tablePath(QStringLiteral("names.dbf")));
+    EXPECT_EQ(statusItem(*window, "lbl_rows"), QString());
+    window->selectTable(QStringLiteral("old.dbf"));
+    EXPECT_EQ(statusItem(*window, "lbl_rows"), QStringLiteral("Row 1 of 1"));
 
     // Another directory: no table of the last one is named any more.
     QDir(tablesDir()).mkpath(QStringLiteral("other"));
