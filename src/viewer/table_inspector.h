@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "loading/load_request.h"
+#include "loading/table_kind.h"
 
 class QTreeWidget;
 
