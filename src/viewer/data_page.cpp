@@ -19,6 +19,7 @@
 #include "loading/memory_table.h"
 #include "viewer/action_builders.h"
 #include "viewer/export_button.h"
+#include "viewer/first_rows.h"
 #include "viewer/flow_layout.h"
 #include "viewer/grid_copy.h"
 #include "viewer/grid_find.h"
@@ -55,7 +56,10 @@ CellFont cellFontOf(const QFont& font) {
 }  // namespace
 
 DataPage::DataPage(QWidget* parent)
-    : QWidget(parent), tableSource_([] { return TableRequest{}; }), memoryTable_(std::make_unique<MemoryTable>()) {
+    : QWidget(parent),
+      tableSource_([] { return TableRequest{}; }),
+      memoryTable_(std::make_unique<MemoryTable>()),
+      firstRows_(std::make_unique<FirstRows>()) {
     setObjectName(QStringLiteral("tb_data"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);

@@ -32,6 +32,7 @@ class MemoryTable;
 namespace korvane::viewer {
 
 class ExportButton;
+class FirstRows;
 class GridCopy;
 class GridFinder;
 class GridSorting;
@@ -133,6 +134,7 @@ private:
     void enableGridActions();
     void loadEnded();
     void showLoadedTable();
+    void showFirstRows(const std::string& path, const ReadOptions& options);
     void fitColumnWidths();
 
     // Cells
@@ -186,6 +188,8 @@ private:
     GridFinder* finder_ = nullptr;
     RowStatus* rowStatus_ = nullptr;
     QElapsedTimer loadClock_;
+    // What the grid shows while the table loads.
+    std::unique_ptr<FirstRows> firstRows_;
 
     QList<QAction*> sendToFormatActions_;  // one an export format
     QAction* sendToClipboardAction_ = nullptr;

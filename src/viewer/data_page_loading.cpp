@@ -19,6 +19,7 @@
 #include "loading/table_reader.h"
 #include "common/host_codepage.h"
 #include "viewer/data_page.h"
+#include "viewer/first_rows.h"
 #include "viewer/grid_view_options.h"
 #include "viewer/load_runner.h"
 #include "viewer/row_arrangement.h"
@@ -96,6 +97,7 @@ void DataPage::startLoad(const TableRequest& request) {
         exportTextPage_ = loadTextPage(options);
         const std::int32_t recordTotal = background->reader().schema().expectedRecords;
         emit loadStarted();
+        showFirstRows(fileSystemPath(request.path), options);
         loadRunner_->start(std::move(background), recordTotal);
         enableGridActions();
     } catch (...) {
@@ -137,6 +139,7 @@ void DataPage::stopLoading() {
 
 void DataPage::detachTable() {
     model_->setTable(nullptr);
+    firstRows_->clear();
     loadedTablePath_.clear();
 }
 
@@ -149,8 +152,18 @@ void DataPage::loadEnded() {
     emit loadFinished(loadedTablePath_);
 }
 
+// The first records show while the rest load; the grid is the whole table's once it is in.
+void DataPage::showFirstRows(const std::string& path, const ReadOptions& options) {
+    if (!firstRows_->read(path, options)) return;
+    model_->setTable(&firstRows_->table());
+    grid_->setColumnHidden(0, true);  // "RecId"
+    if (model_->columnCount() < kBestFitColumnLimit) fitColumnWidths();
+    viewOptions_->fitRowsInSight();
+}
+
 void DataPage::showLoadedTable() {
     model_->setTable(memoryTable_.get());
+    firstRows_->clear();
     if (model_->columnCount() == 0) return;
     grid_->setColumnHidden(0, true);  // "RecId"
     try {
@@ -177,7 +190,7 @@ void DataPage::fitColumnWidths() {
     const int padding = 2 * (grid_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid_) + 1) + 4;
     for (int column = 1; column < model_->columnCount(); ++column) {
         int width = grid_->horizontalHeader()->sectionSizeHint(column);
-        for (const int row : widthSampleRows(*memoryTable_, column, model_->rowCount())) {
+        for (const int row : widthSampleRows(*model_->table(), column, model_->rowCount())) {
             const QModelIndex cell = model_->index(row, column);
             const QString text = cell.data().toString();
             width = std::max(width, metrics.horizontalAdvance(text.section(QLatin1Char('\n'), 0, 0)) + padding);
@@ -185,7 +198,7 @@ void DataPage::fitColumnWidths() {
             if (picture.canConvert<QPixmap>()) width = std::max(width, picture.value<QPixmap>().width() + padding);
         }
         const int limit =
-            memoryTable_->fields(column).dataType() == FieldType::Memo ? kMemoColumnMaxWidth : kFittedColumnMaxWidth;
+            model_->table()->fields(column).dataType() == FieldType::Memo ? kMemoColumnMaxWidth : kFittedColumnMaxWidth;
         grid_->setColumnWidth(column, std::min(width, limit));
     }
 }

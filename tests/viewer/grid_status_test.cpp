@@ -18,6 +18,7 @@
 #include <QTreeWidget>
 
 #include "support/dbf_builder.h"
+#include "viewer/first_rows.h"
 #include "viewer/grid_view_options.h"
 #include "viewer/memory_table_model.h"
 #include "viewer/property_grid.h"
@@ -274,6 +275,27 @@ TEST_F(GridStatusTest, LoadTimeIsTheWholeLoads) {
     const qint64 measured = timed.at(0).at(1).toLongLong();
     EXPECT_LE(measured, atMost);  // taken over the load, not over some other stretch
     EXPECT_EQ(panel.valueText(QStringLiteral("Load Time")), QString::fromStdString(loadTimeText(measured)));
+}
+
+// A large table shows its first records as soon as they are read, and every record once the
+// load has ended.
+TEST_F(GridStatusTest, FirstRowsShowWhileTheRestLoad) {
+    constexpr int kRecords = 300000;
+    writeNumberedTable(tablePath(QStringLiteral("numbers.dbf")), kRecords);
+    auto window = makeWindow();
+    enterDirectory(*window, tablesDir());
+    window->selectTable(QStringLiteral("numbers.dbf"));
+    window->dataPage().openTable();
+    const QAbstractItemModel& rows = *grid(*window).model();
+    ASSERT_TRUE(window->dataPage().loading());
+    EXPECT_EQ(rows.rowCount(), static_cast<int>(FirstRows::kRecords));
+    EXPECT_EQ(rows.index(0, 2).data().toString(), QStringLiteral("N1"));
+    EXPECT_TRUE(grid(*window).isColumnHidden(0));
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->dataPage().loading(); }, 120000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(rows.rowCount(), kRecords);
+    EXPECT_EQ(rows.index(kRecords - 1, 2).data().toString(), QStringLiteral("N300000"));
 }
 
 }  // namespace
