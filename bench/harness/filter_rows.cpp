@@ -11,17 +11,12 @@
 
 #include <QString>
 
+#include "common/host_codepage.h"
 #include "loading/memory_table.h"
-#include "loading/table_load.h"
+#include "loading/table_reader.h"
 #include "viewer/row_layout.h"
 
 namespace {
-
-class Quiet : public korvane::LoadObserver {
-public:
-    bool stopRequested() const override { return false; }
-    void progress(std::int32_t) override {}
-};
 
 double secondsOf(const std::chrono::steady_clock::duration& elapsed) {
     return std::chrono::duration<double>(elapsed).count();
@@ -42,16 +37,14 @@ int main(int argc, char** argv) {
     }
     const std::string path = argv[at];
     const QString text = QString::fromUtf8(argv[at + 1]);
-    const auto kind = korvane::tableKindOf(path);
-    if (!kind) {
-        std::fprintf(stderr, "not a table: %s\n", path.c_str());
-        return 2;
-    }
     korvane::MemoryTable table;
     const auto loadStart = std::chrono::steady_clock::now();
-    korvane::LoadRequest request = korvane::prepareLoad(*kind, path, table);
-    Quiet quiet;
-    korvane::loadTable(request, quiet);
+    korvane::ReadOptions options;
+    options.hostPages = korvane::hostCodePages();
+    options.batchRecords = 0;  // the whole table in one, as the window loads it
+    const auto reader = korvane::openTable(path, options);
+    reader->prepareBatch(table);
+    reader->next(table);
     std::printf("%s: %zu records loaded in %.2f s\n", path.c_str(), table.recordCount(),
                 secondsOf(std::chrono::steady_clock::now() - loadStart));
 
