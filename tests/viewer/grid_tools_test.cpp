@@ -177,7 +177,8 @@ TEST_F(GridToolsTest, TheOrderHoldsUnderFiltersAndGroupsAndExportsFollowIt) {
     QDir(tablesDir()).mkpath(QStringLiteral("out"));
     auto window = peopleWindow();
     clickHeader(*window, kName);
-    arrangement(*window).setText(QStringLiteral("er"));  // the filter line
+    arrangement(*window).setText(QStringLiteral("er"));  // the filter line, laid out in the background
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !arrangement(*window).filtering(); }, 60000));
     QCoreApplication::processEvents();
     EXPECT_EQ(shownRecords(*window), (std::vector<int>{2, 1, 5, 4}));
 
@@ -429,7 +430,8 @@ TEST_F(GridFinderTest, CtrlGGoesToARecordShownOrSaysItIsNot) {
     EXPECT_EQ(current(*window).first, 4);
     EXPECT_EQ(grid(*window).currentIndex().row(), 3);  // QTY: -3, 0, 9, 9 (Becker), ...
 
-    arrangement(*window).setText(QStringLiteral("adler"));
+    arrangement(*window).setText(QStringLiteral("adler"));  // laid out in the background
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !arrangement(*window).filtering(); }, 60000));
     goTo(2);
     EXPECT_EQ(current(*window).first, 1);
     goTo(3);
