@@ -178,8 +178,18 @@ DbaseTableReader::DbaseTableReader(std::string path, const ReadOptions& options)
     schema.kind = TableKind::Dbase;
     schema.statedCodePage = dataset_.dbfFile() ? dataset_.dbfFile()->fileCodePage() : 0;
     schema.expectedRecords = clampedCount(slots);
-    for (const FieldDef& def : dataset_.fieldDefs())
-        schema.fields.push_back({def.name, def.dataType, def.size, def.precision, !def.required});
+    schema.version = static_cast<int>(dataset_.version());
+    const FieldDefList& defs = dataset_.fieldDefs();
+    for (std::size_t f = 0; f < defs.size(); ++f) {
+        const FieldDef& def = defs[f];
+        schema.fields.push_back({def.name, def.dataType, def.size, def.precision, !def.required, {}, 0});
+        if (const DbfTableFile* file = dataset_.dbfFile(); file && static_cast<int>(f) < file->fieldDefs().count()) {
+            const DbfFieldDef& stored = file->fieldDefs()[static_cast<int>(f)];
+            schema.fields.back().storedType = std::string(1, stored.nativeFieldType);
+            schema.fields.back().storedSize = stored.storedLength;
+            schema.fields.back().decimals = stored.precision;
+        }
+    }
     setSchema(std::move(schema), dataset_.fieldDefs(), incomingTextPage(TableKind::Dbase, options, 0));
 
     part_ = tablePart(slots, options.part, options.partCount);

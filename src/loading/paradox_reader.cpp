@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <limits>
+#include <string>
 
 #include "common/error_sink.h"
 #include "loading/field_copy.h"
@@ -15,6 +16,7 @@
 #include "loading/load_text_pages.h"
 #include "paradox/paradox_protection.h"
 #include "paradox/paradox_code_page.h"
+#include "paradox/paradox_field_defs.h"
 #include "paradox/paradox_plain_fields.h"
 #include "paradox/paradox_table.h"
 
@@ -155,6 +157,30 @@ bool givesNoLonger(const ReadOptions& options, MeasuredFields::TextForm form, co
     return length <= options.measured->longest(static_cast<std::size_t>(d));
 }
 
+// The letter Paradox itself shows for a field type ("A" alpha, "$" money, "+" autoincrement, ...).
+std::string paradoxTypeCode(FieldType type) {
+    switch (type) {
+        case FieldType::String: return "A";
+        case FieldType::Date: return "D";
+        case FieldType::Smallint: return "S";
+        case FieldType::Integer: return "I";
+        case FieldType::Currency: return "$";
+        case FieldType::Float: return "N";
+        case FieldType::Boolean: return "L";
+        case FieldType::Memo: return "M";
+        case FieldType::VarBytes: return "B";
+        case FieldType::FmtMemo: return "F";
+        case FieldType::ParadoxOle: return "O";
+        case FieldType::Graphic: return "G";
+        case FieldType::Time: return "T";
+        case FieldType::DateTime: return "@";
+        case FieldType::AutoInc: return "+";
+        case FieldType::BCD: return "#";
+        case FieldType::Bytes: return "Y";
+        default: return "?";
+    }
+}
+
 std::int32_t clampedCount(std::int64_t count) {
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(count, 0, std::numeric_limits<std::int32_t>::max()));
 }
@@ -212,10 +238,15 @@ ParadoxTableReader::ParadoxTableReader(std::string path, const ReadOptions& opti
         reader_.setPageIndex(0);
         schema.expectedRecords = clampedCount(std::int64_t{reader_.recordCount()} * pages);
     }
+    schema.version = level;
     FieldDefList fieldDefs;
     reader_.fieldDefs().assignTo(fieldDefs);
-    for (const FieldDef& def : fieldDefs)
-        schema.fields.push_back({def.name, def.dataType, def.size, def.precision, !def.required});
+    for (std::size_t f = 0; f < fieldDefs.size(); ++f) {
+        const FieldDef& def = fieldDefs[f];
+        const ParadoxFieldDef& stored = reader_.fieldDefs().items(static_cast<std::int32_t>(f));
+        schema.fields.push_back({def.name, def.dataType, def.size, def.precision, !def.required,
+                                 paradoxTypeCode(stored.dataType()), stored.dataSize()});
+    }
     setSchema(std::move(schema), fieldDefs,
               incomingTextPage(TableKind::Paradox, options, paradoxHeaderCodePage(reader_)));
 

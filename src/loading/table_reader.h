@@ -22,6 +22,10 @@ struct FieldSchema {
     int size = 0;      // characters for text, bytes for blobs and bytes fields, 0 otherwise
     int decimals = 0;  // of dBase numbers
     bool nullable = true;
+    // The type as the file names it: a dBase type letter ("C", "N", "M", ...) or a Paradox
+    // type code ("A", "N", "$", "+", "@", ...), and the bytes the field takes in a record.
+    std::string storedType;
+    int storedSize = 0;
 };
 
 // What a table is, before any record is read.
@@ -35,6 +39,8 @@ struct TableSchema {
     std::int32_t expectedRecords = 0;
     // Whether that is a guess (Paradox) rather than the slots the file holds (dBase).
     bool expectedRecordsEstimated = false;
+    // Paradox: the table level (1 Paradox 3.0 ... 5 Paradox 7.0); dBase: the TableVersion's number.
+    int version = 0;
 };
 
 // A table read in batches: every batch is a memory table (see MemoryTable) with the table's
