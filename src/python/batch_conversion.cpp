@@ -9,6 +9,7 @@
 #include <thread>
 #include <unordered_map>
 
+#include "app/process_context.h"
 #include "batch/batch_messages.h"
 #include "batch/console_writer.h"
 #include "batch/parallel_tables.h"
@@ -93,6 +94,8 @@ std::string conversionTarget(const std::string& format, const std::string& table
 
 std::vector<TableOutcome> convertTables(const ConversionRequest& request) {
     const BatchOptions options = batchOptionsOf(request);
+    // As in the console run, what a conversion survives goes to the exception log.
+    processContext();
     const std::vector<std::string> tables = inputTables(request.inputs);
     prepareOutput(request.output);
     std::vector<TableOutcome> outcomes(tables.size());

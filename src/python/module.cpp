@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "batch/run_batch.h"
 #include "export/export_formats.h"
 #include "python/batch_conversion.h"
 #include "python/python_errors.h"
@@ -117,6 +118,7 @@ PYBIND11_MODULE(_korvane, module) {
     module.def("convert", &convertForPython, py::arg("inputs"), py::arg("output"), py::arg("format"),
                py::arg("jobs") = 0, py::arg("codepage") = py::none(), py::arg("detect") = false);
     module.def("export_target", &conversionTarget, py::arg("format"), py::arg("table"), py::arg("output"));
+    module.def("list_tables", &listInputTables, py::arg("path"));
     module.def("formats", [] {
         std::vector<std::string> names;
         for (const ExportFormatInfo& format : exportFormats()) names.emplace_back(format.name);
