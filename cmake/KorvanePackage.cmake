@@ -22,6 +22,10 @@ add_custom_command(OUTPUT ${korvane_doc_dir}/changelog.gz
 add_custom_target(korvane_debian_changelog ALL DEPENDS ${korvane_doc_dir}/changelog.gz)
 install(FILES ${korvane_doc_dir}/copyright ${korvane_doc_dir}/changelog.gz
   DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/korvane)
+if(KORVANE_PYTHON)
+  install(FILES ${korvane_doc_dir}/copyright ${korvane_doc_dir}/changelog.gz
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/python3-korvane COMPONENT python)
+endif()
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME korvane)
@@ -51,6 +55,32 @@ if(KORVANE_VIEWER)
   # The libraries the window links are found by shlibdeps; the X11 and Wayland drivers Qt
   # loads at run time are not, and without one the window cannot open.
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+endif()
+if(KORVANE_PYTHON)
+  # Two packages from one run: korvane (everything installed without a component) and
+  # python3-korvane, the Python module for Debian's Python, which needs nothing of the first.
+  set(CPACK_DEB_COMPONENT_INSTALL ON)
+  set(CPACK_COMPONENTS_ALL Unspecified python)
+  set(CPACK_DEBIAN_UNSPECIFIED_PACKAGE_NAME korvane)
+  set(CPACK_DEBIAN_UNSPECIFIED_FILE_NAME DEB-DEFAULT)
+  set(CPACK_DEBIAN_UNSPECIFIED_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
+  if(KORVANE_VIEWER)
+    set(CPACK_DEBIAN_UNSPECIFIED_PACKAGE_DEPENDS "qt6-qpa-plugins")
+  endif()
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_NAME python3-korvane)
+  set(CPACK_DEBIAN_PYTHON_FILE_NAME DEB-DEFAULT)
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_SECTION python)
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS
+    "python3 (>= ${Python_VERSION_MAJOR}.${Python_VERSION_MINOR}), python3 (<< ${Python_VERSION_MAJOR}.${korvane_python_next_minor}), python3-numpy")
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_RECOMMENDS "python3-pandas")
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_SUGGESTS "python3-dask, python3-distributed")
+  # Both packages share the summary line (CPack's DEB generator has one for all).
+  set(CPACK_DEBIAN_PYTHON_DESCRIPTION [=[
+This package holds the Python module korvane, which reads Paradox (.db)
+and dBase, FoxPro and Clipper (.dbf) tables with Korvane's own readers:
+fields, records as Python values, NumPy batches and pandas data frames,
+and the batch conversion; korvane.dask spreads whole archives over a
+Dask cluster.]=])
 endif()
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS})
 include(CPack)
