@@ -7,6 +7,7 @@
             ...
     frame = korvane.read("biolife.db")  # a pandas DataFrame
     korvane.convert(["archive/"], "out/", "csv", jobs=0)
+    korvane.check("orders.dbf")          # is the table whole?
 
 Reading is done in C++ with the GIL released while a batch of records is read, so threads
 can read tables at once.
@@ -14,6 +15,7 @@ can read tables at once.
 
 from collections import namedtuple
 import datetime as _datetime
+import json as _json
 
 import numpy as _np
 
@@ -21,7 +23,7 @@ from . import _korvane
 from ._korvane import DbaseError, Error, ParadoxError, RequestError, TableError
 
 __all__ = [
-    "open", "read", "convert", "formats", "Table", "Batch", "Column", "Field", "CodePage",
+    "open", "read", "convert", "check", "formats", "Table", "Batch", "Column", "Field", "CodePage",
     "Error", "TableError", "ParadoxError", "DbaseError", "RequestError",
 ]
 
@@ -206,13 +208,12 @@ def open(path, codepage=None, detect=False, deleted=False):  # noqa: A001 - the 
     """Opens a table (.db Paradox, .dbf dBase, by its extension in any case) and reads its
     header. codepage: the code page to read its text in instead of the one its header names
     (a name such as "CP-866" or "Windows-1251", or a number such as 866); detect: a table
-    whose header names none is read in the one its text shows. Raises korvane.TableError
-    (ParadoxError, DbaseError) for a table that cannot be read."""
-    if deleted:
-        raise NotImplementedError(_korvane.deleted_not_offered)
+    whose header names none is read in the one its text shows; deleted: the records a dBase
+    table marks deleted are read too, with a boolean field "_deleted" after the table's.
+    Raises korvane.TableError (ParadoxError, DbaseError) for a table that cannot be read."""
     if codepage is not None:
         codepage = str(codepage)
-    return Table(_korvane._Table(str(path), codepage, bool(detect)))
+    return Table(_korvane._Table(str(path), codepage, bool(detect), bool(deleted)))
 
 
 def read(path, **options):
@@ -221,18 +222,36 @@ def read(path, **options):
         return table.to_pandas()
 
 
-def convert(inputs, output, format, jobs=0, codepage=None, detect=False):  # noqa: A002
+def convert(inputs, output, format, jobs=0, recursive=False, codepage=None, detect=False, deleted=False):  # noqa: A002
     """Converts tables as the console batch does (korvane -c -i ... -o output -f format -j jobs
-    [-s codepage] [-d]): inputs, a path or a list of table files and folders (a folder's
-    *.dbf, then *.db tables); output, a folder (made when missing) or, for one table, a file;
-    jobs 0 converts one table per core. Returns one dict per table, in input order: table,
-    target (the file written) and result ("converted", "refused": not read, "not exported").
-    The reasons of failures are in the exception log, as for the console."""
-    if isinstance(inputs, (str, bytes)) or hasattr(inputs, "__fspath__"):
-        inputs = [inputs]
+    [-r] [-s codepage] [-d] [--deleted]): inputs, a path or a list of table files and folders
+    (a folder's *.dbf, then *.db tables, with recursive its subfolders too, mirrored under the
+    output); output, a folder (made when missing) or, for one table, a file; jobs 0 converts
+    one table per core. Returns one dict per table, in input order: table, target (the file
+    written), result ("converted", "with problems", "refused": not read, "not exported"),
+    reason (of a refusal or failed export), records, problems (how many errors were reported
+    on the way) and first_problem; an input that named no table comes last as a refused entry
+    whose table is None. Raises korvane.RequestError for what the console refuses before it
+    converts anything (an unknown format or code page, no table at all, one output file for
+    several tables). What a conversion survives goes to the exception log, as for the console."""
     if codepage is not None:
         codepage = str(codepage)
-    return _korvane.convert([str(p) for p in inputs], str(output), str(format), int(jobs), codepage, bool(detect))
+    return _korvane.convert(_paths(inputs), str(output), str(format), int(jobs), bool(recursive), codepage,
+                            bool(detect), bool(deleted))
+
+
+def check(path):
+    """The batch's check of one table (korvane -c --check --json) as a dict: kind, version,
+    code pages, records stated, found and deleted, its memo or blob file, protection, index
+    tags, the values that could not be read field by field, and a verdict ("whole",
+    "incomplete" or "unreadable"). Never raises for a damaged table: the verdict says so."""
+    return _json.loads(_korvane.check_json(str(path)))
+
+
+def _paths(inputs):
+    if isinstance(inputs, (str, bytes)) or hasattr(inputs, "__fspath__"):
+        inputs = [inputs]
+    return [str(p) for p in inputs]
 
 
 def formats():

@@ -8,6 +8,7 @@ a folder every host mounts alike.
 import os
 
 import korvane
+from korvane import _korvane
 
 __all__ = ["read_tables", "convert"]
 
@@ -47,37 +48,26 @@ def read_tables(paths, records_per_partition=RECORDS_PER_PARTITION, **options):
     return dd.from_delayed(parts, meta=meta, verify_meta=True)
 
 
-def _convert_group(tables, output, format, codepage, detect):
-    results = []
-    for table in tables:
-        results.extend(korvane.convert([table], output, format, jobs=1, codepage=codepage, detect=detect))
-    return results
+def _convert_one(table, target, format, codepage, detect, deleted):
+    return _korvane.convert_table(table, target, format, codepage, detect, deleted)
 
 
-def convert(paths, output, format, client=None, codepage=None, detect=False):  # noqa: A002
+def convert(paths, output, format, client=None, recursive=False, codepage=None, detect=False, deleted=False):  # noqa: A002
     """Converts every table of paths (table files and folders, as korvane.convert takes them)
     into the folder output, one task per table on the Dask cluster of client (the default
-    client when None; without one, dask's local scheduler). Tables that would write the same
-    file run in one task, one after another in their order, so the last one wins as in the
-    console batch. Returns the per-table results of korvane.convert, in input order."""
+    client when None; without one, dask's local scheduler). Each table gets the file the
+    console batch gives it (names kept apart, subfolders mirrored with recursive), so the
+    files are those of korvane -c -j. Returns the per-table results of korvane.convert, in
+    input order."""
     import dask
 
-    if isinstance(paths, (str, bytes)) or hasattr(paths, "__fspath__"):
-        paths = [paths]
     output = os.fspath(output)
     os.makedirs(output, exist_ok=True)
-    tables = []
-    for path in paths:
-        found = korvane._korvane.list_tables(os.fspath(path))
-        if not found:
-            raise korvane.RequestError(f"No table found in: {os.fspath(path)}")
-        tables.extend(found)
-    groups = {}
-    for index, table in enumerate(tables):
-        target = korvane._korvane.export_target(format, table, output)
-        groups.setdefault(target, []).append((index, table))
-    tasks = [dask.delayed(_convert_group)([t for _, t in group], output, format, codepage, detect)
-             for group in groups.values()]
+    planned = _korvane.planned_tables(korvane._paths(paths), output, str(format), bool(recursive))
+    if codepage is not None:
+        codepage = str(codepage)
+    tasks = [dask.delayed(_convert_one, pure=False)(table, target, str(format), codepage, bool(detect), bool(deleted))
+             for table, target in planned]
     if client is None:
         try:
             from distributed import default_client
@@ -85,12 +75,5 @@ def convert(paths, output, format, client=None, codepage=None, detect=False):  #
         except (ImportError, ValueError):
             client = None
     if client is not None:
-        done = client.gather(client.compute(tasks))
-    else:
-        done = dask.compute(*tasks)
-    results = [None] * len(tables)
-    for group, group_results in zip(groups.values(), done):
-        for (index, _), result in zip(group, group_results):
-            results[index] = result
-    return results
-
+        return list(client.gather(client.compute(tasks)))
+    return list(dask.compute(*tasks))

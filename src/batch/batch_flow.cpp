@@ -109,9 +109,23 @@ void makeFolderOf(const std::string& target) {
     fs::create_directories(extractFileDir(target), ec);
 }
 
+// The batch, telling how each table ended when outcomes is given.
+BatchResult runBatchOf(ConsoleWriter& console, const BatchOptions& options, std::vector<TableOutcome>* outcomes);
+
 }  // namespace
 
 BatchResult runBatch(ConsoleWriter& console, const BatchOptions& options) {
+    return runBatchOf(console, options, nullptr);
+}
+
+BatchResult runBatchWithOutcomes(ConsoleWriter& console, const BatchOptions& options,
+                                 std::vector<TableOutcome>& outcomes) {
+    return runBatchOf(console, options, &outcomes);
+}
+
+namespace {
+
+BatchResult runBatchOf(ConsoleWriter& console, const BatchOptions& options, std::vector<TableOutcome>* outcomes) {
     if (options.check) return runCheck(console, options);
     const auto started = std::chrono::steady_clock::now();
     const InputListing listing = listInputs(options.inputPaths, options.recursive);
@@ -158,10 +172,20 @@ BatchResult runBatch(ConsoleWriter& console, const BatchOptions& options) {
     BatchTotals totals;
     totals.refused = listing.missing.size();
     for (const auto& report : reports) totals.add(*report);
+    if (outcomes) {
+        for (std::size_t i = 0; i < listing.tables.size(); ++i) {
+            const TableReport& report = *reports[i];
+            outcomes->push_back({listing.tables[i].path, targets[i].file, report.result(), report.reason(),
+                                 report.records(), report.problems(), report.firstProblem()});
+        }
+        for (const std::string& missing : listing.missing) outcomes->push_back({{}, {}, TableResult::Refused, missing, 0, 0, {}});
+    }
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - started;
     console.msg(summaryLine(totals, elapsed.count()), "nocategory", true, colour::yellow);
     console.footer();
     return {totals.clean() ? BatchEnd::Clean : BatchEnd::TablesFailed, {}};
 }
+
+}  // namespace
 
 }  // namespace korvane

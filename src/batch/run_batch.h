@@ -1,10 +1,13 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "batch/batch_options.h"
 #include "batch/export_targets.h"
+#include "batch/table_report.h"
 
 namespace korvane {
 
@@ -27,6 +30,21 @@ std::vector<std::string> listInputTables(const std::string& inputPath);
 // order. Prints a closing summary, then the closing lines. Returns NoInput or UsageError,
 // having converted nothing, when there is no table or the output cannot take them all.
 BatchResult runBatch(ConsoleWriter& console, const BatchOptions& options);
+
+// How one table of a batch ended.
+struct TableOutcome {
+    std::string table;
+    std::string target;  // the file its export was written to
+    TableResult result = TableResult::Refused;
+    std::string reason;  // of a refusal or a failed export
+    std::uint64_t records = 0;
+    std::size_t problems = 0;
+    std::string firstProblem;
+};
+// runBatch that also tells how each table ended: the tables in input order, then one refused
+// entry (no table, the reason) for each input that named none.
+BatchResult runBatchWithOutcomes(ConsoleWriter& console, const BatchOptions& options,
+                                 std::vector<TableOutcome>& outcomes);
 
 // Where a table's export goes when outputPath names a folder: into it under the table's file
 // name with the format's extension, otherwise to outputPath itself.

@@ -75,7 +75,7 @@ void TableReader::setSchema(TableSchema schema, const FieldDefList& fieldDefs, i
     if (options_.includeDeleted) {
         const FieldDef deleted{ReadOptions::kDeletedFieldName, FieldType::Boolean, 0, 0, true};
         fieldDefs_.push_back(deleted);
-        schema.fields.push_back({deleted.name, deleted.dataType, 0, 0, false});
+        schema.fields.push_back({deleted.name, deleted.dataType, 0, 0, false, {}, 0});
         deletedField_ = static_cast<int>(fieldDefs_.size());  // memory field 0 is the record number
     }
     incomingTextPage_ = incomingTextPage;

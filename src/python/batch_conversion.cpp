@@ -1,19 +1,17 @@
 #include "python/batch_conversion.h"
 
-#include <algorithm>
-#include <deque>
 #include <filesystem>
-#include <mutex>
 #include <optional>
 #include <sstream>
 #include <thread>
-#include <unordered_map>
 
 #include "app/process_context.h"
 #include "batch/batch_messages.h"
 #include "batch/console_writer.h"
-#include "batch/parallel_tables.h"
-#include "batch/run_batch.h"
+#include "batch/export_targets.h"
+#include "batch/input_tables.h"
+#include "batch/table_check.h"
+#include "common/host_codepage.h"
 #include "encoding/code_page_numbers.h"
 #include "export/export_formats.h"
 #include "python/python_errors.h"
@@ -36,13 +34,17 @@ std::string formatNames() {
 
 BatchOptions batchOptionsOf(const ConversionRequest& request) {
     if (!findExportFormat(request.format))
-        throw RequestError(format(python_messages::kUnknownFormat, request.format.c_str(), formatNames().c_str()));
+        throw RequestError(format(batch_messages::kUnknownFormat, request.format.c_str(), formatNames().c_str()));
     if (request.jobs < 0 || request.jobs > kMostJobs) throw RequestError(format(python_messages::kBadJobs, request.jobs));
     BatchOptions options;
+    options.inputPaths = request.inputs;
     options.outputPath = request.output;
     options.outputFormat = request.format;
-    options.jobs = 1;
+    options.quiet = true;
+    options.jobs = request.jobs != 0 ? request.jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    options.recursive = request.recursive;
     options.detectCodePages = request.detect;
+    options.includeDeleted = request.deleted;
     if (!request.codePage.empty()) {
         const std::optional<CodecKind> kind = codecKindOfUserName(request.codePage);
         if (!kind) throw RequestError(format(batch_messages::kUnknownCodePage, request.codePage.c_str()));
@@ -53,76 +55,82 @@ BatchOptions batchOptionsOf(const ConversionRequest& request) {
 
 // As the console run: an output that does not exist is made as a folder.
 void prepareOutput(const std::string& output) {
+    if (output.empty()) throw RequestError(std::string(batch_messages::kNoOutput));
+    if (outputKindOf(output) == OutputKind::Stream) return;
     std::error_code ec;
-    if (!output.empty() && fs::exists(output, ec)) return;
-    if (!output.empty()) fs::create_directories(output, ec);
-    if (output.empty() || ec || !fs::is_directory(output, ec)) throw RequestError(std::string(batch_messages::kNoOutput));
-}
-
-std::vector<std::string> inputTables(const std::vector<std::string>& inputs) {
-    std::vector<std::string> tables;
-    for (const std::string& input : inputs) {
-        const std::vector<std::string> found = listInputTables(input);
-        if (found.empty()) throw RequestError(format(python_messages::kNoInputTable, input.c_str()));
-        tables.insert(tables.end(), found.begin(), found.end());
-    }
-    return tables;
-}
-
-std::string resultOf(const std::string& console) {
-    if (console.find(batch_messages::kUnsupportedDatabaseFile) != std::string::npos) return "refused";
-    if (console.find(batch_messages::kExportError) != std::string::npos) return "not exported";
-    return "converted";
-}
-
-// The batch's conversion of one table, its console lines caught.
-std::string convertOne(const std::string& table, const BatchOptions& options) {
-    std::ostringstream caught;
-    ConsoleDriver driver(caught, false, false);
-    ConsoleWriter console(false, driver);
-    BatchOptions one = options;
-    one.inputPath = table;
-    runBatch(console, one);
-    return std::move(caught).str();
+    if (fs::exists(output, ec)) return;
+    fs::create_directories(output, ec);
+    if (ec || !fs::is_directory(output, ec)) throw RequestError(std::string(batch_messages::kNoOutput));
 }
 
 }  // namespace
 
-std::string conversionTarget(const std::string& format, const std::string& table, const std::string& output) {
-    return exportTargetName(format, table, output);
-}
-
 std::vector<TableOutcome> convertTables(const ConversionRequest& request) {
     const BatchOptions options = batchOptionsOf(request);
+    prepareOutput(request.output);
     // As in the console run, what a conversion survives goes to the exception log.
     processContext();
-    const std::vector<std::string> tables = inputTables(request.inputs);
-    prepareOutput(request.output);
-    std::vector<TableOutcome> outcomes(tables.size());
-    std::vector<std::string> targets;
-    std::unordered_map<std::string, std::deque<std::size_t>> waiting;
-    for (std::size_t i = 0; i < tables.size(); ++i) {
-        targets.push_back(conversionTarget(request.format, tables[i], request.output));
-        outcomes[i] = {tables[i], targets.back(), {}};
-        waiting[tables[i]].push_back(i);
-    }
-    // A table named twice has one target, so its turns run one after another, in order.
-    std::mutex waitingMutex;
-    const TableJob job = [&](ConsoleWriter&, const std::string& table) {
-        std::size_t index = 0;
-        {
-            const std::lock_guard lock(waitingMutex);
-            index = waiting[table].front();
-            waiting[table].pop_front();
-        }
-        outcomes[index].result = resultOf(convertOne(table, options));
-    };
-    const int jobs = request.jobs == 0 ? static_cast<int>(std::max(1u, std::thread::hardware_concurrency())) : request.jobs;
-    std::ostringstream unused;
-    ConsoleDriver driver(unused, false, false);
-    ConsoleWriter console(true, driver);
-    runTablesInParallel(console, tables, groupByKey(targets), jobs, job);
+    std::ostringstream caught;
+    ConsoleDriver driver(caught, false, false);
+    ConsoleWriter console(true, driver, driver);
+    std::vector<TableOutcome> outcomes;
+    const BatchResult result = runBatchWithOutcomes(console, options, outcomes);
+    if (result.end == BatchEnd::NoInput || result.end == BatchEnd::UsageError) throw RequestError(result.message);
     return outcomes;
+}
+
+std::vector<PlannedTable> plannedTables(const ConversionRequest& request) {
+    const ExportFormatInfo* format = findExportFormat(request.format);
+    if (!format) batchOptionsOf(request);  // raises the unknown format's error
+    const InputListing listing = listInputs(request.inputs, request.recursive);
+    if (listing.tables.empty()) {
+        std::string reasons;
+        for (const std::string& missing : listing.missing) reasons += (reasons.empty() ? "" : "; ") + missing;
+        throw RequestError(reasons);
+    }
+    const std::vector<std::string> targets =
+        folderTargets(listing.tables, request.output, std::string(format->fileExtension));
+    std::vector<PlannedTable> planned;
+    for (std::size_t i = 0; i < listing.tables.size(); ++i) planned.push_back({listing.tables[i].path, targets[i]});
+    return planned;
+}
+
+TableOutcome convertPlannedTable(const PlannedTable& planned, const ConversionRequest& request) {
+    const BatchOptions options = batchOptionsOf(request);
+    processContext();
+    std::error_code ec;
+    fs::create_directories(fs::path(planned.target).parent_path(), ec);
+    std::ostringstream caught;
+    ConsoleDriver driver(caught, false, false);
+    ConsoleWriter console(true, driver, driver);
+    TableReport report;
+    convertTable(console, planned.table, {planned.target, planned.target}, options, report);
+    return {planned.table, planned.target, report.result(), report.reason(), report.records(), report.problems(),
+            report.firstProblem()};
+}
+
+const char* tableResultName(TableResult result) {
+    switch (result) {
+        case TableResult::Converted: return "converted";
+        case TableResult::WithProblems: return "with problems";
+        case TableResult::Refused: return "refused";
+        case TableResult::NotExported: break;
+    }
+    return "not exported";
+}
+
+std::string checkTableJson(const std::string& path) {
+    if (const std::optional<std::string> refusal = inputRefusal(path)) {
+        TableCheck refused;
+        refused.path = path;
+        refused.kind = tableKindName(path);
+        refused.failure = *refusal;
+        refused.verdict = CheckVerdict::Unreadable;
+        return checkJson(refused);
+    }
+    ReadOptions options;
+    options.hostPages = hostCodePages();
+    return checkJson(checkTable(path, options));
 }
 
 }  // namespace korvane

@@ -22,10 +22,10 @@ using namespace korvane;
 namespace {
 
 std::shared_ptr<PythonTable> openPythonTable(const std::string& path, const std::optional<std::string>& codePage,
-                                             bool detect) {
-    TextRequest text{codePage.value_or(std::string()), detect};
+                                             bool detect, bool deleted) {
+    const TableRequest request{{codePage.value_or(std::string()), detect}, deleted};
     const py::gil_scoped_release unlocked;
-    return std::make_shared<PythonTable>(path, text);
+    return std::make_shared<PythonTable>(path, request);
 }
 
 py::dict codePageDict(const PythonTable& table) {
@@ -53,22 +53,35 @@ std::size_t checkedRows(long long rows) {
     return static_cast<std::size_t>(rows);
 }
 
+py::dict outcomeDict(const TableOutcome& outcome) {
+    py::dict result;
+    result["table"] = outcome.table.empty() ? py::object(py::none()) : py::object(py::str(outcome.table));
+    result["target"] = outcome.target.empty() ? py::object(py::none()) : py::object(py::str(outcome.target));
+    result["result"] = tableResultName(outcome.result);
+    result["reason"] = outcome.reason;
+    result["records"] = outcome.records;
+    result["problems"] = outcome.problems;
+    result["first_problem"] = outcome.firstProblem;
+    return result;
+}
+
+ConversionRequest requestOf(std::vector<std::string> inputs, std::string output, std::string format, int jobs,
+                            bool recursive, const std::optional<std::string>& codePage, bool detect, bool deleted) {
+    return {std::move(inputs), std::move(output), std::move(format), jobs, recursive, codePage.value_or(std::string()),
+            detect, deleted};
+}
+
 py::list convertForPython(const std::vector<std::string>& inputs, const std::string& output, const std::string& format,
-                          int jobs, const std::optional<std::string>& codePage, bool detect) {
-    const ConversionRequest request{inputs, output, format, jobs, codePage.value_or(std::string()), detect};
+                          int jobs, bool recursive, const std::optional<std::string>& codePage, bool detect,
+                          bool deleted) {
+    const ConversionRequest request = requestOf(inputs, output, format, jobs, recursive, codePage, detect, deleted);
     std::vector<TableOutcome> outcomes;
     {
         const py::gil_scoped_release unlocked;
         outcomes = convertTables(request);
     }
     py::list results;
-    for (const TableOutcome& outcome : outcomes) {
-        py::dict result;
-        result["table"] = outcome.table;
-        result["target"] = outcome.target;
-        result["result"] = outcome.result;
-        results.append(result);
-    }
+    for (const TableOutcome& outcome : outcomes) results.append(outcomeDict(outcome));
     return results;
 }
 
@@ -80,9 +93,10 @@ PYBIND11_MODULE(_korvane, module) {
     registerErrors(module);
 
     py::class_<PythonTable, std::shared_ptr<PythonTable>>(module, "_Table")
-        .def(py::init(&openPythonTable), py::arg("path"), py::arg("codepage") = py::none(), py::arg("detect") = false)
+        .def(py::init(&openPythonTable), py::arg("path"), py::arg("codepage") = py::none(), py::arg("detect") = false,
+             py::arg("deleted") = false)
         .def_property_readonly("path", &PythonTable::path)
-        .def_property_readonly("kind", [](const PythonTable& table) { return tableKindName(table.schema().kind); })
+        .def_property_readonly("kind", [](const PythonTable& table) { return pythonTableKind(table.schema().kind); })
         .def_property_readonly("version", [](const PythonTable& table) { return tableVersionCaption(table.schema()); })
         .def_property_readonly("expected_records",
                                [](const PythonTable& table) { return table.schema().expectedRecords; })
@@ -116,13 +130,39 @@ PYBIND11_MODULE(_korvane, module) {
         });
 
     module.def("convert", &convertForPython, py::arg("inputs"), py::arg("output"), py::arg("format"),
-               py::arg("jobs") = 0, py::arg("codepage") = py::none(), py::arg("detect") = false);
-    module.def("export_target", &conversionTarget, py::arg("format"), py::arg("table"), py::arg("output"));
+               py::arg("jobs") = 0, py::arg("recursive") = false, py::arg("codepage") = py::none(),
+               py::arg("detect") = false, py::arg("deleted") = false);
+    module.def("planned_tables",
+               [](const std::vector<std::string>& inputs, const std::string& output, const std::string& format,
+                  bool recursive) {
+                   std::vector<std::pair<std::string, std::string>> pairs;
+                   for (const PlannedTable& planned :
+                        plannedTables(requestOf(inputs, output, format, 1, recursive, std::nullopt, false, false)))
+                       pairs.emplace_back(planned.table, planned.target);
+                   return pairs;
+               },
+               py::arg("inputs"), py::arg("output"), py::arg("format"), py::arg("recursive") = false);
+    module.def("convert_table",
+               [](const std::string& table, const std::string& target, const std::string& format,
+                  const std::optional<std::string>& codePage, bool detect, bool deleted) {
+                   const ConversionRequest request = requestOf({table}, target, format, 1, false, codePage, detect, deleted);
+                   TableOutcome outcome;
+                   {
+                       const py::gil_scoped_release unlocked;
+                       outcome = convertPlannedTable({table, target}, request);
+                   }
+                   return outcomeDict(outcome);
+               },
+               py::arg("table"), py::arg("target"), py::arg("format"), py::arg("codepage") = py::none(),
+               py::arg("detect") = false, py::arg("deleted") = false);
+    module.def("check_json", [](const std::string& path) {
+        const py::gil_scoped_release unlocked;
+        return checkTableJson(path);
+    }, py::arg("path"));
     module.def("list_tables", &listInputTables, py::arg("path"));
     module.def("formats", [] {
         std::vector<std::string> names;
         for (const ExportFormatInfo& format : exportFormats()) names.emplace_back(format.name);
         return names;
     });
-    module.attr("deleted_not_offered") = python_messages::kDeletedNotOffered;
 }

@@ -7,13 +7,9 @@ namespace korvane::python_messages {
 // Senders the problems of a read name when the module itself finds a value it cannot give.
 inline constexpr const char* kValueSender = "korvane";
 
-inline constexpr const char* kDeletedNotOffered =
-    "Deleted records cannot be read yet: the reader leaves them out (open the table without deleted=True)";
 inline constexpr const char* kClosedTable = "The table is closed";
 inline constexpr const char* kBadBatchRows = "rows must be at least 1, not %lld";
 inline constexpr const char* kBadJobs = "jobs must be from 0 (one per core) to 256, not %d";
-inline constexpr const char* kUnknownFormat = "Unknown export format: %s (one of: %s)";
-inline constexpr const char* kNoInputTable = "No table found in: %s";
 // A date or time the table holds that Python's datetime cannot hold (years 1 to 9999).
 inline constexpr const char* kValueOutOfRange = "Field %s, record %zu: %s is outside what Python's datetime holds; given as None";
 

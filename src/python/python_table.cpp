@@ -14,6 +14,17 @@ namespace korvane {
 namespace py = pybind11;
 namespace {
 
+// A blob's bytes as the SQLite export keeps them: a picture's own bytes (a Paradox graphic
+// leader left out), anything else as stored.
+py::object blobBytes(const RecordColumns& records, const RecordColumn& column, std::size_t record) {
+    if (column.kind == ValueKind::Picture) {
+        const CellImage image = records.picture(column, record);
+        if (!image.bytes.empty()) return pythonBytes(image.bytes);
+    }
+    const auto bytes = records.bytes(column, record);
+    return pythonBytes({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
+}
+
 std::vector<PythonColumn> pythonColumnsOf(const TableSchema& schema, const RecordColumns& records) {
     std::vector<PythonColumn> columns;
     const auto& recordColumns = records.columns();
@@ -61,7 +72,8 @@ public:
         const PythonColumn& python = pass_.table().columns()[c];
         bool* nulls = nullptr;
         py::array_t<bool> mask = newArray(count_, nulls);
-        for (std::size_t r = 0; r < count_; ++r) nulls[r] = column.reader.isNull(r);
+        // As the data exports: a blank number is no value either.
+        for (std::size_t r = 0; r < count_; ++r) nulls[r] = records_.isNull(column, r);
         return py::make_tuple(values(column, python, nulls), mask);
     }
 
@@ -114,8 +126,7 @@ private:
             } else if (python.kind == PythonKind::Text) {
                 array.put(r, pythonText(column.reader.text(r)));
             } else if (python.kind == PythonKind::Bytes) {
-                const auto bytes = records_.bytes(column, r);
-                array.put(r, pythonBytes({reinterpret_cast<const char*>(bytes.data()), bytes.size()}));
+                array.put(r, blobBytes(records_, column, r));
             } else {
                 array.put(r, pythonDateTime(column.reader.dateTime(r), python.kind, python, pass_.firstRecord() + r + 1,
                                             pass_.table().problems()));
@@ -136,7 +147,7 @@ private:
 
 py::object recordValue(TablePass& pass, const RecordColumns& records, std::size_t c, std::size_t r) {
     const RecordColumn& column = records.columns()[c];
-    if (column.reader.isNull(r)) return py::none();
+    if (records.isNull(column, r)) return py::none();
     const PythonColumn& python = pass.table().columns()[c];
     const ColumnReader& reader = column.reader;
     switch (python.kind) {
@@ -150,19 +161,15 @@ py::object recordValue(TablePass& pass, const RecordColumns& records, std::size_
             return pythonDateTime(reader.dateTime(r), python.kind, python, pass.firstRecord() + r + 1,
                                   pass.table().problems());
         case PythonKind::Text: return pythonText(reader.text(r));
-        case PythonKind::Bytes: {
-            const auto bytes = records.bytes(column, r);
-            return pythonBytes({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
-        }
+        case PythonKind::Bytes: return blobBytes(records, column, r);
     }
     return py::none();
 }
 
 }  // namespace
 
-PythonTable::PythonTable(std::string path, const TextRequest& text) : path_(std::move(path)) {
-    const std::optional<TableKind> kind = tableKindOf(path_);
-    if (kind) source_ = requestedSourceCodec(*kind, path_, text, codePage_);
+PythonTable::PythonTable(std::string path, const TableRequest& request) : path_(std::move(path)), deleted_(request.deleted) {
+    if (tableKindOf(path_)) source_ = requestedSourceCodec(path_, request.text, codePage_);
     const std::unique_ptr<TableReader> reader = openReader(1);
     schema_ = reader->schema();
     codePage_.used = usedCodePage(codePage_, schema_.statedCodePage);
@@ -184,7 +191,7 @@ std::size_t PythonTable::recordCount() {
 }
 
 std::unique_ptr<TableReader> PythonTable::openReader(std::size_t batchRecords, std::size_t part, std::size_t partCount) {
-    ReadOptions options = pythonReadOptions(source_, batchRecords, &problems_);
+    ReadOptions options = pythonReadOptions(source_, deleted_, batchRecords, &problems_);
     options.part = part;
     options.partCount = partCount;
     return openTable(path_, options);

@@ -23,7 +23,7 @@ namespace korvane {
 class PythonTable {
 public:
     // Reads the header (the GIL released); throws what the reader raises.
-    PythonTable(std::string path, const TextRequest& text);
+    PythonTable(std::string path, const TableRequest& request);
 
     const std::string& path() const { return path_; }
     const TableSchema& schema() const { return schema_; }
@@ -48,6 +48,7 @@ public:
 private:
     std::string path_;
     CodecKind source_ = CodecKind::None;
+    bool deleted_ = false;
     CodePageFacts codePage_;
     TableSchema schema_;
     std::vector<PythonColumn> columns_;

@@ -12,12 +12,12 @@
 
 namespace korvane {
 
-CodecKind requestedSourceCodec(TableKind kind, const std::string& path, const TextRequest& request,
+CodecKind requestedSourceCodec(const std::string& path, const TextRequest& request,
                                CodePageFacts& facts) {
     facts = {};
     // A header that cannot be read leaves the reader to raise its own error.
     try {
-        facts.stated = statedCodePage(kind, path);
+        facts.stated = statedCodePage(path);
     } catch (...) {
         facts.stated = 0;
     }
@@ -33,7 +33,7 @@ CodecKind requestedSourceCodec(TableKind kind, const std::string& path, const Te
         // As in the batch: a detection that fails leaves the table's own page, and the read
         // meets the same failure and raises it.
         try {
-            const TableCodePage found = findTableCodePage(kind, path, localeDefaultCodecKind());
+            const TableCodePage found = findTableCodePage(path, localeDefaultCodecKind());
             facts.detectionRan = found.detected;
             source = found.detectedKind();
             facts.detected = codePageOfCodecKind(source);
@@ -51,11 +51,12 @@ int usedCodePage(const CodePageFacts& facts, int statedCodePage) {
     return statedCodePage != 0 ? statedCodePage : hostCodePages().localeAnsi;
 }
 
-ReadOptions pythonReadOptions(CodecKind source, std::size_t batchRecords, ErrorSink* errors) {
+ReadOptions pythonReadOptions(CodecKind source, bool deleted, std::size_t batchRecords, ErrorSink* errors) {
     ReadOptions options;
     options.conversion = {source, CodecKind::Utf8, CodecErrorAction::Ignore, CodecErrorAction::Replace, '?', '?'};
     options.hostPages = hostCodePages();
     options.batchRecords = batchRecords;
+    options.includeDeleted = deleted;
     options.errors = errors;
     return options;
 }

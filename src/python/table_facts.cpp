@@ -13,7 +13,7 @@ bool isFixedPoint(const FieldSchema& field, TableKind tableKind) {
 
 }  // namespace
 
-std::string tableKindName(TableKind kind) { return kind == TableKind::Paradox ? "paradox" : "dbase"; }
+std::string pythonTableKind(TableKind kind) { return kind == TableKind::Paradox ? "paradox" : "dbase"; }
 
 std::string tableVersionCaption(const TableSchema& schema) {
     if (schema.kind == TableKind::Paradox) {

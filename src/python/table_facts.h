@@ -22,7 +22,7 @@ struct FieldFacts {
 };
 
 // "paradox" or "dbase".
-std::string tableKindName(TableKind kind);
+std::string pythonTableKind(TableKind kind);
 // "Paradox 7.0", "dBase III", "FoxPro", ...; empty when the header names no known one.
 std::string tableVersionCaption(const TableSchema& schema);
 

@@ -19,6 +19,8 @@ def archive(tmp_path):
             if path.is_file() and path.suffix.lower() != ".md":
                 shutil.copy(path, folder / path.name)
     (folder / "broken.dbf").write_bytes(b"no table at all")
+    # A Paradox table of the same name as a dBase one: the batch keeps their exports apart.
+    shutil.copy(SAMPLES / "biolife.db", folder / "dbase3_memo.db")
     return folder
 
 
@@ -75,7 +77,7 @@ def test_an_unwritable_output_is_not_exported(tmp_path):
 
 
 @pytest.mark.parametrize("arguments, message", [
-    (dict(format="json"), "Unknown export format: json"),
+    (dict(format="json"), r"Unknown OUTPUT format: json \(one of html, "),
     (dict(format="csv", jobs=-1), "jobs must be from 0"),
     (dict(format="csv", codepage="nowhere"), "Unknown source code page: nowhere"),
 ])
@@ -85,5 +87,21 @@ def test_requests_it_cannot_act_on(tmp_path, arguments, message):
 
 
 def test_inputs_that_name_no_table(tmp_path):
-    with pytest.raises(korvane.RequestError, match="No table found in"):
+    with pytest.raises(korvane.RequestError, match="nothing-here: No such file or directory"):
         korvane.convert(tmp_path / "nothing-here", tmp_path / "out", "csv")
+
+
+def test_results_carry_records_and_problems(tmp_path, archive):
+    results = {os.path.basename(r["table"]): r for r in korvane.convert(archive, tmp_path / "out", "sqlite")}
+    assert results["biolife.db"]["records"] == len(korvane.open(SAMPLES / "biolife.db"))
+    assert results["biolife.db"]["problems"] == 0
+    assert results["broken.dbf"]["reason"]
+
+
+def test_check_gives_the_batchs_report(tmp_path):
+    report = korvane.check(TEST_DATA / "paradox" / "encrypted.db")
+    assert (report["kind"], report["protected"], report["verdict"]) == ("Paradox", True, "whole")
+    assert report["records"]["found"] == len(korvane.open(TEST_DATA / "paradox" / "encrypted.db"))
+    bad = tmp_path / "bad.dbf"
+    bad.write_bytes(b"no table")
+    assert korvane.check(bad)["verdict"] == "unreadable"

@@ -69,7 +69,7 @@ def test_values_equal_the_sqlite_export(corpus, tmp_path):
             continue
         with table:
             records = list(table)
-            assert result["result"] == "converted", path
+            assert result["result"] in ("converted", "with problems"), path
             with sqlite3.connect(result["target"]) as db:
                 (name,) = db.execute("SELECT name FROM sqlite_master WHERE type='table'").fetchone()
                 rows = db.execute(f'SELECT * FROM "{name}" ORDER BY rowid').fetchall()

@@ -38,6 +38,7 @@ def tables_with_companions(paths):
 def test_convert_on_a_cluster_writes_the_batchs_files(tmp_path, client, korvane_binary, format):
     sources = [p for p in SAMPLES.iterdir() if p.is_file()] + [p for p in (TEST_DATA / "dbase").iterdir()]
     archive = archive_of(tmp_path / "archive", sources)
+    shutil.copy(SAMPLES / "biolife.db", archive / "dbase3_memo.db")  # exports kept apart by the batch
     output = tmp_path / "out"
     batch_run(korvane_binary, archive, output, format, jobs=4)
     expected = tree_files(output)

@@ -145,9 +145,18 @@ def test_errors_carry_the_programs_messages(tmp_path):
         list(korvane.open(SAMPLES / "biolife.db").batches(rows=-1))
 
 
-def test_deleted_records_are_not_offered_yet():
-    with pytest.raises(NotImplementedError, match="Deleted records cannot be read yet"):
-        korvane.open(SAMPLES / "dbase3_memo.dbf", deleted=True)
+def test_deleted_records_come_with_their_mark(tmp_path):
+    # Two records, the second marked deleted.
+    path = tmp_path / "marked.dbf"
+    write_plain_dbf(path, 2, deleted={1})
+    with korvane.open(path) as table:
+        assert [r[0] for r in table] == ["name 0"]
+    with korvane.open(path, deleted=True) as table:
+        assert table.fields[-1][:2] == ("_deleted", "")
+        assert table.fields[-1].kind == "boolean"
+        assert len(table) == 2
+        assert [(r[0], r[-1]) for r in table] == [("name 0", False), ("name 1", True)]
+        assert list(table.to_pandas()["_deleted"]) == [False, True]
 
 
 def test_parts_of_a_table_together_give_the_whole():
@@ -191,7 +200,7 @@ def resident_kib():
     raise AssertionError("no VmRSS in /proc/self/status")
 
 
-def write_plain_dbf(path, records):
+def write_plain_dbf(path, records, deleted=()):
     import struct
     fields = [(b"NAME", b"C", 20, 0), (b"QTY", b"N", 8, 0)]
     record_length = 1 + sum(f[2] for f in fields)
@@ -204,7 +213,7 @@ def write_plain_dbf(path, records):
         out.write(header)
         block = bytearray()
         for i in range(records):
-            block += b" " + f"name {i:<15}".encode()[:20] + f"{i % 100000:8d}".encode()
+            block += (b"*" if i in deleted else b" ") + f"name {i:<15}".encode()[:20] + f"{i % 100000:8d}".encode()
             if len(block) > 1 << 20:
                 out.write(block)
                 block.clear()
