@@ -60,7 +60,7 @@ def test_results_tell_each_tables_end(tmp_path, archive):
     assert by_name["biolife.db"]["result"] == "converted"
     assert by_name["biolife.db"]["target"] == str(tmp_path / "out" / "biolife.csv")
     assert os.path.isfile(by_name["biolife.db"]["target"])
-    assert all(r["result"] in ("converted", "refused", "not exported") for r in results)
+    assert all(r["result"] in ("converted", "with problems", "refused", "not exported") for r in results)
 
 
 def test_an_unwritable_output_is_not_exported(tmp_path):

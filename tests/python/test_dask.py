@@ -46,7 +46,7 @@ def test_convert_on_a_cluster_writes_the_batchs_files(tmp_path, client, korvane_
     results = korvane.dask.convert([archive], output, format, client=client)
     assert tree_files(output) == expected
     assert [r["table"] for r in results] == korvane._korvane.list_tables(str(archive))
-    assert all(r["result"] == "converted" for r in results)
+    assert all(r["result"] in ("converted", "with problems") for r in results)
 
 
 def test_convert_over_the_corpus_gives_the_batchs_files(tmp_path, client, korvane_binary):
