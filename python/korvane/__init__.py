@@ -14,8 +14,8 @@ can read tables at once.
 """
 
 from collections import namedtuple
-import datetime as _datetime
 import json as _json
+import os
 
 import numpy as _np
 
@@ -55,9 +55,9 @@ _PANDAS_DTYPES = {
     "date": "datetime64[ns]", "datetime": "datetime64[ns]", "time": "object",
     "text": "string", "bytes": "object",
 }
-# What datetime64[ns] holds, in milliseconds since 1970.
-_NS_FIRST_MS = -9223372036854 + 1
-_NS_LAST_MS = 9223372036854 - 1
+# A table of at least this many records a reader is read in stretches at once, at most so many.
+_RECORDS_PER_READER = 100_000
+_MOST_READERS = 8
 
 
 class Batch:
@@ -137,17 +137,17 @@ class Table:
         """The whole table as a DataFrame with pandas' nullable types: Int64, boolean,
         string, float64, datetime64[ns] (object of datetime values where a date lies beyond
         what it holds), object for times and bytes. With parts above 1, only the part-th
-        (from 0) of that many nearly equal stretches of the table file."""
+        (from 0) of that many nearly equal stretches of the table file. A big table is read
+        in stretches at once, on several threads."""
         import pandas as pd
 
-        reading = _korvane._Pass(self._native, 0, part, parts)
-        columns = reading.next_arrays(pandas=True, text_null=pd.NA)
-        if columns is None:
-            return _empty_frame(self.fields)
+        readers = 1 if parts > 1 else max(1, min(os.cpu_count() or 1, _MOST_READERS,
+                                                 self._native.expected_records // _RECORDS_PER_READER))
+        columns = self._native.pandas_arrays(part, parts, readers, pd.NA)
         data = {}
         for field, (values, null) in zip(self.fields, columns):
             data[field.name] = _pandas_array(field.kind, values, null)
-        return pd.DataFrame(data, columns=self.names)
+        return pd.DataFrame(data, columns=self.names, copy=False)
 
     def close(self):
         self._native.close()
@@ -171,37 +171,12 @@ def _pandas_array(kind, values, null):
     if kind == "boolean":
         return pd.arrays.BooleanArray(values, null)
     if kind == "text":
-        return pd.arrays.StringArray(values)
-    if kind in ("date", "datetime"):
-        return _pandas_dates(values, null)
+        # Every value is a str or pd.NA already: pandas need not look at each again.
+        try:
+            return pd.arrays.StringArray._simple_new(values, pd.StringDtype("python"))
+        except AttributeError:
+            return pd.arrays.StringArray(values)
     return values
-
-
-def _pandas_dates(values, null):
-    import pandas as pd
-
-    counts = values.view("int64")
-    present = counts[~null]
-    if present.size == 0 or (present.min() >= _NS_FIRST_MS and present.max() <= _NS_LAST_MS):
-        return values.astype("datetime64[ns]")
-    # Beyond datetime64[ns] (before 1677 or after 2262): datetime values, None for no value
-    # and for a year datetime cannot hold.
-    epoch = _datetime.datetime(1970, 1, 1)
-    objects = _np.empty(len(values), dtype=object)
-    for i, (count, missing) in enumerate(zip(counts.tolist(), null.tolist())):
-        if not missing:
-            try:
-                objects[i] = epoch + _datetime.timedelta(milliseconds=count)
-            except OverflowError:
-                objects[i] = None
-    return objects
-
-
-def _empty_frame(fields):
-    import pandas as pd
-
-    return pd.DataFrame({field.name: pd.Series([], dtype=_PANDAS_DTYPES[field.kind]) for field in fields},
-                        columns=[field.name for field in fields])
 
 
 def open(path, codepage=None, detect=False, deleted=False):  # noqa: A001 - the module's verb

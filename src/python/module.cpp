@@ -110,7 +110,13 @@ PYBIND11_MODULE(_korvane, module) {
                  const py::gil_scoped_release unlocked;
                  return table.recordCount();
              })
-        .def("close", &PythonTable::close);
+        .def("close", &PythonTable::close)
+        .def("pandas_arrays",
+             [](const std::shared_ptr<PythonTable>& table, std::size_t part, std::size_t parts, std::size_t readers,
+                py::object textNull) {
+                 return wholeTableArrays(table, part, parts, readers, ArrayForm::Pandas, textNull);
+             },
+             py::arg("part"), py::arg("parts"), py::arg("readers"), py::arg("text_null"));
 
     py::class_<TablePass>(module, "_Pass")
         .def(py::init([](std::shared_ptr<PythonTable> table, long long rows, std::size_t part, std::size_t parts) {

@@ -2,8 +2,12 @@
 
 #include <pybind11/numpy.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <exception>
+#include <limits>
+#include <thread>
 
 #include "export/grid_view.h"
 #include "export/record_columns.h"
@@ -62,88 +66,146 @@ private:
     PyObject** cells_;
 };
 
+// Batches read one after another or at once, seen as one run of records.
+class Segments {
+public:
+    void add(const MemoryTable& batch, std::size_t firstRecord) {
+        auto view = std::make_unique<GridView>(batch);
+        auto records = std::make_unique<RecordColumns>(*view);
+        parts_.push_back({std::move(view), std::move(records), firstRecord, batch.recordCount()});
+        count_ += batch.recordCount();
+    }
+    std::size_t count() const { return count_; }
+
+    struct Part {
+        std::unique_ptr<GridView> view;
+        std::unique_ptr<RecordColumns> records;
+        std::size_t firstRecord;  // from 0, among the pass's records
+        std::size_t count;
+    };
+    // Calls visit(records, column, record, at) for every record of column c in order, at
+    // counting from 0 over all parts.
+    template <typename Visit>
+    void forEach(std::size_t c, Visit&& visit) const {
+        std::size_t at = 0;
+        for (const Part& part : parts_) {
+            const RecordColumn& column = part.records->columns()[c];
+            for (std::size_t r = 0; r < part.count; ++r, ++at) visit(*part.records, column, r, at, part.firstRecord + r);
+        }
+    }
+    const RecordColumns& firstRecords() const { return *parts_.front().records; }
+    bool empty() const { return parts_.empty(); }
+
+private:
+    std::vector<Part> parts_;
+    std::size_t count_ = 0;
+};
+
 class ArrayBuilder {
 public:
-    ArrayBuilder(TablePass& pass, const RecordColumns& records, ArrayForm form, py::handle textNull)
-        : pass_(pass), records_(records), form_(form), textNull_(textNull), count_(pass.batch().recordCount()) {}
+    ArrayBuilder(PythonTable& table, const Segments& segments, ArrayForm form, py::handle textNull)
+        : table_(table), segments_(segments), form_(form), textNull_(textNull), count_(segments.count()) {}
 
     py::tuple column(std::size_t c) {
-        const RecordColumn& column = records_.columns()[c];
-        const PythonColumn& python = pass_.table().columns()[c];
+        const PythonColumn& python = table_.columns()[c];
         bool* nulls = nullptr;
         py::array_t<bool> mask = newArray(count_, nulls);
         // As the data exports: a blank number is no value either.
-        for (std::size_t r = 0; r < count_; ++r) nulls[r] = records_.isNull(column, r);
-        return py::make_tuple(values(column, python, nulls), mask);
+        segments_.forEach(c, [&](const RecordColumns& records, const RecordColumn& column, std::size_t r, std::size_t at,
+                                 std::size_t) { nulls[at] = records.isNull(column, r); });
+        return py::make_tuple(values(c, python, nulls), mask);
     }
 
 private:
-    py::object values(const RecordColumn& column, const PythonColumn& python, const bool* nulls) {
-        const ColumnReader& reader = column.reader;
+    template <typename T, typename Read>
+    py::object scalars(std::size_t c, const bool* nulls, T none, Read read) {
+        T* cells = nullptr;
+        py::array_t<T> array = newArray(count_, cells);
+        segments_.forEach(c, [&](const RecordColumns&, const RecordColumn& column, std::size_t r, std::size_t at,
+                                 std::size_t) { cells[at] = nulls[at] ? none : read(column.reader, r); });
+        return array;
+    }
+
+    py::object values(std::size_t c, const PythonColumn& python, const bool* nulls) {
         switch (python.kind) {
-            case PythonKind::Integer: {
-                std::int64_t* cells = nullptr;
-                py::array_t<std::int64_t> array = newArray(count_, cells);
-                for (std::size_t r = 0; r < count_; ++r) cells[r] = nulls[r] ? 0 : reader.largeInt(r);
-                return array;
-            }
+            case PythonKind::Integer:
+                return scalars<std::int64_t>(c, nulls, 0, [](const ColumnReader& reader, std::size_t r) { return reader.largeInt(r); });
             case PythonKind::Real:
-            case PythonKind::Decimal: {
-                double* cells = nullptr;
-                py::array_t<double> array = newArray(count_, cells);
-                for (std::size_t r = 0; r < count_; ++r) cells[r] = nulls[r] ? std::nan("") : reader.number(r);
-                return array;
-            }
-            case PythonKind::Boolean: {
-                bool* cells = nullptr;
-                py::array_t<bool> array = newArray(count_, cells);
-                for (std::size_t r = 0; r < count_; ++r) cells[r] = !nulls[r] && reader.boolean(r);
-                return array;
-            }
+            case PythonKind::Decimal:
+                return scalars<double>(c, nulls, std::nan(""), [](const ColumnReader& reader, std::size_t r) { return reader.number(r); });
+            case PythonKind::Boolean:
+                return scalars<bool>(c, nulls, false, [](const ColumnReader& reader, std::size_t r) { return reader.boolean(r); });
             case PythonKind::Time:
-                if (form_ == ArrayForm::Pandas) return objects(column, python, nulls);
-                [[fallthrough]];
+                if (form_ == ArrayForm::Pandas) return objects(c, python, nulls);
+                return moments(c, python, nulls, "timedelta64[ms]", 1);
             case PythonKind::Date:
-            case PythonKind::DateTime: {
-                std::int64_t* cells = nullptr;
-                py::array_t<std::int64_t> array = newArray(count_, cells);
-                for (std::size_t r = 0; r < count_; ++r)
-                    cells[r] = nulls[r] ? kNotATime : unixMilliseconds(reader.dateTime(r), python.kind);
-                return array.attr("view")(python.kind == PythonKind::Time ? "timedelta64[ms]" : "datetime64[ms]");
-            }
+            case PythonKind::DateTime:
+                if (form_ == ArrayForm::Batch) return moments(c, python, nulls, "datetime64[ms]", 1);
+                // pandas' datetime64[ns] holds 1677-09-21 to 2262-04-11; a column with a date
+                // beyond keeps datetime objects instead.
+                if (!fitsNanoseconds(c, python, nulls)) return objects(c, python, nulls);
+                return moments(c, python, nulls, "datetime64[ns]", kNanosecondsPerMillisecond);
             case PythonKind::Text:
-            case PythonKind::Bytes: return objects(column, python, nulls);
+            case PythonKind::Bytes: return objects(c, python, nulls);
         }
         return py::none();
     }
 
-    py::object objects(const RecordColumn& column, const PythonColumn& python, const bool* nulls) {
+    py::object moments(std::size_t c, const PythonColumn& python, const bool* nulls, const char* dtype,
+                       std::int64_t perMillisecond) {
+        const py::object array = scalars<std::int64_t>(c, nulls, kNotATime, [&](const ColumnReader& reader, std::size_t r) {
+            return unixMilliseconds(reader.dateTime(r), python.kind) * perMillisecond;
+        });
+        return array.attr("view")(dtype);
+    }
+
+    bool fitsNanoseconds(std::size_t c, const PythonColumn& python, const bool* nulls) const {
+        constexpr std::int64_t kLimit = std::numeric_limits<std::int64_t>::max() / kNanosecondsPerMillisecond - 1;
+        bool fits = true;
+        segments_.forEach(c, [&](const RecordColumns&, const RecordColumn& column, std::size_t r, std::size_t at,
+                                 std::size_t) {
+            if (!fits || nulls[at]) return;
+            const std::int64_t ms = unixMilliseconds(column.reader.dateTime(r), python.kind);
+            fits = ms > -kLimit && ms < kLimit;
+        });
+        return fits;
+    }
+
+    py::object objects(std::size_t c, const PythonColumn& python, const bool* nulls) {
         ObjectArray array(count_);
         const py::handle null = python.kind == PythonKind::Text && form_ == ArrayForm::Pandas ? textNull_ : py::none();
-        for (std::size_t r = 0; r < count_; ++r) {
-            if (nulls[r]) {
-                array.put(r, null);
+        segments_.forEach(c, [&](const RecordColumns& records, const RecordColumn& column, std::size_t r, std::size_t at,
+                                 std::size_t record) {
+            if (nulls[at]) {
+                array.put(at, null);
             } else if (python.kind == PythonKind::Text) {
-                array.put(r, pythonText(column.reader.text(r)));
+                array.put(at, pythonText(column.reader.text(r)));
             } else if (python.kind == PythonKind::Bytes) {
-                array.put(r, blobBytes(records_, column, r));
+                array.put(at, blobBytes(records, column, r));
             } else {
-                array.put(r, pythonDateTime(column.reader.dateTime(r), python.kind, python, pass_.firstRecord() + r + 1,
-                                            pass_.table().problems()));
+                array.put(at, pythonDateTime(column.reader.dateTime(r), python.kind, python, record + 1, table_.problems()));
             }
-        }
+        });
         return array.array();
     }
 
     // NumPy's NaT: the smallest 64-bit integer.
     static constexpr std::int64_t kNotATime = std::numeric_limits<std::int64_t>::min();
+    static constexpr std::int64_t kNanosecondsPerMillisecond = 1'000'000;
 
-    TablePass& pass_;
-    const RecordColumns& records_;
+    PythonTable& table_;
+    const Segments& segments_;
     ArrayForm form_;
     py::handle textNull_;
     std::size_t count_;
 };
+
+py::list arraysOf(PythonTable& table, const Segments& segments, ArrayForm form, py::handle textNull) {
+    ArrayBuilder builder(table, segments, form, textNull);
+    py::list columns;
+    for (std::size_t c = 0; c < table.columns().size(); ++c) columns.append(builder.column(c));
+    return columns;
+}
 
 py::object recordValue(TablePass& pass, const RecordColumns& records, std::size_t c, std::size_t r) {
     const RecordColumn& column = records.columns()[c];
@@ -235,12 +297,46 @@ bool TablePass::next() {
 }
 
 py::list batchArrays(TablePass& pass, ArrayForm form, py::handle textNull) {
-    const GridView view(pass.batch());
-    const RecordColumns records(view);
-    ArrayBuilder builder(pass, records, form, textNull);
-    py::list columns;
-    for (std::size_t c = 0; c < records.columns().size(); ++c) columns.append(builder.column(c));
-    return columns;
+    Segments segments;
+    segments.add(pass.batch(), pass.firstRecord());
+    return arraysOf(pass.table(), segments, form, textNull);
+}
+
+py::list wholeTableArrays(const std::shared_ptr<PythonTable>& table, std::size_t part, std::size_t partCount,
+                          std::size_t readers, ArrayForm form, py::handle textNull) {
+    table->requireOpen();
+    // A stretch of the table file per reader, each read whole on a thread of its own.
+    const std::size_t stretches = partCount > 1 ? 1 : std::max<std::size_t>(readers, 1);
+    std::vector<std::unique_ptr<MemoryTable>> batches(stretches);
+    {
+        const py::gil_scoped_release unlocked;
+        std::vector<std::exception_ptr> failures(stretches);
+        auto readStretch = [&](std::size_t s) {
+            try {
+                const std::unique_ptr<TableReader> reader =
+                    partCount > 1 ? table->openReader(0, part, partCount) : table->openReader(0, s, stretches);
+                batches[s] = std::make_unique<MemoryTable>();
+                reader->prepareBatch(*batches[s]);
+                reader->next(*batches[s]);
+            } catch (...) {
+                failures[s] = std::current_exception();
+            }
+        };
+        {
+            std::vector<std::jthread> threads;
+            for (std::size_t s = 1; s < stretches; ++s) threads.emplace_back(readStretch, s);
+            readStretch(0);
+        }
+        for (const std::exception_ptr& failure : failures)
+            if (failure) std::rethrow_exception(failure);
+    }
+    Segments segments;
+    std::size_t first = 0;
+    for (const auto& batch : batches) {
+        segments.add(*batch, first);
+        first += batch->recordCount();
+    }
+    return arraysOf(*table, segments, form, textNull);
 }
 
 py::list batchRecords(TablePass& pass) {

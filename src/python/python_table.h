@@ -91,6 +91,12 @@ enum class ArrayForm {
 // str and bytes bytes objects. Needs the GIL.
 pybind11::list batchArrays(TablePass& pass, ArrayForm form, pybind11::handle textNull);
 
+// The whole table's columns as batchArrays gives a batch's, or with partCount above 1 those of
+// its part-th stretch alone. The whole table is read as `readers` stretches at once, each on a
+// thread of its own with the GIL released. Needs the GIL.
+pybind11::list wholeTableArrays(const std::shared_ptr<PythonTable>& table, std::size_t part, std::size_t partCount,
+                                std::size_t readers, ArrayForm form, pybind11::handle textNull);
+
 // The batch's records as tuples of Python values. Needs the GIL.
 pybind11::list batchRecords(TablePass& pass);
 

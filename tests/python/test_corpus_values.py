@@ -105,8 +105,8 @@ def same(cell, value, field):
         return cell is None or cell is pd.NA or (not isinstance(cell, (str, bytes)) and pd.isna(cell))
     if field.kind in ("date", "datetime"):
         moment = value if field.kind == "datetime" else datetime.datetime.combine(value, datetime.time())
-        # Beyond datetime64[ns] the frame keeps datetime objects.
-        return cell == moment if isinstance(cell, datetime.datetime) else pd.Timestamp(moment) == cell
+        # Beyond datetime64[ns] the frame keeps the values themselves.
+        return cell == value if type(cell) in (datetime.date, datetime.datetime) else pd.Timestamp(moment) == cell
     if field.kind == "decimal":
         return f"{cell:.{field.decimals}f}" == format(value, "f")
     if field.kind == "real" and math.isnan(value):
