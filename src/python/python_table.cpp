@@ -141,10 +141,7 @@ private:
             case PythonKind::Date:
             case PythonKind::DateTime:
                 if (form_ == ArrayForm::Batch) return moments(c, python, nulls, "datetime64[ms]", 1);
-                // pandas' datetime64[ns] holds 1677-09-21 to 2262-04-11; a column with a date
-                // beyond keeps datetime objects instead.
-                if (!fitsNanoseconds(c, python, nulls)) return objects(c, python, nulls);
-                return moments(c, python, nulls, "datetime64[ns]", kNanosecondsPerMillisecond);
+                return pandasMoments(c, python, nulls);
             case PythonKind::Text:
             case PythonKind::Bytes: return objects(c, python, nulls);
         }
@@ -159,16 +156,21 @@ private:
         return array.attr("view")(dtype);
     }
 
-    bool fitsNanoseconds(std::size_t c, const PythonColumn& python, const bool* nulls) const {
+    // pandas' datetime64[ns] holds 1677-09-21 to 2262-04-11; a column with a date beyond
+    // keeps the date or datetime objects instead.
+    py::object pandasMoments(std::size_t c, const PythonColumn& python, const bool* nulls) {
         constexpr std::int64_t kLimit = std::numeric_limits<std::int64_t>::max() / kNanosecondsPerMillisecond - 1;
         bool fits = true;
-        segments_.forEach(c, [&](const RecordColumns&, const RecordColumn& column, std::size_t r, std::size_t at,
-                                 std::size_t) {
-            if (!fits || nulls[at]) return;
-            const std::int64_t ms = unixMilliseconds(column.reader.dateTime(r), python.kind);
-            fits = ms > -kLimit && ms < kLimit;
+        const py::object array = scalars<std::int64_t>(c, nulls, kNotATime, [&](const ColumnReader& reader, std::size_t r) {
+            const std::int64_t ms = unixMilliseconds(reader.dateTime(r), python.kind);
+            if (ms <= -kLimit || ms >= kLimit) {
+                fits = false;
+                return std::int64_t{0};
+            }
+            return ms * kNanosecondsPerMillisecond;
         });
-        return fits;
+        if (!fits) return objects(c, python, nulls);
+        return array.attr("view")("datetime64[ns]");
     }
 
     py::object objects(std::size_t c, const PythonColumn& python, const bool* nulls) {

@@ -3,6 +3,7 @@
 #include <datetime.h>
 
 #include <charconv>
+#include <cmath>
 #include <system_error>
 
 #include "common/error_sink.h"
@@ -15,6 +16,9 @@ namespace py = pybind11;
 namespace {
 
 constexpr std::int64_t kMillisecondsPerDay = 86'400'000;
+// 1970-01-01 as a day count from 1899-12-30, and the most days whose milliseconds fit 64 bits.
+constexpr std::int64_t kUnixEpochDay = 25569;
+constexpr double kMostWholeDays = 1e11;
 
 // Days from 1970-01-01 to a date of the proleptic Gregorian calendar.
 std::int64_t daysFromCivil(std::int64_t year, int month, int day) {
@@ -94,6 +98,9 @@ py::object pythonDateTime(DateTime value, PythonKind kind, const PythonColumn& c
 }
 
 std::int64_t unixMilliseconds(DateTime value, PythonKind kind) {
+    // A date is a whole number of days from 1899-12-30, which the calendar parts give alike.
+    if (kind == PythonKind::Date && value == std::floor(value) && std::fabs(value) < kMostWholeDays)
+        return (static_cast<std::int64_t>(value) - kUnixEpochDay) * kMillisecondsPerDay;
     const TimeParts time = decodeTime(value);
     if (kind == PythonKind::Time) return millisecondsOfDay(time);
     const DateParts date = decodeDate(value);
