@@ -112,3 +112,22 @@ def same(cell, value, field):
     if field.kind == "real" and math.isnan(value):
         return math.isnan(cell)
     return cell == value
+
+
+def test_a_cp866_table_read_with_detection_comes_back_whole(corpus):
+    # Tables that state no code page and whose text detection finds to be CP-866.
+    found = 0
+    for path in corpus:
+        try:
+            table = korvane.open(path, detect=True)
+        except korvane.TableError:
+            continue
+        with table:
+            if table.codepage.detected != 866:
+                continue
+            frame = table.to_pandas()
+            assert len(frame) == len(table)
+            texts = [v for f in table.fields if f.kind == "text" for v in frame[f.name].dropna()]
+            assert any("\u0400" <= ch <= "\u04ff" for text in texts for ch in text), path
+            found += 1
+    assert found > 0
