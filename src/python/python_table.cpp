@@ -247,6 +247,7 @@ PythonTable::PythonTable(std::string path, const TableRequest& request) : path_(
 }
 
 std::size_t PythonTable::recordCount() {
+    const std::lock_guard lock(countMutex_);
     if (!recordCount_) {
         const std::unique_ptr<TableReader> reader = openReader(1);
         recordCount_ = reader->countRecords();

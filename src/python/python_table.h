@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -53,6 +54,8 @@ private:
     TableSchema schema_;
     std::vector<PythonColumn> columns_;
     std::vector<FieldFacts> fields_;
+    // Counted by whichever thread asks first; others wait for its count.
+    std::mutex countMutex_;
     std::optional<std::size_t> recordCount_;
     ProblemList problems_;
     bool closed_ = false;
