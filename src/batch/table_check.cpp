@@ -343,7 +343,10 @@ std::string checkJson(const TableCheck& check) {
                        ",\"companion\":{\"file\":" + jsonString(check.companionFile) +
                        ",\"state\":" + jsonString(companionStateName(check.companion)) + "}" +
                        ",\"protected\":" + (check.protectedTable ? "true" : "false") + ",\"indexTags\":[";
-    for (std::size_t i = 0; i < check.indexTags.size(); ++i) json += (i ? "," : "") + jsonString(check.indexTags[i]);
+    for (std::size_t i = 0; i < check.indexTags.size(); ++i) {
+        if (i > 0) json += ',';
+        json += jsonString(check.indexTags[i]);
+    }
     json += "],\"unreadable\":[";
     for (std::size_t i = 0; i < check.unreadable.size(); ++i) {
         const UnreadableValues& values = check.unreadable[i];

@@ -36,7 +36,9 @@ void showExportFailure(ConsoleWriter& console, const std::string& tablePath, con
         if (const std::string why = targetObstacle(target); !why.empty()) full += ": " + why;
     }
     report.exportFailed(full);
-    console.msg(withReason(tablePath + std::string(batch_messages::kExportError), full), "error", true);
+    std::string line = tablePath;
+    line += batch_messages::kExportError;
+    console.msg(withReason(line, full), "error", true);
 }
 
 void showProblems(ConsoleWriter& console, const std::string& tablePath, const TableReport& report) {
@@ -46,7 +48,8 @@ void showProblems(ConsoleWriter& console, const std::string& tablePath, const Ta
 
 std::string targetObstacle(const std::string& target) {
     std::string folder = extractFileDir(target);
-    if (folder.empty()) folder = target.starts_with("/") ? "/" : ".";
+    // One character assigned, not a literal: GCC 12 warns falsely of an overlap for the latter.
+    if (folder.empty()) folder.assign(1, target.starts_with("/") ? '/' : '.');
     struct stat info {};
     if (::stat(folder.c_str(), &info) != 0) return obstacle(folder, errno);
     if (!S_ISDIR(info.st_mode)) return obstacle(folder, ENOTDIR);
