@@ -17,7 +17,7 @@ def main():
     korvane, tables, kinds, formats, out = sys.argv[1:6]
     counts = {}
     for kind in kinds.split(","):
-        table = os.path.join(tables, f"{kind}_10k" + (".db" if kind == "px" else ".dbf"))
+        table = os.path.join(tables, f"{kind}_10k" + (".db" if kind in ("px", "pw") else ".dbf"))
         for fmt in formats.split(","):
             with tempfile.TemporaryDirectory() as folder:
                 env = dict(os.environ, KORVANE_HOME=folder, LC_ALL="C", NO_COLOR="1")

@@ -27,7 +27,10 @@ TABLES = {  # kind: (label, table extension, companion extension)
     "d3": ("dBase III + .dbt", ".dbf", ".dbt"),
     "vfp": ("Visual FoxPro + .fpt", ".dbf", ".fpt"),
     "px": ("Paradox 7 + .mb", ".db", ".mb"),
+    "dw": ("dBase III, 100 fields + .dbt", ".dbf", ".dbt"),
+    "pw": ("Paradox 7, 100 fields + .mb", ".db", ".mb"),
 }
+PARADOX_KINDS = ("px", "pw")
 KORVANE_FORMATS = {"text": ".txt", "html": ".html", "excel": ".xls", "xml": ".xml",
                    "csv": ".csv", "xlsx": ".xlsx", "sqlite": ".sqlite"}
 # The most each format's time may be, in multiples of the text export's on the 1M tables.
@@ -35,8 +38,11 @@ FORMAT_TIME_LIMITS = {"html": 1.5, "excel": 1.5, "xml": 1.5, "csv": 1.5, "xlsx":
 # Text export against the fastest peer on the 1M tables: at least as fast, aiming at AIM_RATIO.
 AIM_RATIO = 1.5
 # Paradox: the pxlib dumper is slow, so the bar is both a multiple of it and a record rate.
-PARADOX_PEER_RATIO = 20
-PARADOX_RECORDS_PER_S = 1_500_000
+PARADOX_PEER_RATIO = 50
+PARADOX_RECORDS_PER_S = 2_000_000
+# dBase csv against pgdbf (the like-for-like output): this many times faster by wall time,
+# with no more CPU time than pgdbf.
+CSV_PGDBF_RATIO = 1.5
 # A conversion's memory must not grow with the table: the 10M table may peak at most this many
 # MB above the 1M table of the same kind and format.
 MEMORY_GROWTH_MB = 8
@@ -61,17 +67,17 @@ def tools(korvane):
     def kv(fmt):
         return lambda t, c, o: ([korvane, "-c", "-e", "-q", "-i", t, "-o", o, "-f", fmt], None)
 
-    out = [Tool("korvane", fmt, ("d3", "vfp", "px"), kv(fmt), True) for fmt in KORVANE_FORMATS]
+    out = [Tool("korvane", fmt, tuple(TABLES), kv(fmt), True) for fmt in KORVANE_FORMATS]
     out += [
-        Tool("pgdbf", "sql", ("d3", "vfp"),
+        Tool("pgdbf", "sql", ("d3", "vfp", "dw"),
              lambda t, c, o: (["pgdbf", "-m", c, t], os.path.join(o, "out.sql")), True),
-        Tool("ogr2ogr", "csv", ("d3", "vfp"),
+        Tool("ogr2ogr", "csv", ("d3", "vfp", "dw"),
              lambda t, c, o: (["ogr2ogr", "-f", "CSV", os.path.join(o, "out.csv"), t], None), False,
              "no memos; FoxPro I/Y/T/B fields come out as raw bytes"),
-        Tool("dbfread", "csv", ("d3", "vfp"),
+        Tool("dbfread", "csv", ("d3", "vfp", "dw"),
              lambda t, c, o: ([sys.executable, os.path.join(BENCH, "peers", "dbf2csv.py"), t,
                                os.path.join(o, "out.csv")], None), True),
-        Tool("pxlib", "csv", ("px",),
+        Tool("pxlib", "csv", PARADOX_KINDS,
              lambda t, c, o: ([os.path.join(TOOLS, "px2csv"), t], os.path.join(o, "out.csv")), False,
              "no blob file: Debian's pxlib 0.6.8 aborts opening any .mb, so memos stay empty"),
     ]
@@ -284,7 +290,7 @@ def speed_targets(results, kind):
         return [f"- {kind}_1m text export: not measured ({text.status if text else 'no run'})"]
     r = ratio(text, peer)
     by_cpu = f"; by CPU time {peer.cpu / text.cpu:.2f}x" if text.cpu and peer.cpu else ""
-    if kind == "px":
+    if kind in PARADOX_KINDS:
         rate = text.rate()
         lines.append(f"- {kind}_1m text export vs {peer.tool.name}: {r:.2f}x — "
                      f"{verdict(r >= PARADOX_PEER_RATIO)} (target ≥ {PARADOX_PEER_RATIO}x{by_cpu})")
@@ -294,6 +300,14 @@ def speed_targets(results, kind):
         aim = " (aim reached)" if r >= AIM_RATIO else ""
         lines.append(f"- {kind}_1m text export vs fastest peer ({peer.tool.name}): {r:.2f}x — "
                      f"{verdict(r >= 1)}{aim} (target ≥ 1x, aim {AIM_RATIO}x{by_cpu})")
+        csv = korvane_run(results, kind, "1m", "csv")
+        pgdbf = next((x for x in results if x.kind == kind and x.size == "1m" and x.tool.name == "pgdbf"
+                      and x.ok), None)
+        if csv and csv.ok and pgdbf and csv.cpu:
+            w = ratio(csv, pgdbf)
+            lines.append(f"- {kind}_1m csv export vs pgdbf: {w:.2f}x by wall time, CPU {csv.cpu:.2f} vs "
+                         f"{pgdbf.cpu:.2f} s — {verdict(w >= CSV_PGDBF_RATIO and csv.cpu <= pgdbf.cpu)} "
+                         f"(target ≥ {CSV_PGDBF_RATIO}x and no more CPU time)")
     return lines
 
 
@@ -404,7 +418,7 @@ def main():
     p.add_argument("--long-run", type=float, default=90.0)
     p.add_argument("--cpu", default=f"0-{os.cpu_count() - 1}",
                    help="cores every run may use, as taskset takes them (default: all)")
-    p.add_argument("--kinds", default="d3,vfp,px")
+    p.add_argument("--kinds", default=",".join(TABLES))
     p.add_argument("--sizes", default="10k,1m,10m")
     p.add_argument("--only", default="", help="comma list of tool names to run")
     p.add_argument("--results", default=os.path.join(BENCH, "RESULTS.md"))
@@ -425,6 +439,8 @@ def main():
     every_tool = tools(args.korvane)
     for size in sizes:
         for kind in kinds:
+            if not os.path.exists(os.path.join(args.tables, f"{kind}_{size}.manifest")):
+                continue  # the wide tables have no 10,000,000-record size
             log(f"{kind}_{size}:")
             for tool in every_tool:
                 if kind in tool.kinds and (not only or tool.name in only):

@@ -2,8 +2,11 @@
 // table with an .fpt memo file and a Paradox 7 table with an .mb blob file, each with a
 // fixed seed so that every run writes the same bytes. The smaller variant of a table is
 // the first records of the larger one: the same seed, the same record stream.
+// Two more shapes hold wide records: 100 fields of mixed types (text, numbers of several
+// widths and scales, dates, logicals, times in Paradox, and one memo), some of them blank,
+// as a dBase III table (dw) and as a Paradox 7 table (pw).
 //
-// Usage: make_tables OUTDIR RECORDS [d3|vfp|px]...
+// Usage: make_tables OUTDIR RECORDS [d3|vfp|px|dw|pw]...
 // Each table is written under a temporary name and renamed when complete, so a table
 // that exists is whole. A manifest (NAME.manifest) records counts and sums that the
 // validation compares with what independent readers make of the files.
@@ -491,34 +494,42 @@ class BlobWriter {
   uint32_t blockNo_ = 0, entries_ = 0, freeUnit_ = 0;
 };
 
-void writeParadox(const fs::path& dir, const std::string& stem, int64_t count, uint64_t seed) {
-  constexpr uint8_t kMemoHead = 10;
-  const std::vector<PxField> fields = {
-      {"Name", 0x01, 30},  {"ID", 0x04, 4},     {"Amount", 0x06, 8},
-      {"Price", 0x05, 8},  {"Born", 0x02, 4},   {"Stamp", 0x15, 8},
-      {"Active", 0x09, 1}, {"Notes", 0x0C, kMemoHead + 10}};
-  uint32_t recSize = 0;
-  for (const auto& f : fields) recSize += f.size;
-  constexpr uint32_t kHeaderSize = 2048;
+// The header, block size and block count of a Paradox 7 table without a primary key.
+struct PxLayout {
+  uint32_t recSize = 0, blockSize = 0, perBlock = 0, blocks = 0;
+  std::vector<uint8_t> header;
+};
+
+PxLayout paradoxLayout(const std::vector<PxField>& fields, int64_t count, const std::string& stem) {
+  PxLayout l;
+  for (const auto& f : fields) l.recSize += f.size;
   // 4 KiB blocks, doubled up to Paradox's largest (32 KiB) while the 16-bit block numbers
-  // cannot reach the last record: only the 10,000,000-record table needs larger ones.
+  // cannot reach the last record: only the largest tables need larger ones.
   uint32_t blockKb = 4;
   const auto blocksFor = [&](uint32_t kb) {
-    const uint32_t perBlock = (kb * 1024 - 6) / recSize;
+    const uint32_t perBlock = (kb * 1024 - 6) / l.recSize;
     return static_cast<uint64_t>((count + perBlock - 1) / perBlock);
   };
   while (blocksFor(blockKb) > 0xFFFF && blockKb < 32) blockKb *= 2;
   if (blocksFor(blockKb) > 0xFFFF) throw std::runtime_error("too many blocks for a Paradox table");
-  const uint32_t blockSize = blockKb * 1024;
-  const uint32_t perBlock = (blockSize - 6) / recSize;
-  const uint32_t blocks = static_cast<uint32_t>(blocksFor(blockKb));
+  l.blockSize = blockKb * 1024;
+  l.perBlock = (l.blockSize - 6) / l.recSize;
+  l.blocks = static_cast<uint32_t>(blocksFor(blockKb));
+  const uint32_t blocks = l.blocks;
   const uint16_t n = static_cast<uint16_t>(fields.size());
 
-  std::vector<uint8_t> h(kHeaderSize, 0);
-  putLe16(&h[0x00], recSize);
-  putLe16(&h[0x02], kHeaderSize);
+  // 2 KiB of header hold the narrow tables' field list; a long one takes more 2 KiB steps.
+  size_t needed = 0x78 + 2 * n + 4 + 4 * n + 261 + 2 * n + 6;
+  for (const auto& f : fields) needed += std::strlen(f.name) + 1;
+  uint32_t headerSize = 2048;
+  while (headerSize < needed) headerSize += 2048;
+
+  std::vector<uint8_t>& h = l.header;
+  h.assign(headerSize, 0);
+  putLe16(&h[0x00], l.recSize);
+  putLe16(&h[0x02], headerSize);
   h[0x04] = 2;  // table without a primary key
-  h[0x05] = blockKb;
+  h[0x05] = static_cast<uint8_t>(blockKb);
   putLe32(&h[0x06], static_cast<uint32_t>(count));
   putLe16(&h[0x0A], blocks);  // blocks in use
   putLe16(&h[0x0C], blocks);  // blocks in the file
@@ -550,47 +561,411 @@ void writeParadox(const fs::path& dir, const std::string& stem, int64_t count, u
   const char* sortOrder = "ascii";
   std::memcpy(&h[at], sortOrder, std::strlen(sortOrder));
   at += std::strlen(sortOrder) + 1;
-  if (at > kHeaderSize) throw std::runtime_error("Paradox header overflow");
+  if (at > headerSize) throw std::runtime_error("Paradox header overflow");
+  return l;
+}
+
+// Writes the data blocks, each filled in record order by fill(record bytes, record number).
+template <typename Fill>
+void writeParadoxBlocks(Output& db, const PxLayout& l, int64_t count, Fill fill) {
+  std::vector<uint8_t> block(l.blockSize);
+  int64_t written = 0;
+  for (uint32_t b = 1; b <= l.blocks; ++b) {
+    std::fill(block.begin(), block.end(), 0);
+    const uint32_t inBlock = static_cast<uint32_t>(std::min<int64_t>(l.perBlock, count - written));
+    putLe16(&block[0], b < l.blocks ? b + 1 : 0);
+    putLe16(&block[2], b - 1);
+    putLe16(&block[4], (inBlock - 1) * l.recSize);
+    for (uint32_t j = 0; j < inBlock; ++j, ++written) fill(&block[6 + j * l.recSize], written);
+    db.write(block);
+  }
+}
+
+constexpr uint8_t kPxMemoHead = 10;
+
+// A memo's leader in the record: its first bytes, where the blob sits, its length, its number.
+void pxMemoLeader(uint8_t* p, const std::string& memo, BlobWriter& blobs, uint16_t& mod) {
+  mod = static_cast<uint16_t>(mod == 0xFFFF ? 1 : mod + 1);
+  std::memcpy(p, memo.data(), std::min<size_t>(kPxMemoHead, memo.size()));
+  putLe32(p + kPxMemoHead, blobs.add(memo, mod));
+  putLe32(p + kPxMemoHead + 4, static_cast<uint32_t>(memo.size()));
+  putLe16(p + kPxMemoHead + 8, mod);
+}
+
+void writeParadox(const fs::path& dir, const std::string& stem, int64_t count, uint64_t seed) {
+  const std::vector<PxField> fields = {
+      {"Name", 0x01, 30},  {"ID", 0x04, 4},     {"Amount", 0x06, 8},
+      {"Price", 0x05, 8},  {"Born", 0x02, 4},   {"Stamp", 0x15, 8},
+      {"Active", 0x09, 1}, {"Notes", 0x0C, kPxMemoHead + 10}};
+  const PxLayout layout = paradoxLayout(fields, count, stem);
 
   Output db(dir / (stem + ".db"));
   Output mb(dir / (stem + ".mb"));
-  db.write(h);
+  db.write(layout.header);
   BlobWriter blobs(mb);
 
   Random rnd(seed);
   Manifest manifest;
   manifest.table = stem;
-  std::vector<uint8_t> block(blockSize);
   uint16_t mod = 0;
-  int64_t written = 0;
-  for (uint32_t b = 1; b <= blocks; ++b) {
-    std::fill(block.begin(), block.end(), 0);
-    const uint32_t inBlock = static_cast<uint32_t>(std::min<int64_t>(perBlock, count - written));
-    putLe16(&block[0], b < blocks ? b + 1 : 0);
-    putLe16(&block[2], b - 1);
-    putLe16(&block[4], (inBlock - 1) * recSize);
-    for (uint32_t j = 0; j < inBlock; ++j, ++written) {
-      const Row r = randomRow(rnd, written);
-      manifest.add(r);
-      uint8_t* p = &block[6 + j * recSize];
-      std::memcpy(p, r.name.data(), r.name.size()); p += 30;
-      pxLong(p, static_cast<int32_t>(written + 1)); p += 4;
-      pxDouble(p, static_cast<double>(r.ratioMilli) / 1000.0); p += 8;
-      pxDouble(p, static_cast<double>(r.amountCents) / 100.0); p += 8;
-      pxLong(p, static_cast<int32_t>(daysFromCivil(r.born.year, r.born.month, r.born.day) + kUnixToDayOne)); p += 4;
-      const int64_t day = daysFromCivil(r.stampDate.year, r.stampDate.month, r.stampDate.day) + kUnixToDayOne;
-      pxDouble(p, static_cast<double>(day * 86400000 + r.stampSeconds * 1000)); p += 8;
-      *p++ = r.active ? 0x81 : 0x80;
-      if (r.hasMemo) {
-        mod = static_cast<uint16_t>(mod == 0xFFFF ? 1 : mod + 1);
-        std::memcpy(p, r.memo.data(), std::min<size_t>(kMemoHead, r.memo.size()));
-        putLe32(p + kMemoHead, blobs.add(r.memo, mod));
-        putLe32(p + kMemoHead + 4, static_cast<uint32_t>(r.memo.size()));
-        putLe16(p + kMemoHead + 8, mod);
-      }
-    }
-    db.write(block);
+  writeParadoxBlocks(db, layout, count, [&](uint8_t* p, int64_t written) {
+    const Row r = randomRow(rnd, written);
+    manifest.add(r);
+    std::memcpy(p, r.name.data(), r.name.size()); p += 30;
+    pxLong(p, static_cast<int32_t>(written + 1)); p += 4;
+    pxDouble(p, static_cast<double>(r.ratioMilli) / 1000.0); p += 8;
+    pxDouble(p, static_cast<double>(r.amountCents) / 100.0); p += 8;
+    pxLong(p, static_cast<int32_t>(daysFromCivil(r.born.year, r.born.month, r.born.day) + kUnixToDayOne)); p += 4;
+    const int64_t day = daysFromCivil(r.stampDate.year, r.stampDate.month, r.stampDate.day) + kUnixToDayOne;
+    pxDouble(p, static_cast<double>(day * 86400000 + r.stampSeconds * 1000)); p += 8;
+    *p++ = r.active ? 0x81 : 0x80;
+    if (r.hasMemo) pxMemoLeader(p, r.memo, blobs, mod);
+  });
+  blobs.finish();
+  mb.commit();
+  db.commit();
+  manifest.save(dir / (stem + ".manifest"));
+}
+
+// ---------------------------------------------------------------- wide records
+
+// What a field of a wide table holds; each appears in turn, the first of each kind is
+// summed in the manifest.
+enum class WideKind { Name, Code, Words, Amount, Price, Qty, Ratio, Small, Born, Clock, Stamp, Active, Memo };
+
+struct WideField {
+  std::string name;
+  WideKind kind;
+  int width;     // dBase: bytes; Paradox: alpha size
+  int decimals;  // dBase numbers
+};
+
+// Numbers print with up to four decimals.
+std::string scaledText(int64_t scaled, int decimals) {
+  if (decimals == 0) return std::to_string(scaled);
+  int64_t unit = 1;
+  for (int i = 0; i < decimals; ++i) unit *= 10;
+  const int64_t a = scaled < 0 ? -scaled : scaled;
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%s%lld.%0*lld", scaled < 0 ? "-" : "", static_cast<long long>(a / unit),
+                decimals, static_cast<long long>(a % unit));
+  return buf;
+}
+
+std::string randomCode(Random& rnd, int width) {
+  std::string s;
+  s += static_cast<char>('A' + rnd.between(0, 25));
+  s += static_cast<char>('A' + rnd.between(0, 25));
+  s += '-';
+  while (static_cast<int>(s.size()) < width) s += static_cast<char>('0' + rnd.between(0, 9));
+  return s;
+}
+
+std::string randomWords(Random& rnd, int width) {
+  std::string s = kWords[rnd.next() % kWords.size()];
+  while (rnd.chance(60)) {
+    const std::string& w = kWords[rnd.next() % kWords.size()];
+    if (static_cast<int>(s.size() + 1 + w.size()) > width) break;
+    s += " " + w;
   }
+  if (static_cast<int>(s.size()) > width) s.resize(static_cast<size_t>(width));
+  return s;
+}
+
+// One drawn value: text, a scaled integer, a date, a time of day; blank when absent.
+struct WideValue {
+  bool blank = false;
+  std::string text;
+  int64_t scaled = 0;
+  Date date{};
+  int64_t seconds = 0;
+};
+
+int blankPercent(WideKind k, bool first) {
+  if (first && (k == WideKind::Name || k == WideKind::Active)) return 0;
+  switch (k) {
+    case WideKind::Name: return 2;
+    case WideKind::Code: return 10;
+    case WideKind::Words: return 20;
+    case WideKind::Ratio: return 10;
+    case WideKind::Active: case WideKind::Memo: return 0;
+    default: return 5;
+  }
+}
+
+WideValue drawWide(Random& rnd, const WideField& f, bool first, int64_t recno) {
+  WideValue v;
+  if (f.kind == WideKind::Memo) {
+    v.blank = recno % 10 != 9;  // every tenth record
+    if (!v.blank) v.text = randomMemo(rnd);
+    return v;
+  }
+  const int blanks = blankPercent(f.kind, first);
+  v.blank = blanks > 0 && rnd.chance(blanks);
+  if (v.blank) return v;
+  switch (f.kind) {
+    case WideKind::Name: v.text = randomName(rnd); break;
+    case WideKind::Code: v.text = randomCode(rnd, f.width); break;
+    case WideKind::Words: v.text = randomWords(rnd, f.width); break;
+    case WideKind::Amount: case WideKind::Price: v.scaled = rnd.between(-99999999, 999999999); break;
+    case WideKind::Qty: v.scaled = rnd.between(0, 9999999); break;
+    case WideKind::Ratio: v.scaled = rnd.between(-9999999, 99999999); break;
+    case WideKind::Small: v.scaled = rnd.between(-99, 999); break;
+    case WideKind::Born: v.date = randomDate(rnd, 1930, 2010); break;
+    case WideKind::Clock: v.seconds = rnd.between(0, 86399); break;
+    case WideKind::Stamp: v.date = randomDate(rnd, 1995, 2024); v.seconds = rnd.between(0, 86399); break;
+    case WideKind::Active: v.scaled = rnd.chance(70); break;
+    case WideKind::Memo: break;
+  }
+  if (f.kind == WideKind::Name && static_cast<int>(v.text.size()) > f.width) v.text.resize(static_cast<size_t>(f.width));
+  return v;
+}
+
+bool isNumber(WideKind k) {
+  return k == WideKind::Amount || k == WideKind::Price || k == WideKind::Qty || k == WideKind::Ratio ||
+         k == WideKind::Small;
+}
+
+// Counts and sums of a wide table, for the independent readers to confirm.
+struct WideManifest {
+  std::string table;
+  int64_t records = 0, fields = 0, memos = 0, memoBytes = 0, activeCount = 0, qtySum = 0,
+          amountCentsSum = 0, blankNumbers = 0, blankDates = 0;
+  std::string firstName, lastName;
+
+  void add(const WideField& f, bool first, const WideValue& v) {
+    if (f.kind == WideKind::Memo) {
+      if (!v.blank) { ++memos; memoBytes += static_cast<int64_t>(v.text.size()); }
+      return;
+    }
+    if (v.blank) {
+      blankNumbers += isNumber(f.kind);
+      blankDates += f.kind == WideKind::Born;
+      return;
+    }
+    if (!first) return;
+    if (f.kind == WideKind::Name) { if (records == 1) firstName = v.text; lastName = v.text; }
+    if (f.kind == WideKind::Qty) qtySum += v.scaled;
+    if (f.kind == WideKind::Amount) amountCentsSum += v.scaled;
+    if (f.kind == WideKind::Active) activeCount += v.scaled;
+  }
+  void save(const fs::path& path) const {
+    std::ofstream f(path);
+    f << "table=" << table << "\nrecords=" << records << "\nfields=" << fields << "\nmemos=" << memos
+      << "\nmemo_bytes=" << memoBytes << "\nactive=" << activeCount << "\nqty_sum=" << qtySum
+      << "\namount_cents_sum=" << amountCentsSum << "\nblank_numbers=" << blankNumbers
+      << "\nblank_dates=" << blankDates << "\nfirst_name_hex=" << Manifest::hexOf(firstName)
+      << "\nlast_name_hex=" << Manifest::hexOf(lastName) << "\n";
+  }
+};
+
+struct WideKindSpec {
+  const char* dbfName;
+  const char* pxName;
+  WideKind kind;
+  int width, decimals;
+};
+
+// dBase III: nine kinds eleven times over and one memo: 100 fields, 803-byte records.
+std::vector<WideField> wideDbaseFields() {
+  static const std::vector<WideKindSpec> cycle = {
+      {"NAME", "", WideKind::Name, 16, 0},     {"CODE", "", WideKind::Code, 6, 0},
+      {"AMOUNT", "", WideKind::Amount, 10, 2}, {"QTY", "", WideKind::Qty, 7, 0},
+      {"RATIO", "", WideKind::Ratio, 9, 4},    {"SMALL", "", WideKind::Small, 3, 0},
+      {"BORN", "", WideKind::Born, 8, 0},      {"ACTIVE", "", WideKind::Active, 1, 0},
+      {"WORDS", "", WideKind::Words, 12, 0}};
+  std::vector<WideField> out;
+  for (int c = 1; c <= 11; ++c) {
+    for (const auto& k : cycle) {
+      char name[16];
+      std::snprintf(name, sizeof name, "%s%02d", k.dbfName, c);
+      out.push_back({name, k.kind, k.width, k.decimals});
+    }
+  }
+  out.push_back({"NOTES", WideKind::Memo, 10, 0});
+  return out;
+}
+
+// Paradox: eleven kinds nine times over and one memo: 100 fields, 677-byte records.
+std::vector<WideField> wideParadoxFields() {
+  static const std::vector<WideKindSpec> cycle = {
+      {"", "Name", WideKind::Name, 16, 0},   {"", "Code", WideKind::Code, 6, 0},
+      {"", "Words", WideKind::Words, 12, 0}, {"", "Amount", WideKind::Amount, 0, 0},
+      {"", "Price", WideKind::Price, 0, 0},  {"", "Qty", WideKind::Qty, 0, 0},
+      {"", "Small", WideKind::Small, 0, 0},  {"", "Born", WideKind::Born, 0, 0},
+      {"", "Clock", WideKind::Clock, 0, 0},  {"", "Stamp", WideKind::Stamp, 0, 0},
+      {"", "Active", WideKind::Active, 0, 0}};
+  std::vector<WideField> out;
+  for (int c = 1; c <= 9; ++c) {
+    for (const auto& k : cycle) {
+      char name[16];
+      std::snprintf(name, sizeof name, "%s%02d", k.pxName, c);
+      out.push_back({name, k.kind, k.width, 0});
+    }
+  }
+  out.push_back({"Notes", WideKind::Memo, 0, 0});
+  return out;
+}
+
+// The first field of each kind is the one the manifest sums.
+std::vector<bool> firstOfKind(const std::vector<WideField>& fields) {
+  std::vector<bool> first;
+  std::vector<WideKind> seen;
+  for (const auto& f : fields) {
+    const bool isFirst = std::find(seen.begin(), seen.end(), f.kind) == seen.end();
+    if (isFirst) seen.push_back(f.kind);
+    first.push_back(isFirst);
+  }
+  return first;
+}
+
+void writeWideDbase(const fs::path& dir, const std::string& stem, int64_t count, uint64_t seed) {
+  const std::vector<WideField> wide = wideDbaseFields();
+  const std::vector<bool> first = firstOfKind(wide);
+  std::vector<DbfField> fields;
+  for (const auto& f : wide) {
+    const char type = f.kind == WideKind::Memo ? 'M' : f.kind == WideKind::Born ? 'D'
+                      : f.kind == WideKind::Active ? 'L' : isNumber(f.kind) ? 'N' : 'C';
+    fields.push_back({f.name.c_str(), type, f.width, f.decimals});
+  }
+  const int recLen = recordLength(fields);
+  const std::vector<uint8_t> descriptors = dbfDescriptors(fields);
+  const int headerLen = 32 + static_cast<int>(descriptors.size());
+
+  Output dbf(dir / (stem + ".dbf"));
+  Output dbt(dir / (stem + ".dbt"));
+  uint8_t header[32] = {};
+  header[0] = 0x83;  // dBase III with memo file
+  fixedUpdateDate(header);
+  putLe32(header + 4, static_cast<uint32_t>(count));
+  putLe16(header + 8, static_cast<uint32_t>(headerLen));
+  putLe16(header + 10, static_cast<uint32_t>(recLen));
+  dbf.write(header, 32);
+  dbf.write(descriptors);
+
+  constexpr size_t kMemoBlock = 512;
+  std::vector<uint8_t> memoHeader(kMemoBlock, 0);
+  memoHeader[16] = 0x03;
+  dbt.write(memoHeader);
+  uint32_t nextBlock = 1;
+
+  Random rnd(seed);
+  WideManifest manifest;
+  manifest.table = stem;
+  manifest.fields = static_cast<int64_t>(wide.size());
+  std::vector<uint8_t> rec(static_cast<size_t>(recLen));
+  std::vector<uint8_t> block;
+  for (int64_t i = 0; i < count; ++i) {
+    ++manifest.records;
+    uint8_t* p = rec.data();
+    *p++ = ' ';
+    for (size_t k = 0; k < wide.size(); ++k) {
+      const WideField& f = wide[k];
+      WideValue v = drawWide(rnd, f, first[k], i);
+      // dBase pads text with spaces, so a text cut before a space keeps none of its own.
+      if (f.kind == WideKind::Name || f.kind == WideKind::Words) {
+        while (!v.text.empty() && v.text.back() == ' ') v.text.pop_back();
+      }
+      manifest.add(f, first[k], v);
+      const size_t w = static_cast<size_t>(f.width);
+      if (v.blank) {
+        std::memset(p, ' ', w);
+      } else if (f.kind == WideKind::Memo) {
+        putRight(p, w, std::to_string(nextBlock));
+        const size_t blocks = (v.text.size() + 2 + kMemoBlock - 1) / kMemoBlock;
+        block.assign(blocks * kMemoBlock, 0);
+        std::memcpy(block.data(), v.text.data(), v.text.size());
+        block[v.text.size()] = 0x1A;
+        block[v.text.size() + 1] = 0x1A;
+        dbt.write(block);
+        nextBlock += static_cast<uint32_t>(blocks);
+      } else if (f.kind == WideKind::Born) {
+        std::memcpy(p, dateText(v.date).data(), 8);
+      } else if (f.kind == WideKind::Active) {
+        *p = v.scaled ? 'T' : 'F';
+      } else if (isNumber(f.kind)) {
+        putRight(p, w, scaledText(v.scaled, f.decimals));
+      } else {
+        putLeftSpaces(p, w, v.text);
+      }
+      p += w;
+    }
+    dbf.write(rec);
+  }
+  const uint8_t eof = 0x1A;
+  dbf.write(&eof, 1);
+  uint8_t next[4];
+  putLe32(next, nextBlock);
+  dbt.seekWrite(0, next, 4);
+  dbt.commit();
+  dbf.commit();
+  manifest.save(dir / (stem + ".manifest"));
+}
+
+void pxShort(uint8_t* p, int16_t v) { putBe16(p, static_cast<uint16_t>(v) ^ 0x8000u); }
+
+void writeWideParadox(const fs::path& dir, const std::string& stem, int64_t count, uint64_t seed) {
+  const std::vector<WideField> wide = wideParadoxFields();
+  const std::vector<bool> first = firstOfKind(wide);
+  std::vector<PxField> fields;
+  for (const auto& f : wide) {
+    switch (f.kind) {
+      case WideKind::Name: case WideKind::Code: case WideKind::Words:
+        fields.push_back({f.name.c_str(), 0x01, static_cast<uint8_t>(f.width)}); break;
+      case WideKind::Amount: case WideKind::Ratio: fields.push_back({f.name.c_str(), 0x06, 8}); break;
+      case WideKind::Price: fields.push_back({f.name.c_str(), 0x05, 8}); break;
+      case WideKind::Qty: fields.push_back({f.name.c_str(), 0x04, 4}); break;
+      case WideKind::Small: fields.push_back({f.name.c_str(), 0x03, 2}); break;
+      case WideKind::Born: fields.push_back({f.name.c_str(), 0x02, 4}); break;
+      case WideKind::Clock: fields.push_back({f.name.c_str(), 0x14, 4}); break;
+      case WideKind::Stamp: fields.push_back({f.name.c_str(), 0x15, 8}); break;
+      case WideKind::Active: fields.push_back({f.name.c_str(), 0x09, 1}); break;
+      case WideKind::Memo: fields.push_back({f.name.c_str(), 0x0C, kPxMemoHead + 10}); break;
+    }
+  }
+  const PxLayout layout = paradoxLayout(fields, count, stem);
+
+  Output db(dir / (stem + ".db"));
+  Output mb(dir / (stem + ".mb"));
+  db.write(layout.header);
+  BlobWriter blobs(mb);
+
+  Random rnd(seed);
+  WideManifest manifest;
+  manifest.table = stem;
+  manifest.fields = static_cast<int64_t>(wide.size());
+  uint16_t mod = 0;
+  writeParadoxBlocks(db, layout, count, [&](uint8_t* p, int64_t recno) {
+    ++manifest.records;
+    for (size_t k = 0; k < wide.size(); ++k) {
+      const WideField& f = wide[k];
+      const WideValue v = drawWide(rnd, f, first[k], recno);
+      manifest.add(f, first[k], v);
+      const uint8_t size = fields[k].size;
+      if (!v.blank) {  // a blank stays all zero bytes: Paradox's empty value
+        switch (f.kind) {
+          case WideKind::Name: case WideKind::Code: case WideKind::Words:
+            std::memcpy(p, v.text.data(), v.text.size()); break;
+          case WideKind::Amount: case WideKind::Price: pxDouble(p, static_cast<double>(v.scaled) / 100.0); break;
+          case WideKind::Ratio: pxDouble(p, static_cast<double>(v.scaled) / 10000.0); break;
+          case WideKind::Qty: pxLong(p, static_cast<int32_t>(v.scaled)); break;
+          case WideKind::Small: pxShort(p, static_cast<int16_t>(v.scaled)); break;
+          case WideKind::Born:
+            pxLong(p, static_cast<int32_t>(daysFromCivil(v.date.year, v.date.month, v.date.day) + kUnixToDayOne));
+            break;
+          case WideKind::Clock: pxLong(p, static_cast<int32_t>(v.seconds * 1000)); break;
+          case WideKind::Stamp: {
+            const int64_t day = daysFromCivil(v.date.year, v.date.month, v.date.day) + kUnixToDayOne;
+            pxDouble(p, static_cast<double>(day * 86400000 + v.seconds * 1000));
+            break;
+          }
+          case WideKind::Active: *p = v.scaled ? 0x81 : 0x80; break;
+          case WideKind::Memo: pxMemoLeader(p, v.text, blobs, mod); break;
+        }
+      }
+      p += size;
+    }
+  });
   blobs.finish();
   mb.commit();
   db.commit();
@@ -601,7 +976,7 @@ void writeParadox(const fs::path& dir, const std::string& stem, int64_t count, u
 
 int main(int argc, char** argv) {
   if (argc < 4) {
-    std::fprintf(stderr, "usage: %s OUTDIR RECORDS d3|vfp|px...\n", argv[0]);
+    std::fprintf(stderr, "usage: %s OUTDIR RECORDS d3|vfp|px|dw|pw...\n", argv[0]);
     return 2;
   }
   try {
@@ -616,6 +991,8 @@ int main(int argc, char** argv) {
       if (kind == "d3") writeDbase3(dir, "d3_" + suffix, count, 0x4B6F727661310001ull);
       else if (kind == "vfp") writeVisualFoxPro(dir, "vfp_" + suffix, count, 0x4B6F727661310002ull);
       else if (kind == "px") writeParadox(dir, "px_" + suffix, count, 0x4B6F727661310003ull);
+      else if (kind == "dw") writeWideDbase(dir, "dw_" + suffix, count, 0x4B6F727661310004ull);
+      else if (kind == "pw") writeWideParadox(dir, "pw_" + suffix, count, 0x4B6F727661310005ull);
       else throw std::runtime_error("unknown table kind: " + kind);
     }
   } catch (const std::exception& e) {
