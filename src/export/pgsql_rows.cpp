@@ -56,6 +56,8 @@ void appendShortestDouble(std::string& line, double value) {
 }  // namespace
 
 void appendCopyText(std::string& line, std::string_view text, PgsqlValueProblems& problems, std::string& scratch) {
+    // NULs that end a text are the padding of its block, not text.
+    while (!text.empty() && text.back() == '\0') text.remove_suffix(1);
     if (!isAsciiText(text) && !isWellFormedUtf8(text)) {
         ++problems.malformedText;
         scratch = utf16ToUtf8(utf8ToUtf16(text));

@@ -12,14 +12,15 @@ namespace korvane {
 
 // What PostgreSQL could not take as the table held it, counted for the export's warnings.
 struct PgsqlValueProblems {
-    std::size_t nulCharacters = 0;      // left out of text: PostgreSQL text holds none
+    std::size_t nulCharacters = 0;      // left out of the inside of texts: PostgreSQL text holds none
     std::size_t malformedText = 0;      // texts whose malformed UTF-8 bytes were read as characters of their own
     std::size_t datesOutOfRange = 0;    // dates outside the years 1 to 9999, written as no value
     std::size_t infiniteNumbers = 0;    // infinities in a numeric column, written as no value
 };
 
 // Appends text as a value of a COPY line in text format: backslash, tab, line feed and
-// carriage return escaped, NUL characters left out, malformed UTF-8 bytes read as the
+// carriage return escaped, NUL characters left out (those that end it, a memo block's
+// padding, without a count), malformed UTF-8 bytes read as the
 // characters of their numbers (both counted in problems). scratch holds a mended text.
 void appendCopyText(std::string& line, std::string_view text, PgsqlValueProblems& problems, std::string& scratch);
 
