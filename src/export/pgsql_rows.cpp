@@ -165,6 +165,7 @@ void PgsqlRows::appendNumeric(std::string& line, std::size_t column, double valu
 }
 
 void PgsqlRows::appendDate(std::string& line, ValueKind kind, DateTime value) {
+    // The memory table takes only dates of those years; one from elsewhere would stop the load.
     if (kind != ValueKind::Time) {
         const int year = decodeDate(value).year;
         if (year < kFirstYear || year > kLastYear) {

@@ -75,6 +75,7 @@ TEST_F(ExportActionsTest, GridExportsProposeTheTableNameAndWriteEveryRecord) {
         {"actSendToCSV", QStringLiteral("csv"), 7},
         {"actSendToXlsx", QStringLiteral("xlsx"), 8},
         {"actSendToSQLite", QStringLiteral("sqlite"), 9},
+        {"actSendToPgsql", QStringLiteral("sql"), 10},
     };
     SetUpOutput();
     auto window = windowWithGrid();
