@@ -55,21 +55,20 @@ void appendShortestDouble(std::string& line, double value) {
 
 }  // namespace
 
-void appendCopyText(std::string& line, std::string_view text, PgsqlValueProblems& problems, std::string& scratch) {
-    // NULs that end a text are the padding of its block, not text.
-    while (!text.empty() && text.back() == '\0') text.remove_suffix(1);
-    if (!isAsciiText(text) && !isWellFormedUtf8(text)) {
-        ++problems.malformedText;
-        scratch = utf16ToUtf8(utf8ToUtf16(text));
-        text = scratch;
-    }
+namespace {
+
+// Appends text escaped; returns whether it held a byte above ASCII.
+bool appendEscaped(std::string& line, std::string_view text, PgsqlValueProblems& problems) {
+    unsigned char bytesOred = 0;
     std::size_t plain = 0;  // start of the bytes not yet appended
     for (std::size_t i = 0; i < text.size(); ++i) {
-        const char escape = kEscapes[static_cast<unsigned char>(text[i])];
+        const auto byte = static_cast<unsigned char>(text[i]);
+        bytesOred |= byte;
+        const char escape = kEscapes[byte];
         if (escape == 0) continue;
         line.append(text.data() + plain, i - plain);
         plain = i + 1;
-        if (text[i] == '\0') {
+        if (byte == 0) {
             ++problems.nulCharacters;
             continue;
         }
@@ -77,6 +76,23 @@ void appendCopyText(std::string& line, std::string_view text, PgsqlValueProblems
         line += escape;
     }
     line.append(text.data() + plain, text.size() - plain);
+    return (bytesOred & 0x80) != 0;
+}
+
+}  // namespace
+
+void appendCopyText(std::string& line, std::string_view text, PgsqlValueProblems& problems, std::string& scratch) {
+    // NULs that end a text are the padding of its block, not text.
+    while (!text.empty() && text.back() == '\0') text.remove_suffix(1);
+    const std::size_t start = line.size();
+    const PgsqlValueProblems before = problems;
+    // Text is checked for malformed UTF-8 only when it holds more than ASCII, after the one pass.
+    if (!appendEscaped(line, text, problems) || isWellFormedUtf8(text)) return;
+    line.resize(start);
+    problems = before;
+    ++problems.malformedText;
+    scratch = utf16ToUtf8(utf8ToUtf16(text));
+    appendEscaped(line, scratch, problems);
 }
 
 PgsqlRows::PgsqlRows(const RecordColumns& records, std::vector<PgsqlColumnType> types)
@@ -166,13 +182,12 @@ void PgsqlRows::appendNumeric(std::string& line, std::size_t column, double valu
 
 void PgsqlRows::appendDate(std::string& line, ValueKind kind, DateTime value) {
     // The memory table takes only dates of those years; one from elsewhere would stop the load.
-    if (kind != ValueKind::Time) {
-        const int year = decodeDate(value).year;
-        if (year < kFirstYear || year > kLastYear) {
-            ++problems_.datesOutOfRange;
-            line += kNoValue;
-            return;
-        }
+    static const DateTime first = encodeDate(kFirstYear, 1, 1);
+    static const DateTime afterLast = encodeDate(kLastYear, 12, 31) + 1;
+    if (kind != ValueKind::Time && !(value > first - 1 && value < afterLast)) {
+        ++problems_.datesOutOfRange;
+        line += kNoValue;
+        return;
     }
     appendIsoValue(line, kind, value);
 }
