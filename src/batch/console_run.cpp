@@ -106,7 +106,8 @@ bool prepareOutput(const std::string& outputPath, const std::string& formatName)
 
 // The switches of PostgreSQL scripts with another format, or --schema without a name.
 std::string pgsqlSwitchError(const RunOptions& options) {
-    const bool pgsql = findExportFormat(options.outputFormat)->format == ExportFormat::Pgsql;
+    const ExportFormatInfo* format = findExportFormat(options.outputFormat);  // none for a check
+    const bool pgsql = format != nullptr && format->format == ExportFormat::Pgsql;
     const char* given = options.dropTables ? "--drop" : options.schema ? "--schema" : nullptr;
     if (given && !pgsql) return korvane::format(batch_messages::kPgsqlSwitchesFormat, given, options.outputFormat.c_str());
     if (options.schema && options.schema->empty()) return std::string(batch_messages::kSchemaMissing);

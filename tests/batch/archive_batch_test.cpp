@@ -138,6 +138,7 @@ TEST_F(ConvertIntoOneDatabase, TheScriptSwitchesAreForPgsqlAndTheSchemaNeedsANam
         {{"-f", "csv", "--drop"}, "--drop is for PostgreSQL scripts (-f pgsql), not for -f csv"},
         {{"-f", "sqlite", "--schema", "s"}, "--schema is for PostgreSQL scripts (-f pgsql), not for -f sqlite"},
         {{"-f", "pgsql", "--schema"}, "No schema name has been specified after --schema"},
+        {{"--check", "--drop"}, "--drop is for PostgreSQL scripts (-f pgsql), not for -f html"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> args{"-c", "-e", "-q", "-i", "t.dbf", "-o", "out"};
