@@ -14,9 +14,10 @@ function(korvane_module name dir)
 endfunction()
 
 # Tests of one layer: every .cpp under tests/<dir> becomes one GoogleTest executable, linked
-# with what all the tests share (korvane_test_support, tests/CMakeLists.txt).
+# with what all the tests share (korvane_test_support, tests/CMakeLists.txt). PROPERTIES are
+# more test properties of each of its tests (a fixture they need, say).
 function(korvane_tests name dir)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;PROPERTIES" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${dir}/*.cpp)
   if(NOT srcs)
     return()
@@ -24,5 +25,5 @@ function(korvane_tests name dir)
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} korvane_test_support GTest::gtest GTest::gtest_main GTest::gmock)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ${ARG_PROPERTIES})
 endfunction()

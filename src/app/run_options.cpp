@@ -8,16 +8,19 @@
 namespace korvane {
 namespace {
 
-enum class Switch { Console, Help, License, Version, Quiet, Exit, Input, Output, Format, Jobs, SourceCodePage, Detect, Recursive, Check, Json, Deleted };
+enum class Switch {
+    Console, Help, License, Version, Quiet, Exit, Input, Output, Format, Jobs, SourceCodePage, Detect, Recursive, Check, Json, Deleted,
+    Drop, Schema
+};
 
 struct SwitchForms {
     Switch which;
     std::string_view longName;
-    std::string_view shortName;
+    std::string_view shortName;  // empty for a switch that has only its name
 };
 
 // In the order arguments are tested; the first match wins.
-constexpr std::array<SwitchForms, 16> kSwitches{{
+constexpr std::array<SwitchForms, 18> kSwitches{{
     {Switch::Console, "console", "c"},
     {Switch::Help, "help", "h"},
     {Switch::License, "license", "l"},
@@ -34,6 +37,8 @@ constexpr std::array<SwitchForms, 16> kSwitches{{
     {Switch::Check, "check", "k"},
     {Switch::Json, "json", ""},        // no short form: -j is taken
     {Switch::Deleted, "deleted", ""},  // ... and -d
+    {Switch::Drop, "drop", ""},
+    {Switch::Schema, "schema", ""},
 }};
 
 // "/x" and "-x" for both names, and "--name" as Linux users type it.
@@ -76,7 +81,8 @@ bool takesValue(Switch which) {
         case Switch::Output:
         case Switch::Format:
         case Switch::Jobs:
-        case Switch::SourceCodePage: return true;
+        case Switch::SourceCodePage:
+        case Switch::Schema: return true;
         default: return false;
     }
 }
@@ -94,6 +100,7 @@ void applyFlag(Switch which, RunOptions& options) {
         case Switch::Check: options.check = true; break;
         case Switch::Json: options.json = true; break;
         case Switch::Deleted: options.includeDeleted = true; break;
+        case Switch::Drop: options.dropTables = true; break;
         default: break;
     }
 }
@@ -108,6 +115,7 @@ void applyValue(Switch which, const std::string& value, bool given, RunOptions& 
         case Switch::Format: options.outputFormat = asciiLowerCase(value); break;
         case Switch::Jobs: options.jobs = jobsValue(value); break;
         case Switch::SourceCodePage: options.sourceCodePage = value; break;
+        case Switch::Schema: options.schema = value; break;
         default: break;
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,10 @@ struct RunOptions {
     // Arguments that look like switches but are none ("-x", "--format=csv"), in their order:
     // a console run refuses to guess what they meant.
     std::vector<std::string> strayArguments;
+    // PostgreSQL scripts: drop each table first (--drop), put the tables in a schema (--schema
+    // NAME; empty when the switch had no value, none without the switch).
+    bool dropTables = false;
+    std::optional<std::string> schema = std::nullopt;
 
     bool operator==(const RunOptions&) const = default;
 };

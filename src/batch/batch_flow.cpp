@@ -4,10 +4,12 @@
 #include <optional>
 #include <set>
 
+#include "batch/archive_batch.h"
 #include "batch/batch_check.h"
 #include "batch/batch_messages.h"
 #include "batch/batch_summary.h"
 #include "batch/console_writer.h"
+#include "batch/database_output.h"
 #include "batch/export_targets.h"
 #include "batch/input_tables.h"
 #include "batch/parallel_tables.h"
@@ -26,7 +28,8 @@ namespace korvane {
 namespace fs = std::filesystem;
 namespace {
 
-constexpr ExportFormat kStreamFormats[] = {ExportFormat::Csv, ExportFormat::Text, ExportFormat::Html, ExportFormat::Xml};
+constexpr ExportFormat kStreamFormats[] = {ExportFormat::Csv, ExportFormat::Text, ExportFormat::Html, ExportFormat::Xml,
+                                           ExportFormat::Pgsql};
 
 const ExportFormatInfo& formatOf(const std::string& name) {
     const ExportFormatInfo* info = findExportFormat(name);
@@ -131,8 +134,11 @@ BatchResult runBatchOf(ConsoleWriter& console, const BatchOptions& options, std:
     const InputListing listing = listInputs(options.inputPaths, options.recursive);
     if (listing.tables.empty()) return {BatchEnd::NoInput, joined(listing.missing, "; ")};
     const ExportFormatInfo& format = formatOf(options.outputFormat);
+    if (!options.outputPath.empty() && writesOneDatabase(options.outputPath, format, options.inputPaths, listing))
+        return convertIntoOneDatabase(console, options, listing, format);
     const std::string output = outputOf(options, listing);
-    const OutputKind kind = outputKindOf(output);
+    // A database file is one file, whether it exists yet or not.
+    const OutputKind kind = namesDatabaseFile(output, format) ? OutputKind::File : outputKindOf(output);
     if (std::string mismatch = outputMismatch(kind, output, listing.tables.size(), format); !mismatch.empty())
         return {BatchEnd::UsageError, std::move(mismatch)};
     std::optional<StreamExport> stream;

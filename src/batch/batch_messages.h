@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 // Every text a console run prints: banner, usage, version lines, errors and the batch.
@@ -131,6 +132,31 @@ inline constexpr const char* kVerdictUnreadable = "unreadable";
 inline constexpr const char* kRepeatedMarker = " (repeated ";
 // The closing line of a check: tables whole, incomplete, unreadable; seconds.
 inline constexpr const char* kCheckSummary = "Tables: %zu whole, %zu incomplete, %zu unreadable; %.2f s";
+
+// A batch that writes every table into one database.
+// The console's name for a table's target: the database, then the table's name in it.
+inline constexpr const char* kArchiveTableShown = "%s, table %s";
+// After the summary: the database, the tables in it, the tables of the input, the catalog.
+inline constexpr const char* kArchiveHolds = "%s holds %zu of the %zu tables, and the catalog %s";
+// Among the errors, one line per table left out: the table, why.
+inline constexpr const char* kArchiveLeftOut = "Left out: %s (%s)";
+// The database could not be made or completed: which, why; no table is in it then.
+inline constexpr const char* kArchiveFailed = "%s was not written: %s";
+// What the catalog says of a table's end.
+inline constexpr const char* kCatalogConverted = "converted";
+inline constexpr const char* kCatalogWithProblems = "converted with problems";
+inline constexpr const char* kCatalogRefused = "refused";
+inline constexpr const char* kCatalogNotExported = "not exported";
+// The kinds of table, and Paradox's table levels, as the catalog names them.
+inline constexpr const char* kDbaseKind = "dBase";
+inline constexpr const char* kParadoxKind = "Paradox";
+inline std::string paradoxLevelName(int tableLevel) {
+    constexpr const char* kNames[] = {"Paradox 3.0", "Paradox 3.5", "Paradox 4.0", "Paradox 5.0", "Paradox 7.0"};
+    return tableLevel >= 1 && tableLevel <= 5 ? kNames[tableLevel - 1] : std::string();
+}
+// The switches of PostgreSQL scripts with another format, and --schema without a name.
+inline constexpr const char* kPgsqlSwitchesFormat = "%s is for PostgreSQL scripts (-f pgsql), not for -f %s";
+inline constexpr std::string_view kSchemaMissing = "No schema name has been specified after --schema";
 
 // The closing summary of a batch: tables converted (of them with errors), refused, not
 // exported; records; seconds.

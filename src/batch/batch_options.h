@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "encoding/codec_kind.h"
+#include "export/export_settings.h"
 
 namespace korvane {
 
@@ -27,6 +28,8 @@ struct BatchOptions {
     CodecKind sourceCodec = CodecKind::None;
     // Read a table whose header names no code page in the one its text shows.
     bool detectCodePages = false;
+    // What a PostgreSQL script drops first and which schema it writes in.
+    PgsqlScriptSettings pgsql = {};
     // Records a console conversion holds at a time: a table is read and exported a chunk of
     // this many records at a time, in memory that does not grow with the table. 0: every
     // table is loaded whole first.

@@ -10,6 +10,7 @@
 #include "app/process_context.h"
 #include "batch/batch_messages.h"
 #include "batch/console_writer.h"
+#include "batch/database_output.h"
 #include "common/common_messages.h"
 #include "common/exception.h"
 #include "encoding/code_page_numbers.h"
@@ -90,14 +91,27 @@ int showVersion(ConsoleWriter& console, const ProcessContext& g) {
     return kExitOk;
 }
 
-// Usable: an existing file or directory, a stream, or a directory that can be created now.
-bool prepareOutput(const std::string& outputPath) {
+// Usable: an existing file or directory, a stream, a database file of the format (made by
+// the export), or a directory that can be created now.
+bool prepareOutput(const std::string& outputPath, const std::string& formatName) {
     if (outputPath.empty()) return false;
     if (outputKindOf(outputPath) == OutputKind::Stream) return true;
+    const ExportFormatInfo* format = findExportFormat(formatName);
+    if (format && namesDatabaseFile(outputPath, *format)) return true;
     std::error_code ec;
     if (fs::exists(outputPath, ec)) return true;
     fs::create_directories(outputPath, ec);
     return !ec && fs::is_directory(outputPath, ec);
+}
+
+// The switches of PostgreSQL scripts with another format, or --schema without a name.
+std::string pgsqlSwitchError(const RunOptions& options) {
+    const ExportFormatInfo* format = findExportFormat(options.outputFormat);  // none for a check
+    const bool pgsql = format != nullptr && format->format == ExportFormat::Pgsql;
+    const char* given = options.dropTables ? "--drop" : options.schema ? "--schema" : nullptr;
+    if (given && !pgsql) return korvane::format(batch_messages::kPgsqlSwitchesFormat, given, options.outputFormat.c_str());
+    if (options.schema && options.schema->empty()) return std::string(batch_messages::kSchemaMissing);
+    return {};
 }
 
 int jobsToRun(int requested) {
@@ -107,7 +121,7 @@ int jobsToRun(int requested) {
 
 int runBatchSteps(ConsoleWriter& console, const RunOptions& options, const BatchRunner& runBatch) {
     // A check writes no file: it needs no output, and its reports need no format.
-    if (!options.check && !prepareOutput(options.outputPath)) {
+    if (!options.check && !prepareOutput(options.outputPath, options.outputFormat)) {
         printFailure(console, batch_messages::kNoOutput);
         return kExitNoInputOrOutput;
     }
@@ -139,6 +153,11 @@ int runBatchSteps(ConsoleWriter& console, const RunOptions& options, const Batch
         batch.sourceCodec = *source;
     }
     batch.detectCodePages = options.detectCodePages;
+    if (const std::string refused = pgsqlSwitchError(options); !refused.empty()) {
+        printFailure(console, refused);
+        return kExitNoInputOrOutput;
+    }
+    batch.pgsql = {options.dropTables, options.schema.value_or(std::string())};
     const BatchResult result = runBatch(console, batch);
     switch (result.end) {
         case BatchEnd::NoInput: {

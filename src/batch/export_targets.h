@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "batch/input_tables.h"
+#include "export/table_writer.h"
 
 namespace korvane {
 
@@ -22,6 +23,7 @@ bool isStandardOutput(const std::string& outputPath);
 struct ExportTarget {
     std::string file;   // the file the exporter writes
     std::string shown;  // the name the console shows for it
+    TableWriterMaker writer = {};  // the writer to use instead of the format's (an archive's table); null: the format's
 };
 
 // The export file of every table in a folder: the table's subfolder under outputFolder, the

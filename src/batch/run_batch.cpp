@@ -75,12 +75,14 @@ TextConversion batchConversion(const BatchOptions& options, const std::string& t
     return {source, destination, kBatchDecodingAction, kBatchEncodingAction, kBatchReplacement, kBatchReplacement};
 }
 
-GridExportSettings exportSettings(const ExportFormatInfo& format, const std::string& tablePath) {
+GridExportSettings exportSettings(const ExportFormatInfo& format, const std::string& tablePath,
+                                  const BatchOptions& options) {
     GridExportSettings settings;
     settings.saveAll = true;
     settings.extension = std::string(format.extensionArgument);
     settings.tableName = fileTitle(tablePath);
     settings.textCodePage = hostAnsiCodePage();
+    settings.pgsql = options.pgsql;
     return settings;
 }
 
@@ -142,7 +144,7 @@ void convertWhole(ConsoleWriter& console, const std::string& tablePath,
     report.setRecords(memTable->recordCount());
     console.msg(batch_messages::kLoadingDone, "complete", true);
     if (reportLoadProblems(console, problems)) report.markLoadProblem();
-    exportTable(console, *memTable, options.outputFormat, tablePath, target, report);
+    exportTable(console, *memTable, options, tablePath, target, report);
     closeTable(console);
 }
 
@@ -150,7 +152,7 @@ void convertWhole(ConsoleWriter& console, const std::string& tablePath,
 // runs to its end even when the writer fails (so the progress line and the load's errors are
 // those of the whole table). Returns the writer's failure and counts the records the load
 // handed over; raises the chunks' ChunkedLoadFailure.
-std::exception_ptr writeChunks(const ExportFormatInfo& format, const std::string& target,
+std::exception_ptr writeChunks(const ExportFormatInfo& format, const ExportTarget& target,
                                const ConsoleTableChunks& chunks, const GridExportSettings& settings,
                                ErrorSink& errors, std::uint64_t& records) {
     const GridView firstView(chunks.firstRecords(), kStandardViewName, settings.textCodePage);
@@ -158,8 +160,9 @@ std::exception_ptr writeChunks(const ExportFormatInfo& format, const std::string
                                                                       firstView.name)](const std::string& message) {
         errors.report(sender, ExportError(message));
     };
-    const std::string file = applyExtensionArgument(target, settings.extension);
-    const std::unique_ptr<TableWriter> writer = makeTableWriter(format, {file, settings, warn});
+    const std::string file = applyExtensionArgument(target.file, settings.extension);
+    const std::unique_ptr<TableWriter> writer =
+        target.writer ? target.writer({file, settings, warn}) : makeTableWriter(format, {file, settings, warn});
     std::exception_ptr failure;
     try {
         writer->begin({firstView, &chunks});
@@ -211,7 +214,7 @@ bool convertInChunks(ConsoleWriter& console, const std::string& tablePath,
     std::exception_ptr exportFailure;
     try {
         exportFailure =
-            writeChunks(format, target.file, *chunks, exportSettings(format, tablePath), exportErrors, records);
+            writeChunks(format, target, *chunks, exportSettings(format, tablePath, options), exportErrors, records);
     } catch (const ChunkedLoadFailure& failure) {
         if (!failure.shown) return false;
         showRefusal(console, tablePath, report, failure.what());
@@ -247,14 +250,14 @@ std::string exportTargetName(const std::string& outputFormat, const std::string&
     return target + changeFileExt(extractFileName(tablePath), formatInfo(outputFormat).fileExtension);
 }
 
-void exportTable(ConsoleWriter& console, const MemoryTable& memTable, const std::string& outputFormat,
+void exportTable(ConsoleWriter& console, const MemoryTable& memTable, const BatchOptions& options,
                  const std::string& tablePath, const ExportTarget& target, TableReport& report) {
-    const ExportFormatInfo& format = formatInfo(outputFormat);
+    const ExportFormatInfo& format = formatInfo(options.outputFormat);
     try {
-        const GridExportSettings settings = exportSettings(format, tablePath);
+        const GridExportSettings settings = exportSettings(format, tablePath, options);
         const GridView view(memTable, kStandardViewName, settings.textCodePage);
         console.msg(target.shown, "info", true);
-        exportGridView(format.format, target.file, &view, settings, report);
+        exportGridView(format.format, target.file, &view, settings, report, target.writer);
     } catch (...) {
         reportExportError(console, tablePath, target.file, report);
     }

@@ -53,7 +53,7 @@ std::string exportTargetName(const std::string& outputFormat, const std::string&
 
 // Exports one loaded memory table through a table view of all its visible fields, printing
 // the target name; an export failure is printed as the table path, " Export Error." and why.
-void exportTable(ConsoleWriter& console, const MemoryTable& memTable, const std::string& outputFormat,
+void exportTable(ConsoleWriter& console, const MemoryTable& memTable, const BatchOptions& options,
                  const std::string& tablePath, const ExportTarget& target, TableReport& report);
 
 // One table: refused before it is opened when inputRefusal() says so; otherwise loaded

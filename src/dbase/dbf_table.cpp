@@ -19,6 +19,25 @@ namespace korvane {
 namespace {
 
 constexpr std::uint8_t kDeletedFlag = 0x2A;
+// A currency value is a 64-bit count of ten-thousandths: up to 19 digits, 4 after the point.
+constexpr int kCurrencyDigits = 19;
+constexpr int kCurrencyScale = 4;
+
+// What a number field holds in decimal digits, for those who keep every one of them.
+void setDecimalDigits(FieldDef& def, const DbfFieldDef& source) {
+    switch (source.nativeFieldType) {
+        case 'N':
+        case 'F':
+            def.digits = source.size;
+            def.scale = source.precision;
+            break;
+        case 'Y':
+            def.digits = kCurrencyDigits;
+            def.scale = kCurrencyScale;
+            break;
+        default: break;
+    }
+}
 
 std::string withTrailingSlash(std::string path) {
     if (!path.empty() && path.back() != '/') path += '/';
@@ -132,6 +151,7 @@ void DbfTable::buildFieldDefs() {
         FieldDef def;
         def.name = name;
         def.dataType = source.fieldType;
+        setDecimalDigits(def, source);
         def.size = (def.dataType == FieldType::String || def.dataType == FieldType::BCD || def.dataType == FieldType::Bytes) ? source.size : 0;
         def.precision = def.dataType == FieldType::Float ? source.precision : 0;
         def.required = false;

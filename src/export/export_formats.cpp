@@ -6,6 +6,7 @@
 #include "export/excel/excel_writer.h"
 #include "export/export_settings.h"
 #include "export/html_writer.h"
+#include "export/pgsql_writer.h"
 #include "export/sqlite_writer.h"
 #include "export/table_writer.h"
 #include "export/text_writer.h"
@@ -35,6 +36,10 @@ std::unique_ptr<TableWriter> makeSqlite(WriterOptions options) {
     return std::make_unique<SqliteTableWriter>(std::move(options));
 }
 
+std::unique_ptr<TableWriter> makePgsql(WriterOptions options) {
+    return std::make_unique<PgsqlTableWriter>(std::move(options));
+}
+
 constexpr ExportFormatInfo kFormats[] = {
     {"html", ".html", "html", "HT&ML File...", "HTML (*.html)", 3, "actSendToHTML", "actSend2HTML",
      FormatKind::Display, ExportFormat::Html, writeHtml, nullptr},
@@ -50,6 +55,8 @@ constexpr ExportFormatInfo kFormats[] = {
      FormatKind::Data, ExportFormat::Xlsx, nullptr, makeXlsx},
     {"sqlite", ".sqlite", "sqlite", "S&QLite File...", "SQLite Database (*.sqlite)", 9, "actSendToSQLite", "",
      FormatKind::Data, ExportFormat::Sqlite, nullptr, makeSqlite},
+    {"pgsql", ".sql", "sql", "&PostgreSQL Script...", "PostgreSQL Script (*.sql)", 10, "actSendToPgsql", "",
+     FormatKind::Data, ExportFormat::Pgsql, nullptr, makePgsql},
 };
 
 // A display format writes cells, a data format takes batches: each row has the one its kind needs.

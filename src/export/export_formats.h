@@ -14,7 +14,7 @@ struct GridExportSettings;
 struct WriterOptions;
 
 // The format an export writes; each has its row in exportFormats().
-enum class ExportFormat { Html, Xml, Excel, Text, Csv, Xlsx, Sqlite };
+enum class ExportFormat { Html, Xml, Excel, Text, Csv, Xlsx, Sqlite, Pgsql };
 
 // A display format writes the cells as the grid shows them; a data format writes each value
 // with its kind, for tools that load data.

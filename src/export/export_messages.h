@@ -25,6 +25,17 @@ inline constexpr const char* kWriterOutOfOrder = "an export writer was used out 
 // Logged when a text is longer than an Excel 97-2003 cell holds.
 std::string excelTextCut(const std::string& sheetName, int row, int column, std::size_t length,
                          std::size_t limit);
+// What a PostgreSQL script could not write as the table held it: the table, then how many.
+inline constexpr const char* kPgsqlNulCharacters =
+    "Table %s: %zu NUL characters were left out of its texts (PostgreSQL text holds none)";
+inline constexpr const char* kPgsqlMalformedText =
+    "Table %s: %zu texts held malformed UTF-8, whose bytes were written as the characters of their numbers";
+inline constexpr const char* kPgsqlDatesOutOfRange =
+    "Table %s: %zu dates outside the years 1 to 9999 were written as no value";
+inline constexpr const char* kPgsqlInfiniteNumbers =
+    "Table %s: %zu infinite numbers in numeric columns were written as no value";
+// A table's definition that no longer fits the room kept for it in the script.
+inline constexpr const char* kPgsqlDefinitionOutgrown = "a table's definition outgrew the room kept for it";
 }  // namespace export_messages
 
 // An export that cannot be carried out; the message is one of the texts above.

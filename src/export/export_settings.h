@@ -7,6 +7,14 @@
 
 namespace korvane {
 
+// What a PostgreSQL script does besides making its tables and filling them.
+struct PgsqlScriptSettings {
+    // Each table (and an archive's catalog) is dropped first when it exists.
+    bool dropTables = false;
+    // The schema the tables go in, made when missing; empty: the search path's first.
+    std::string schema;
+};
+
 // What an export is told besides its format and target.
 struct GridExportSettings {
     // Every record, or only the view's selected ones.
@@ -18,9 +26,11 @@ struct GridExportSettings {
     // Tables read in chunks only: the code page the display formats write text in (see
     // GridView::textCodePage).
     int textCodePage = kUtf8CodePage;
-    // SQLite exports only: the name of the table in the database (the source table's title);
-    // the target's title when empty.
+    // SQLite and PostgreSQL exports only: the name of the table in the database (the source
+    // table's title); the target's title when empty.
     std::string tableName;
+    // PostgreSQL scripts only.
+    PgsqlScriptSettings pgsql;
 };
 
 }  // namespace korvane

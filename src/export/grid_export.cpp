@@ -28,11 +28,12 @@ std::string exportCellTable(ExportFormat format, const std::string& fileName, co
 }
 
 std::string exportGridView(ExportFormat format, const std::string& fileName, const GridView* view,
-                           const GridExportSettings& settings, ErrorSink& errors) {
+                           const GridExportSettings& settings, ErrorSink& errors, const TableWriterMaker& maker) {
     if (!view) throw ExportError(export_messages::kGridViewDoesNotExist);
     const std::string target = applyExtensionArgument(fileName, settings.extension);
-    const std::unique_ptr<TableWriter> writer = makeTableWriter(
-        exportFormatInfo(format), {target, settings, reportTo(errors, export_messages::kGridViewSender, view->name)});
+    WriterOptions options{target, settings, reportTo(errors, export_messages::kGridViewSender, view->name)};
+    const std::unique_ptr<TableWriter> writer =
+        maker ? maker(std::move(options)) : makeTableWriter(exportFormatInfo(format), std::move(options));
     writer->begin({*view, nullptr});
     writer->write(viewBatch(*view, settings.saveAll));
     writer->finish();

@@ -6,6 +6,7 @@
 #include "export/export_formats.h"
 #include "export/export_settings.h"
 #include "export/grid_view.h"
+#include "export/table_writer.h"
 
 namespace korvane {
 
@@ -22,7 +23,9 @@ std::string exportCellTable(ExportFormat format, const std::string& fileName, co
 // exist" when there is no view, "Can't create the export output file" when the target cannot
 // be made; a text cut to fit an Excel cell is reported to errors. Every format is written
 // whole or not at all: the target keeps what it held until the new file is complete.
+// With a maker, the writer it makes writes instead of the format's own.
 std::string exportGridView(ExportFormat format, const std::string& fileName, const GridView* view,
-                           const GridExportSettings& settings, ErrorSink& errors = ErrorSink::current());
+                           const GridExportSettings& settings, ErrorSink& errors = ErrorSink::current(),
+                           const TableWriterMaker& maker = {});
 
 }  // namespace korvane

@@ -11,12 +11,15 @@
 #include "common/file_names.h"
 #include "export/export_messages.h"
 #include "export/record_columns.h"
+#include "export/sqlite_database.h"
 #include "export/staged_file.h"
 
 namespace korvane {
 namespace {
 
 constexpr std::string_view kReservedPrefix = "sqlite_";
+// The savepoint a table of a shared database is written in.
+constexpr const char* kTableSavepoint = "korvane_table";
 
 const char* declaredType(ValueKind kind) {
     switch (kind) {
@@ -61,57 +64,6 @@ std::vector<std::string> columnIdentifiers(const RecordColumns& records) {
 }
 
 }  // namespace
-
-class SqliteDatabase {
-public:
-    SqliteDatabase(const std::string& path, const std::string& target) : target_(target) {
-        if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
-            const std::string reason = db_ ? sqlite3_errmsg(db_) : "out of memory";
-            sqlite3_close(db_);
-            db_ = nullptr;
-            throw WriteError(export_messages::writeFailed(target_, reason));
-        }
-    }
-    ~SqliteDatabase() {
-        if (statement_) sqlite3_finalize(statement_);
-        if (db_) sqlite3_close(db_);
-    }
-    SqliteDatabase(const SqliteDatabase&) = delete;
-    SqliteDatabase& operator=(const SqliteDatabase&) = delete;
-
-    void execute(const std::string& sql) {
-        char* error = nullptr;
-        if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
-            const std::string reason = error ? error : sqlite3_errmsg(db_);
-            sqlite3_free(error);
-            fail(reason);
-        }
-    }
-    sqlite3_stmt* prepare(const std::string& sql) {
-        if (sqlite3_prepare_v2(db_, sql.c_str(), static_cast<int>(sql.size()), &statement_, nullptr) != SQLITE_OK)
-            fail(sqlite3_errmsg(db_));
-        return statement_;
-    }
-    void check(int result) {
-        if (result != SQLITE_OK && result != SQLITE_DONE) fail(sqlite3_errmsg(db_));
-    }
-    void close() {
-        sqlite3_finalize(statement_);
-        statement_ = nullptr;
-        const int result = sqlite3_close(db_);
-        db_ = nullptr;
-        if (result != SQLITE_OK) throw WriteError(export_messages::writeFailed(target_, sqlite3_errstr(result)));
-    }
-
-private:
-    [[noreturn]] void fail(const std::string& reason) {
-        throw WriteError(export_messages::writeFailed(target_, reason));
-    }
-
-    std::string target_;
-    sqlite3* db_ = nullptr;
-    sqlite3_stmt* statement_ = nullptr;
-};
 
 class SqliteInserter {
 public:
@@ -175,30 +127,40 @@ private:
     std::vector<std::string> texts_;
 };
 
-std::string quoteSqlIdentifier(std::string_view name) {
-    std::string quoted = "\"";
-    for (const char c : name) {
-        if (c == '\0') continue;
-        if (c == '"') quoted += '"';
-        quoted += c;
-    }
-    quoted += '"';
-    return quoted;
-}
-
 SqliteTableWriter::SqliteTableWriter(WriterOptions options)
     : options_(std::move(options)),
       tableName_(options_.settings.tableName.empty() ? fileTitle(options_.target) : options_.settings.tableName) {}
 
-SqliteTableWriter::~SqliteTableWriter() = default;
+SqliteTableWriter::SqliteTableWriter(WriterOptions options, SqliteDatabase& shared)
+    : SqliteTableWriter(std::move(options)) {
+    db_ = &shared;
+}
+
+SqliteTableWriter::~SqliteTableWriter() {
+    inserter_.reset();
+    if (!inSavepoint_) return;
+    // Given up: the table goes, the database's other tables stay.
+    try {
+        db_->finalize();
+        db_->execute(std::string("ROLLBACK TO ") + kTableSavepoint + "; RELEASE " + kTableSavepoint);
+    } catch (...) {
+        // The database reports its failure at its own end.
+    }
+}
 
 void SqliteTableWriter::begin(const WriteHead& head) {
     columns_ = std::make_unique<RecordColumns>(head.view);
-    staged_ = std::make_unique<StagedFile>(options_.target);
-    ::close(staged_->releaseDescriptor());
-    db_ = std::make_unique<SqliteDatabase>(staged_->path(), options_.target);
-    // A failed export removes the whole file, so the database needs no journal of its own.
-    db_->execute("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; BEGIN");
+    if (db_ == nullptr) {
+        staged_ = std::make_unique<StagedFile>(options_.target);
+        ::close(staged_->releaseDescriptor());
+        ownDb_ = std::make_unique<SqliteDatabase>(staged_->path(), options_.target);
+        db_ = ownDb_.get();
+        // A failed export removes the whole file, so the database needs no journal of its own.
+        db_->execute("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; BEGIN");
+    } else {
+        db_->execute(std::string("SAVEPOINT ") + kTableSavepoint);
+        inSavepoint_ = true;
+    }
     const std::string table = quoteSqlIdentifier(tableIdentifier(tableName_));
     const std::vector<std::string> names = columnIdentifiers(*columns_);
     std::string create = "CREATE TABLE " + table + " (";
@@ -225,9 +187,15 @@ void SqliteTableWriter::write(const RecordBatch& batch) {
 
 void SqliteTableWriter::finish() {
     inserter_.reset();
+    db_->finalize();
+    if (!ownDb_) {
+        db_->execute(std::string("RELEASE ") + kTableSavepoint);
+        inSavepoint_ = false;
+        return;
+    }
     db_->execute("COMMIT");
     db_->close();
-    db_.reset();
+    ownDb_.reset();
     staged_->commit();
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "export/sql_names.h"
 #include "export/table_writer.h"
 
 namespace korvane {
@@ -24,6 +25,10 @@ class StagedFile;
 class SqliteTableWriter : public TableWriter {
 public:
     explicit SqliteTableWriter(WriterOptions options);
+    // A table in a database another owns, inside its transaction (an archive's, see
+    // SqliteArchive): begin makes it in a savepoint, finish keeps it, and a writer dropped
+    // after begin without finish takes it out again. options.target only names the database.
+    SqliteTableWriter(WriterOptions options, SqliteDatabase& shared);
     ~SqliteTableWriter() override;
 
     void begin(const WriteHead& head) override;
@@ -37,11 +42,10 @@ private:
     // Declared in the order they must go: the statement before the database, the database
     // before its staged file.
     std::unique_ptr<StagedFile> staged_;
-    std::unique_ptr<SqliteDatabase> db_;
+    std::unique_ptr<SqliteDatabase> ownDb_;
+    SqliteDatabase* db_ = nullptr;  // ownDb_, or the shared one
     std::unique_ptr<SqliteInserter> inserter_;
+    bool inSavepoint_ = false;
 };
-
-// An identifier in double quotes, its own double quotes doubled, NUL bytes left out.
-std::string quoteSqlIdentifier(std::string_view name);
 
 }  // namespace korvane

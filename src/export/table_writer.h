@@ -77,6 +77,9 @@ public:
 // The writer of a format, from its row of exportFormats().
 std::unique_ptr<TableWriter> makeTableWriter(const ExportFormatInfo& format, WriterOptions options);
 
+// Makes the writer an export is to use instead of its format's own (a table of an archive's).
+using TableWriterMaker = std::function<std::unique_ptr<TableWriter>(WriterOptions options)>;
+
 // The batch of a view's records that a grid export writes: all of them, or the selected ones.
 RecordBatch viewBatch(const GridView& view, bool saveAll);
 

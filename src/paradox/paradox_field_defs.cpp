@@ -1,5 +1,7 @@
 #include "paradox/paradox_field_defs.h"
 
+#include <algorithm>
+
 #include "paradox/paradox_error.h"
 #include "paradox/paradox_layout.h"
 #include "paradox/paradox_messages.h"
@@ -9,6 +11,8 @@ namespace korvane {
 namespace {
 
 constexpr std::int32_t kBcdDataSize = 17;
+// A BCD field holds 32 digits; its size is how many of them follow the point.
+constexpr int kBcdDigits = 32;
 
 struct TypeCodeEntry {
     std::uint8_t code;
@@ -110,6 +114,10 @@ void ParadoxFieldDefs::assignTo(FieldDefList& dest, bool convertAutoInc) const {
                 break;
             default:
                 def.size = 0;
+        }
+        if (def.dataType == FieldType::BCD) {
+            def.digits = kBcdDigits;
+            def.scale = std::clamp(item->size(), 0, kBcdDigits);
         }
         if (convertAutoInc && def.dataType == FieldType::AutoInc) def.dataType = FieldType::Integer;
         def.required = false;

@@ -28,8 +28,8 @@ std::vector<std::string> completionWords(const std::string& name) {
 RunOptions parsed(const std::string& word) { return parseRunOptions({"korvane", word, "value"}); }
 
 TEST(CompletionSwitches, EveryOfferedSwitchIsKnownToTheParser) {
-    // --json and --deleted have no short form (-j and -d are taken).
-    for (const auto& [list, count] : {std::pair{"short", 14u}, std::pair{"long", 16u}}) {
+    // --json and --deleted have no short form (-j and -d are taken), nor have --drop and --schema.
+    for (const auto& [list, count] : {std::pair{"short", 14u}, std::pair{"long", 18u}}) {
         const std::vector<std::string> words = completionWords(list);
         EXPECT_EQ(words.size(), count) << list;
         // A word the parser does not know is kept as an unknown switch.
@@ -58,6 +58,8 @@ TEST(CompletionSwitches, ShortAndLongFormsReachEveryOption) {
             all.check |= one.check;
             all.json |= one.json;
             all.includeDeleted |= one.includeDeleted;
+            all.dropTables |= one.dropTables;
+            if (one.schema) all.schema = one.schema;
             all.strayArguments.insert(all.strayArguments.end(), one.strayArguments.begin(), one.strayArguments.end());
         }
         // "value" is no number of jobs.
@@ -65,6 +67,8 @@ TEST(CompletionSwitches, ShortAndLongFormsReachEveryOption) {
                             "value", kInvalidJobs, "value", true, true, true, true, true, {}};
         expected.json = std::string(list) == "long";
         expected.includeDeleted = std::string(list) == "long";
+        expected.dropTables = std::string(list) == "long";
+        if (std::string(list) == "long") expected.schema = "value";
         EXPECT_EQ(all, expected) << list;
     }
 }

@@ -128,7 +128,7 @@ TEST(RunConsole, ExitCodesTellHowTheRunEnded) {
         {"usage error from the batch", [](RunOptions&) {}, {BatchEnd::UsageError, "Too many"}, kExitNoInputOrOutput,
          "Too many\n\nUsage: "},
         {"unknown format", [](RunOptions& o) { o.outputFormat = "json"; }, {}, kExitNoInputOrOutput,
-         "Unknown OUTPUT format: json (one of html, text, excel, xml, csv, xlsx, sqlite)\n\nUsage: "},
+         "Unknown OUTPUT format: json (one of html, text, excel, xml, csv, xlsx, sqlite, pgsql)\n\nUsage: "},
         {"no format", [](RunOptions& o) { o.outputFormat = ""; }, {}, kExitNoInputOrOutput,
          "No OUTPUT format has been specified after -f\n\nUsage: "},
         {"unknown switch", [](RunOptions& o) { o.strayArguments = {"-x", "y"}; }, {}, kExitNoInputOrOutput,

@@ -9,7 +9,7 @@ namespace korvane::test {
 namespace {
 
 constexpr const char* kUsageText =
-    "Usage: korvane [-VL] [-q] [-o file/directory] [-i file/directory] [-f html,text,excel,xml,csv,xlsx,sqlite]\n"
+    "Usage: korvane [-VL] [-q] [-o file/directory] [-i file/directory] [-f html,text,excel,xml,csv,xlsx,sqlite,pgsql]\n"
     "Commands:\n"
     "  -V    display version number             -L    display software license\n"
     "Options:\n"

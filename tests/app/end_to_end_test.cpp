@@ -34,7 +34,7 @@ const std::string kBanner =
     "\t\t\tCopyright (c) 2026 The Korvane developers. Free software under the MIT License.\n"
     "\n";
 const std::string kUsage =
-    "Usage: korvane [-VL] [-q] [-o file/directory] [-i file/directory] [-f html,text,excel,xml,csv,xlsx,sqlite]\n"
+    "Usage: korvane [-VL] [-q] [-o file/directory] [-i file/directory] [-f html,text,excel,xml,csv,xlsx,sqlite,pgsql]\n"
     "Commands:\n"
     "  -V    display version number             -L    display software license\n"
     "Options:\n"
@@ -122,7 +122,7 @@ TEST(EndToEnd, UnknownFormatIsAUsageError) {
     const ProgramRun r = runKorvane({"-c", "-e", "-i", home.file("tables"), "-o", home.file("out"), "-f", "PDF"}, home.path());
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.out, kBanner + kFooter);
-    EXPECT_EQ(r.err, "Unknown OUTPUT format: pdf (one of html, text, excel, xml, csv, xlsx, sqlite)\n\n" + kUsage);
+    EXPECT_EQ(r.err, "Unknown OUTPUT format: pdf (one of html, text, excel, xml, csv, xlsx, sqlite, pgsql)\n\n" + kUsage);
 }
 
 TEST(EndToEnd, QuietRunPrintsNothingButItsErrors) {

@@ -181,7 +181,7 @@ TEST_F(BatchEndToEnd, UnknownSwitchesAndFormatsAreUsageErrors) {
         std::string error;
     };
     const Case cases[] = {
-        {{"-f", "json"}, "Unknown OUTPUT format: json (one of html, text, excel, xml, csv, xlsx, sqlite)"},
+        {{"-f", "json"}, "Unknown OUTPUT format: json (one of html, text, excel, xml, csv, xlsx, sqlite, pgsql)"},
         {{"-f"}, "No OUTPUT format has been specified after -f"},
         {{"--format=csv"}, "Unknown switch: --format=csv"},
         {{"-x"}, "Unknown switch: -x"},
@@ -223,7 +223,7 @@ TEST_F(BatchEndToEnd, StandardOutputTakesTheExportAndNothingElse) {
     }
     const Outcome binary = korvane({"-c", "-e", "-q", "-i", "t.dbf", "-o", "-", "-f", "xlsx"});
     EXPECT_EQ(binary.exitCode, kUsageError);
-    EXPECT_EQ(binary.err.find("Only csv, text, html, xml can be written to -; xlsx cannot"), 0u) << binary.err;
+    EXPECT_EQ(binary.err.find("Only csv, text, html, xml, pgsql can be written to -; xlsx cannot"), 0u) << binary.err;
 }
 
 TEST_F(BatchEndToEnd, AFifoIsRefusedWithoutWaitingForAWriter) {

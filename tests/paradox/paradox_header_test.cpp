@@ -279,7 +279,7 @@ TEST(TabrixFieldDefs, AssignToFillsTheFrameworkDefinitions) {
     defs.add("Y", FieldType::Bytes, 6);
     defs.add("T", FieldType::Date, 4);
 
-    FieldDefList list{{"stale", FieldType::Float, 1, 0, true}};
+    FieldDefList list{{"stale", FieldType::Float, 1, 0, 5, 2, true}};
     defs.assignTo(list);
     ASSERT_EQ(list.size(), 7u);
     const std::pair<FieldType, int> expected[] = {{FieldType::String, 10}, {FieldType::Integer, 0}, {FieldType::Integer, 0}, {FieldType::Memo, 20},

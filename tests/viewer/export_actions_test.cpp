@@ -75,6 +75,7 @@ TEST_F(ExportActionsTest, GridExportsProposeTheTableNameAndWriteEveryRecord) {
         {"actSendToCSV", QStringLiteral("csv"), 7},
         {"actSendToXlsx", QStringLiteral("xlsx"), 8},
         {"actSendToSQLite", QStringLiteral("sqlite"), 9},
+        {"actSendToPgsql", QStringLiteral("sql"), 10},
     };
     SetUpOutput();
     auto window = windowWithGrid();
@@ -138,7 +139,8 @@ TEST_F(ExportActionsTest, ExportButtonRepeatsTheEntryLastChosenFromItsMenu) {
     EXPECT_EQ(entries, (QStringList{QStringLiteral("HT&ML File..."), QStringLiteral("&Text File..."),
                                     QStringLiteral("&Excel File..."), QStringLiteral("&XML File..."),
                                     QStringLiteral("C&SV File..."), QStringLiteral("Excel &Workbook..."),
-                                    QStringLiteral("S&QLite File..."), QStringLiteral("&Clipboard...")}));
+                                    QStringLiteral("S&QLite File..."), QStringLiteral("&PostgreSQL Script..."),
+                                    QStringLiteral("&Clipboard...")}));
 
     EXPECT_TRUE(button->menu()->actions().front()->isChecked());
     EXPECT_EQ(button->toolTip(), QStringLiteral("Export: HTML File..."));
@@ -274,7 +276,7 @@ TEST(SaveDialog, FiltersStandInTheirPositions) {
                            QStringLiteral("HTML (*.html)"), QStringLiteral("Text (*.txt)"),
                            QStringLiteral("Extensible Markup Language (*.xml)"), QStringLiteral("Ini Files (*.ini)"),
                            QStringLiteral("Comma Separated Values (*.csv)"), QStringLiteral("Excel Workbook (*.xlsx)"),
-                           QStringLiteral("SQLite Database (*.sqlite)")}));
+                           QStringLiteral("SQLite Database (*.sqlite)"), QStringLiteral("PostgreSQL Script (*.sql)")}));
 }
 
 struct PanelCase {
