@@ -24,7 +24,9 @@ struct CheckTotals {
     }
 };
 
-TableCheck checkOne(const std::string& path) {
+}  // namespace
+
+TableCheck checkInput(const std::string& path) {
     if (const std::optional<std::string> refusal = inputRefusal(path)) {
         TableCheck refused;
         refused.path = path;
@@ -38,8 +40,6 @@ TableCheck checkOne(const std::string& path) {
     return checkTable(path, options);
 }
 
-}  // namespace
-
 BatchResult runCheck(ConsoleWriter& console, const BatchOptions& options) {
     const auto started = std::chrono::steady_clock::now();
     const InputListing listing = listInputs(options.inputPaths, options.recursive);
@@ -52,7 +52,7 @@ BatchResult runCheck(ConsoleWriter& console, const BatchOptions& options) {
     CheckTotals totals;
     totals.unreadable = listing.missing.size();
     for (const InputTable& table : listing.tables) {
-        const TableCheck check = checkOne(table.path);
+        const TableCheck check = checkInput(table.path);
         totals.add(check.verdict);
         console.report(options.json ? checkJson(check) + "\n" : checkReport(check) + "\n");
     }

@@ -48,15 +48,6 @@ std::string strayArgumentError(const std::string& argument) {
     return korvane::format(batch_messages::kUnknownSwitch, argument.c_str());
 }
 
-std::string formatNames() {
-    std::string names;
-    for (const ExportFormatInfo& format : exportFormats()) {
-        if (!names.empty()) names += ", ";
-        names += format.name;
-    }
-    return names;
-}
-
 int showHelp(ConsoleWriter& console) {
     console.usage();
     console.msg("", "default", true, colour::green);
@@ -135,7 +126,7 @@ int runBatchSteps(ConsoleWriter& console, const RunOptions& options, const Batch
         return kExitNoInputOrOutput;
     }
     if (!options.check && !findExportFormat(format)) {
-        printFailure(console, korvane::format(batch_messages::kUnknownFormat, format.c_str(), formatNames().c_str()));
+        printFailure(console, korvane::format(batch_messages::kUnknownFormat, format.c_str(), exportFormatNames().c_str()));
         return kExitNoInputOrOutput;
     }
     if (options.jobs == kInvalidJobs) {

@@ -88,6 +88,15 @@ const ExportFormatInfo* findExportFormat(std::string_view name) {
     return found == std::end(kFormats) ? nullptr : &*found;
 }
 
+std::string exportFormatNames() {
+    std::string names;
+    for (const ExportFormatInfo& format : kFormats) {
+        if (!names.empty()) names += ", ";
+        names += format.name;
+    }
+    return names;
+}
+
 const ExportFormatInfo& exportFormatInfo(ExportFormat format) {
     return *std::ranges::find(kFormats, format, &ExportFormatInfo::format);
 }

@@ -58,5 +58,7 @@ std::span<const ExportFormatInfo> exportFormats();
 // nullptr for a name that is none of them (names are matched exactly, in lower case).
 const ExportFormatInfo* findExportFormat(std::string_view name);
 const ExportFormatInfo& exportFormatInfo(ExportFormat format);
+// Every format's name, as the usage and the errors list them: "html, text, ...".
+std::string exportFormatNames();
 
 }  // namespace korvane

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "app/process_context.h"
+#include "batch/batch_check.h"
 #include "batch/batch_messages.h"
 #include "batch/console_writer.h"
 #include "batch/export_targets.h"
@@ -23,18 +24,9 @@ namespace {
 
 constexpr int kMostJobs = 256;
 
-std::string formatNames() {
-    std::string names;
-    for (const ExportFormatInfo& format : exportFormats()) {
-        if (!names.empty()) names += ", ";
-        names += format.name;
-    }
-    return names;
-}
-
 BatchOptions batchOptionsOf(const ConversionRequest& request) {
     if (!findExportFormat(request.format))
-        throw RequestError(format(batch_messages::kUnknownFormat, request.format.c_str(), formatNames().c_str()));
+        throw RequestError(format(batch_messages::kUnknownFormat, request.format.c_str(), exportFormatNames().c_str()));
     if (request.jobs < 0 || request.jobs > kMostJobs) throw RequestError(format(python_messages::kBadJobs, request.jobs));
     BatchOptions options;
     options.inputPaths = request.inputs;
@@ -119,18 +111,6 @@ const char* tableResultName(TableResult result) {
     return "not exported";
 }
 
-std::string checkTableJson(const std::string& path) {
-    if (const std::optional<std::string> refusal = inputRefusal(path)) {
-        TableCheck refused;
-        refused.path = path;
-        refused.kind = tableKindName(path);
-        refused.failure = *refusal;
-        refused.verdict = CheckVerdict::Unreadable;
-        return checkJson(refused);
-    }
-    ReadOptions options;
-    options.hostPages = hostCodePages();
-    return checkJson(checkTable(path, options));
-}
+std::string checkTableJson(const std::string& path) { return checkJson(checkInput(path)); }
 
 }  // namespace korvane
