@@ -11,7 +11,7 @@
 
 namespace korvane {
 
-class GridView;
+struct GridView;
 class OutputFile;
 class PgsqlRows;
 class RecordColumns;
