@@ -162,9 +162,9 @@ void DataPage::createGridTools() {
     disconnect(grid_->horizontalHeader(), &QHeaderView::sectionClicked, viewOptions_, nullptr);
     connect(sorting_, &GridSorting::filterMarkClicked, viewOptions_, &GridViewOptions::showColumnFilterMenu);
     connect(sorting_, &GridSorting::sorted, this, &DataPage::reported);
-    copy_ = new GridCopy(*grid_, *model_, *memoryTable_, this);
+    copy_ = new GridCopy(*grid_, *model_, this);
     connect(copy_, &GridCopy::copied, this, &DataPage::reported);
-    finder_ = new GridFinder(*grid_, *model_, *memoryTable_, *this);
+    finder_ = new GridFinder(*grid_, *model_, *this);
     connect(finder_, &GridFinder::reported, this, &DataPage::reported);
 }
 

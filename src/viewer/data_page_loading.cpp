@@ -162,6 +162,8 @@ void DataPage::showFirstRows(const std::string& path, const ReadOptions& options
 }
 
 void DataPage::showLoadedTable() {
+    // What the user chose while only the first records showed is meant for the whole table.
+    if (model_->table() == &firstRows_->table()) viewOptions_->arrangement().keepThroughNextTable();
     model_->setTable(memoryTable_.get());
     firstRows_->clear();
     if (model_->columnCount() == 0) return;

@@ -111,8 +111,8 @@ ClipboardCells clipboardCells(const MemoryTable& table, const CopiedCells& cells
     return clip;
 }
 
-GridCopy::GridCopy(QTableView& grid, MemoryTableModel& model, const MemoryTable& table, QObject* parent)
-    : QObject(parent), grid_(grid), model_(model), table_(table) {
+GridCopy::GridCopy(QTableView& grid, MemoryTableModel& model, QObject* parent)
+    : QObject(parent), grid_(grid), model_(model) {
     copyAction_ = hintedAction(this, "actCopyCells", QStringLiteral("&Copy"),
                                QStringLiteral("Copy the selected cells to the clipboard"));
     copyAction_->setShortcut(QKeySequence::Copy);
@@ -176,11 +176,14 @@ void GridCopy::copy(bool withHeaders) {
         emit copied(messages::tooManyCellsText(cells.cellCount(), kMostCopiedCells));
         return;
     }
+    // The table the grid shows: while a table loads, its first records.
+    if (model_.table() == nullptr) return;
+    const MemoryTable& shown = *model_.table();
     ClipboardCells clip;
     BuildProgress progress;
     progress.total = static_cast<std::int64_t>(cells.records.size());
     if (!runInBackground(grid_.window(), QStringLiteral("Copying the cells..."), progress,
-                         [&] { clip = clipboardCells(table_, cells, withHeaders, &progress); })) {
+                         [&] { clip = clipboardCells(shown, cells, withHeaders, &progress); })) {
         return;
     }
     auto* mime = new QMimeData;

@@ -51,7 +51,8 @@ ClipboardCells clipboardCells(const MemoryTable& table, const CopiedCells& cells
 class GridCopy : public QObject {
     Q_OBJECT
 public:
-    GridCopy(QTableView& grid, MemoryTableModel& model, const MemoryTable& table, QObject* parent);
+    // It copies from the table the model shows (while a table loads, its first records).
+    GridCopy(QTableView& grid, MemoryTableModel& model, QObject* parent);
 
     QAction* copyAction() const { return copyAction_; }
     QAction* copyWithHeadersAction() const { return copyWithHeadersAction_; }
@@ -67,7 +68,6 @@ signals:
 private:
     QTableView& grid_;
     MemoryTableModel& model_;
-    const MemoryTable& table_;
     QAction* copyAction_ = nullptr;
     QAction* copyWithHeadersAction_ = nullptr;
 };

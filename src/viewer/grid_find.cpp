@@ -41,8 +41,8 @@ QToolButton* barButton(QWidget* parent, const char* objectName, const QString& c
 
 }  // namespace
 
-GridFinder::GridFinder(QTableView& grid, MemoryTableModel& model, const MemoryTable& table, QWidget& page)
-    : QObject(&page), grid_(grid), model_(model), table_(table) {
+GridFinder::GridFinder(QTableView& grid, MemoryTableModel& model, QWidget& page)
+    : QObject(&page), grid_(grid), model_(model) {
     createActions(page);
     createBar(page);
     // Another table has other columns.
@@ -238,10 +238,13 @@ bool GridFinder::find(bool backward) {
         start.before = start.after = columns.size();
     }
     const CellQuery query{text_->text(), matchCase_->isChecked(), wholeValue_->isChecked()};
+    // The table the grid shows: while a table loads, its first records.
+    if (model_.table() == nullptr) return false;
+    const MemoryTable& shown = *model_.table();
     std::optional<CellHit> hit;
     BuildProgress progress;
     if (!runInBackground(grid_.window(), QStringLiteral("Finding..."), progress, [&] {
-            hit = findCell(table_, records, columns, query, start, backward, progress);
+            hit = findCell(shown, records, columns, query, start, backward, progress);
         })) {
         return false;
     }

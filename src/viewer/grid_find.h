@@ -32,7 +32,8 @@ class MemoryTableModel;
 class GridFinder : public QObject {
     Q_OBJECT
 public:
-    GridFinder(QTableView& grid, MemoryTableModel& model, const MemoryTable& table, QWidget& page);
+    // It searches the table the model shows (while a table loads, its first records).
+    GridFinder(QTableView& grid, MemoryTableModel& model, QWidget& page);
 
     QFrame& bar() const { return *bar_; }
     QAction* findAction() const { return findAction_; }
@@ -70,7 +71,6 @@ private:
 
     QTableView& grid_;
     MemoryTableModel& model_;
-    const MemoryTable& table_;
     QFrame* bar_ = nullptr;
     QLineEdit* text_ = nullptr;
     QComboBox* column_ = nullptr;

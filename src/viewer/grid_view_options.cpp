@@ -49,7 +49,7 @@ void flipPanel(QWidget& panel, QAction& action) {
 GridViewOptions::GridViewOptions(QTableView& grid, MemoryTableModel& model, const MemoryTable& table,
                                  QWidget& page)
     : QObject(&page), grid_(grid), model_(model), table_(table) {
-    arrangement_ = new RowArrangement(grid_, model_, table_, this);
+    arrangement_ = new RowArrangement(grid_, model_, this);
     createSwitches();
     createTools();
     createPanels(page);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <utility>
 
 #include <QHash>
 #include <QHeaderView>
@@ -31,8 +32,8 @@ constexpr std::size_t kSpannedGroupRows = 5000;
 
 }  // namespace
 
-RowArrangement::RowArrangement(QTableView& grid, MemoryTableModel& model, const MemoryTable& table, QObject* parent)
-    : QObject(parent), grid_(grid), model_(model), table_(table), viewport_(grid.viewport()) {
+RowArrangement::RowArrangement(QTableView& grid, MemoryTableModel& model, QObject* parent)
+    : QObject(parent), grid_(grid), model_(model), viewport_(grid.viewport()) {
     worker_ = new LayoutWorker(this);
     connect(worker_, &LayoutWorker::built, this, &RowArrangement::showBuilt);
     connect(&model_, &QAbstractItemModel::modelReset, this, &RowArrangement::forgetTable);
@@ -92,11 +93,14 @@ bool RowArrangement::eventFilter(QObject* watched, QEvent* event) {
 void RowArrangement::forgetTable() {
     // The table the worker reads is about to be filled anew, or has been.
     worker_->waitForNone();
-    filters_.clear();
-    groupColumns_.clear();
-    sortKeys_.clear();
     values_.clear();
-    if (model_.table() != nullptr && !text_.isEmpty()) {
+    if (!std::exchange(keepThroughNextTable_, false)) {
+        filters_.clear();
+        groupColumns_.clear();
+        sortKeys_.clear();
+    }
+    const bool anyArrangement = !text_.isEmpty() || !filters_.empty() || !groupColumns_.empty() || !sortKeys_.empty();
+    if (model_.table() != nullptr && anyArrangement) {
         applyInBackground();
     } else {
         emit arranged();
@@ -188,12 +192,12 @@ const ColumnValues& RowArrangement::valuesOf(int column) {
     const bool done = model_.table() != nullptr &&
                       runInBackground(grid_.window(), QStringLiteral("Reading the column's values..."), progress, [&] {
                           if (!others.filtering()) {
-                              read = readColumnValues(table_, column, nullptr, kListedValues, progress);
+                              read = readColumnValues(*model_.table(), column, nullptr, kListedValues, progress);
                               return;
                           }
-                          const std::unique_ptr<RowLayout> kept = RowLayout::build(table_, others, progress);
+                          const std::unique_ptr<RowLayout> kept = RowLayout::build(*model_.table(), others, progress);
                           if (kept != nullptr) {
-                              read = readColumnValues(table_, column, &kept->records(), kListedValues, progress);
+                              read = readColumnValues(*model_.table(), column, &kept->records(), kListedValues, progress);
                           }
                       });
     if (!done) {
@@ -231,7 +235,7 @@ void RowArrangement::applyInBackground() {
         emit arranged();
         return;
     }
-    worker_->start(table_, wanted);
+    worker_->start(*model_.table(), wanted);
     emit arranging();
 }
 
@@ -265,7 +269,7 @@ void RowArrangement::apply() {
                           : !request.sortKeys.empty()   ? QStringLiteral("Sorting the rows...")
                                                         : QStringLiteral("Filtering the rows...");
     if (!runInBackground(grid_.window(), label, progress,
-                         [&] { layout = RowLayout::build(table_, request, progress); }) ||
+                         [&] { layout = RowLayout::build(*model_.table(), request, progress); }) ||
         layout == nullptr) {
         lastCancelled_ = true;
         return;

@@ -28,7 +28,8 @@ class MemoryTableModel;
 class RowArrangement : public QObject {
     Q_OBJECT
 public:
-    RowArrangement(QTableView& grid, MemoryTableModel& model, const MemoryTable& table, QObject* parent);
+    // It arranges the records of the table the model shows (while a table loads, its first records).
+    RowArrangement(QTableView& grid, MemoryTableModel& model, QObject* parent);
 
     // The filter line: records one of whose shown cells holds text. The rows are laid out
     // on a thread of their own while the user goes on typing; they show when ready.
@@ -61,6 +62,11 @@ public:
     // other filters (the filter text included) keep; read again after a filter changes.
     const ColumnValues& valuesOf(int column);
 
+    // The next table the model shows is the one it shows now, read whole (the first records of
+    // a table shown while the rest load): the filters, groups and sort chosen meanwhile stay,
+    // and are laid out anew over it. Any other new table forgets them.
+    void keepThroughNextTable() { keepThroughNextTable_ = true; }
+
     // The last layout was given up by the user.
     bool lastCancelled() const { return lastCancelled_; }
     // A layout or a column's values are being read: the table must stay as it is.
@@ -91,11 +97,11 @@ private:
 
     QTableView& grid_;
     MemoryTableModel& model_;
-    const MemoryTable& table_;
     QString text_;
     std::map<int, ColumnFilter> filters_;
     std::vector<int> groupColumns_;
     std::vector<SortKey> sortKeys_;
+    bool keepThroughNextTable_ = false;
     std::map<int, ColumnValues> values_;
     LayoutWorker* worker_ = nullptr;
     // The filter text's rows were given up before they showed.

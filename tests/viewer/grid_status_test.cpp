@@ -298,5 +298,26 @@ TEST_F(GridStatusTest, FirstRowsShowWhileTheRestLoad) {
     EXPECT_EQ(rows.index(kRecords - 1, 2).data().toString(), QStringLiteral("N300000"));
 }
 
+// A sort chosen while only the first records show is the whole table's once it is in: the
+// rows are sorted anew over every record, not left as they were nor dropped.
+TEST_F(GridStatusTest, ASortChosenWhileTheFirstRowsShowSortsTheWholeTable) {
+    constexpr int kRecords = 300000;
+    writeNumberedTable(tablePath(QStringLiteral("numbers.dbf")), kRecords);
+    auto window = makeWindow();
+    enterDirectory(*window, tablesDir());
+    window->selectTable(QStringLiteral("numbers.dbf"));
+    window->dataPage().openTable();
+    ASSERT_TRUE(window->dataPage().loading());
+    arrangement(*window).setSortKeys({SortKey{1, true}});
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->dataPage().loading(); }, 120000));
+    EXPECT_EQ(arrangement(*window).sortKeys(), (std::vector<SortKey>{SortKey{1, true}}));
+    // The whole table's rows are sorted in the background.
+    const QAbstractItemModel& rows = *grid(*window).model();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rows.index(0, 2).data().toString() == QStringLiteral("N300000"); }, 60000));
+    EXPECT_EQ(rows.rowCount(), kRecords);
+    EXPECT_EQ(rows.index(kRecords - 1, 2).data().toString(), QStringLiteral("N1"));
+}
+
 }  // namespace
 }  // namespace korvane::test
