@@ -293,36 +293,72 @@ std::string dateText(const Date& d) {
   return b;
 }
 
+// A dBase III table with its .dbt being written: the header and field descriptors first,
+// then the records and their memos, the end-of-file mark and the memo file's next free block
+// last. The plain and the wide table are both written through it.
+class Dbase3Files {
+ public:
+  static constexpr size_t kMemoBlock = 512;
+
+  Dbase3Files(const fs::path& dir, const std::string& stem, const std::vector<DbfField>& fields, int64_t count)
+      : dbf_(dir / (stem + ".dbf")), dbt_(dir / (stem + ".dbt")), recLen_(recordLength(fields)) {
+    const std::vector<uint8_t> descriptors = dbfDescriptors(fields);
+    const int headerLen = 32 + static_cast<int>(descriptors.size());
+    uint8_t header[32] = {};
+    header[0] = 0x83;  // dBase III with memo file
+    fixedUpdateDate(header);
+    putLe32(header + 4, static_cast<uint32_t>(count));
+    putLe16(header + 8, static_cast<uint32_t>(headerLen));
+    putLe16(header + 10, static_cast<uint32_t>(recLen_));
+    dbf_.write(header, 32);
+    dbf_.write(descriptors);
+    std::vector<uint8_t> memoHeader(kMemoBlock, 0);
+    memoHeader[16] = 0x03;
+    dbt_.write(memoHeader);  // next free block patched at the end
+  }
+
+  int recordSize() const { return recLen_; }
+  void writeRecord(const std::vector<uint8_t>& record) { dbf_.write(record); }
+  // Writes text as the next memo (two end marks, whole blocks) and gives its first block.
+  uint32_t writeMemo(const std::string& text) {
+    const uint32_t first = nextBlock_;
+    const size_t blocks = (text.size() + 2 + kMemoBlock - 1) / kMemoBlock;
+    block_.assign(blocks * kMemoBlock, 0);
+    std::memcpy(block_.data(), text.data(), text.size());
+    block_[text.size()] = 0x1A;
+    block_[text.size() + 1] = 0x1A;
+    dbt_.write(block_);
+    nextBlock_ += static_cast<uint32_t>(blocks);
+    return first;
+  }
+  void finish() {
+    const uint8_t eof = 0x1A;
+    dbf_.write(&eof, 1);
+    uint8_t next[4];
+    putLe32(next, nextBlock_);
+    dbt_.seekWrite(0, next, 4);
+    dbt_.commit();
+    dbf_.commit();
+  }
+
+ private:
+  Output dbf_;
+  Output dbt_;
+  int recLen_;
+  uint32_t nextBlock_ = 1;
+  std::vector<uint8_t> block_;
+};
+
 void writeDbase3(const fs::path& dir, const std::string& stem, int64_t count, uint64_t seed) {
   const std::vector<DbfField> fields = {
       {"NAME", 'C', 30, 0}, {"AMOUNT", 'N', 10, 2}, {"QTY", 'N', 8, 0},
       {"BORN", 'D', 8, 0},  {"ACTIVE", 'L', 1, 0},  {"NOTES", 'M', 10, 0}};
-  const int recLen = recordLength(fields);
-  const std::vector<uint8_t> descriptors = dbfDescriptors(fields);
-  const int headerLen = 32 + static_cast<int>(descriptors.size());
-
-  Output dbf(dir / (stem + ".dbf"));
-  Output dbt(dir / (stem + ".dbt"));
-  uint8_t header[32] = {};
-  header[0] = 0x83;  // dBase III with memo file
-  fixedUpdateDate(header);
-  putLe32(header + 4, static_cast<uint32_t>(count));
-  putLe16(header + 8, static_cast<uint32_t>(headerLen));
-  putLe16(header + 10, static_cast<uint32_t>(recLen));
-  dbf.write(header, 32);
-  dbf.write(descriptors);
-
-  constexpr size_t kMemoBlock = 512;
-  std::vector<uint8_t> memoHeader(kMemoBlock, 0);
-  memoHeader[16] = 0x03;
-  dbt.write(memoHeader);  // next free block patched at the end
-  uint32_t nextBlock = 1;
+  Dbase3Files files(dir, stem, fields, count);
 
   Random rnd(seed);
   Manifest manifest;
   manifest.table = stem;
-  std::vector<uint8_t> rec(static_cast<size_t>(recLen));
-  std::vector<uint8_t> block;
+  std::vector<uint8_t> rec(static_cast<size_t>(files.recordSize()));
   for (int64_t i = 0; i < count; ++i) {
     const Row r = randomRow(rnd, i);
     manifest.add(r);
@@ -334,27 +370,13 @@ void writeDbase3(const fs::path& dir, const std::string& stem, int64_t count, ui
     std::memcpy(p, dateText(r.born).data(), 8); p += 8;
     *p++ = r.active ? 'T' : 'F';
     if (r.hasMemo) {
-      putRight(p, 10, std::to_string(nextBlock));
-      const size_t used = r.memo.size() + 2;
-      const size_t blocks = (used + kMemoBlock - 1) / kMemoBlock;
-      block.assign(blocks * kMemoBlock, 0);
-      std::memcpy(block.data(), r.memo.data(), r.memo.size());
-      block[r.memo.size()] = 0x1A;
-      block[r.memo.size() + 1] = 0x1A;
-      dbt.write(block);
-      nextBlock += static_cast<uint32_t>(blocks);
+      putRight(p, 10, std::to_string(files.writeMemo(r.memo)));
     } else {
       std::memset(p, ' ', 10);
     }
-    dbf.write(rec);
+    files.writeRecord(rec);
   }
-  const uint8_t eof = 0x1A;
-  dbf.write(&eof, 1);
-  uint8_t next[4];
-  putLe32(next, nextBlock);
-  dbt.seekWrite(0, next, 4);
-  dbt.commit();
-  dbf.commit();
+  files.finish();
   manifest.save(dir / (stem + ".manifest"));
 }
 
@@ -828,33 +850,13 @@ void writeWideDbase(const fs::path& dir, const std::string& stem, int64_t count,
                       : f.kind == WideKind::Active ? 'L' : isNumber(f.kind) ? 'N' : 'C';
     fields.push_back({f.name.c_str(), type, f.width, f.decimals});
   }
-  const int recLen = recordLength(fields);
-  const std::vector<uint8_t> descriptors = dbfDescriptors(fields);
-  const int headerLen = 32 + static_cast<int>(descriptors.size());
-
-  Output dbf(dir / (stem + ".dbf"));
-  Output dbt(dir / (stem + ".dbt"));
-  uint8_t header[32] = {};
-  header[0] = 0x83;  // dBase III with memo file
-  fixedUpdateDate(header);
-  putLe32(header + 4, static_cast<uint32_t>(count));
-  putLe16(header + 8, static_cast<uint32_t>(headerLen));
-  putLe16(header + 10, static_cast<uint32_t>(recLen));
-  dbf.write(header, 32);
-  dbf.write(descriptors);
-
-  constexpr size_t kMemoBlock = 512;
-  std::vector<uint8_t> memoHeader(kMemoBlock, 0);
-  memoHeader[16] = 0x03;
-  dbt.write(memoHeader);
-  uint32_t nextBlock = 1;
+  Dbase3Files files(dir, stem, fields, count);
 
   Random rnd(seed);
   WideManifest manifest;
   manifest.table = stem;
   manifest.fields = static_cast<int64_t>(wide.size());
-  std::vector<uint8_t> rec(static_cast<size_t>(recLen));
-  std::vector<uint8_t> block;
+  std::vector<uint8_t> rec(static_cast<size_t>(files.recordSize()));
   for (int64_t i = 0; i < count; ++i) {
     ++manifest.records;
     uint8_t* p = rec.data();
@@ -871,14 +873,7 @@ void writeWideDbase(const fs::path& dir, const std::string& stem, int64_t count,
       if (v.blank) {
         std::memset(p, ' ', w);
       } else if (f.kind == WideKind::Memo) {
-        putRight(p, w, std::to_string(nextBlock));
-        const size_t blocks = (v.text.size() + 2 + kMemoBlock - 1) / kMemoBlock;
-        block.assign(blocks * kMemoBlock, 0);
-        std::memcpy(block.data(), v.text.data(), v.text.size());
-        block[v.text.size()] = 0x1A;
-        block[v.text.size() + 1] = 0x1A;
-        dbt.write(block);
-        nextBlock += static_cast<uint32_t>(blocks);
+        putRight(p, w, std::to_string(files.writeMemo(v.text)));
       } else if (f.kind == WideKind::Born) {
         std::memcpy(p, dateText(v.date).data(), 8);
       } else if (f.kind == WideKind::Active) {
@@ -890,15 +885,9 @@ void writeWideDbase(const fs::path& dir, const std::string& stem, int64_t count,
       }
       p += w;
     }
-    dbf.write(rec);
+    files.writeRecord(rec);
   }
-  const uint8_t eof = 0x1A;
-  dbf.write(&eof, 1);
-  uint8_t next[4];
-  putLe32(next, nextBlock);
-  dbt.seekWrite(0, next, 4);
-  dbt.commit();
-  dbf.commit();
+  files.finish();
   manifest.save(dir / (stem + ".manifest"));
 }
 
