@@ -24,25 +24,6 @@
 namespace korvane::test {
 namespace {
 
-Bytes longValue(std::int32_t v) {
-    Bytes out(4);
-    bytes::putBe32(out.data(), static_cast<std::uint32_t>(v) ^ 0x80000000u);
-    return out;
-}
-Bytes shortValue(std::int16_t v) {
-    Bytes out(2);
-    bytes::putBe16(out.data(), static_cast<std::uint16_t>(static_cast<std::uint16_t>(v) ^ 0x8000u));
-    return out;
-}
-Bytes numberValue(double v) {
-    std::uint64_t bits = bytes::bitsFromDouble(v);
-    bits = v >= 0 ? bits | 0x8000000000000000ull : ~bits;
-    Bytes out(8);
-    bytes::putBe64(out.data(), bits);
-    return out;
-}
-Bytes dateValue(int y, int m, int d) { return longValue(static_cast<std::int32_t>(encodeDate(y, m, d)) + 693594); }
-Bytes timeValue(int h, int n) { return longValue((h * 60 + n) * 60000); }
 Bytes bcdValue(std::uint8_t first, const std::string& digitBytes) {
     Bytes out{first};
     const Bytes rest = hex(digitBytes);

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "common/byte_order.h"
+#include "common/date_time.h"
 
 namespace korvane::test {
 
@@ -25,6 +26,33 @@ Bytes hex(const std::string& value) {
 }
 
 Bytes text(const std::string& value) { return Bytes(value.begin(), value.end()); }
+
+Bytes longValue(std::int32_t v) {
+    Bytes out(4);
+    bytes::putBe32(out.data(), static_cast<std::uint32_t>(v) ^ 0x80000000u);
+    return out;
+}
+
+Bytes shortValue(std::int16_t v) {
+    Bytes out(2);
+    bytes::putBe16(out.data(), static_cast<std::uint16_t>(static_cast<std::uint16_t>(v) ^ 0x8000u));
+    return out;
+}
+
+Bytes numberValue(double v) {
+    std::uint64_t bits = bytes::bitsFromDouble(v);
+    bits = v >= 0 ? bits | 0x8000000000000000ull : ~bits;
+    Bytes out(8);
+    bytes::putBe64(out.data(), bits);
+    return out;
+}
+
+Bytes dateValue(int year, int month, int day) {
+    // A Paradox date counts its days from 0001-01-01: 693,594 more than the program's day numbers.
+    return longValue(static_cast<std::int32_t>(encodeDate(year, month, day)) + 693594);
+}
+
+Bytes timeValue(int hour, int minute, int milliseconds) { return longValue((hour * 60 + minute) * 60000 + milliseconds); }
 
 Bytes repeat(std::uint8_t value, std::size_t count) { return Bytes(count, value); }
 

@@ -18,6 +18,14 @@ Bytes hex(const std::string& text);
 Bytes text(const std::string& value);
 Bytes repeat(std::uint8_t value, std::size_t count);
 
+// Field values as a Paradox record stores them: sign-flipped big-endian numbers, dates as
+// days from 0001-01-01, times as milliseconds of the day.
+Bytes longValue(std::int32_t v);
+Bytes shortValue(std::int16_t v);
+Bytes numberValue(double v);
+Bytes dateValue(int year, int month, int day);
+Bytes timeValue(int hour, int minute, int milliseconds = 0);
+
 // Paradox type codes.
 enum : std::uint8_t {
     kAlpha = 0x01, kDate = 0x02, kShort = 0x03, kLong = 0x04, kMoney = 0x05, kNumber = 0x06,
