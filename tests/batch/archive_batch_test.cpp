@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <filesystem>
 #include <string>
@@ -8,6 +7,7 @@
 #include "batch/database_output.h"
 #include "support/files.h"
 #include "support/program_run.h"
+#include "support/sqlite_answer.h"
 #include "support/temp_dir.h"
 
 // A batch whose output names one database: which runs write one, and what the console and
@@ -72,22 +72,6 @@ protected:
     TempDir dir;
     TempDir captured;
 };
-
-std::string sqliteAnswer(const std::string& path, const std::string& query) {
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-    std::string answer;
-    sqlite3_exec(
-        db, query.c_str(),
-        [](void* out, int count, char** values, char**) {
-            auto& text = *static_cast<std::string*>(out);
-            for (int i = 0; i < count; ++i) text += std::string(values[i] ? values[i] : "NULL") + (i + 1 < count ? "|" : "\n");
-            return 0;
-        },
-        &answer, nullptr);
-    sqlite3_close(db);
-    return answer;
-}
 
 TEST_F(ConvertIntoOneDatabase, AFolderGoesIntoOneSqliteFileWithItsCatalog) {
     copyTestData(kTable, file("in/t.dbf"));

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <string>
 #include <vector>
@@ -9,6 +8,7 @@
 #include "loading/memory_table.h"
 #include "loading/prepare_fields.h"
 #include "support/files.h"
+#include "support/sqlite_answer.h"
 #include "support/temp_dir.h"
 
 // Many tables in one database: the names they are given, a table given up part-way, the catalog.
@@ -104,22 +104,6 @@ std::vector<ArchiveCatalogRow> catalogOf(const std::vector<std::string>& names, 
         rows.push_back(row);
     }
     return rows;
-}
-
-std::string sqliteAnswer(const std::string& path, const std::string& query) {
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-    std::string answer;
-    sqlite3_exec(
-        db, query.c_str(),
-        [](void* out, int count, char** values, char**) {
-            auto& text = *static_cast<std::string*>(out);
-            for (int i = 0; i < count; ++i) text += std::string(values[i] ? values[i] : "NULL") + (i + 1 < count ? "|" : "\n");
-            return 0;
-        },
-        &answer, nullptr);
-    sqlite3_close(db);
-    return answer;
 }
 
 TEST(SqliteArchive, ATableGivenUpIsTakenOutAndTheOthersStayWithTheCatalog) {
