@@ -31,16 +31,7 @@ protected:
         writeFile(tablePath(QStringLiteral("names.dbf")), dbaseTable({"Alpha", "Beta", "Gamma"}));
     }
 
-    std::unique_ptr<MainWindow> windowWithGrid() const {
-        auto window = makeWindow();
-        enterDirectory(*window, tablesDir());
-        window->selectTable(QStringLiteral("names.dbf"));
-        auto* pages = window->findChild<QTabWidget*>(QStringLiteral("cxPC"));
-        pages->setCurrentWidget(pages->findChild<QWidget*>(QStringLiteral("tb_data")));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !window->dataPage().loading(); }, 120000));
-        QCoreApplication::processEvents();
-        return window;
-    }
+    std::unique_ptr<MainWindow> windowWithGrid() const { return WindowTest::windowWithGrid(QStringLiteral("names.dbf")); }
 
     static void trigger(MainWindow& window, const char* action) {
         auto* found = window.findChild<QAction*>(QLatin1String(action));

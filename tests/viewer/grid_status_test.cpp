@@ -68,16 +68,6 @@ TEST(RowStatusText, TellsTheRowAndTheCount) {
 
 class GridStatusTest : public WindowTest {
 protected:
-    std::unique_ptr<MainWindow> windowWithGrid(const QString& table) const {
-        auto window = makeWindow();
-        enterDirectory(*window, tablesDir());
-        window->selectTable(table);
-        auto* pages = window->findChild<QTabWidget*>(QStringLiteral("cxPC"));
-        pages->setCurrentWidget(pages->findChild<QWidget*>(QStringLiteral("tb_data")));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !window->dataPage().loading(); }, 120000));
-        QCoreApplication::processEvents();
-        return window;
-    }
     static QTableView& grid(MainWindow& window) { return *window.findChild<QTableView*>(QStringLiteral("pdxTV")); }
     static QLineEdit& filterLine(MainWindow& window) {
         return *window.findChild<QLineEdit*>(QStringLiteral("filterEdit"));

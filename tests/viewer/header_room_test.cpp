@@ -13,13 +13,8 @@ namespace {
 
 class HeaderRoomTest : public WindowTest {
 protected:
-    std::unique_ptr<MainWindow> windowWithGrid(const QString& table) const {
-        auto window = makeWindow();
-        enterDirectory(*window, tablesDir());
-        window->selectTable(table);
-        auto* pages = window->findChild<QTabWidget*>(QStringLiteral("cxPC"));
-        pages->setCurrentWidget(pages->findChild<QWidget*>(QStringLiteral("tb_data")));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !window->dataPage().loading(); }, 120000));
+    std::unique_ptr<MainWindow> shownWindowWithGrid(const QString& table) const {
+        auto window = windowWithGrid(table);
         window->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         return window;
@@ -41,7 +36,7 @@ protected:
 TEST_F(HeaderRoomTest, ColumnsGrowForTheirHeaderMarks) {
     writeFile(tablePath(QStringLiteral("flags.dbf")),
               dbaseColumnsTable({"ACTIVE", "ID", "NAME"}, {{"T", "1", "a"}, {"F", "2", "b"}}));
-    auto window = windowWithGrid(QStringLiteral("flags.dbf"));
+    auto window = shownWindowWithGrid(QStringLiteral("flags.dbf"));
     QTableView& view = grid(*window);
     QHeaderView& header = *view.horizontalHeader();
     std::vector<int> before;

@@ -33,16 +33,6 @@ namespace {
 
 class ViewOptionsTest : public WindowTest {
 protected:
-    std::unique_ptr<MainWindow> windowWithGrid(const QString& table) const {
-        auto window = makeWindow();
-        enterDirectory(*window, tablesDir());
-        window->selectTable(table);
-        auto* pages = window->findChild<QTabWidget*>(QStringLiteral("cxPC"));
-        pages->setCurrentWidget(pages->findChild<QWidget*>(QStringLiteral("tb_data")));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !window->dataPage().loading(); }, 120000));
-        QCoreApplication::processEvents();
-        return window;
-    }
     static QAction& action(MainWindow& window, const char* name) {
         auto* found = window.findChild<QAction*>(QLatin1String(name));
         if (found == nullptr) throw std::logic_error(name);

@@ -253,6 +253,17 @@ void WindowTest::filterBy(MainWindow& window, const QString& text) {
     QCoreApplication::processEvents();
 }
 
+std::unique_ptr<MainWindow> WindowTest::windowWithGrid(const QString& table) const {
+    auto window = makeWindow();
+    enterDirectory(*window, tablesDir());
+    window->selectTable(table);
+    auto* pages = window->findChild<QTabWidget*>(QStringLiteral("cxPC"));
+    pages->setCurrentWidget(pages->findChild<QWidget*>(QStringLiteral("tb_data")));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window->dataPage().loading(); }, 120000));
+    QCoreApplication::processEvents();
+    return window;
+}
+
 void WindowTest::enterDirectory(MainWindow& window, const QString& directory) {
     QLineEdit* edit = directoryBox(window).lineEdit();
     edit->selectAll();

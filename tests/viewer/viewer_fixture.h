@@ -74,6 +74,8 @@ protected:
     QString readSettings() const;
 
     std::unique_ptr<MainWindow> makeWindow(const QStringList& arguments = {}) const;
+    // A window on the tables folder with table selected, its data page shown and loaded.
+    std::unique_ptr<MainWindow> windowWithGrid(const QString& table) const;
 
     static QTreeWidget& tableList(MainWindow& window);
     static QStringList tableNames(MainWindow& window);
