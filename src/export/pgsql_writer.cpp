@@ -1,15 +1,12 @@
 #include "export/pgsql_writer.h"
 
-#include "common/file_names.h"
 #include "export/pgsql_script.h"
 #include "export/sql_names.h"
 
 namespace korvane {
 
 PgsqlTableWriter::PgsqlTableWriter(WriterOptions options) : options_(std::move(options)) {
-    const std::string wanted =
-        options_.settings.tableName.empty() ? fileTitle(options_.target) : options_.settings.tableName;
-    tableName_ = SqlNameSet(SqlDialect::Postgres, SqlNameSet::Kind::Tables).take(wanted, "table");
+    tableName_ = SqlNameSet(SqlDialect::Postgres, SqlNameSet::Kind::Tables).take(options_.tableName(), "table");
 }
 
 PgsqlTableWriter::~PgsqlTableWriter() = default;

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "common/ascii.h"
-#include "common/file_names.h"
 #include "export/export_messages.h"
 #include "export/record_columns.h"
 #include "export/sqlite_database.h"
@@ -128,8 +127,7 @@ private:
 };
 
 SqliteTableWriter::SqliteTableWriter(WriterOptions options)
-    : options_(std::move(options)),
-      tableName_(options_.settings.tableName.empty() ? fileTitle(options_.target) : options_.settings.tableName) {}
+    : options_(std::move(options)), tableName_(options_.tableName()) {}
 
 SqliteTableWriter::SqliteTableWriter(WriterOptions options, SqliteDatabase& shared)
     : SqliteTableWriter(std::move(options)) {

@@ -1,5 +1,6 @@
 #include "export/table_writer.h"
 
+#include "common/file_names.h"
 #include "export/cell_format_writer.h"
 #include "loading/memory_table.h"
 
@@ -10,6 +11,10 @@ std::size_t RecordBatch::size() const { return records ? records->size() : table
 std::size_t WriteHead::recordCount(bool saveAll) const {
     if (survey) return survey->recordCount();
     return saveAll ? view.table.recordCount() : view.selectedRecords.size();
+}
+
+std::string WriterOptions::tableName() const {
+    return settings.tableName.empty() ? fileTitle(target) : settings.tableName;
 }
 
 std::unique_ptr<TableWriter> makeTableWriter(const ExportFormatInfo& format, WriterOptions options) {

@@ -59,6 +59,10 @@ struct WriterOptions {
     std::string target;  // the file written, its extension as given
     GridExportSettings settings;
     ExportWarning warn;  // a text cut to fit a cell
+
+    // The name a database format gives its table: the settings' (the source table's title),
+    // else the target's title.
+    std::string tableName() const;
 };
 
 // One export file: begin once, write every batch in order, finish. Nothing reaches the target
