@@ -71,12 +71,7 @@ private:
     void appendValue(const RecordColumn& column, std::size_t record) {
         const ColumnReader& reader = column.reader;
         switch (column.kind) {
-            case ValueKind::Integer: {
-                char text[24];
-                const auto result = std::to_chars(text, text + sizeof text, reader.largeInt(record));
-                line_.append(text, result.ptr);
-                return;
-            }
+            case ValueKind::Integer: appendInteger(line_, reader.largeInt(record)); return;
             case ValueKind::Real: appendShortestReal(line_, reader.number(record)); return;
             case ValueKind::Boolean: line_ += reader.boolean(record) ? "true" : "false"; return;
             case ValueKind::Date:

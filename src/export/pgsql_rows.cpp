@@ -128,12 +128,7 @@ void PgsqlRows::appendValue(std::string& line, std::size_t column, std::size_t r
     const RecordColumn& source = records_.columns()[column];
     const ColumnReader& reader = source.reader;
     switch (source.kind) {
-        case ValueKind::Integer: {
-            char text[24];
-            const auto result = std::to_chars(text, text + sizeof text, reader.largeInt(record));
-            line.append(text, result.ptr);
-            return;
-        }
+        case ValueKind::Integer: appendInteger(line, reader.largeInt(record)); return;
         case ValueKind::Real:
             if (types_[column].type == PgsqlType::Numeric)
                 appendNumeric(line, column, reader.number(record));

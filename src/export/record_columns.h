@@ -1,5 +1,6 @@
 #pragma once
 
+#include <charconv>
 #include <cstddef>
 #include <functional>
 #include <span>
@@ -72,5 +73,11 @@ void appendIsoDateTime(std::string& out, DateTime value);
 void appendIsoValue(std::string& out, ValueKind kind, DateTime value);
 // The shortest text that reads back to the same double, with "." ("nan", "inf" as C++ gives them).
 void appendShortestReal(std::string& out, double value);
+// An integer in decimal, as the data exports write it; inline, as it is met for every value.
+inline void appendInteger(std::string& out, std::int64_t value) {
+    char text[24];
+    const auto result = std::to_chars(text, text + sizeof text, value);
+    out.append(text, result.ptr);
+}
 
 }  // namespace korvane
