@@ -38,15 +38,13 @@ bool tenThousandths(double value, unsigned long long& magnitude) {
     return true;
 }
 
-// units / 10^decimals written out positionally, appended at once.
-void appendDecimal(std::string& out, bool negative, unsigned long long units, int decimals,
-                   bool dropTrailingZeros, char decimalSeparator) {
+// units / 10^decimals written out positionally.
+char* putDecimal(char* p, bool negative, unsigned long long units, int decimals, bool dropTrailingZeros,
+                 char decimalSeparator) {
     const unsigned long long whole = units / kPowersOfTen[decimals];
     unsigned long long fraction = units % kPowersOfTen[decimals];
-    char text[48];
-    char* p = text;
     if (negative) *p++ = '-';
-    p = std::to_chars(p, text + 24, whole).ptr;
+    p = std::to_chars(p, p + 24, whole).ptr;
     int digits = decimals;
     if (dropTrailingZeros)
         while (digits > 0 && fraction % 10 == 0) {
@@ -61,7 +59,12 @@ void appendDecimal(std::string& out, bool negative, unsigned long long units, in
         }
         p += digits;
     }
-    out.append(text, static_cast<std::size_t>(p - text));
+    return p;
+}
+
+char* putText(char* at, std::string_view text) {
+    std::memcpy(at, text.data(), text.size());
+    return at + text.size();
 }
 
 // The fixed form's units (1/10^decimals) from k: the binary value lies within far less than
@@ -86,24 +89,16 @@ std::size_t decimalDigits(unsigned long long value) {
 
 }  // namespace
 
-void appendFloatGeneral(std::string& out, double value, char decimalSeparator) {
-    if (std::isnan(value)) {
-        out += "NAN";
-        return;
-    }
-    if (std::isinf(value)) {
-        out += value < 0 ? "-INF" : "INF";
-        return;
-    }
+char* putFloatGeneral(char* out, double value, char decimalSeparator) {
+    if (std::isnan(value)) return putText(out, "NAN");
+    if (std::isinf(value)) return putText(out, value < 0 ? "-INF" : "INF");
     if (value == 0) {
-        out += '0';
-        return;
+        *out++ = '0';
+        return out;
     }
     unsigned long long magnitude;
-    if (tenThousandths(value, magnitude)) {
-        appendDecimal(out, value < 0, magnitude, kScaledDecimals, true, decimalSeparator);
-        return;
-    }
+    if (tenThousandths(value, magnitude))
+        return putDecimal(out, value < 0, magnitude, kScaledDecimals, true, decimalSeparator);
     // 15 correctly rounded significant digits, without going through printf. The shortest
     // form that reads back is usually short; when it has at most 15 digits, rounding to 15
     // digits gives the same digits, so the costlier fixed-precision conversion is skipped.
@@ -130,52 +125,54 @@ void appendFloatGeneral(std::string& out, double value, char decimalSeparator) {
     while (count > 1 && digits[count - 1] == '0') --count;
     const std::string_view significant(digits, count);
 
-    if (negative) out += '-';
+    if (negative) *out++ = '-';
     const int integerDigits = exponent + 1;
     if (integerDigits > 15 || integerDigits < -3) {
-        out += significant[0];
+        *out++ = significant[0];
         if (count > 1) {
-            out += decimalSeparator;
-            out += significant.substr(1);
+            *out++ = decimalSeparator;
+            out = putText(out, significant.substr(1));
         }
-        out += 'E';
-        char text[8];
-        const auto written = std::to_chars(text, text + sizeof text, exponent);
-        out.append(text, written.ptr);
-        return;
+        *out++ = 'E';
+        return std::to_chars(out, out + 8, exponent).ptr;
     }
     if (integerDigits <= 0) {
-        out += '0';
-        out += decimalSeparator;
-        out.append(static_cast<std::size_t>(-integerDigits), '0');
-        out += significant;
-        return;
+        *out++ = '0';
+        *out++ = decimalSeparator;
+        for (int i = integerDigits; i < 0; ++i) *out++ = '0';
+        return putText(out, significant);
     }
     const auto whole = static_cast<std::size_t>(integerDigits);
     if (count <= whole) {
-        out += significant;
-        out.append(whole - count, '0');
-    } else {
-        out += significant.substr(0, whole);
-        out += decimalSeparator;
-        out += significant.substr(whole);
+        out = putText(out, significant);
+        for (std::size_t i = count; i < whole; ++i) *out++ = '0';
+        return out;
     }
+    out = putText(out, significant.substr(0, whole));
+    *out++ = decimalSeparator;
+    return putText(out, significant.substr(whole));
+}
+
+char* putFloatFixed(char* out, double value, int decimals, char decimalSeparator) {
+    if (!std::isfinite(value)) return putFloatGeneral(out, value, decimalSeparator);
+    unsigned long long units;
+    if (fixedUnits(value, decimals, units))
+        return putDecimal(out, std::signbit(value), units, decimals, false, decimalSeparator);
+    char buffer[kFloatFixedRoom];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed,
+                                      std::clamp(decimals, 0, 60));
+    for (char* p = buffer; p != result.ptr; ++p) *out++ = *p == '.' ? decimalSeparator : *p;
+    return out;
+}
+
+void appendFloatGeneral(std::string& out, double value, char decimalSeparator) {
+    char text[kFloatGeneralRoom];
+    out.append(text, putFloatGeneral(text, value, decimalSeparator));
 }
 
 void appendFloatFixed(std::string& out, double value, int decimals, char decimalSeparator) {
-    if (!std::isfinite(value)) {
-        appendFloatGeneral(out, value, decimalSeparator);
-        return;
-    }
-    unsigned long long units;
-    if (fixedUnits(value, decimals, units)) {
-        appendDecimal(out, std::signbit(value), units, decimals, false, decimalSeparator);
-        return;
-    }
-    char buffer[400];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed,
-                                      std::clamp(decimals, 0, 60));
-    for (char* p = buffer; p != result.ptr; ++p) out += *p == '.' ? decimalSeparator : *p;
+    char text[kFloatFixedRoom];
+    out.append(text, putFloatFixed(text, value, decimals, decimalSeparator));
 }
 
 std::size_t floatGeneralLength(double value) {

@@ -19,6 +19,7 @@
 #include <optional>
 #include <vector>
 
+#include "common/date_picture.h"
 #include "common/exception.h"
 #include "common/text_parsing.h"
 
@@ -98,262 +99,27 @@ char firstSeparator(const std::string& picture, char fallback) {
     return fallback;
 }
 
-// "00" to "99", for the two-digit parts of dates.
-struct TwoDigitTable {
-    char text[200];
-    constexpr TwoDigitTable() : text() {
-        for (int i = 0; i < 100; ++i) {
-            text[2 * i] = static_cast<char>('0' + i / 10);
-            text[2 * i + 1] = static_cast<char>('0' + i % 10);
-        }
-    }
-};
-constexpr TwoDigitTable kTwoDigits;
-
-constexpr int kWidthLimits[] = {1, 10, 100, 1000, 10000};
-
-// Whether value fills exactly width digits (2 to 4) when padded with zeros.
-bool fitsWidth(int value, int width) { return value >= 0 && value < kWidthLimits[width]; }
-
-// The width digits of a value that fits them, zero-padded.
-void putDigits(char* at, int value, int width) {
-    if (width == 4) {
-        std::memcpy(at, kTwoDigits.text + 2 * (value / 100), 2);
-        std::memcpy(at + 2, kTwoDigits.text + 2 * (value % 100), 2);
-    } else if (width == 3) {
-        at[0] = static_cast<char>('0' + value / 100);
-        std::memcpy(at + 1, kTwoDigits.text + 2 * (value % 100), 2);
-    } else {
-        std::memcpy(at, kTwoDigits.text + 2 * value, 2);
-    }
-}
-
-// A date's text is put together in a local buffer and appended at once: dates are formatted
-// millions of times.
-class DateTextBuffer {
-public:
-    explicit DateTextBuffer(std::string& out) : out_(out) {}
-    ~DateTextBuffer() { flush(); }
-    DateTextBuffer(const DateTextBuffer&) = delete;
-    DateTextBuffer& operator=(const DateTextBuffer&) = delete;
-
-    void text(std::string_view text) {
-        if (text.size() > room()) flush();
-        if (text.size() > room()) {
-            out_.append(text);
-            return;
-        }
-        std::memcpy(end_, text.data(), text.size());
-        end_ += text.size();
-    }
-
-    // Zero-padded decimal digits.
-    void number(int value, int width) {
-        if (room() < kLongestNumber) flush();
-        if (width >= 2 && width <= 4 && fitsWidth(value, width)) {
-            putDigits(end_, value, width);
-            end_ += width;
-            return;
-        }
-        char digits[kLongestNumber];
-        char* const last = digits + sizeof digits;
-        char* p = last;
-        unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
-        do {
-            *--p = static_cast<char>('0' + magnitude % 10);
-            magnitude /= 10;
-        } while (magnitude != 0);
-        while (last - p < width && p > digits + 1) *--p = '0';
-        if (value < 0) *--p = '-';
-        std::memcpy(end_, p, static_cast<std::size_t>(last - p));
-        end_ += last - p;
-    }
-
-private:
-    static constexpr std::size_t kLongestNumber = 16;  // sign, ten digits, padding
-
-    std::size_t room() const { return static_cast<std::size_t>(buffer_ + sizeof buffer_ - end_); }
-    void flush() {
-        out_.append(buffer_, static_cast<std::size_t>(end_ - buffer_));
-        end_ = buffer_;
-    }
-
-    std::string& out_;
-    char buffer_[64];
-    char* end_ = buffer_;
-};
-
-// A picture split once into its parts: a date or time part with its width, or literal text.
-struct PictureToken {
-    char part;  // d, m, y, h, n, s, z, 'A' for AM/PM, 0 for literal text
-    int width;
-    std::string literal;
-};
-
-// The parts a laid-out picture fills, in the order fillLayout lists their values.
-enum class PartIndex : std::uint8_t { Day, Month, Year, Hour, Minute, Second, Millisecond };
-constexpr std::size_t kPartCount = 7;
-
-// Of a picture without AM/PM, whose parts are only these.
-PartIndex partIndexOf(char part) {
-    switch (part) {
-        case 'd': return PartIndex::Day;
-        case 'm': return PartIndex::Month;
-        case 'y': return PartIndex::Year;
-        case 'h': return PartIndex::Hour;
-        case 'n': return PartIndex::Minute;
-        case 's': return PartIndex::Second;
-        default: return PartIndex::Millisecond;
-    }
-}
-
-// Where a part's digits go in a laid-out picture's text.
-struct DigitSlot {
-    std::size_t offset;
-    PartIndex part;
-    int width;
-};
-
-struct CompiledPicture {
-    std::string source;
-    std::vector<PictureToken> tokens;
-    bool twelveHour = false;
-    bool valid = false;
-    // A picture whose every part has its full width is also kept as its text with the
-    // digits left to fill in: most pictures are, and filling takes a fraction of the time.
-    bool laidOut = false;
-    std::string layout;
-    std::vector<DigitSlot> slots;
-};
-
-// Whether every text of the picture has one length: the parts' values never need more digits
-// than the widest padding (year 0-9999, hour 0-23, millisecond 0-999, ...), so padded parts
-// always fill exactly their width.
-bool hasFixedLength(const CompiledPicture& compiled) {
-    for (const PictureToken& token : compiled.tokens) {
-        switch (token.part) {
-            case 'd': case 'm': case 'h': case 'n': case 's':
-                if (token.width != 2) return false;
-                break;
-            case 'z':
-                if (token.width != 3) return false;
-                break;
-            default: break;  // years always take four digits; AM/PM and literal text are fixed
-        }
-    }
-    return true;
-}
-
-void layOut(CompiledPicture& compiled) {
-    if (compiled.twelveHour || !hasFixedLength(compiled)) return;
-    for (const PictureToken& token : compiled.tokens) {
-        if (token.part == 0) {
-            compiled.layout += token.literal;
-            continue;
-        }
-        compiled.slots.push_back({compiled.layout.size(), partIndexOf(token.part), token.width});
-        compiled.layout.append(static_cast<std::size_t>(token.width), '0');
-    }
-    compiled.laidOut = true;
-}
-
-CompiledPicture compilePicture(const std::string& picture) {
-    CompiledPicture compiled;
-    compiled.valid = true;
-    compiled.source = picture;
-    compiled.twelveHour = picture.find("AMPM") != std::string::npos;
-    for (std::size_t i = 0; i < picture.size();) {
-        if (picture.compare(i, 4, "AMPM") == 0) {
-            compiled.tokens.push_back({'A', 0, {}});
-            i += 4;
-            continue;
-        }
-        const char c = picture[i];
-        const char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        std::size_t run = 1;
-        while (i + run < picture.size() &&
-               std::tolower(static_cast<unsigned char>(picture[i + run])) == lower)
-            ++run;
-        switch (lower) {
-            case 'd': case 'm': case 'h': case 'n': case 's':
-                compiled.tokens.push_back({lower, run >= 2 ? 2 : 1, {}});
-                break;
-            case 'y': compiled.tokens.push_back({'y', 4, {}}); break;
-            case 'z': compiled.tokens.push_back({'z', run >= 3 ? 3 : 1, {}}); break;
-            default:
-                if (!compiled.tokens.empty() && compiled.tokens.back().part == 0)
-                    compiled.tokens.back().literal.append(run, c);
-                else
-                    compiled.tokens.push_back({0, 0, std::string(run, c)});
-                break;
-        }
-        i += run;
-    }
-    layOut(compiled);
-    return compiled;
-}
-
 // Pictures change rarely; each thread keeps the last two it used in compiled form.
-const CompiledPicture& compiledPicture(const std::string& picture) {
-    thread_local CompiledPicture recent[2];
+const DatePicture& compiledPicture(const std::string& picture) {
+    thread_local DatePicture recent[2];
+    thread_local bool used[2] = {false, false};
     thread_local int next = 0;
-    for (const CompiledPicture& candidate : recent)
-        if (candidate.valid && candidate.source == picture) return candidate;
-    CompiledPicture& slot = recent[next];
+    for (int i = 0; i < 2; ++i)
+        if (used[i] && recent[i].source() == picture) return recent[i];
+    const int slot = next;
     next = 1 - next;
-    slot = compilePicture(picture);
-    return slot;
-}
-
-// Fills a laid-out picture's digits; false, with nothing appended, when a part's value does
-// not fit its width (a year past 9999), which the general path pads the way it always has.
-bool fillLayout(std::string& out, const CompiledPicture& compiled, const DateParts& date, const TimeParts& time) {
-    const int values[kPartCount] = {date.day,    date.month,  date.year,       time.hour,
-                                    time.minute, time.second, time.millisecond};
-    const std::size_t start = out.size();
-    out += compiled.layout;
-    char* const text = out.data() + start;
-    for (const DigitSlot& slot : compiled.slots) {
-        const int value = values[static_cast<std::size_t>(slot.part)];
-        if (!fitsWidth(value, slot.width)) {
-            out.resize(start);
-            return false;
-        }
-        putDigits(text + slot.offset, value, slot.width);
-    }
-    return true;
+    recent[slot] = DatePicture(picture);
+    used[slot] = true;
+    return recent[slot];
 }
 
 // Appends date and time parts formatted with the picture letters; letters of one kind repeat.
 void applyPicture(std::string& out, const std::string& picture, const DateParts& date, const TimeParts& time) {
-    const CompiledPicture& compiled = compiledPicture(picture);
-    if (compiled.laidOut && fillLayout(out, compiled, date, time)) return;
-    DateTextBuffer buffer(out);
-    for (const PictureToken& token : compiled.tokens) {
-        switch (token.part) {
-            case 0: buffer.text(token.literal); break;
-            case 'A': buffer.text(time.hour < 12 ? "AM" : "PM"); break;
-            case 'd': buffer.number(date.day, token.width); break;
-            case 'm': buffer.number(date.month, token.width); break;
-            case 'y': buffer.number(date.year, token.width); break;
-            case 'h': {
-                int hour = time.hour;
-                if (compiled.twelveHour) hour = hour % 12 == 0 ? 12 : hour % 12;
-                buffer.number(hour, token.width);
-                break;
-            }
-            case 'n': buffer.number(time.minute, token.width); break;
-            case 's': buffer.number(time.second, token.width); break;
-            case 'z': buffer.number(time.millisecond, token.width); break;
-        }
-    }
+    compiledPicture(picture).append(out, date, time);
 }
 
 std::optional<std::size_t> fixedPictureLength(const std::string& picture) {
-    if (!hasFixedLength(compiledPicture(picture))) return std::nullopt;
-    std::string sample;
-    applyPicture(sample, picture, DateParts{2000, 1, 1}, TimeParts{});
-    return sample.size();
+    return compiledPicture(picture).fixedLength();
 }
 
 std::vector<int> numbersIn(const std::string& text, bool& ok) {

@@ -48,6 +48,12 @@ std::string formatFloatFixed(double value, int decimals, const SystemFormats& f 
 // The same two forms appended to a buffer, for writers that format millions of cells.
 void appendFloatGeneral(std::string& out, double value, char decimalSeparator);
 void appendFloatFixed(std::string& out, double value, int decimals, char decimalSeparator);
+// The same two forms written at out, which has room for kFloatGeneralRoom (kFloatFixedRoom)
+// bytes; each returns the end of the text.
+constexpr std::size_t kFloatGeneralRoom = 32;
+constexpr std::size_t kFloatFixedRoom = 400;
+char* putFloatGeneral(char* out, double value, char decimalSeparator);
+char* putFloatFixed(char* out, double value, int decimals, char decimalSeparator);
 // The lengths of those two texts; for values with up to four decimals without making them.
 std::size_t floatGeneralLength(double value);
 std::size_t floatFixedLength(double value, int decimals);

@@ -11,6 +11,8 @@
 
 namespace korvane {
 
+class TextLines;
+
 // What every export writer receives: a grid of cells laid out as a view shows them.
 
 // An RGB colour with red in the lowest byte (0x00BBGGRR).
@@ -138,6 +140,14 @@ public:
     // every row. Returns false when it cannot, leaving widths as they were.
     virtual bool longestTexts(std::vector<std::size_t>& widths) const {
         (void)widths;
+        return false;
+    }
+
+    // Writes every row from the first as a text file's lines, when the table can make its
+    // cells' texts itself more cheaply than as rows of cells (see writeTextFile); returns false
+    // when it cannot, having written nothing.
+    virtual bool writeTextLines(TextLines& lines) const {
+        (void)lines;
         return false;
     }
 

@@ -78,6 +78,15 @@ void ChunkedCellTable::forEachRow(const RowVisitor& visit) const {
     });
 }
 
+bool ChunkedCellTable::writeTextLines(TextLines& lines) const {
+    first_.writeTextHeader(lines);
+    feed_.forEachBatch([&](const RecordBatch& batch) {
+        const GridView view = batchView(batch);
+        GridCellTable(view, batch.records == nullptr).writeTextRecords(lines);
+    });
+    return true;
+}
+
 void ChunkedCellTable::formatRows(const FormatterMaker& make, const BytesSink& sink) const {
     const std::unique_ptr<RowFormatter> mine = make();
     std::string bytes;

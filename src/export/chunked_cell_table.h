@@ -33,6 +33,7 @@ public:
     // turns (not when a column may show pictures, which one thread saves in order).
     void formatRows(const FormatterMaker& make, const BytesSink& sink) const override;
     bool longestTexts(std::vector<std::size_t>& widths) const override;
+    bool writeTextLines(TextLines& lines) const override;
 
 private:
     // A view of one chunk with the first view's columns at their fitted widths (and the

@@ -1,12 +1,14 @@
 #include "export/grid_cell_table.h"
 
 #include <algorithm>
+#include <charconv>
 
 #include "common/byte_order.h"
 #include "common/graphic_kind.h"
 #include "common/system_formats.h"
 #include "export/cell_text.h"
 #include "export/record_columns.h"
+#include "export/text_lines.h"
 #include "export/text_metrics.h"
 #include "loading/column_store.h"
 #include "loading/memory_table.h"
@@ -44,7 +46,31 @@ int rowHeight(int lines) {
 
 }  // namespace
 
-GridCellTable::GridCellTable(const GridView& view, bool saveAll) : view_(view), saveAll_(saveAll) {
+GridCellTable::CellForm GridCellTable::cellFormOf(MemoryStorage storage, FieldType dataType, bool picture) {
+    switch (storage) {
+        case MemoryStorage::RecordNumber:
+        case MemoryStorage::Int32:
+        case MemoryStorage::Int64: return CellForm::Integer;
+        case MemoryStorage::Float64: return dataType == FieldType::Currency ? CellForm::Currency : CellForm::Number;
+        case MemoryStorage::Boolean: return CellForm::Boolean;
+        case MemoryStorage::DateTime:
+            if (dataType == FieldType::Date) return CellForm::Date;
+            if (dataType == FieldType::Time) return CellForm::Time;
+            return CellForm::DateTime;
+        case MemoryStorage::Text: return CellForm::Text;
+        case MemoryStorage::Blob:
+            if (dataType == FieldType::Memo) return CellForm::Text;
+            return picture ? CellForm::Picture : CellForm::NoText;
+    }
+    return CellForm::NoText;
+}
+
+GridCellTable::GridCellTable(const GridView& view, bool saveAll)
+    : view_(view),
+      saveAll_(saveAll),
+      dateTexts_(SystemFormats::current()),
+      decimalSeparator_(SystemFormats::current().decimalSeparator),
+      numbersAscii_(static_cast<unsigned char>(decimalSeparator_) < 0x80) {
     if (view.textCodePage != kUtf8CodePage) output_ = &sharedCodePageText(view.textCodePage);
     for (const GridColumn& gridColumn : view.columns) {
         if (!gridColumn.visible) continue;
@@ -63,7 +89,9 @@ GridCellTable::GridCellTable(const GridView& view, bool saveAll) : view_(view), 
                       field.isBlob() && (field.tag != 0 || field.dataType() == FieldType::Graphic),
                       output_ != nullptr && cells != nullptr && !cells->asciiOnly(),
                       isNumeric(field.storage()) ? Alignment::Right : Alignment::Left,
-                      gridColumn.width};
+                      gridColumn.width,
+                      CellForm::NoText};
+        column.form = cellFormOf(column.storage, column.dataType, column.picture);
         if (column.width <= 0) column.width = fitWidth(column);
         columns_.push_back(std::move(column));
     }
@@ -141,13 +169,17 @@ std::string_view GridCellTable::dateText(const Column& column, DateTime value, C
                                        : bits ^ (bits >> 29) ^ (bits >> 47);
     DateText& slot = scratch.dates[key % slots];
     if (!slot.used || bytes::bitsFromDouble(slot.value) != bits) {
-        slot.text.clear();
-        if (column.dataType == FieldType::Date)
-            appendDate(slot.text, value);
-        else if (column.dataType == FieldType::Time)
-            appendTime(slot.text, value);
-        else
-            appendDateTime(slot.text, value);
+        std::string& text = slot.text;
+        if (column.form == CellForm::Date) {
+            text.resize(dateTexts_.dateRoom());
+            text.resize(static_cast<std::size_t>(dateTexts_.putDate(text.data(), value) - text.data()));
+        } else if (column.form == CellForm::Time) {
+            text.resize(dateTexts_.timeRoom());
+            text.resize(static_cast<std::size_t>(dateTexts_.putTime(text.data(), value) - text.data()));
+        } else {
+            text.resize(dateTexts_.dateTimeRoom());
+            text.resize(static_cast<std::size_t>(dateTexts_.putDateTime(text.data(), value) - text.data()));
+        }
         slot.value = value;
         slot.used = true;
     }
@@ -160,47 +192,44 @@ void GridCellTable::makeCell(const Column& column, std::size_t record, Cell& cel
     cell.kind = CellKind::Empty;
     cell.decimals = -1;
     if (record >= view_.table.recordCount() || reader.isNull(record)) return;
-    switch (column.storage) {
-        case MemoryStorage::RecordNumber:
-        case MemoryStorage::Int32:
-        case MemoryStorage::Int64:
+    switch (column.form) {
+        case CellForm::Integer:
             cell.kind = CellKind::Integer;
             cell.integer = reader.largeInt(record);
             return;
-        case MemoryStorage::Float64:
+        case CellForm::Number:
+        case CellForm::Currency:
             cell.kind = CellKind::Float;
             cell.number = reader.number(record);
-            if (column.dataType == FieldType::Currency) cell.decimals = 2;
+            if (column.form == CellForm::Currency) cell.decimals = 2;
             return;
-        case MemoryStorage::Boolean:
+        case CellForm::Boolean:
             cell.kind = CellKind::Text;
             cell.text = reader.boolean(record) ? kTrue : kFalse;
             return;
-        case MemoryStorage::DateTime:
+        case CellForm::Date:
+        case CellForm::Time:
+        case CellForm::DateTime:
             cell.kind = CellKind::Text;
             cell.text = dateText(column, reader.dateTime(record), scratch);
             return;
-        case MemoryStorage::Text:
+        case CellForm::Text:
             cell.kind = CellKind::Text;
             cell.text = column.encoded ? shownText(reader.text(record), scratch) : reader.text(record);
             lines = std::max(lines, textLineCount(cell.text));
             return;
-        case MemoryStorage::Blob:
-            if (column.dataType == FieldType::Memo) {
-                cell.kind = CellKind::Text;
-                cell.text = column.encoded ? shownText(reader.text(record), scratch) : reader.text(record);
-                lines = std::max(lines, textLineCount(cell.text));
-            } else if (column.picture) {
-                const auto bytes = view_.table.asBytes(record, column.field);
-                const GraphicKind kind = graphicKindOf(bytes);
-                if (kind == GraphicKind::None) return;
-                const std::size_t start = std::min(graphicDataOffset(bytes), bytes.size());
-                cell.kind = CellKind::Image;
-                cell.image.bytes = std::string_view(reinterpret_cast<const char*>(bytes.data()) + start,
-                                                    bytes.size() - start);
-                cell.image.extension = pictureExtension(kind, bytes);
-            }
+        case CellForm::Picture: {
+            const auto bytes = view_.table.asBytes(record, column.field);
+            const GraphicKind kind = graphicKindOf(bytes);
+            if (kind == GraphicKind::None) return;
+            const std::size_t start = std::min(graphicDataOffset(bytes), bytes.size());
+            cell.kind = CellKind::Image;
+            cell.image.bytes =
+                std::string_view(reinterpret_cast<const char*>(bytes.data()) + start, bytes.size() - start);
+            cell.image.extension = pictureExtension(kind, bytes);
             return;
+        }
+        case CellForm::NoText: return;
     }
 }
 
@@ -280,6 +309,76 @@ void GridCellTable::forEachRecordRow(std::size_t firstOrdinal, std::size_t begin
         visit(index++, row);
     }
     for (std::size_t i = 0; i < columns_.size(); ++i) scratch[i].dates.swap(kept[i]);
+}
+
+bool GridCellTable::writeTextLines(TextLines& lines) const {
+    writeTextHeader(lines);
+    writeTextRecords(lines);
+    return true;
+}
+
+void GridCellTable::writeTextHeader(TextLines& lines) const {
+    if (!view_.showHeader) return;
+    for (std::size_t i = 0; i < columns_.size(); ++i) lines.text(i, columns_[i].caption);
+    lines.endLine();
+}
+
+void GridCellTable::writeTextRecords(TextLines& lines) const {
+    std::vector<ColumnScratch> scratch;
+    scratch.reserve(columns_.size());
+    for (const Column& column : columns_) scratch.push_back(scratchFor(column));
+    const std::size_t records = recordCount();
+    for (std::size_t ordinal = 0; ordinal < records; ++ordinal) writeTextLine(recordAt(ordinal), lines, scratch);
+}
+
+// What makeCell and the text writer's cellText give, written in place: no row of cells.
+void GridCellTable::writeTextLine(std::size_t record, TextLines& lines, std::vector<ColumnScratch>& scratch) const {
+    const bool present = record < view_.table.recordCount();
+    for (std::size_t i = 0; i < columns_.size(); ++i) {
+        const Column& column = columns_[i];
+        ColumnScratch& columnScratch = scratch[i];
+        const ColumnReader& reader = columnScratch.reader;
+        if (!present || reader.isNull(record)) {
+            lines.empty(i);
+            continue;
+        }
+        switch (column.form) {
+            case CellForm::Integer: {
+                constexpr std::size_t room = 24;
+                char* const at = lines.room(room);
+                lines.formatted(i, std::to_chars(at, at + room, reader.largeInt(record)).ptr, true);
+                break;
+            }
+            case CellForm::Number:
+                lines.formatted(i, putFloatGeneral(lines.room(kFloatGeneralRoom), reader.number(record), decimalSeparator_),
+                                numbersAscii_);
+                break;
+            case CellForm::Currency:
+                lines.formatted(i, putFloatFixed(lines.room(kFloatFixedRoom), reader.number(record), 2, decimalSeparator_),
+                                numbersAscii_);
+                break;
+            case CellForm::Boolean: lines.asciiText(i, reader.boolean(record) ? kTrue : kFalse); break;
+            case CellForm::Date:
+                lines.formatted(i, dateTexts_.putDate(lines.room(dateTexts_.dateRoom()), reader.dateTime(record)),
+                                dateTexts_.asciiOnly());
+                break;
+            case CellForm::Time:
+                lines.formatted(i, dateTexts_.putTime(lines.room(dateTexts_.timeRoom()), reader.dateTime(record)),
+                                dateTexts_.asciiOnly());
+                break;
+            case CellForm::DateTime:
+                lines.formatted(i,
+                                dateTexts_.putDateTime(lines.room(dateTexts_.dateTimeRoom()), reader.dateTime(record)),
+                                dateTexts_.asciiOnly());
+                break;
+            case CellForm::Text:
+                lines.text(i, column.encoded ? shownText(reader.text(record), columnScratch) : reader.text(record));
+                break;
+            case CellForm::Picture:
+            case CellForm::NoText: lines.empty(i); break;
+        }
+    }
+    lines.endLine();
 }
 
 bool GridCellTable::showsPictures() const {

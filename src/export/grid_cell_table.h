@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "common/date_picture.h"
 #include "common/date_time.h"
 #include "common/field_type.h"
 #include "export/cell_table.h"
@@ -72,6 +73,12 @@ public:
     void forEachRecordRow(std::size_t firstOrdinal, std::size_t begin, std::size_t end, const RowVisitor& visit,
                           KeptDateTexts& kept) const;
 
+    // The text export's lines straight from the columns, with no rows of cells: the header
+    // line (nothing without one), then every record's line.
+    bool writeTextLines(TextLines& lines) const override;
+    void writeTextHeader(TextLines& lines) const;
+    void writeTextRecords(TextLines& lines) const;
+
     // Whether a column may show pictures (which are saved in the order they are met).
     bool showsPictures() const;
 
@@ -79,6 +86,21 @@ public:
     static constexpr std::size_t kFitRecords = 100;
 
 private:
+    // How a column's values show, chosen once from its storage and type.
+    enum class CellForm : std::uint8_t {
+        Integer,
+        Number,    // general form
+        Currency,  // two decimals
+        Boolean,
+        Date,
+        Time,
+        DateTime,
+        Text,      // text and memo text
+        Picture,   // a blob that may hold a picture
+        NoText,    // other binary contents
+    };
+    static CellForm cellFormOf(MemoryStorage storage, FieldType dataType, bool picture);
+
     struct Column {
         int field;
         std::string caption;
@@ -88,6 +110,7 @@ private:
         bool encoded;  // its texts may need encoding into the view's code page
         Alignment alignment;
         int width;
+        CellForm form;
     };
     // The styles of content cells: [even row][right aligned].
     using ContentStyles = int[2][2];
@@ -112,6 +135,7 @@ private:
                        std::vector<ColumnScratch>& scratch) const;
     void makeCell(const Column& column, std::size_t record, Cell& cell, ColumnScratch& scratch, int& lines) const;
     std::string_view dateText(const Column& column, DateTime value, ColumnScratch& scratch) const;
+    void writeTextLine(std::size_t record, TextLines& lines, std::vector<ColumnScratch>& scratch) const;
     std::size_t longestText(const Column& column) const;
     // The memory table's UTF-8 text as the view's code page has it: the same bytes on a UTF-8
     // view or for ASCII text, else encoded into the scratch's room.
@@ -124,6 +148,9 @@ private:
     const GridView& view_;
     bool saveAll_;
     const CodePageText* output_ = nullptr;  // null for a view in UTF-8
+    DateTimeTexts dateTexts_;                // the system's pictures, compiled for this table
+    char decimalSeparator_;
+    bool numbersAscii_;                      // the separator is an ASCII character
     std::vector<Column> columns_;
     std::vector<CellStyle> styles_;
     int headerStyle_ = 0;

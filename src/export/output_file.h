@@ -52,6 +52,14 @@ public:
         }
     }
 
+    // Room for up to size bytes (a few KiB at most) written straight into the buffer, for a
+    // text formatted in place; commit then takes the end of what was written there.
+    char* room(std::size_t size) {
+        if (size > kBufferSize - used_) flush();
+        return buffer_.get() + used_;
+    }
+    void commit(const char* end) { used_ = static_cast<std::size_t>(end - buffer_.get()); }
+
     // Bytes written so far.
     std::uint64_t position() const { return flushed_ + used_; }
     // Replaces bytes already written at offset (a header whose sizes are known only after

@@ -6,6 +6,7 @@
 #include "encoding/code_page_text.h"
 #include "export/cell_text.h"
 #include "export/output_file.h"
+#include "export/text_lines.h"
 
 namespace korvane {
 namespace {
@@ -61,6 +62,11 @@ void writeTextFile(const CellTable& table, const std::string& fileName,
     const bool pad = settings.separator.empty();
     const bool utf8 = table.textCodePage() == kUtf8CodePage;
     const std::vector<std::size_t> widths = pad ? measureColumns(table, utf8) : std::vector<std::size_t>();
+    TextLines lines(out, settings, widths, utf8, static_cast<std::size_t>(std::max(table.columnCount(), 0)));
+    if (table.writeTextLines(lines)) {
+        out.close();
+        return;
+    }
     std::string scratch;
     // Pieces go straight into the file's buffer: no line is assembled first.
     // Most exports put nothing around the values.

@@ -1,0 +1,224 @@
+#include "common/date_picture.h"
+
+#include <cctype>
+#include <cstring>
+
+#include "common/system_formats.h"
+
+namespace korvane {
+namespace {
+
+// "00" to "99", for the two-digit parts of dates.
+struct TwoDigitTable {
+    char text[200];
+    constexpr TwoDigitTable() : text() {
+        for (int i = 0; i < 100; ++i) {
+            text[2 * i] = static_cast<char>('0' + i / 10);
+            text[2 * i + 1] = static_cast<char>('0' + i % 10);
+        }
+    }
+};
+constexpr TwoDigitTable kTwoDigits;
+
+constexpr int kWidthLimits[] = {1, 10, 100, 1000, 10000};
+// A part's value printed in full: a sign and the ten digits of an int.
+constexpr std::size_t kLongestNumber = 11;
+
+// The parts' values in the order put lists them; a slot names its part by this index.
+enum PartIndex : std::uint8_t { Day, Month, Year, Hour, Minute, Second, Millisecond };
+
+PartIndex partIndexOf(char part) {
+    switch (part) {
+        case 'd': return Day;
+        case 'm': return Month;
+        case 'y': return Year;
+        case 'h': return Hour;
+        case 'n': return Minute;
+        case 's': return Second;
+        default: return Millisecond;
+    }
+}
+
+// Whether value fills exactly width digits (2 to 4) when padded with zeros.
+bool fitsWidth(int value, int width) { return value >= 0 && value < kWidthLimits[width]; }
+
+// The width digits of a value that fits them, zero-padded.
+void putDigits(char* at, int value, int width) {
+    if (width == 4) {
+        std::memcpy(at, kTwoDigits.text + 2 * (value / 100), 2);
+        std::memcpy(at + 2, kTwoDigits.text + 2 * (value % 100), 2);
+    } else if (width == 3) {
+        at[0] = static_cast<char>('0' + value / 100);
+        std::memcpy(at + 1, kTwoDigits.text + 2 * (value % 100), 2);
+    } else {
+        std::memcpy(at, kTwoDigits.text + 2 * value, 2);
+    }
+}
+
+// Zero-padded decimal digits of any value (a year past 9999 takes all of its digits).
+char* putNumber(char* at, int value, int width) {
+    if (width >= 2 && width <= 4 && fitsWidth(value, width)) {
+        putDigits(at, value, width);
+        return at + width;
+    }
+    char digits[kLongestNumber + 4];
+    char* const last = digits + sizeof digits;
+    char* p = last;
+    unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
+    do {
+        *--p = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    while (last - p < width && p > digits + 1) *--p = '0';
+    if (value < 0) *--p = '-';
+    const auto length = static_cast<std::size_t>(last - p);
+    std::memcpy(at, p, length);
+    return at + length;
+}
+
+char* putText(char* at, std::string_view text) {
+    std::memcpy(at, text.data(), text.size());
+    return at + text.size();
+}
+
+}  // namespace
+
+DatePicture::DatePicture(std::string_view picture) : source_(picture) {
+    twelveHour_ = picture.find("AMPM") != std::string_view::npos;
+    for (std::size_t i = 0; i < picture.size();) {
+        if (picture.substr(i, 4) == "AMPM") {
+            tokens_.push_back({'A', 0, {}});
+            i += 4;
+            continue;
+        }
+        const char c = picture[i];
+        const char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        std::size_t run = 1;
+        while (i + run < picture.size() && std::tolower(static_cast<unsigned char>(picture[i + run])) == lower) ++run;
+        switch (lower) {
+            case 'd': case 'm': case 'h': case 'n': case 's':
+                tokens_.push_back({lower, run >= 2 ? 2 : 1, {}});
+                break;
+            case 'y': tokens_.push_back({'y', 4, {}}); break;
+            case 'z': tokens_.push_back({'z', run >= 3 ? 3 : 1, {}}); break;
+            default:
+                if (!tokens_.empty() && tokens_.back().part == 0)
+                    tokens_.back().literal.append(run, c);
+                else
+                    tokens_.push_back({0, 0, std::string(run, c)});
+                break;
+        }
+        i += run;
+    }
+    for (const Token& token : tokens_) {
+        if (token.part == 0) {
+            maxLength_ += token.literal.size();
+            for (const char c : token.literal) asciiOnly_ = asciiOnly_ && static_cast<unsigned char>(c) < 0x80;
+        } else {
+            maxLength_ += token.part == 'A' ? 2 : kLongestNumber;
+        }
+    }
+    layOut();
+}
+
+// Whether every text of the picture has one length: the parts' values never need more digits
+// than the widest padding (year 0-9999, hour 0-23, millisecond 0-999, ...), so padded parts
+// always fill exactly their width.
+bool DatePicture::hasFixedLength() const {
+    for (const Token& token : tokens_) {
+        switch (token.part) {
+            case 'd': case 'm': case 'h': case 'n': case 's':
+                if (token.width != 2) return false;
+                break;
+            case 'z':
+                if (token.width != 3) return false;
+                break;
+            default: break;  // years always take four digits; AM/PM and literal text are fixed
+        }
+    }
+    return true;
+}
+
+void DatePicture::layOut() {
+    if (twelveHour_ || !hasFixedLength()) return;
+    for (const Token& token : tokens_) {
+        if (token.part == 0) {
+            layout_ += token.literal;
+            continue;
+        }
+        slots_.push_back({layout_.size(), partIndexOf(token.part), static_cast<std::uint8_t>(token.width)});
+        layout_.append(static_cast<std::size_t>(token.width), '0');
+    }
+    laidOut_ = true;
+}
+
+char* DatePicture::put(char* at, const DateParts& date, const TimeParts& time) const {
+    if (laidOut_) {
+        // A part's value that does not fit its width (a year past 9999) takes the general
+        // path, which pads it the way it always has.
+        const int values[] = {date.day, date.month, date.year, time.hour, time.minute, time.second, time.millisecond};
+        bool fits = true;
+        for (const Slot& slot : slots_) fits = fits && fitsWidth(values[slot.part], slot.width);
+        if (fits) {
+            std::memcpy(at, layout_.data(), layout_.size());
+            for (const Slot& slot : slots_) putDigits(at + slot.offset, values[slot.part], slot.width);
+            return at + layout_.size();
+        }
+    }
+    return putGeneral(at, date, time);
+}
+
+char* DatePicture::putGeneral(char* at, const DateParts& date, const TimeParts& time) const {
+    for (const Token& token : tokens_) {
+        switch (token.part) {
+            case 0: at = putText(at, token.literal); break;
+            case 'A': at = putText(at, time.hour < 12 ? "AM" : "PM"); break;
+            case 'd': at = putNumber(at, date.day, token.width); break;
+            case 'm': at = putNumber(at, date.month, token.width); break;
+            case 'y': at = putNumber(at, date.year, token.width); break;
+            case 'h': {
+                int hour = time.hour;
+                if (twelveHour_) hour = hour % 12 == 0 ? 12 : hour % 12;
+                at = putNumber(at, hour, token.width);
+                break;
+            }
+            case 'n': at = putNumber(at, time.minute, token.width); break;
+            case 's': at = putNumber(at, time.second, token.width); break;
+            case 'z': at = putNumber(at, time.millisecond, token.width); break;
+        }
+    }
+    return at;
+}
+
+void DatePicture::append(std::string& out, const DateParts& date, const TimeParts& time) const {
+    const std::size_t start = out.size();
+    out.resize(start + maxLength_);
+    char* const end = put(out.data() + start, date, time);
+    out.resize(static_cast<std::size_t>(end - out.data()));
+}
+
+std::optional<std::size_t> DatePicture::fixedLength() const {
+    if (!hasFixedLength()) return std::nullopt;
+    std::string sample;
+    append(sample, DateParts{2000, 1, 1}, TimeParts{});
+    return sample.size();
+}
+
+DateTimeTexts::DateTimeTexts(const SystemFormats& formats)
+    : date_(formats.shortDateFormat), time_(formats.longTimeFormat) {}
+
+char* DateTimeTexts::putDate(char* at, DateTime value) const { return date_.put(at, decodeDate(value), TimeParts{}); }
+
+char* DateTimeTexts::putTime(char* at, DateTime value) const { return time_.put(at, DateParts{}, decodeTime(value)); }
+
+char* DateTimeTexts::putDateTime(char* at, DateTime value) const {
+    at = date_.put(at, decodeDate(value), TimeParts{});
+    const TimeParts time = decodeTime(value);
+    if (time.hour || time.minute || time.second || time.millisecond) {
+        *at++ = ' ';
+        at = time_.put(at, DateParts{}, time);
+    }
+    return at;
+}
+
+}  // namespace korvane

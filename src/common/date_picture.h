@@ -1,0 +1,89 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/date_time.h"
+
+namespace korvane {
+
+struct SystemFormats;
+
+// A date or time picture (the letters of SystemFormats: d, m, yyyy, h, n, s, z and "AMPM";
+// any other character as it is) split once into its parts, for formatters that apply one
+// picture to millions of values.
+class DatePicture {
+public:
+    DatePicture() = default;
+    explicit DatePicture(std::string_view picture);
+
+    const std::string& source() const { return source_; }
+    // The most bytes put writes for any value.
+    std::size_t maxLength() const { return maxLength_; }
+    // Writes the parts as the picture lays them out, at `at` with room for maxLength() bytes;
+    // returns the end of the text.
+    char* put(char* at, const DateParts& date, const TimeParts& time) const;
+    void append(std::string& out, const DateParts& date, const TimeParts& time) const;
+    // The length every text has when no value changes it: each part zero-padded to its widest
+    // (dd, mm, yyyy, hh, nn, ss, zzz; AMPM and literal text). Nothing when a part may be
+    // shorter or longer ("d", "h", "z").
+    std::optional<std::size_t> fixedLength() const;
+    // Whether the picture's own text is ASCII, so that every text has a byte per character.
+    bool asciiOnly() const { return asciiOnly_; }
+
+private:
+    // A date or time part with its width, or literal text.
+    struct Token {
+        char part;  // d, m, y, h, n, s, z, 'A' for AM/PM, 0 for literal text
+        int width;
+        std::string literal;
+    };
+    // Where a part's digits go in the laid-out text.
+    struct Slot {
+        std::size_t offset;
+        std::uint8_t part;  // the index of the part's value (see put)
+        std::uint8_t width;
+    };
+
+    bool hasFixedLength() const;
+    void layOut();
+    char* putGeneral(char* at, const DateParts& date, const TimeParts& time) const;
+
+    std::string source_;
+    std::vector<Token> tokens_;
+    bool twelveHour_ = false;
+    bool asciiOnly_ = true;
+    std::size_t maxLength_ = 0;
+    // A picture whose every part has its full width is also kept as its text with the digits
+    // left to fill in: most pictures are, and filling takes a fraction of the time.
+    bool laidOut_ = false;
+    std::string layout_;
+    std::vector<Slot> slots_;
+};
+
+// The texts a cell shows of date-time values (see appendDate, appendTime, appendDateTime)
+// under the system's pictures, compiled once for a table's millions of values.
+class DateTimeTexts {
+public:
+    explicit DateTimeTexts(const SystemFormats& formats);
+
+    // Room each put needs.
+    std::size_t dateRoom() const { return date_.maxLength(); }
+    std::size_t timeRoom() const { return time_.maxLength(); }
+    std::size_t dateTimeRoom() const { return date_.maxLength() + 1 + time_.maxLength(); }
+    char* putDate(char* at, DateTime value) const;
+    char* putTime(char* at, DateTime value) const;
+    // Date, a blank, time; the time left out at exactly midnight.
+    char* putDateTime(char* at, DateTime value) const;
+    bool asciiOnly() const { return date_.asciiOnly() && time_.asciiOnly(); }
+
+private:
+    DatePicture date_;
+    DatePicture time_;
+};
+
+}  // namespace korvane

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "encoding/code_page_text.h"
+#include "export/output_file.h"
+#include "export/text_writer.h"
+
+namespace korvane {
+
+// The lines of a text export (see writeTextFile), put together cell by cell straight in the
+// file's buffer by a table that makes its cells' texts itself: each cell spans one column.
+class TextLines {
+public:
+    // widths: the column widths cells are padded to (when the settings have no separator);
+    // utf8: texts are shown as their characters, not their bytes.
+    TextLines(OutputFile& out, const TextExportSettings& settings, const std::vector<std::size_t>& widths, bool utf8,
+              std::size_t columns)
+        : out_(out),
+          settings_(settings),
+          widths_(widths),
+          columns_(columns),
+          pad_(settings.separator.empty()),
+          bare_(settings.before.empty() && settings.after.empty() && pad_),
+          utf8_(utf8) {}
+
+    // A text as the table holds it.
+    void text(std::size_t column, std::string_view text) {
+        open();
+        out_.write(text);
+        close(column, utf8_ ? utf8CharacterCount(text) : text.size());
+    }
+    // A text of one byte per character.
+    void asciiText(std::size_t column, std::string_view text) {
+        open();
+        out_.write(text);
+        close(column, text.size());
+    }
+    void empty(std::size_t column) {
+        open();
+        close(column, 0);
+    }
+    // Room for a text of at most size bytes formatted in place, then given back with its end
+    // (ascii: one byte per character).
+    char* room(std::size_t size) {
+        open();
+        start_ = out_.room(size);
+        return start_;
+    }
+    void formatted(std::size_t column, char* end, bool ascii) {
+        out_.commit(end);
+        const auto bytes = static_cast<std::size_t>(end - start_);
+        close(column, ascii || !utf8_ ? bytes : utf8CharacterCount(std::string_view(start_, bytes)));
+    }
+    void endLine() { out_.write(std::string_view("\r\n")); }
+
+private:
+    void open() {
+        if (!bare_) out_.write(settings_.before);
+    }
+    void close(std::size_t column, std::size_t shown) {
+        if (!bare_) {
+            out_.write(settings_.after);
+            if (column + 1 < columns_) out_.write(settings_.separator);
+        }
+        if (pad_) {
+            const std::size_t width = column < widths_.size() ? widths_[column] : 0;
+            out_.put(2 + (width > shown ? width - shown : 0), ' ');
+        }
+    }
+
+    OutputFile& out_;
+    const TextExportSettings& settings_;
+    const std::vector<std::size_t>& widths_;
+    std::size_t columns_;
+    bool pad_;
+    bool bare_;
+    bool utf8_;
+    char* start_ = nullptr;
+};
+
+}  // namespace korvane
