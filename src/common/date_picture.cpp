@@ -1,5 +1,6 @@
 #include "common/date_picture.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 
@@ -112,13 +113,15 @@ DatePicture::DatePicture(std::string_view picture) : source_(picture) {
     }
     for (const Token& token : tokens_) {
         if (token.part == 0) {
-            maxLength_ += token.literal.size();
+            room_ += token.literal.size();
             for (const char c : token.literal) asciiOnly_ = asciiOnly_ && static_cast<unsigned char>(c) < 0x80;
         } else {
-            maxLength_ += token.part == 'A' ? 2 : kLongestNumber;
+            room_ += token.part == 'A' ? 2 : kLongestNumber;
         }
     }
     layOut();
+    // A laid-out text is copied whole, room and all.
+    if (laidOut_) room_ = std::max(room_, kLayoutRoom);
 }
 
 // Whether every text of the picture has one length: the parts' values never need more digits
@@ -141,29 +144,49 @@ bool DatePicture::hasFixedLength() const {
 
 void DatePicture::layOut() {
     if (twelveHour_ || !hasFixedLength()) return;
+    std::string layout;
+    std::size_t slots = 0;
     for (const Token& token : tokens_) {
         if (token.part == 0) {
-            layout_ += token.literal;
+            layout += token.literal;
             continue;
         }
-        slots_.push_back({layout_.size(), partIndexOf(token.part), static_cast<std::uint8_t>(token.width)});
-        layout_.append(static_cast<std::size_t>(token.width), '0');
+        if (slots == kMostSlots) return;
+        slots_[slots++] = {static_cast<std::uint8_t>(std::min<std::size_t>(layout.size(), 255)), partIndexOf(token.part)};
+        layout.append(static_cast<std::size_t>(token.width), '0');
     }
+    if (layout.size() > kLayoutRoom) return;
+    std::memcpy(layout_, layout.data(), layout.size());
+    layoutLength_ = layout.size();
+    slotCount_ = slots;
     laidOut_ = true;
 }
 
 char* DatePicture::put(char* at, const DateParts& date, const TimeParts& time) const {
-    if (laidOut_) {
-        // A part's value that does not fit its width (a year past 9999) takes the general
-        // path, which pads it the way it always has.
+    // A laid-out picture gives every part its full width (dd, mm, yyyy, hh, nn, ss, zzz), which
+    // a value past it (a year past 9999) does not fit: that takes the general path, which pads
+    // it the way it always has.
+    const auto below = [](int value, unsigned limit) { return static_cast<unsigned>(value) < limit; };
+    if (laidOut_ && below(date.year, 10000) && below(date.month, 100) && below(date.day, 100) &&
+        below(time.hour, 100) && below(time.minute, 100) && below(time.second, 100) &&
+        below(time.millisecond, 1000)) {
         const int values[] = {date.day, date.month, date.year, time.hour, time.minute, time.second, time.millisecond};
-        bool fits = true;
-        for (const Slot& slot : slots_) fits = fits && fitsWidth(values[slot.part], slot.width);
-        if (fits) {
-            std::memcpy(at, layout_.data(), layout_.size());
-            for (const Slot& slot : slots_) putDigits(at + slot.offset, values[slot.part], slot.width);
-            return at + layout_.size();
+        std::memcpy(at, layout_, kLayoutRoom);
+        for (std::size_t i = 0; i < slotCount_; ++i) {
+            const Slot slot = slots_[i];
+            const int value = values[slot.part];
+            char* const digits = at + slot.offset;
+            if (slot.part == Year) {
+                std::memcpy(digits, kTwoDigits.text + 2 * (value / 100), 2);
+                std::memcpy(digits + 2, kTwoDigits.text + 2 * (value % 100), 2);
+            } else if (slot.part == Millisecond) {
+                digits[0] = static_cast<char>('0' + value / 100);
+                std::memcpy(digits + 1, kTwoDigits.text + 2 * (value % 100), 2);
+            } else {
+                std::memcpy(digits, kTwoDigits.text + 2 * value, 2);
+            }
         }
+        return at + layoutLength_;
     }
     return putGeneral(at, date, time);
 }
@@ -192,7 +215,7 @@ char* DatePicture::putGeneral(char* at, const DateParts& date, const TimeParts& 
 
 void DatePicture::append(std::string& out, const DateParts& date, const TimeParts& time) const {
     const std::size_t start = out.size();
-    out.resize(start + maxLength_);
+    out.resize(start + room_);
     char* const end = put(out.data() + start, date, time);
     out.resize(static_cast<std::size_t>(end - out.data()));
 }

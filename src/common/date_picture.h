@@ -22,9 +22,9 @@ public:
     explicit DatePicture(std::string_view picture);
 
     const std::string& source() const { return source_; }
-    // The most bytes put writes for any value.
-    std::size_t maxLength() const { return maxLength_; }
-    // Writes the parts as the picture lays them out, at `at` with room for maxLength() bytes;
+    // The room put needs: its longest text, or more.
+    std::size_t room() const { return room_; }
+    // Writes the parts as the picture lays them out, at `at` with room() bytes of room;
     // returns the end of the text.
     char* put(char* at, const DateParts& date, const TimeParts& time) const;
     void append(std::string& out, const DateParts& date, const TimeParts& time) const;
@@ -42,12 +42,13 @@ private:
         int width;
         std::string literal;
     };
-    // Where a part's digits go in the laid-out text.
+    // Where a part's digits go in the laid-out text (the part's index in put's list of values).
     struct Slot {
-        std::size_t offset;
-        std::uint8_t part;  // the index of the part's value (see put)
-        std::uint8_t width;
+        std::uint8_t offset;
+        std::uint8_t part;
     };
+    static constexpr std::size_t kLayoutRoom = 32;
+    static constexpr std::size_t kMostSlots = 8;
 
     bool hasFixedLength() const;
     void layOut();
@@ -57,12 +58,14 @@ private:
     std::vector<Token> tokens_;
     bool twelveHour_ = false;
     bool asciiOnly_ = true;
-    std::size_t maxLength_ = 0;
+    std::size_t room_ = 0;
     // A picture whose every part has its full width is also kept as its text with the digits
     // left to fill in: most pictures are, and filling takes a fraction of the time.
     bool laidOut_ = false;
-    std::string layout_;
-    std::vector<Slot> slots_;
+    char layout_[kLayoutRoom] = {};
+    std::size_t layoutLength_ = 0;
+    Slot slots_[kMostSlots] = {};
+    std::size_t slotCount_ = 0;
 };
 
 // The texts a cell shows of date-time values (see appendDate, appendTime, appendDateTime)
@@ -72,9 +75,9 @@ public:
     explicit DateTimeTexts(const SystemFormats& formats);
 
     // Room each put needs.
-    std::size_t dateRoom() const { return date_.maxLength(); }
-    std::size_t timeRoom() const { return time_.maxLength(); }
-    std::size_t dateTimeRoom() const { return date_.maxLength() + 1 + time_.maxLength(); }
+    std::size_t dateRoom() const { return date_.room(); }
+    std::size_t timeRoom() const { return time_.room(); }
+    std::size_t dateTimeRoom() const { return date_.room() + 1 + time_.room(); }
     char* putDate(char* at, DateTime value) const;
     char* putTime(char* at, DateTime value) const;
     // Date, a blank, time; the time left out at exactly midnight.
