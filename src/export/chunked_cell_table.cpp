@@ -172,7 +172,7 @@ bool ChunkedCellTable::longestTexts(std::vector<std::size_t>& widths) const {
         [&](const MemoryTable& chunk) {
             const GridView view = chunkView(chunk);
             std::vector<std::size_t> chunkWidths;
-            GridCellTable(view, true).longestTexts(chunkWidths);
+            GridCellTable(view, true).longestTexts(chunkWidths, &measured);
             const std::lock_guard lock(merging);
             records += chunk.recordCount();
             for (std::size_t c = 0; c < widths.size() && c < chunkWidths.size(); ++c)

@@ -38,6 +38,9 @@ public:
     void forEachRow(const RowVisitor& visit) const override;
     // Column by column from the memory table: only floats and dates are formatted.
     bool longestTexts(std::vector<std::size_t>& widths) const override;
+    // The same, leaving out (as no text) the columns of the fields settled has settled: a
+    // survey's, whose widths have come to the longest their values can give.
+    void longestTexts(std::vector<std::size_t>& widths, const MeasuredFields* settled) const;
 
     // Records made into rows (all, or the selection).
     std::size_t recordCount() const;
@@ -137,6 +140,9 @@ private:
     std::string_view dateText(const Column& column, DateTime value, ColumnScratch& scratch) const;
     void writeTextLine(std::size_t record, TextLines& lines, std::vector<ColumnScratch>& scratch) const;
     std::size_t longestText(const Column& column) const;
+    // The longest length(record) of the records shown that hold a value.
+    template <typename Length>
+    std::size_t longestOf(const ColumnReader& reader, const Length& length) const;
     // The memory table's UTF-8 text as the view's code page has it: the same bytes on a UTF-8
     // view or for ASCII text, else encoded into the scratch's room.
     std::string_view shownText(std::string_view text, ColumnScratch& scratch) const;

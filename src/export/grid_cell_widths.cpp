@@ -3,7 +3,6 @@
 // known from the stored values. Must give what measuring the cells of every row gives.
 
 #include <algorithm>
-#include <charconv>
 #include <optional>
 #include <unordered_map>
 
@@ -23,21 +22,28 @@ constexpr std::size_t kFalseLength = 5;  // "False"
 constexpr std::size_t kKeptDateLengths = 65536;
 
 std::size_t decimalLength(std::int64_t value) {
-    char text[24];
-    return static_cast<std::size_t>(std::to_chars(text, text + sizeof text, value).ptr - text);
+    std::size_t length = value < 0 ? 2 : 1;
+    std::uint64_t magnitude = value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+    for (; magnitude >= 10; magnitude /= 10) ++length;
+    return length;
 }
 
 }  // namespace
 
 bool GridCellTable::longestTexts(std::vector<std::size_t>& widths) const {
+    longestTexts(widths, nullptr);
+    return true;
+}
+
+void GridCellTable::longestTexts(std::vector<std::size_t>& widths, const MeasuredFields* settled) const {
     widths.assign(columns_.size(), 0);
     for (std::size_t i = 0; i < columns_.size(); ++i) {
         // The caption is held in the view's code page already.
         const std::size_t caption =
             !view_.showHeader ? 0 : output_ ? columns_[i].caption.size() : utf8CharacterCount(columns_[i].caption);
-        widths[i] = std::max(caption, longestText(columns_[i]));
+        const bool measured = settled == nullptr || !settled->settled(static_cast<std::size_t>(columns_[i].field));
+        widths[i] = std::max(caption, measured ? longestText(columns_[i]) : 0);
     }
-    return true;
 }
 
 std::optional<std::size_t> GridCellTable::longestPossibleText(int index) const {
@@ -102,60 +108,61 @@ std::optional<std::size_t> GridCellTable::longestFixedDateText(const Column& col
     return longest;
 }
 
+template <typename Length>
+std::size_t GridCellTable::longestOf(const ColumnReader& reader, const Length& length) const {
+    std::size_t longest = 0;
+    if (saveAll_) {
+        const std::size_t records = view_.table.recordCount();
+        for (std::size_t record = 0; record < records; ++record)
+            if (!reader.isNull(record)) longest = std::max(longest, length(record));
+        return longest;
+    }
+    const std::size_t present = view_.table.recordCount();
+    for (const std::size_t record : view_.selectedRecords)
+        if (record < present && !reader.isNull(record)) longest = std::max(longest, length(record));
+    return longest;
+}
+
+// One loop per kind of value, the kind chosen once.
 std::size_t GridCellTable::longestText(const Column& column) const {
     if (column.storage == MemoryStorage::DateTime)
         if (const std::optional<std::size_t> fixed = longestFixedDateText(column)) return *fixed;
-    const MemoryTable& table = view_.table;
-    const std::size_t records = recordCount();
-    const bool memo = column.storage == MemoryStorage::Blob && column.dataType == FieldType::Memo;
-    // Pictures and other binary contents show no text.
-    if (column.storage == MemoryStorage::Blob && !memo) return 0;
     ColumnScratch scratch = scratchFor(column);
     const ColumnReader& reader = scratch.reader;
-    Cell cell;
-    std::size_t longest = 0;
-    std::unordered_map<std::uint64_t, std::size_t> dateLengths;
-    for (std::size_t ordinal = 0; ordinal < records; ++ordinal) {
-        const std::size_t record = recordAt(ordinal);
-        if (record >= table.recordCount() || reader.isNull(record)) continue;
-        std::size_t length = 0;
-        switch (column.storage) {
-            case MemoryStorage::RecordNumber:
-            case MemoryStorage::Int32:
-            case MemoryStorage::Int64: length = decimalLength(reader.largeInt(record)); break;
-            case MemoryStorage::Float64:
-                cell.kind = CellKind::Float;
-                cell.number = reader.number(record);
-                cell.decimals = column.dataType == FieldType::Currency ? 2 : -1;
-                length = numberTextLength(cell);
-                break;
-            case MemoryStorage::Boolean:
-                length = reader.boolean(record) ? kTrueLength : kFalseLength;
-                break;
-            case MemoryStorage::DateTime: {
+    switch (column.form) {
+        case CellForm::Integer:
+            return longestOf(reader, [&](std::size_t record) { return decimalLength(reader.largeInt(record)); });
+        case CellForm::Number:
+            return longestOf(reader, [&](std::size_t record) { return floatGeneralLength(reader.number(record)); });
+        case CellForm::Currency:
+            return longestOf(reader, [&](std::size_t record) { return floatFixedLength(reader.number(record), 2); });
+        case CellForm::Boolean:
+            return longestOf(reader,
+                             [&](std::size_t record) { return reader.boolean(record) ? kTrueLength : kFalseLength; });
+        case CellForm::Date: {
+            std::unordered_map<std::uint64_t, std::size_t> dateLengths;
+            return longestOf(reader, [&](std::size_t record) {
                 const DateTime value = reader.dateTime(record);
-                if (column.dataType != FieldType::Date) {
-                    length = dateText(column, value, scratch).size();
-                    break;
-                }
                 const std::uint64_t bits = bytes::bitsFromDouble(value);
                 const auto kept = dateLengths.find(bits);
-                if (kept != dateLengths.end()) {
-                    length = kept->second;
-                } else {
-                    length = dateText(column, value, scratch).size();
-                    if (dateLengths.size() < kKeptDateLengths) dateLengths.emplace(bits, length);
-                }
-                break;
-            }
-            case MemoryStorage::Text:
-            case MemoryStorage::Blob:
-                length = column.encoded || !output_ ? shownLength(reader.text(record)) : reader.text(record).size();
-                break;
+                if (kept != dateLengths.end()) return kept->second;
+                const std::size_t length = dateText(column, value, scratch).size();
+                if (dateLengths.size() < kKeptDateLengths) dateLengths.emplace(bits, length);
+                return length;
+            });
         }
-        longest = std::max(longest, length);
+        case CellForm::Time:
+        case CellForm::DateTime:
+            return longestOf(reader,
+                             [&](std::size_t record) { return dateText(column, reader.dateTime(record), scratch).size(); });
+        case CellForm::Text:
+            if (column.encoded || !output_)
+                return longestOf(reader, [&](std::size_t record) { return shownLength(reader.text(record)); });
+            return longestOf(reader, [&](std::size_t record) { return reader.text(record).size(); });
+        case CellForm::Picture:
+        case CellForm::NoText: break;  // pictures and other binary contents show no text
     }
-    return longest;
+    return 0;
 }
 
 }  // namespace korvane
