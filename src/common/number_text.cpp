@@ -38,26 +38,72 @@ bool tenThousandths(double value, unsigned long long& magnitude) {
     return true;
 }
 
+// "00" to "99": numbers are written two digits at a time.
+struct TwoDigitTable {
+    char text[200];
+    constexpr TwoDigitTable() : text() {
+        for (int i = 0; i < 100; ++i) {
+            text[2 * i] = static_cast<char>('0' + i / 10);
+            text[2 * i + 1] = static_cast<char>('0' + i % 10);
+        }
+    }
+};
+constexpr TwoDigitTable kTwoDigits;
+
+void putTwoDigits(char* at, unsigned value) { std::memcpy(at, kTwoDigits.text + 2 * value, 2); }
+
+// The decimal digits of value.
+char* putUnsigned(char* p, unsigned long long value) {
+    std::size_t length = 1;
+    for (unsigned long long rest = value; rest >= 10; rest /= 10) ++length;
+    char* at = p + length;
+    while (value >= 100) {
+        at -= 2;
+        putTwoDigits(at, static_cast<unsigned>(value % 100));
+        value /= 100;
+    }
+    if (value >= 10)
+        putTwoDigits(at - 2, static_cast<unsigned>(value));
+    else
+        at[-1] = static_cast<char>('0' + value);
+    return p + length;
+}
+
+// The first digits (1 to 4) of a fraction of 10^4 or less, zero-padded.
+char* putFraction(char* p, unsigned fraction, int digits) {
+    switch (digits) {
+        case 1: *p = static_cast<char>('0' + fraction); break;
+        case 2: putTwoDigits(p, fraction); break;
+        case 3:
+            *p = static_cast<char>('0' + fraction / 100);
+            putTwoDigits(p + 1, fraction % 100);
+            break;
+        default:
+            putTwoDigits(p, fraction / 100);
+            putTwoDigits(p + 2, fraction % 100);
+            break;
+    }
+    return p + digits;
+}
+
 // units / 10^decimals written out positionally.
 char* putDecimal(char* p, bool negative, unsigned long long units, int decimals, bool dropTrailingZeros,
                  char decimalSeparator) {
     const unsigned long long whole = units / kPowersOfTen[decimals];
-    unsigned long long fraction = units % kPowersOfTen[decimals];
+    auto fraction = static_cast<unsigned>(units % kPowersOfTen[decimals]);
     if (negative) *p++ = '-';
-    p = std::to_chars(p, p + 24, whole).ptr;
+    p = putUnsigned(p, whole);
     int digits = decimals;
-    if (dropTrailingZeros)
-        while (digits > 0 && fraction % 10 == 0) {
+    if (dropTrailingZeros) {
+        if (fraction == 0) return p;
+        while (fraction % 10 == 0) {
             fraction /= 10;
             --digits;
         }
+    }
     if (digits > 0) {
         *p++ = decimalSeparator;
-        for (int i = digits - 1; i >= 0; --i) {
-            p[i] = static_cast<char>('0' + fraction % 10);
-            fraction /= 10;
-        }
-        p += digits;
+        p = putFraction(p, fraction, digits);
     }
     return p;
 }
@@ -200,15 +246,20 @@ std::size_t integerTextBound(std::string_view digits) { return std::max<std::siz
 // point already take what the exponent takes.
 std::optional<std::size_t> generalTextBound(std::string_view decimal) {
     constexpr std::size_t kExactDigits = 15;
-    const auto isDigit = [&](std::size_t at) { return at < decimal.size() && decimal[at] >= '0' && decimal[at] <= '9'; };
-    std::size_t at = 0;
-    if (at < decimal.size() && (decimal[at] == '+' || decimal[at] == '-')) ++at;
-    std::size_t wholeDigits = 0;
-    for (; isDigit(at); ++at) ++wholeDigits;
+    const auto isDigit = [](char c) { return static_cast<unsigned char>(c - '0') < 10; };
+    const char* p = decimal.data();
+    const char* const end = p + decimal.size();
+    if (p != end && (*p == '+' || *p == '-')) ++p;
+    const char* const wholeStart = p;
+    while (p != end && isDigit(*p)) ++p;
+    const auto wholeDigits = static_cast<std::size_t>(p - wholeStart);
     std::size_t digits = wholeDigits;
-    if (at < decimal.size() && decimal[at] == '.')
-        for (++at; isDigit(at); ++at) ++digits;
-    if (at != decimal.size() || digits > kExactDigits) return std::nullopt;
+    if (p != end && *p == '.') {
+        const char* const fractionStart = ++p;
+        while (p != end && isDigit(*p)) ++p;
+        digits += static_cast<std::size_t>(p - fractionStart);
+    }
+    if (p != end || digits > kExactDigits) return std::nullopt;
     if (digits == 0) return 1;  // reads as 0
     return decimal.size() + (wholeDigits == 0 ? 1 : 0);
 }
