@@ -52,10 +52,39 @@ constexpr TwoDigitTable kTwoDigits;
 
 void putTwoDigits(char* at, unsigned value) { std::memcpy(at, kTwoDigits.text + 2 * value, 2); }
 
+constexpr unsigned long long kAllPowersOfTen[] = {1ULL,
+                                                  10ULL,
+                                                  100ULL,
+                                                  1000ULL,
+                                                  10000ULL,
+                                                  100000ULL,
+                                                  1000000ULL,
+                                                  10000000ULL,
+                                                  100000000ULL,
+                                                  1000000000ULL,
+                                                  10000000000ULL,
+                                                  100000000000ULL,
+                                                  1000000000000ULL,
+                                                  10000000000000ULL,
+                                                  100000000000000ULL,
+                                                  1000000000000000ULL,
+                                                  10000000000000000ULL,
+                                                  100000000000000000ULL,
+                                                  1000000000000000000ULL,
+                                                  10000000000000000000ULL};
+
+// How many decimal digits value has: its bit length times log10(2) (1233 / 4096) is the
+// count or one more than it.
+std::size_t decimalDigits(unsigned long long value) {
+    const unsigned long long nonZero = value | 1;
+    const auto bits = static_cast<std::size_t>(64 - __builtin_clzll(nonZero));
+    const std::size_t estimate = (bits * 1233) >> 12;
+    return estimate + (nonZero >= kAllPowersOfTen[estimate] ? 1 : 0);
+}
+
 // The decimal digits of value.
 char* putUnsigned(char* p, unsigned long long value) {
-    std::size_t length = 1;
-    for (unsigned long long rest = value; rest >= 10; rest /= 10) ++length;
+    const std::size_t length = decimalDigits(value);
     char* at = p + length;
     while (value >= 100) {
         at -= 2;
@@ -125,12 +154,6 @@ bool fixedUnits(double value, int decimals, unsigned long long& units) {
     if (2 * rest == unit) return false;
     if (2 * rest > unit) ++units;
     return true;
-}
-
-std::size_t decimalDigits(unsigned long long value) {
-    std::size_t digits = 1;
-    for (; value >= 10; value /= 10) ++digits;
-    return digits;
 }
 
 }  // namespace
@@ -219,6 +242,12 @@ void appendFloatGeneral(std::string& out, double value, char decimalSeparator) {
 void appendFloatFixed(std::string& out, double value, int decimals, char decimalSeparator) {
     char text[kFloatFixedRoom];
     out.append(text, putFloatFixed(text, value, decimals, decimalSeparator));
+}
+
+std::size_t integerTextLength(long long value) {
+    const unsigned long long magnitude =
+        value < 0 ? 0ULL - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
+    return (value < 0 ? 1 : 0) + decimalDigits(magnitude);
 }
 
 std::size_t floatGeneralLength(double value) {

@@ -54,6 +54,8 @@ constexpr std::size_t kFloatGeneralRoom = 32;
 constexpr std::size_t kFloatFixedRoom = 400;
 char* putFloatGeneral(char* out, double value, char decimalSeparator);
 char* putFloatFixed(char* out, double value, int decimals, char decimalSeparator);
+// The length of an integer's decimal text (with its sign), without making it.
+std::size_t integerTextLength(long long value);
 // The lengths of those two texts; for values with up to four decimals without making them.
 std::size_t floatGeneralLength(double value);
 std::size_t floatFixedLength(double value, int decimals);

@@ -21,13 +21,6 @@ constexpr std::size_t kFalseLength = 5;  // "False"
 // is kept; a column of more distinct dates than this formats the rest one by one.
 constexpr std::size_t kKeptDateLengths = 65536;
 
-std::size_t decimalLength(std::int64_t value) {
-    std::size_t length = value < 0 ? 2 : 1;
-    std::uint64_t magnitude = value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
-    for (; magnitude >= 10; magnitude /= 10) ++length;
-    return length;
-}
-
 }  // namespace
 
 bool GridCellTable::longestTexts(std::vector<std::size_t>& widths) const {
@@ -131,7 +124,7 @@ std::size_t GridCellTable::longestText(const Column& column) const {
     const ColumnReader& reader = scratch.reader;
     switch (column.form) {
         case CellForm::Integer:
-            return longestOf(reader, [&](std::size_t record) { return decimalLength(reader.largeInt(record)); });
+            return longestOf(reader, [&](std::size_t record) { return integerTextLength(reader.largeInt(record)); });
         case CellForm::Number:
             return longestOf(reader, [&](std::size_t record) { return floatGeneralLength(reader.number(record)); });
         case CellForm::Currency:
