@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <random>
 #include <set>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "common/byte_order.h"
+#include "common/date_picture.h"
 #include "common/date_time.h"
 #include "common/exception.h"
 #include "common/host_codepage.h"
@@ -270,6 +272,12 @@ TEST(SystemFormats, DateTextsMatchPrintfOfTheirParts) {
         formats.shortDateFormat = c.date;
         formats.longTimeFormat = c.time;
         const bool twelveHour = std::string(c.time).find("AMPM") != std::string::npos;
+        const DateTimeTexts compiled(formats);
+        const auto put = [](std::size_t room, const std::function<char*(char*)>& write) {
+            std::string text(room, '\0');
+            text.resize(static_cast<std::size_t>(write(text.data()) - text.data()));
+            return text;
+        };
         for (const DateTime value : values) {
             const DateParts date = decodeDate(value);
             const TimeParts time = decodeTime(value);
@@ -282,8 +290,81 @@ TEST(SystemFormats, DateTextsMatchPrintfOfTheirParts) {
             const bool timeOfDay = time.hour || time.minute || time.second || time.millisecond;
             EXPECT_EQ(formatDateTime(value, formats), expectedDate + (timeOfDay ? " " + expectedTime : ""))
                 << value;
+            // The pictures compiled once for a table give the same texts.
+            EXPECT_EQ(put(compiled.dateRoom(), [&](char* at) { return compiled.putDate(at, value); }), expectedDate)
+                << c.date << " " << value;
+            EXPECT_EQ(put(compiled.timeRoom(), [&](char* at) { return compiled.putTime(at, value); }), expectedTime)
+                << c.time << " " << value;
+            EXPECT_EQ(put(compiled.dateTimeRoom(), [&](char* at) { return compiled.putDateTime(at, value); }),
+                      expectedDate + (timeOfDay ? " " + expectedTime : ""))
+                << value;
         }
     }
+}
+
+// Widths of integer columns take these lengths instead of printing every value: every power
+// of ten and its neighbours, both signs, and the ends of the range.
+TEST(SystemFormats, IntegerTextLengthsAreThoseOfTheirTexts) {
+    std::vector<long long> values = {0, std::numeric_limits<long long>::min(), std::numeric_limits<long long>::max()};
+    for (long long power = 1; power <= 1000000000000000000LL / 10 * 10; power *= 10) {
+        for (const long long near : {power - 1, power, power + 1}) {
+            values.push_back(near);
+            values.push_back(-near);
+        }
+        if (power > std::numeric_limits<long long>::max() / 10) break;
+    }
+    for (const long long value : values) EXPECT_EQ(integerTextLength(value), std::to_string(value).size()) << value;
+}
+
+// A picture whose parts all have their full width is filled in as a laid-out text; parts past
+// those widths (which no decoded value has) take the general path and print in full.
+TEST(DatePicture, PartsPastTheirWidthsPrintInFull) {
+    const struct {
+        const char* picture;
+        DateParts date;
+        TimeParts time;
+        const char* expected;
+    } cases[] = {
+        {"yyyy-mm-dd", {2024, 2, 29}, {}, "2024-02-29"},
+        {"yyyy-mm-dd", {12345, 1, 2}, {}, "12345-01-02"},
+        {"yyyy-mm-dd", {-7, 1, 2}, {}, "-0007-01-02"},
+        {"dd.mm.yyyy", {1999, 123, 4}, {}, "04.123.1999"},
+        {"hh:nn:ss.zzz", {}, {23, 59, 58, 7}, "23:59:58.007"},
+        {"hh:nn:ss.zzz", {}, {123, 5, 6, 1234}, "123:05:06.1234"},
+        {"h:nn AMPM", {}, {0, 5, 0, 0}, "12:05 AM"},
+        {"hh 'at' nn", {}, {7, 30, 0, 0}, "07 'at' 30"},
+    };
+    for (const auto& c : cases) {
+        const DatePicture picture(c.picture);
+        std::string text(picture.room(), '\0');
+        text.resize(static_cast<std::size_t>(picture.put(text.data(), c.date, c.time) - text.data()));
+        EXPECT_EQ(text, c.expected) << c.picture;
+        std::string appended = "x";
+        picture.append(appended, c.date, c.time);
+        EXPECT_EQ(appended, std::string("x") + c.expected) << c.picture;
+    }
+}
+
+// Times of day round to the nearest millisecond, halves away from zero, on both sides of the
+// calendar's day zero and far from it.
+TEST(DateTime, TimesRoundToTheNearestMillisecondAsLlroundDoes) {
+    std::mt19937_64 random(7);
+    std::uniform_int_distribution<long long> anyMillisecond(0, 86399999);
+    std::uniform_int_distribution<int> anyDay(-693593, 2958465);
+    const double offsets[] = {0.0, 0.5, 0.4999999, 0.5000001, 0.999};
+    for (int i = 0; i < 20000; ++i) {
+        const long long ms = anyMillisecond(random);
+        const int day = i % 3 == 0 ? 0 : anyDay(random);
+        const double fraction = (static_cast<double>(ms) + offsets[i % 5]) / 86400000.0;
+        const DateTime value = day >= 0 ? day + fraction : day - fraction;
+        long long expected = std::llround(std::fabs(value - std::trunc(value)) * 86400000.0);
+        if (expected >= 86400000) expected = 86399999;
+        const TimeParts parts = decodeTime(value);
+        EXPECT_EQ(((parts.hour * 60LL + parts.minute) * 60 + parts.second) * 1000 + parts.millisecond, expected)
+            << value;
+    }
+    EXPECT_EQ(decodeTime(1e300).hour, 0);
+    EXPECT_EQ(decodeTime(-4503599627370497.5).millisecond, 0);
 }
 
 // Text widths rely on these lengths instead of formatting every date: they must be those of

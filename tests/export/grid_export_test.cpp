@@ -7,12 +7,14 @@
 
 #include "common/date_time.h"
 #include "common/graphic_kind.h"
+#include "common/host_codepage.h"
 #include "common/system_formats.h"
 #include "export/cell_text.h"
 #include "export/export_messages.h"
 #include "export/export_test_support.h"
 #include "export/grid_cell_table.h"
 #include "export/grid_export.h"
+#include "export/text_writer.h"
 #include "loading/memory_table.h"
 #include "support/scoped_process_context.h"
 
@@ -47,6 +49,23 @@ std::vector<std::size_t> measuredTexts(const CellTable& cells) {
     });
     return measured;
 }
+
+// A grid's cells that a text file can only lay out from rows of cells.
+class RowsOnly : public CellTable {
+public:
+    explicit RowsOnly(const GridCellTable& cells) : cells_(cells) {}
+    int columnCount() const override { return cells_.columnCount(); }
+    int columnWidth(int column) const override { return cells_.columnWidth(column); }
+    std::int64_t rowCount() const override { return cells_.rowCount(); }
+    int headerRowCount() const override { return cells_.headerRowCount(); }
+    const std::vector<CellStyle>& styles() const override { return cells_.styles(); }
+    int textCodePage() const override { return cells_.textCodePage(); }
+    void forEachRow(const RowVisitor& visit) const override { cells_.forEachRow(visit); }
+    bool longestTexts(std::vector<std::size_t>& widths) const override { return cells_.longestTexts(widths); }
+
+private:
+    const GridCellTable& cells_;
+};
 
 // One field of every kind the grid shows differently, and a second record of nulls.
 class GridExportTest : public ::testing::Test {
@@ -186,6 +205,47 @@ TEST_F(GridExportTest, LongestTextsAreThoseOfTheCellsTheRowsShow) {
         ASSERT_TRUE(cells.longestTexts(known)) << c.name;
         EXPECT_EQ(known, measuredTexts(cells)) << c.name;
     }
+}
+
+// The text file's lines made straight from the columns are those laid out from the rows of
+// cells: every kind of value, nulls, pictures, texts beyond ASCII in UTF-8 and in an 8-bit page,
+// pictures of every width, the strings around values, with and without a header, a selection.
+TEST_F(GridExportTest, TextLinesFromTheColumnsAreThoseOfTheRows) {
+    table.append();
+    table.setText(1, "M\xC3\xBCller \xE2\x82\xAC");  // "Müller €"
+    table.setInteger(2, -1234567);
+    table.setFloat(3, -1.5e-7);
+    table.setFloat(4, -1234.565);
+    table.setBoolean(5, false);
+    table.setDateTime(6, encodeDate(1, 1, 1));
+    table.setDateTime(7, encodeTime(0, 0, 0, 1));
+    table.setDateTime(8, encodeDate(2024, 2, 29));
+    table.post();
+    const std::pair<const char*, const char*> pictures[] = {{"yyyy-mm-dd", "hh:nn:ss"}, {"d.m.yyyy", "h:nn:ss AMPM"}};
+    const TextExportSettings settings[] = {{"", "", ""}, {"", "|", ""}, {";", "\"", "\""}, {" ", "", ""}};
+    const std::vector<std::size_t> selected = {2, 0};
+    TempDir dir;
+    for (const auto& [datePicture, timePicture] : pictures) {
+        SystemFormats formats;
+        formats.shortDateFormat = datePicture;
+        formats.longTimeFormat = timePicture;
+        SystemFormats::setCurrent(formats);
+        for (const int codePage : {kUtf8CodePage, 1252})
+            for (const bool saveAll : {true, false})
+                for (const bool showHeader : {true, false})
+                    for (const TextExportSettings& setting : settings) {
+                        GridView view(table, "v", codePage);
+                        view.showHeader = showHeader;
+                        view.selectedRecords = selected;
+                        const GridCellTable cells(view, saveAll);
+                        writeTextFile(cells, dir.file("lines.txt"), setting);
+                        writeTextFile(RowsOnly(cells), dir.file("rows.txt"), setting);
+                        EXPECT_EQ(readFile(dir.file("lines.txt")), readFile(dir.file("rows.txt")))
+                            << datePicture << " " << codePage << " " << saveAll << " " << showHeader << " '"
+                            << setting.separator << "' '" << setting.before << "'";
+                    }
+    }
+    SystemFormats::setCurrent(SystemFormats{});
 }
 
 // A column whose kind bounds its texts (what a survey of widths stops reading once reached)
