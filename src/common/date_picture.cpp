@@ -163,32 +163,36 @@ void DatePicture::layOut() {
 }
 
 char* DatePicture::put(char* at, const DateParts& date, const TimeParts& time) const {
-    // A laid-out picture gives every part its full width (dd, mm, yyyy, hh, nn, ss, zzz), which
-    // a value past it (a year past 9999) does not fit: that takes the general path, which pads
-    // it the way it always has.
+    if (!laidOut_) return putGeneral(at, date, time);
+    // A laid-out picture gives every part its full width (dd, mm, yyyy, hh, nn, ss, zzz); a
+    // value past it (a year past 9999) takes the general path instead, which pads it the way
+    // it always has, over what was laid out.
     const auto below = [](int value, unsigned limit) { return static_cast<unsigned>(value) < limit; };
-    if (laidOut_ && below(date.year, 10000) && below(date.month, 100) && below(date.day, 100) &&
-        below(time.hour, 100) && below(time.minute, 100) && below(time.second, 100) &&
-        below(time.millisecond, 1000)) {
-        const int values[] = {date.day, date.month, date.year, time.hour, time.minute, time.second, time.millisecond};
-        std::memcpy(at, layout_, kLayoutRoom);
-        for (std::size_t i = 0; i < slotCount_; ++i) {
-            const Slot slot = slots_[i];
-            const int value = values[slot.part];
-            char* const digits = at + slot.offset;
-            if (slot.part == Year) {
-                std::memcpy(digits, kTwoDigits.text + 2 * (value / 100), 2);
-                std::memcpy(digits + 2, kTwoDigits.text + 2 * (value % 100), 2);
-            } else if (slot.part == Millisecond) {
-                digits[0] = static_cast<char>('0' + value / 100);
-                std::memcpy(digits + 1, kTwoDigits.text + 2 * (value % 100), 2);
-            } else {
-                std::memcpy(digits, kTwoDigits.text + 2 * value, 2);
-            }
+    std::memcpy(at, layout_, kLayoutRoom);
+    for (std::size_t i = 0; i < slotCount_; ++i) {
+        char* const digits = at + slots_[i].offset;
+        int value = 0;
+        switch (slots_[i].part) {
+            case Year:
+                if (!below(date.year, 10000)) return putGeneral(at, date, time);
+                std::memcpy(digits, kTwoDigits.text + 2 * (date.year / 100), 2);
+                std::memcpy(digits + 2, kTwoDigits.text + 2 * (date.year % 100), 2);
+                continue;
+            case Millisecond:
+                if (!below(time.millisecond, 1000)) return putGeneral(at, date, time);
+                digits[0] = static_cast<char>('0' + time.millisecond / 100);
+                std::memcpy(digits + 1, kTwoDigits.text + 2 * (time.millisecond % 100), 2);
+                continue;
+            case Day: value = date.day; break;
+            case Month: value = date.month; break;
+            case Hour: value = time.hour; break;
+            case Minute: value = time.minute; break;
+            default: value = time.second; break;
         }
-        return at + layoutLength_;
+        if (!below(value, 100)) return putGeneral(at, date, time);
+        std::memcpy(digits, kTwoDigits.text + 2 * value, 2);
     }
-    return putGeneral(at, date, time);
+    return at + layoutLength_;
 }
 
 char* DatePicture::putGeneral(char* at, const DateParts& date, const TimeParts& time) const {

@@ -18,6 +18,8 @@ namespace {
 
 constexpr std::string_view kTrue = "True";
 constexpr std::string_view kFalse = "False";
+// Room for a date's text made on the stack; longer pictures take the heap.
+constexpr std::size_t kLocalDateRoom = 128;
 
 bool isNumeric(MemoryStorage storage) {
     return storage == MemoryStorage::Int32 || storage == MemoryStorage::Int64 ||
@@ -169,17 +171,18 @@ std::string_view GridCellTable::dateText(const Column& column, DateTime value, C
                                        : bits ^ (bits >> 29) ^ (bits >> 47);
     DateText& slot = scratch.dates[key % slots];
     if (!slot.used || bytes::bitsFromDouble(slot.value) != bits) {
-        std::string& text = slot.text;
-        if (column.form == CellForm::Date) {
-            text.resize(dateTexts_.dateRoom());
-            text.resize(static_cast<std::size_t>(dateTexts_.putDate(text.data(), value) - text.data()));
-        } else if (column.form == CellForm::Time) {
-            text.resize(dateTexts_.timeRoom());
-            text.resize(static_cast<std::size_t>(dateTexts_.putTime(text.data(), value) - text.data()));
-        } else {
-            text.resize(dateTexts_.dateTimeRoom());
-            text.resize(static_cast<std::size_t>(dateTexts_.putDateTime(text.data(), value) - text.data()));
-        }
+        // Made in a local buffer and copied once: the slot's string is not zero-filled first.
+        char local[kLocalDateRoom];
+        const std::size_t room = column.form == CellForm::Date   ? dateTexts_.dateRoom()
+                                 : column.form == CellForm::Time ? dateTexts_.timeRoom()
+                                                                 : dateTexts_.dateTimeRoom();
+        std::string wide;
+        if (room > sizeof local) wide.resize(room);
+        char* const at = room > sizeof local ? wide.data() : local;
+        const char* const end = column.form == CellForm::Date   ? dateTexts_.putDate(at, value)
+                                : column.form == CellForm::Time ? dateTexts_.putTime(at, value)
+                                                                : dateTexts_.putDateTime(at, value);
+        slot.text.assign(at, static_cast<std::size_t>(end - at));
         slot.value = value;
         slot.used = true;
     }

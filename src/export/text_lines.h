@@ -26,6 +26,8 @@ public:
           pad_(settings.separator.empty()),
           bare_(settings.before.empty() && settings.after.empty() && pad_),
           utf8_(utf8) {}
+    TextLines(const TextLines&) = delete;
+    TextLines& operator=(const TextLines&) = delete;
 
     // A text as the table holds it.
     void text(std::size_t column, std::string_view text) {
@@ -62,14 +64,17 @@ private:
         if (!bare_) out_.write(settings_.before);
     }
     void close(std::size_t column, std::size_t shown) {
-        if (!bare_) {
-            out_.write(settings_.after);
-            if (column + 1 < columns_) out_.write(settings_.separator);
+        if (bare_) {  // most exports: nothing around the values, columns padded
+            out_.put(2 + padding(column, shown), ' ');
+            return;
         }
-        if (pad_) {
-            const std::size_t width = column < widths_.size() ? widths_[column] : 0;
-            out_.put(2 + (width > shown ? width - shown : 0), ' ');
-        }
+        out_.write(settings_.after);
+        if (column + 1 < columns_) out_.write(settings_.separator);
+        if (pad_) out_.put(2 + padding(column, shown), ' ');
+    }
+    std::size_t padding(std::size_t column, std::size_t shown) const {
+        const std::size_t width = column < widths_.size() ? widths_[column] : 0;
+        return width > shown ? width - shown : 0;
     }
 
     OutputFile& out_;
