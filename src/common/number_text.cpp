@@ -124,8 +124,13 @@ char* putDecimal(char* p, bool negative, unsigned long long units, int decimals,
     p = putUnsigned(p, whole);
     int digits = decimals;
     if (dropTrailingZeros) {
+        // A fraction of 10^4 or less has at most three trailing zeros when it is not 0.
         if (fraction == 0) return p;
-        while (fraction % 10 == 0) {
+        if (fraction % 100 == 0) {
+            fraction /= 100;
+            digits -= 2;
+        }
+        if (fraction % 10 == 0) {
             fraction /= 10;
             --digits;
         }

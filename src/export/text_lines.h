@@ -13,6 +13,8 @@ namespace korvane {
 
 // The lines of a text export (see writeTextFile), put together cell by cell straight in the
 // file's buffer by a table that makes its cells' texts itself: each cell spans one column.
+// What is called for every cell is kept inline in the table's loop, where the compiler would
+// otherwise make calls of it that cost as much as the cell's own work.
 class TextLines {
 public:
     // widths: the column widths cells are padded to (when the settings have no separator);
@@ -30,29 +32,29 @@ public:
     TextLines& operator=(const TextLines&) = delete;
 
     // A text as the table holds it.
-    void text(std::size_t column, std::string_view text) {
+    [[gnu::always_inline]] void text(std::size_t column, std::string_view text) {
         open();
         out_.write(text);
         close(column, utf8_ ? utf8CharacterCount(text) : text.size());
     }
     // A text of one byte per character.
-    void asciiText(std::size_t column, std::string_view text) {
+    [[gnu::always_inline]] void asciiText(std::size_t column, std::string_view text) {
         open();
         out_.write(text);
         close(column, text.size());
     }
-    void empty(std::size_t column) {
+    [[gnu::always_inline]] void empty(std::size_t column) {
         open();
         close(column, 0);
     }
     // Room for a text of at most size bytes formatted in place, then given back with its end
     // (ascii: one byte per character).
-    char* room(std::size_t size) {
+    [[gnu::always_inline]] char* room(std::size_t size) {
         open();
         start_ = out_.room(size);
         return start_;
     }
-    void formatted(std::size_t column, char* end, bool ascii) {
+    [[gnu::always_inline]] void formatted(std::size_t column, char* end, bool ascii) {
         out_.commit(end);
         const auto bytes = static_cast<std::size_t>(end - start_);
         close(column, ascii || !utf8_ ? bytes : utf8CharacterCount(std::string_view(start_, bytes)));
@@ -60,10 +62,10 @@ public:
     void endLine() { out_.write(std::string_view("\r\n")); }
 
 private:
-    void open() {
+    [[gnu::always_inline]] void open() {
         if (!bare_) out_.write(settings_.before);
     }
-    void close(std::size_t column, std::size_t shown) {
+    [[gnu::always_inline]] void close(std::size_t column, std::size_t shown) {
         if (bare_) {  // most exports: nothing around the values, columns padded
             out_.put(2 + padding(column, shown), ' ');
             return;
