@@ -9,7 +9,8 @@
 namespace korvane {
 
 // The opening tag of each column's cells for the HTML and XML writers, made again only when
-// what it says changes: a column's cells mostly open alike.
+// what it says changes: a column's cells mostly open alike, or in two ways taken in turn (rows
+// of alternating colours), so each column keeps the last two.
 class CellOpenings {
 public:
     explicit CellOpenings(int columns) : openings_(static_cast<std::size_t>(columns > 0 ? columns : 0)) {}
@@ -22,11 +23,16 @@ public:
             appendTag(out, cell);
             return;
         }
-        Opening& opening = openings_[static_cast<std::size_t>(cell.column)];
-        if (!opening.fits(cell, height)) {
-            opening = Opening{cell.colSpan, cell.rowSpan, cell.alignment, cell.style, height, {}};
-            appendTag(opening.tag, cell);
-        }
+        Kept& kept = openings_[static_cast<std::size_t>(cell.column)];
+        for (Opening& opening : kept.openings)
+            if (opening.fits(cell, height)) {
+                out += opening.tag;
+                return;
+            }
+        Opening& opening = kept.openings[kept.older];
+        kept.older = 1 - kept.older;
+        opening = Opening{cell.colSpan, cell.rowSpan, cell.alignment, cell.style, height, {}};
+        appendTag(opening.tag, cell);
         out += opening.tag;
     }
 
@@ -45,7 +51,12 @@ private:
         }
     };
 
-    std::vector<Opening> openings_;  // by column
+    struct Kept {
+        Opening openings[2];
+        std::size_t older = 0;  // the one to make again next
+    };
+
+    std::vector<Kept> openings_;  // by column
 };
 
 }  // namespace korvane
