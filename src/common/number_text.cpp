@@ -249,6 +249,11 @@ void appendFloatFixed(std::string& out, double value, int decimals, char decimal
     out.append(text, putFloatFixed(text, value, decimals, decimalSeparator));
 }
 
+char* putInteger(char* out, long long value) {
+    if (value < 0) *out++ = '-';
+    return putUnsigned(out, value < 0 ? 0ULL - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value));
+}
+
 std::size_t integerTextLength(long long value) {
     const unsigned long long magnitude =
         value < 0 ? 0ULL - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);

@@ -54,6 +54,9 @@ constexpr std::size_t kFloatGeneralRoom = 32;
 constexpr std::size_t kFloatFixedRoom = 400;
 char* putFloatGeneral(char* out, double value, char decimalSeparator);
 char* putFloatFixed(char* out, double value, int decimals, char decimalSeparator);
+// An integer's decimal text written at out, which has room for kIntegerRoom bytes; returns its end.
+constexpr std::size_t kIntegerRoom = 24;
+char* putInteger(char* out, long long value);
 // The length of an integer's decimal text (with its sign), without making it.
 std::size_t integerTextLength(long long value);
 // The lengths of those two texts; for values with up to four decimals without making them.

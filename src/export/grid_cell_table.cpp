@@ -1,7 +1,6 @@
 #include "export/grid_cell_table.h"
 
 #include <algorithm>
-#include <charconv>
 
 #include "common/byte_order.h"
 #include "common/graphic_kind.h"
@@ -346,12 +345,9 @@ void GridCellTable::writeTextLine(std::size_t record, TextLines& lines, std::vec
             continue;
         }
         switch (column.form) {
-            case CellForm::Integer: {
-                constexpr std::size_t room = 24;
-                char* const at = lines.room(room);
-                lines.formatted(i, std::to_chars(at, at + room, reader.largeInt(record)).ptr, true);
+            case CellForm::Integer:
+                lines.formatted(i, putInteger(lines.room(kIntegerRoom), reader.largeInt(record)), true);
                 break;
-            }
             case CellForm::Number:
                 lines.formatted(i, putFloatGeneral(lines.room(kFloatGeneralRoom), reader.number(record), decimalSeparator_),
                                 numbersAscii_);

@@ -302,9 +302,9 @@ TEST(SystemFormats, DateTextsMatchPrintfOfTheirParts) {
     }
 }
 
-// Widths of integer columns take these lengths instead of printing every value: every power
-// of ten and its neighbours, both signs, and the ends of the range.
-TEST(SystemFormats, IntegerTextLengthsAreThoseOfTheirTexts) {
+// Integer cells are written, and the widths of their columns taken, without the library's
+// conversion: every power of ten and its neighbours, both signs, and the ends of the range.
+TEST(SystemFormats, IntegerTextsAndTheirLengthsAreThoseOfToString) {
     std::vector<long long> values = {0, std::numeric_limits<long long>::min(), std::numeric_limits<long long>::max()};
     for (long long power = 1; power <= 1000000000000000000LL / 10 * 10; power *= 10) {
         for (const long long near : {power - 1, power, power + 1}) {
@@ -313,7 +313,11 @@ TEST(SystemFormats, IntegerTextLengthsAreThoseOfTheirTexts) {
         }
         if (power > std::numeric_limits<long long>::max() / 10) break;
     }
-    for (const long long value : values) EXPECT_EQ(integerTextLength(value), std::to_string(value).size()) << value;
+    for (const long long value : values) {
+        EXPECT_EQ(integerTextLength(value), std::to_string(value).size()) << value;
+        char text[kIntegerRoom];
+        EXPECT_EQ(std::string(text, putInteger(text, value)), std::to_string(value));
+    }
 }
 
 // A picture whose parts all have their full width is filled in as a laid-out text; parts past
