@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 
@@ -82,19 +83,33 @@ std::size_t decimalDigits(unsigned long long value) {
     return estimate + (nonZero >= kAllPowersOfTen[estimate] ? 1 : 0);
 }
 
-// The decimal digits of value.
+// The decimal digits of value; most values are short, and fit 32 bits, whose divisions cost less.
 char* putUnsigned(char* p, unsigned long long value) {
+    if (value < 100) {
+        if (value < 10) {
+            *p = static_cast<char>('0' + value);
+            return p + 1;
+        }
+        putTwoDigits(p, static_cast<unsigned>(value));
+        return p + 2;
+    }
     const std::size_t length = decimalDigits(value);
     char* at = p + length;
-    while (value >= 100) {
+    while (value > 0xFFFFFFFFULL) {
         at -= 2;
         putTwoDigits(at, static_cast<unsigned>(value % 100));
         value /= 100;
     }
-    if (value >= 10)
-        putTwoDigits(at - 2, static_cast<unsigned>(value));
+    auto small = static_cast<std::uint32_t>(value);
+    while (small >= 100) {
+        at -= 2;
+        putTwoDigits(at, small % 100);
+        small /= 100;
+    }
+    if (small >= 10)
+        putTwoDigits(at - 2, small);
     else
-        at[-1] = static_cast<char>('0' + value);
+        at[-1] = static_cast<char>('0' + small);
     return p + length;
 }
 
