@@ -160,10 +160,23 @@ void DatePicture::layOut() {
     layoutLength_ = layout.size();
     slotCount_ = slots;
     laidOut_ = true;
+    findShape();
+}
+
+void DatePicture::findShape() {
+    if (slotCount_ != 3) return;
+    const auto parts = [&](std::uint8_t first, std::uint8_t second, std::uint8_t third) {
+        return slots_[0].part == first && slots_[1].part == second && slots_[2].part == third;
+    };
+    if (parts(Year, Month, Day)) shape_ = Shape::YearMonthDay;
+    if (parts(Day, Month, Year)) shape_ = Shape::DayMonthYear;
+    if (parts(Month, Day, Year)) shape_ = Shape::MonthDayYear;
+    if (parts(Hour, Minute, Second)) shape_ = Shape::HourMinuteSecond;
 }
 
 char* DatePicture::put(char* at, const DateParts& date, const TimeParts& time) const {
     if (!laidOut_) return putGeneral(at, date, time);
+    if (shape_ != Shape::Other && putShaped(at, date, time)) return at + layoutLength_;
     // A laid-out picture gives every part its full width (dd, mm, yyyy, hh, nn, ss, zzz); a
     // value past it (a year past 9999) takes the general path instead, which pads it the way
     // it always has, over what was laid out.
@@ -193,6 +206,47 @@ char* DatePicture::put(char* at, const DateParts& date, const TimeParts& time) c
         std::memcpy(digits, kTwoDigits.text + 2 * value, 2);
     }
     return at + layoutLength_;
+}
+
+// The pictures of the common shapes, filled straight; false, with the text unfinished, when a
+// part does not fit its width.
+bool DatePicture::putShaped(char* at, const DateParts& date, const TimeParts& time) const {
+    const auto below = [](int value, unsigned limit) { return static_cast<unsigned>(value) < limit; };
+    const auto pair = [&](std::size_t slot, int value) {
+        std::memcpy(at + slots_[slot].offset, kTwoDigits.text + 2 * value, 2);
+    };
+    const auto year = [&](std::size_t slot) {
+        std::memcpy(at + slots_[slot].offset, kTwoDigits.text + 2 * (date.year / 100), 2);
+        std::memcpy(at + slots_[slot].offset + 2, kTwoDigits.text + 2 * (date.year % 100), 2);
+    };
+    if (shape_ == Shape::HourMinuteSecond) {
+        if (!below(time.hour, 100) || !below(time.minute, 100) || !below(time.second, 100)) return false;
+        std::memcpy(at, layout_, kLayoutRoom);
+        pair(0, time.hour);
+        pair(1, time.minute);
+        pair(2, time.second);
+        return true;
+    }
+    if (!below(date.year, 10000) || !below(date.month, 100) || !below(date.day, 100)) return false;
+    std::memcpy(at, layout_, kLayoutRoom);
+    switch (shape_) {
+        case Shape::YearMonthDay:
+            year(0);
+            pair(1, date.month);
+            pair(2, date.day);
+            break;
+        case Shape::DayMonthYear:
+            pair(0, date.day);
+            pair(1, date.month);
+            year(2);
+            break;
+        default:  // MonthDayYear
+            pair(0, date.month);
+            pair(1, date.day);
+            year(2);
+            break;
+    }
+    return true;
 }
 
 char* DatePicture::putGeneral(char* at, const DateParts& date, const TimeParts& time) const {

@@ -50,8 +50,13 @@ private:
     static constexpr std::size_t kLayoutRoom = 32;
     static constexpr std::size_t kMostSlots = 8;
 
+    // The orders of parts most pictures have, filled without walking the slots.
+    enum class Shape : std::uint8_t { Other, YearMonthDay, DayMonthYear, MonthDayYear, HourMinuteSecond };
+
     bool hasFixedLength() const;
+    void findShape();
     void layOut();
+    bool putShaped(char* at, const DateParts& date, const TimeParts& time) const;
     char* putGeneral(char* at, const DateParts& date, const TimeParts& time) const;
 
     std::string source_;
@@ -66,6 +71,7 @@ private:
     std::size_t layoutLength_ = 0;
     Slot slots_[kMostSlots] = {};
     std::size_t slotCount_ = 0;
+    Shape shape_ = Shape::Other;
 };
 
 // The texts a cell shows of date-time values (see appendDate, appendTime, appendDateTime)
