@@ -278,15 +278,22 @@ std::size_t integerTextLength(long long value) {
 std::size_t floatGeneralLength(double value) {
     unsigned long long magnitude;
     if (tenThousandths(value, magnitude)) {
-        unsigned long long fraction = magnitude % kPowersOfTen[kScaledDecimals];
-        std::size_t decimals = fraction == 0 ? 0 : kScaledDecimals;
-        for (; decimals > 0 && fraction % 10 == 0; --decimals) fraction /= 10;
+        // As putDecimal drops them: at most three trailing zeros of a fraction that is not 0.
+        auto fraction = static_cast<unsigned>(magnitude % kPowersOfTen[kScaledDecimals]);
+        std::size_t decimals = 0;
+        if (fraction != 0) {
+            decimals = kScaledDecimals;
+            if (fraction % 100 == 0) {
+                fraction /= 100;
+                decimals -= 2;
+            }
+            if (fraction % 10 == 0) --decimals;
+        }
         return (value < 0 ? 1 : 0) + decimalDigits(magnitude / kPowersOfTen[kScaledDecimals]) +
                (decimals > 0 ? 1 + decimals : 0);
     }
-    std::string text;
-    appendFloatGeneral(text, value, '.');
-    return text.size();
+    char text[kFloatGeneralRoom];
+    return static_cast<std::size_t>(putFloatGeneral(text, value, '.') - text);
 }
 
 // An integer's text has no more characters than the text it was read from: the digits less
@@ -325,9 +332,8 @@ std::size_t floatFixedLength(double value, int decimals) {
         return (std::signbit(value) ? 1 : 0) + decimalDigits(units / kPowersOfTen[decimals]) +
                (places > 0 ? 1 + places : 0);
     }
-    std::string text;
-    appendFloatFixed(text, value, decimals, '.');
-    return text.size();
+    char text[kFloatFixedRoom];
+    return static_cast<std::size_t>(putFloatFixed(text, value, decimals, '.') - text);
 }
 
 std::string formatFloatGeneral(double value, const SystemFormats& f) {
