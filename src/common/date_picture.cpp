@@ -25,7 +25,7 @@ constexpr int kWidthLimits[] = {1, 10, 100, 1000, 10000};
 // A part's value printed in full: a sign and the ten digits of an int.
 constexpr std::size_t kLongestNumber = 11;
 
-// The parts' values in the order put lists them; a slot names its part by this index.
+// The parts a laid-out slot shows.
 enum PartIndex : std::uint8_t { Day, Month, Year, Hour, Minute, Second, Millisecond };
 
 PartIndex partIndexOf(char part) {

@@ -42,7 +42,7 @@ private:
         int width;
         std::string literal;
     };
-    // Where a part's digits go in the laid-out text (the part's index in put's list of values).
+    // Where a part's digits go in the laid-out text, and which part they show.
     struct Slot {
         std::uint8_t offset;
         std::uint8_t part;

@@ -71,7 +71,8 @@ GridCellTable::GridCellTable(const GridView& view, bool saveAll)
       saveAll_(saveAll),
       dateTexts_(SystemFormats::current()),
       decimalSeparator_(SystemFormats::current().decimalSeparator),
-      numbersAscii_(static_cast<unsigned char>(decimalSeparator_) < 0x80) {
+      numbersAscii_(static_cast<unsigned char>(decimalSeparator_) < 0x80),
+      datesInPlace_(dateTexts_.dateTimeRoom() <= kLocalDateRoom) {
     if (view.textCodePage != kUtf8CodePage) output_ = &sharedCodePageText(view.textCodePage);
     for (const GridColumn& gridColumn : view.columns) {
         if (!gridColumn.visible) continue;
@@ -358,14 +359,26 @@ void GridCellTable::writeTextLine(std::size_t record, TextLines& lines, std::vec
                 break;
             case CellForm::Boolean: lines.asciiText(i, reader.boolean(record) ? kTrue : kFalse); break;
             case CellForm::Date:
+                if (!datesInPlace_) {
+                    lines.text(i, dateText(column, reader.dateTime(record), columnScratch));
+                    break;
+                }
                 lines.formatted(i, dateTexts_.putDate(lines.room(dateTexts_.dateRoom()), reader.dateTime(record)),
                                 dateTexts_.asciiOnly());
                 break;
             case CellForm::Time:
+                if (!datesInPlace_) {
+                    lines.text(i, dateText(column, reader.dateTime(record), columnScratch));
+                    break;
+                }
                 lines.formatted(i, dateTexts_.putTime(lines.room(dateTexts_.timeRoom()), reader.dateTime(record)),
                                 dateTexts_.asciiOnly());
                 break;
             case CellForm::DateTime:
+                if (!datesInPlace_) {
+                    lines.text(i, dateText(column, reader.dateTime(record), columnScratch));
+                    break;
+                }
                 lines.formatted(i,
                                 dateTexts_.putDateTime(lines.room(dateTexts_.dateTimeRoom()), reader.dateTime(record)),
                                 dateTexts_.asciiOnly());

@@ -157,6 +157,7 @@ private:
     DateTimeTexts dateTexts_;                // the system's pictures, compiled for this table
     char decimalSeparator_;
     bool numbersAscii_;                      // the separator is an ASCII character
+    bool datesInPlace_;                      // date texts are short enough to make in the file's buffer
     std::vector<Column> columns_;
     std::vector<CellStyle> styles_;
     int headerStyle_ = 0;

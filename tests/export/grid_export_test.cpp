@@ -221,7 +221,10 @@ TEST_F(GridExportTest, TextLinesFromTheColumnsAreThoseOfTheRows) {
     table.setDateTime(7, encodeTime(0, 0, 0, 1));
     table.setDateTime(8, encodeDate(2024, 2, 29));
     table.post();
-    const std::pair<const char*, const char*> pictures[] = {{"yyyy-mm-dd", "hh:nn:ss"}, {"d.m.yyyy", "h:nn:ss AMPM"}};
+    // The last pictures' texts are too long to be made in the file's buffer.
+    const std::string longDate = "yyyy-mm-dd" + std::string(130, '_');
+    const std::pair<const char*, const char*> pictures[] = {
+        {"yyyy-mm-dd", "hh:nn:ss"}, {"d.m.yyyy", "h:nn:ss AMPM"}, {longDate.c_str(), "hh:nn"}};
     const TextExportSettings settings[] = {{"", "", ""}, {"", "|", ""}, {";", "\"", "\""}, {" ", "", ""}};
     const std::vector<std::size_t> selected = {2, 0};
     TempDir dir;
