@@ -30,6 +30,7 @@
 #include "viewer/group_by_box.h"
 #include "viewer/header_room.h"
 #include "viewer/load_runner.h"
+#include "viewer/load_timing_log.h"
 #include "viewer/memory_table_model.h"
 #include "viewer/row_arrangement.h"
 #include "viewer/row_preview.h"
@@ -70,6 +71,7 @@ DataPage::DataPage(QWidget* parent)
 
     loadRunner_ = new LoadRunner(*this);
     connect(loadRunner_, &LoadRunner::finished, this, &DataPage::loadEnded);
+    timingLog_ = LoadTimingLog::createIfAsked(*grid_->viewport(), *model_, *this);
     openTableAction_ = namedAction(this, "act_openTable", QStringLiteral("Open Table"));
     openTableAction_->setEnabled(false);
 

@@ -39,6 +39,7 @@ class GridSorting;
 class GridStyleMenus;
 class GridViewOptions;
 class LoadRunner;
+class LoadTimingLog;
 class MemoryTableModel;
 class RowPreview;
 class RowStatus;
@@ -188,6 +189,7 @@ private:
     GridFinder* finder_ = nullptr;
     RowStatus* rowStatus_ = nullptr;
     QElapsedTimer loadClock_;
+    LoadTimingLog* timingLog_ = nullptr;  // only for the benchmark
     // What the grid shows while the table loads.
     std::unique_ptr<FirstRows> firstRows_;
 

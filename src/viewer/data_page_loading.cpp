@@ -22,6 +22,7 @@
 #include "viewer/first_rows.h"
 #include "viewer/grid_view_options.h"
 #include "viewer/load_runner.h"
+#include "viewer/load_timing_log.h"
 #include "viewer/row_arrangement.h"
 #include "viewer/memory_table_model.h"
 #include "viewer/viewer_messages.h"
@@ -75,6 +76,7 @@ void DataPage::openTable() {
     detachTable();
     grid_->setCursor(Qt::BusyCursor);
     loadClock_.start();
+    if (timingLog_ != nullptr) timingLog_->loadStarted();
 
     const TableRequest request = tableSource_();
     if (request.path.isEmpty() || !request.kind) {
@@ -148,6 +150,7 @@ void DataPage::loadEnded() {
     loadedTablePath_ = loadingTablePath_;
     grid_->unsetCursor();
     showLoadedTable();
+    if (timingLog_ != nullptr) timingLog_->loadEnded(static_cast<qint64>(memoryTable_->recordCount()));
     emit loadTimed(loadedTablePath_, loadClock_.elapsed());
     emit loadFinished(loadedTablePath_);
 }
