@@ -52,6 +52,8 @@ void BackgroundLoad::waitFor() const {
 void BackgroundLoad::progress(std::int32_t position) {
     progressValue_.store(position, std::memory_order_relaxed);
     if (!onProgress) return;
+    // The clock is read once in a stretch of records: a read per record costs as much as a field.
+    if (anyDelivered_ && position % kClockStride != 0) return;
     const auto now = std::chrono::steady_clock::now();
     if (anyDelivered_ && now - lastDelivery_ < kProgressInterval) return;
     lastDelivery_ = now;

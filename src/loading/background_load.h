@@ -69,6 +69,7 @@ private:
     const char* senderName() const;
 
     static constexpr std::chrono::milliseconds kProgressInterval{30};
+    static constexpr std::int32_t kClockStride = 1024;
 
     ErrorSink& errors_;
     std::unique_ptr<TableReader> reader_;
