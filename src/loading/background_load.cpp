@@ -1,8 +1,12 @@
 #include "loading/background_load.h"
 
+#include <algorithm>
+#include <exception>
+
 #include "common/error_sink.h"
 #include "loading/loading_messages.h"
 #include "loading/memory_table.h"
+#include "loading/repeat_limited_sink.h"
 
 namespace korvane {
 
@@ -16,9 +20,73 @@ ReadOptions watchedBy(ReadOptions options, LoadObserver& observer) {
 
 }  // namespace
 
-BackgroundLoad::BackgroundLoad(const std::string& path, ReadOptions options, MemoryTable& table)
-    : errors_(options.errorSink()), reader_(openTable(path, watchedBy(options, *this))), table_(table) {
+// What one part's read asks and tells: it stops with the load, or when an earlier part
+// failed; its position counts towards the load's.
+class BackgroundLoad::PartObserver : public LoadObserver {
+public:
+    PartObserver(BackgroundLoad& load, std::size_t index) : load_(load), index_(index) {}
+    bool stopRequested() const override {
+        if (!load_.terminated() && load_.firstCutPart_.load(std::memory_order_relaxed) > index_) return false;
+        stopped_.store(true, std::memory_order_relaxed);
+        return true;
+    }
+    void progress(std::int32_t position) override {
+        position_.store(position, std::memory_order_relaxed);
+        if (position == 1 || position % kClockStride == 0) load_.partsProgress();
+    }
+    std::int32_t position() const { return position_.load(std::memory_order_relaxed); }
+    bool stopped() const { return stopped_.load(std::memory_order_relaxed); }
+
+private:
+    BackgroundLoad& load_;
+    std::size_t index_;
+    std::atomic<std::int32_t> position_{0};
+    mutable std::atomic<bool> stopped_{false};
+};
+
+// What one part's read reports, kept to be logged after the parts before it, so that the log
+// reads as one read's. What its reader reports while it opens the table, the load's own
+// reader has reported already.
+class BackgroundLoad::PartLog : public ErrorSink {
+public:
+    void report(const ExceptionSender& sender, std::string_view message) noexcept override {
+        if (!opened) return;
+        try {
+            entries.emplace_back(sender, std::string(message));
+        } catch (...) {
+            // Only when no memory is left: the entry is lost with it.
+        }
+    }
+    using ErrorSink::report;
+    bool opened = false;
+    std::vector<std::pair<ExceptionSender, std::string>> entries;
+};
+
+struct BackgroundLoad::Part {
+    Part(BackgroundLoad& load, std::size_t at) : index(at), observer(load, at) {}
+    std::size_t index;
+    PartObserver observer;
+    PartLog log;
+    std::unique_ptr<TableReader> reader;
+    MemoryTable ownTable;  // the first part reads into the load's table
+    std::exception_ptr failure;
+};
+
+std::size_t BackgroundLoad::partsFor(std::int64_t expectedRecords, unsigned cores) {
+    const std::int64_t byRecords = std::max<std::int64_t>(expectedRecords / kRecordsPerPart, 1);
+    return std::min({static_cast<std::size_t>(byRecords), static_cast<std::size_t>(std::max(cores, 1u)), kMostParts});
+}
+
+BackgroundLoad::BackgroundLoad(const std::string& path, ReadOptions options, MemoryTable& table, std::size_t parts)
+    : errors_(options.errorSink()),
+      path_(path),
+      options_(options),
+      reader_(openTable(path, watchedBy(options, *this))),
+      table_(table) {
     reader_->prepareBatch(table_);
+    parts_ = parts != kPartsByTable ? parts
+                                    : partsFor(reader_->schema().expectedRecords, std::thread::hardware_concurrency());
+    parts_ = std::max<std::size_t>(parts_, 1);
 }
 
 BackgroundLoad::~BackgroundLoad() {
@@ -66,6 +134,77 @@ void BackgroundLoad::deliverProgress(std::int32_t position) {
     onProgress(position);
 }
 
+// Each part is read whole by a reader of its own; the parts' tables then join the first one's
+// in their order, up to the first part that did not end (stopped, or failed: its error is the
+// load's).
+void BackgroundLoad::readInParts() {
+    for (std::size_t p = 0; p < parts_; ++p) partsRead_.push_back(std::make_unique<Part>(*this, p));
+    {
+        std::vector<std::jthread> threads;
+        for (std::size_t p = 1; p < parts_; ++p) threads.emplace_back([this, p] { readPart(*partsRead_[p]); });
+        readPart(*partsRead_[0]);
+    }
+    // One limit on repeated errors for the whole table, as one read has.
+    RepeatLimitedSink errors(errors_);
+    std::optional<UnreadableFile> lostCompanion;
+    std::exception_ptr failure;
+    for (std::size_t p = 0; p < parts_; ++p) {
+        Part& part = *partsRead_[p];
+        logPart(part, errors, lostCompanion);
+        if (p > 0) table_.appendRecordsFrom(part.ownTable);
+        part.ownTable.close();
+        if (part.failure || part.observer.stopped()) {
+            failure = part.failure;
+            break;
+        }
+    }
+    partsRead_.clear();
+    errors.finish();
+    if (failure) std::rethrow_exception(failure);
+}
+
+// A memo or blob file the table's values need and that cannot be read is said once, as one
+// read says it, however many parts met it.
+void BackgroundLoad::logPart(const Part& part, ErrorSink& errors, std::optional<UnreadableFile>& lostCompanion) {
+    const std::optional<UnreadableFile> lost = part.reader ? part.reader->problems().lostCompanion : std::nullopt;
+    for (const auto& [sender, message] : part.log.entries) {
+        if (lost && lostCompanion && message == lost->message) continue;
+        errors.report(sender, message);
+    }
+    if (lost) lostCompanion = lost;
+}
+
+void BackgroundLoad::readPart(Part& part) {
+    try {
+        ReadOptions options = watchedBy(options_, part.observer);
+        options.errors = &part.log;
+        options.part = part.index;
+        options.partCount = parts_;
+        part.reader = openTable(path_, options);
+        part.log.opened = true;
+        // The load's table was made a batch of the table's fields when the load was made.
+        if (part.index > 0) part.reader->prepareBatch(part.ownTable);
+        part.reader->next(part.index == 0 ? table_ : part.ownTable);
+    } catch (...) {
+        part.failure = std::current_exception();
+        std::size_t cut = firstCutPart_.load(std::memory_order_relaxed);
+        while (part.index + 1 < cut && !firstCutPart_.compare_exchange_weak(cut, part.index + 1)) {
+        }
+    }
+}
+
+void BackgroundLoad::partsProgress() {
+    const std::unique_lock<std::mutex> delivering(partsDelivery_, std::try_to_lock);
+    if (!delivering.owns_lock()) return;
+    const auto now = std::chrono::steady_clock::now();
+    if (anyDelivered_ && now - lastDelivery_ < kProgressInterval) return;
+    lastDelivery_ = now;
+    std::int32_t position = 0;
+    for (const auto& part : partsRead_) position += part->observer.position();
+    progressValue_.store(position, std::memory_order_relaxed);
+    if (onProgress) deliverProgress(position);
+}
+
 const char* BackgroundLoad::senderName() const {
     return reader_->schema().kind == TableKind::Dbase ? loading_messages::kDbaseWorkerSender
                                              : loading_messages::kParadoxWorkerSender;
@@ -75,7 +214,11 @@ void BackgroundLoad::run() {
     ErrorSink& errors = errors_;
     const ExceptionSender sender = ExceptionSender::of(senderName());
     try {
-        reader_->next(table_);
+        if (parts_ > 1) {
+            readInParts();
+        } else {
+            reader_->next(table_);
+        }
     } catch (const std::exception& e) {
         fatalError_ = e.what();
         errors.report(sender, e);
@@ -83,7 +226,7 @@ void BackgroundLoad::run() {
         fatalError_ = "unknown error";
         errors.reportCurrent(sender);
     }
-    const auto final = static_cast<std::int32_t>(reader_->recordsRead());
+    const auto final = static_cast<std::int32_t>(parts_ > 1 ? table_.recordCount() : reader_->recordsRead());
     progressValue_.store(final, std::memory_order_relaxed);
     if (onProgress && (!anyDelivered_ || lastDelivered_ != final)) {
         try {

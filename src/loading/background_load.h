@@ -2,13 +2,17 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
-#include <memory>
-
+#include "common/unreadable_file.h"
 #include "loading/table_reader.h"
 
 namespace korvane {
@@ -28,10 +32,15 @@ public:
     using ProgressEvent = std::function<void(std::int32_t position)>;
     using DoneEvent = std::function<void()>;
 
+    // Parts of the table read at once: as many as the table's expected records and the
+    // machine's cores make worthwhile.
+    static constexpr std::size_t kPartsByTable = 0;
+
     // Opens the table (throws what openTable raises) and makes table a batch of its fields,
     // which the load fills with every record in one. table must outlive the load and is the
-    // load's until it has ended.
-    BackgroundLoad(const std::string& path, ReadOptions options, MemoryTable& table);
+    // load's until it has ended. parts: how many parts it is read in (kPartsByTable: chosen).
+    BackgroundLoad(const std::string& path, ReadOptions options, MemoryTable& table,
+                   std::size_t parts = kPartsByTable);
     BackgroundLoad(const BackgroundLoad&) = delete;
     BackgroundLoad& operator=(const BackgroundLoad&) = delete;
     // Asks a running load to stop and waits for the worker to end.
@@ -58,12 +67,27 @@ public:
     const std::string& fatalError() const { return fatalError_; }
 
     const TableReader& reader() const { return *reader_; }
+    // The parts the load reads at once (1: one read).
+    std::size_t parts() const { return parts_; }
+
+    // A part for every kRecordsPerPart records expected, up to one per core and kMostParts.
+    static std::size_t partsFor(std::int64_t expectedRecords, unsigned cores);
+    static constexpr std::int64_t kRecordsPerPart = 256 * 1024;
+    static constexpr std::size_t kMostParts = 8;
 
 private:
+    class PartObserver;
+    class PartLog;
+    struct Part;
     bool stopRequested() const override { return terminated(); }
     void progress(std::int32_t position) override;
 
     void run();
+    void readInParts();
+    void readPart(Part& part);
+    static void logPart(const Part& part, ErrorSink& errors, std::optional<UnreadableFile>& lostCompanion);
+    // Called by the parts now and then: delivers their records together when it is time.
+    void partsProgress();
     void deliverProgress(std::int32_t position);
     // The name the exception log knows the worker by.
     const char* senderName() const;
@@ -72,8 +96,15 @@ private:
     static constexpr std::int32_t kClockStride = 1024;
 
     ErrorSink& errors_;
+    std::string path_;
+    ReadOptions options_;
     std::unique_ptr<TableReader> reader_;
     MemoryTable& table_;
+    std::size_t parts_ = 1;
+    std::vector<std::unique_ptr<Part>> partsRead_;
+    std::mutex partsDelivery_;
+    // Parts from this one on stop: an earlier one failed, and the table ends with it.
+    std::atomic<std::size_t> firstCutPart_{static_cast<std::size_t>(-1)};
     std::atomic<bool> terminated_{false};
     std::atomic<bool> started_{false};
     std::atomic<bool> finished_{false};

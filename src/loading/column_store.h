@@ -43,6 +43,9 @@ public:
         writeBase_ = nullptr;
     }
     std::size_t bytes() const;
+    // Copies the first count cells of source to the cells from at on, letting each segment of
+    // source go once it is copied, and leaves source empty.
+    void appendFrom(SegmentedCells& source, std::size_t at, std::size_t count);
 
 private:
     struct Position {
@@ -93,6 +96,9 @@ public:
     // Empties the arena but keeps its blocks to be filled again in the same order.
     void recycle();
     std::size_t bytes() const { return reserved_; }
+    // Takes the blocks source has filled after this arena's own (which takes no more bytes
+    // into its last block) and leaves source empty; returns what source's handles grow by.
+    std::uint32_t adopt(ByteArena& source);
 
 private:
     // size contiguous bytes, in a new block when the current one has less room left.
@@ -196,6 +202,10 @@ public:
     void clear();
     // clear() that keeps the memory for the next records (see SegmentedCells::recycle).
     void recycle();
+    // Puts the first count records of source, a column of the same field, in the records
+    // from at on (at: the records this column stores) and leaves source empty; its memory
+    // goes as it is taken over.
+    void appendFrom(ColumnStore& source, std::size_t at, std::size_t count);
     std::size_t bytes() const {
         return cells_.bytes() + present_.bytes() + arena_.bytes() + blank_.capacity() * sizeof(std::uint64_t);
     }
@@ -271,6 +281,10 @@ private:
     void releaseArenaValue(const std::uint8_t* cell);
 
     static std::size_t cellWidth(MemoryStorage storage, bool inlineText, int textSize, bool wholeDays);
+    void appendPresentBits(const ColumnStore& source, std::size_t at, std::size_t count);
+    void appendBlankBits(const ColumnStore& source, std::size_t at, std::size_t count);
+    void rebaseArenaHandles(std::size_t at, std::size_t count, std::uint32_t growth);
+    void appendExtremes(const ColumnStore& source, std::size_t at);
 
     MemoryStorage storage_;
     bool inlineText_;

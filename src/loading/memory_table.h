@@ -126,6 +126,11 @@ public:
     // them as dropped. Neither table may be appending. Lets one thread fill a table while
     // another reads the records filled before.
     void takeRecordsFrom(MemoryTable& source);
+    // Appends the stored records of source, a table with the same fields, after this one's,
+    // with the fields' tags source set; source keeps no record and counts them as dropped,
+    // and its memory goes as its records are taken over. Neither table may be appending.
+    // Lets parts of one table, read at once, become the whole table.
+    void appendRecordsFrom(MemoryTable& source);
     // ---- appending ----
     // Finishes the record being appended (see post()) and starts a new one, all fields null.
     void append();
