@@ -73,7 +73,7 @@ public:
     // A part for every kRecordsPerPart records expected, up to one per core and kMostParts.
     static std::size_t partsFor(std::int64_t expectedRecords, unsigned cores);
     static constexpr std::int64_t kRecordsPerPart = 256 * 1024;
-    static constexpr std::size_t kMostParts = 8;
+    static constexpr std::size_t kMostParts = 4;
 
 private:
     class PartObserver;

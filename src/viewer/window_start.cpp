@@ -7,6 +7,7 @@
 #include "app/process_context.h"
 #include "viewer/korvane_application.h"
 #include "viewer/main_window.h"
+#include "viewer/table_memory.h"
 #include "viewer/viewer_messages.h"
 
 namespace korvane::viewer {
@@ -31,6 +32,7 @@ int runWindow(int argc, char** argv) {
         std::fputs(messages::noDisplay, stderr);
         return 2;
     }
+    giveLargeBlocksPagesOfTheirOwn();
     KorvaneApplication app(argc, argv);
     processContext();  // the exception handler must exist before the first event is handled
     try {
