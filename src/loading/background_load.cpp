@@ -150,6 +150,8 @@ void BackgroundLoad::readInParts() {
     std::exception_ptr failure;
     for (std::size_t p = 0; p < parts_; ++p) {
         Part& part = *partsRead_[p];
+        // A load stopped while the parts join keeps those joined: the one waiting is not kept waiting.
+        if (p > 0 && terminated()) break;
         logPart(part, errors, lostCompanion);
         if (p > 0) table_.appendRecordsFrom(part.ownTable);
         part.ownTable.close();

@@ -25,6 +25,13 @@ namespace korvane {
 // once the load has ended in any way (normally, stopped, or by an error that ended it); it
 // must not destroy the load or block on the thread that does. The window binds both
 // callbacks to queued calls into its own thread.
+//
+// A large table is read in parts at once, each a stretch of its file (see ReadOptions::part)
+// read on a thread of its own into a table of its own; the parts then join the load's table
+// in their order, each part's memory going as it is taken over, so the table holds what one
+// read gives. What the parts report is logged after them, in their order. A load that stops
+// or fails keeps the records up to the first part that did not end, that part's included, as
+// one read keeps the records it read.
 class BackgroundLoad : protected LoadObserver {
 public:
     // Progress positions as the window's bar takes them: the number of the record being read
@@ -70,7 +77,9 @@ public:
     // The parts the load reads at once (1: one read).
     std::size_t parts() const { return parts_; }
 
-    // A part for every kRecordsPerPart records expected, up to one per core and kMostParts.
+    // A part for every kRecordsPerPart records expected, up to one per core and kMostParts:
+    // each part holds a few partly filled blocks of its own until the parts are joined, so
+    // more parts would read faster in more memory.
     static std::size_t partsFor(std::int64_t expectedRecords, unsigned cores);
     static constexpr std::int64_t kRecordsPerPart = 256 * 1024;
     static constexpr std::size_t kMostParts = 4;

@@ -21,27 +21,33 @@ LoadTimingLog::LoadTimingLog(QWidget& viewport, const QAbstractItemModel& model,
 
 void LoadTimingLog::loadStarted() {
     sinceStart_.start();
-    awaiting_ = Awaiting::FirstRows;
+    firstRowsAwaited_ = true;
+    loadedRowsAwaited_ = false;
     write("load started", 0);
 }
 
 void LoadTimingLog::loadEnded(qint64 records) {
     records_ = records;
-    awaiting_ = Awaiting::LoadedRows;
+    loadedRowsAwaited_ = true;
     write("load ended", records);
 }
 
 // A paint of the viewport is what the user sees.
 bool LoadTimingLog::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::Paint || awaiting_ == Awaiting::Nothing || model_.rowCount() == 0) {
+    if (event->type() != QEvent::Paint || (!firstRowsAwaited_ && !loadedRowsAwaited_) || model_.rowCount() == 0) {
         return QObject::eventFilter(watched, event);
     }
-    // The filter sees the paint before the viewport does: the line is written once it is over.
-    const bool firstRows = awaiting_ == Awaiting::FirstRows;
-    const qint64 rows = firstRows ? model_.rowCount() : records_;
-    awaiting_ = Awaiting::Nothing;
+    // The filter sees the paint before the viewport does: the lines are written once it is over.
+    const bool firstRows = firstRowsAwaited_;
+    const bool loadedRows = loadedRowsAwaited_;
+    const qint64 rows = model_.rowCount();
+    firstRowsAwaited_ = loadedRowsAwaited_ = false;
     QMetaObject::invokeMethod(
-        this, [this, firstRows, rows] { write(firstRows ? "first rows painted" : "loaded rows painted", rows); },
+        this,
+        [this, firstRows, loadedRows, rows] {
+            if (firstRows) write("first rows painted", rows);
+            if (loadedRows) write("loaded rows painted", records_);
+        },
         Qt::QueuedConnection);
     return QObject::eventFilter(watched, event);
 }

@@ -26,12 +26,13 @@ protected:
 
 private:
     LoadTimingLog(QWidget& viewport, const QAbstractItemModel& model, QObject& owner);
-    enum class Awaiting { Nothing, FirstRows, LoadedRows };
     void write(const char* what, qint64 count) const;
 
     const QAbstractItemModel& model_;
     QElapsedTimer sinceStart_;
-    Awaiting awaiting_ = Awaiting::Nothing;
+    // A small table may be loaded before the grid first paints: that paint is both.
+    bool firstRowsAwaited_ = false;
+    bool loadedRowsAwaited_ = false;
     qint64 records_ = 0;
 };
 
