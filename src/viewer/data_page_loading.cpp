@@ -24,6 +24,7 @@
 #include "viewer/load_runner.h"
 #include "viewer/load_timing_log.h"
 #include "viewer/row_arrangement.h"
+#include "viewer/table_memory.h"
 #include "viewer/memory_table_model.h"
 #include "viewer/viewer_messages.h"
 
@@ -149,6 +150,7 @@ void DataPage::loadEnded() {
     enableGridActions();
     loadedTablePath_ = loadingTablePath_;
     grid_->unsetCursor();
+    returnFreedMemory();
     showLoadedTable();
     if (timingLog_ != nullptr) timingLog_->loadEnded(static_cast<qint64>(memoryTable_->recordCount()));
     emit loadTimed(loadedTablePath_, loadClock_.elapsed());

@@ -13,4 +13,9 @@ void giveLargeBlocksPagesOfTheirOwn();
 
 inline constexpr int kOwnPagesBytes = 128 * 1024;
 
+// Gives the system the free memory the C library still keeps, in the heaps of every thread:
+// a load's parts leave theirs behind in the heaps of the threads that read them, which no
+// other thread takes again. Called once a load has ended, before the grid lays out the table.
+void returnFreedMemory();
+
 }  // namespace korvane::viewer
