@@ -67,7 +67,8 @@ struct BackgroundLoad::Part {
     std::size_t index;
     PartObserver observer;
     PartLog log;
-    std::unique_ptr<TableReader> reader;
+    // What the part's reader met, kept when the reader goes with its buffers.
+    std::optional<UnreadableFile> lostCompanion;
     MemoryTable ownTable;  // the first part reads into the load's table
     std::exception_ptr failure;
 };
@@ -168,7 +169,7 @@ void BackgroundLoad::readInParts() {
 // A memo or blob file the table's values need and that cannot be read is said once, as one
 // read says it, however many parts met it.
 void BackgroundLoad::logPart(const Part& part, ErrorSink& errors, std::optional<UnreadableFile>& lostCompanion) {
-    const std::optional<UnreadableFile> lost = part.reader ? part.reader->problems().lostCompanion : std::nullopt;
+    const std::optional<UnreadableFile>& lost = part.lostCompanion;
     for (const auto& [sender, message] : part.log.entries) {
         if (lost && lostCompanion && message == lost->message) continue;
         errors.report(sender, message);
@@ -182,11 +183,12 @@ void BackgroundLoad::readPart(Part& part) {
         options.errors = &part.log;
         options.part = part.index;
         options.partCount = parts_;
-        part.reader = openTable(path_, options);
+        const std::unique_ptr<TableReader> reader = openTable(path_, options);
         part.log.opened = true;
         // The load's table was made a batch of the table's fields when the load was made.
-        if (part.index > 0) part.reader->prepareBatch(part.ownTable);
-        part.reader->next(part.index == 0 ? table_ : part.ownTable);
+        if (part.index > 0) reader->prepareBatch(part.ownTable);
+        reader->next(part.index == 0 ? table_ : part.ownTable);
+        part.lostCompanion = reader->problems().lostCompanion;
     } catch (...) {
         part.failure = std::current_exception();
         std::size_t cut = firstCutPart_.load(std::memory_order_relaxed);
