@@ -45,25 +45,36 @@ private:
 };
 
 // What one part's read reports, kept to be logged after the parts before it, so that the log
-// reads as one read's. What its reader reports while it opens the table, the load's own
-// reader has reported already.
+// reads as one read's; past kKeptEntries (a table whose every record fails in words of its
+// own) the entries go on at once rather than fill the memory. What its reader reports while
+// it opens the table, the load's own reader has reported already.
 class BackgroundLoad::PartLog : public ErrorSink {
 public:
+    static constexpr std::size_t kKeptEntries = 10000;
+
+    explicit PartLog(ErrorSink& overflow) : overflow_(overflow) {}
     void report(const ExceptionSender& sender, std::string_view message) noexcept override {
         if (!opened) return;
+        if (entries.size() >= kKeptEntries) {
+            overflow_.report(sender, message);
+            return;
+        }
         try {
             entries.emplace_back(sender, std::string(message));
         } catch (...) {
-            // Only when no memory is left: the entry is lost with it.
+            overflow_.report(sender, message);
         }
     }
     using ErrorSink::report;
     bool opened = false;
     std::vector<std::pair<ExceptionSender, std::string>> entries;
+
+private:
+    ErrorSink& overflow_;
 };
 
 struct BackgroundLoad::Part {
-    Part(BackgroundLoad& load, std::size_t at) : index(at), observer(load, at) {}
+    Part(BackgroundLoad& load, std::size_t at, ErrorSink& errors) : index(at), observer(load, at), log(errors) {}
     std::size_t index;
     PartObserver observer;
     PartLog log;
@@ -139,14 +150,19 @@ void BackgroundLoad::deliverProgress(std::int32_t position) {
 // in their order, up to the first part that did not end (stopped, or failed: its error is the
 // load's).
 void BackgroundLoad::readInParts() {
-    for (std::size_t p = 0; p < parts_; ++p) partsRead_.push_back(std::make_unique<Part>(*this, p));
+    // One limit on repeated errors for the whole table, as one read has.
+    RepeatLimitedSink errors(errors_);
+    // The parts go before the sink their logs overflow into, however this ends.
+    struct PartsLetGo {
+        std::vector<std::unique_ptr<Part>>& parts;
+        ~PartsLetGo() { parts.clear(); }
+    } partsLetGo{partsRead_};
+    for (std::size_t p = 0; p < parts_; ++p) partsRead_.push_back(std::make_unique<Part>(*this, p, errors));
     {
         std::vector<std::jthread> threads;
         for (std::size_t p = 1; p < parts_; ++p) threads.emplace_back([this, p] { readPart(*partsRead_[p]); });
         readPart(*partsRead_[0]);
     }
-    // One limit on repeated errors for the whole table, as one read has.
-    RepeatLimitedSink errors(errors_);
     std::optional<UnreadableFile> lostCompanion;
     std::exception_ptr failure;
     for (std::size_t p = 0; p < parts_; ++p) {

@@ -97,6 +97,31 @@ TEST_F(BackgroundLoadParts, AProblemOfTheWholeTableIsLoggedOnce) {
     EXPECT_EQ(shownRecords(table), shownRecords(one));
 }
 
+// The fields that fail are logged in the order of their records, as one read logs them.
+TEST_F(BackgroundLoadParts, FieldsThatFailAreLoggedInTheOrderOfTheirRecords) {
+    DbfBuilder builder(0x03);
+    builder.field("NAME", 'C', 8).field("QTY", 'N', 6);
+    // 0xD2 is no letter of Windows-1253: its conversion fails.
+    for (int r = 0; r < 300; ++r) {
+        builder.record({r % 40 == 7 ? "n\xD2" + std::to_string(r) : "n" + std::to_string(r), std::to_string(r)});
+    }
+    builder.write(dir_.file("t.dbf"));
+    const ReadOptions options =
+        readOptions({CodecKind::Windows1253, CodecKind::Utf8, CodecErrorAction::Exception, CodecErrorAction::Exception});
+    MemoryTable one;
+    readWholeTable(dir_.file("t.dbf"), one, options);
+    const std::vector<std::string> logged = log_.entries();
+    ASSERT_GE(logged.size(), 5u) << "a failing text in each part";
+    MemoryTable table;
+    BackgroundLoad load(dir_.file("t.dbf"), options, table, 3);
+    load.start();
+    load.waitFor();
+    const std::vector<std::string> both = log_.entries();
+    ASSERT_EQ(both.size(), 2 * logged.size());
+    EXPECT_EQ(std::vector<std::string>(both.begin() + static_cast<std::ptrdiff_t>(logged.size()), both.end()), logged);
+    EXPECT_EQ(shownRecords(table), shownRecords(one));
+}
+
 // A stopped load keeps the first records, in their order, as one read keeps those it read.
 TEST_F(BackgroundLoadParts, AStoppedLoadKeepsTheFirstRecords) {
     DbfBuilder builder(0x03);
