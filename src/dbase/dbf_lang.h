@@ -54,6 +54,8 @@ public:
     int toCodePage() const { return to_; }
     // False when text passes unchanged.
     bool converts() const { return mode_ != Mode::PassThrough; }
+    // Whether text of ASCII bytes passes unchanged.
+    bool keepsAscii() const { return mode_ == Mode::PassThrough || asciiKept_; }
 
     // The whole text, converted.
     void convert(std::string_view source, std::string& dest);

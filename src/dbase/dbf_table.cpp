@@ -279,6 +279,8 @@ void DbfTable::checkFieldIndex(int field) const {
 
 const std::uint8_t* DbfTable::currentRecord() const { return eof_ ? nullptr : row_.data(); }
 
+bool DbfTable::keepsAsciiText() const { return !onTranslate && converter_ != nullptr && converter_->keepsAscii(); }
+
 bool DbfTable::currentDeleted() const {
     const std::uint8_t* record = currentRecord();
     return record != nullptr && record[0] == kDeletedFlag;

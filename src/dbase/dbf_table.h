@@ -137,6 +137,12 @@ public:
     std::int64_t recNo() const { return eof_ ? 0 : recNo_; }
     // Whether the current record is marked deleted (only met with showDeleted).
     bool currentDeleted() const;
+    // The current record's bytes (recordLength() of them), null when there is none: for a
+    // reader that decodes its plain fields itself (see dbfPlainFields).
+    const std::uint8_t* recordBytes() const { return currentRecord(); }
+    // Whether text fields give text of ASCII bytes other than NUL as they store it: no hook has
+    // taken the conversion over, and the conversion keeps ASCII.
+    bool keepsAsciiText() const;
 
     // --- field values of the current record ----------------------------------------------
     // True when the field has no value (null flags of FoxPro tables, blank text forms).

@@ -135,6 +135,73 @@ DateTime parseDate(std::string_view text) {
     return date;
 }
 
+// A text-form number in one pass: blanks, an optional sign, digits with at most one point among
+// them, blanks. Plain is that shape with at least one digit; whole holds the digits as one
+// number while there are at most 19 of them.
+struct ScannedDecimal {
+    enum class Shape : std::uint8_t { Blank, Plain, Other };
+    Shape shape = Shape::Other;
+    bool negative = false;
+    bool point = false;
+    std::size_t digits = 0;
+    std::size_t decimals = 0;
+    std::uint64_t whole = 0;
+};
+
+std::size_t addDigitBytes(const std::uint8_t* p, std::size_t at, std::size_t size, std::uint64_t& whole) {
+    for (; at < size; ++at) {
+        const auto digit = static_cast<unsigned>(p[at] - '0');
+        if (digit > 9) break;
+        whole = whole * 10 + digit;  // wraps, unread, past 19 digits
+    }
+    return at;
+}
+
+ScannedDecimal scanDecimal(const std::uint8_t* p, std::size_t size) {
+    ScannedDecimal scanned;
+    std::size_t i = 0;
+    while (i < size && p[i] == ' ') ++i;
+    if (i == size) {
+        scanned.shape = ScannedDecimal::Shape::Blank;
+        return scanned;
+    }
+    if (p[i] == '-' || p[i] == '+') scanned.negative = p[i++] == '-';
+    const std::size_t wholeStart = i;
+    i = addDigitBytes(p, i, size, scanned.whole);
+    scanned.digits = i - wholeStart;
+    if (i < size && p[i] == '.') {
+        scanned.point = true;
+        const std::size_t fractionStart = ++i;
+        i = addDigitBytes(p, i, size, scanned.whole);
+        scanned.decimals = i - fractionStart;
+        scanned.digits += scanned.decimals;
+    }
+    while (i < size && p[i] == ' ') ++i;
+    if (i == size && scanned.digits > 0) scanned.shape = ScannedDecimal::Shape::Plain;
+    return scanned;
+}
+
+std::string_view trimmedText(const std::uint8_t* p, std::size_t size) {
+    return withoutLeadingBlanks(withoutTrailingBlanks(p, size));
+}
+
+// The integer of a plain scan with at most maxDigits digits and no point; false otherwise.
+template <typename Int>
+bool plainInteger(const ScannedDecimal& scanned, std::size_t maxDigits, Int& value) {
+    if (scanned.shape != ScannedDecimal::Shape::Plain || scanned.point || scanned.digits > maxDigits) return false;
+    const auto magnitude = static_cast<Int>(scanned.whole);
+    value = scanned.negative ? -magnitude : magnitude;
+    return true;
+}
+
+template <typename Int>
+bool textFormInteger(const std::uint8_t* p, std::size_t size, std::size_t maxDigits, Int& value) {
+    const ScannedDecimal scanned = scanDecimal(p, size);
+    if (scanned.shape == ScannedDecimal::Shape::Blank) return false;
+    if (!plainInteger(scanned, maxDigits, value)) value = parseInteger<Int>(trimmedText(p, size));
+    return true;
+}
+
 bool decodeFixedForm(const DbfDecodeContext& context, const DbfFieldDef& def, FieldType requested,
                      const std::uint8_t* p, DbfFieldValue& v, bool& handled) {
     handled = true;
@@ -166,15 +233,10 @@ bool decodeFixedForm(const DbfDecodeContext& context, const DbfFieldDef& def, Fi
                                                                   : possibleDateTime(stored);
             return true;
         }
-        case 'T': {
-            if (allZero(p, 8)) return false;
-            const std::int64_t julianDay = static_cast<std::int32_t>(bytes::le32(p));
-            const std::int64_t milliseconds = static_cast<std::int32_t>(bytes::le32(p + 4));
+        case 'T':
+            if (!foxProDateTime(p, v.number)) return false;
             v.form = DbfFieldValue::Form::DateTime;
-            v.number = dateTimeFromDayNumber(static_cast<double>(julianDay - kJulianDayOfDayZero),
-                                             static_cast<double>(milliseconds));
             return true;
-        }
         case 'Y': {
             const auto amount = static_cast<std::int64_t>(bytes::le64(p));
             if (requested == FieldType::Currency || requested == FieldType::Float) {
@@ -204,7 +266,8 @@ bool decodeFixedForm(const DbfDecodeContext& context, const DbfFieldDef& def, Fi
     return false;
 }
 
-bool decodeTextForm(const DbfFieldDef& def, FieldType requested, const std::uint8_t* p, DbfFieldValue& v) {
+// Text, logicals and the has-value of the other types.
+bool decodeOtherTextForm(const DbfFieldDef& def, FieldType requested, const std::uint8_t* p, DbfFieldValue& v) {
     std::string_view text = withoutTrailingBlanks(p, static_cast<std::size_t>(def.size));
     if (requested != FieldType::String) text = withoutLeadingBlanks(text);
     if (text.empty()) {
@@ -216,34 +279,43 @@ bool decodeTextForm(const DbfFieldDef& def, FieldType requested, const std::uint
             v.form = DbfFieldValue::Form::Text;
             v.text = text.substr(0, text.find('\0'));
             break;
-        case FieldType::Smallint:
-        case FieldType::Integer:
-        case FieldType::AutoInc:
-            v.form = DbfFieldValue::Form::Integer;
-            v.integer = parseDbfInt32(text);
-            if (requested == FieldType::Smallint) v.integer = static_cast<std::int16_t>(v.integer);
-            break;
-        case FieldType::Largeint:
-            v.form = DbfFieldValue::Form::LargeInt;
-            v.integer = parseDbfInt64(text);
-            break;
-        case FieldType::Float:
-        case FieldType::Currency:
-            v.form = DbfFieldValue::Form::Float;
-            v.number = parseDbfFloat(text);
-            break;
         case FieldType::Boolean:
             v.form = DbfFieldValue::Form::Boolean;
             v.boolean = text.front() == 'T' || text.front() == 't';
             break;
-        case FieldType::Date:
-        case FieldType::DateTime:
-            v.form = DbfFieldValue::Form::DateTime;
-            v.number = parseDate(text);
-            break;
         default: break;  // has-value only
     }
     return true;
+}
+
+bool decodeTextForm(const DbfFieldDef& def, FieldType requested, const std::uint8_t* p, DbfFieldValue& v) {
+    const auto size = static_cast<std::size_t>(def.size);
+    switch (requested) {
+        case FieldType::Smallint:
+        case FieldType::Integer:
+        case FieldType::AutoInc: {
+            std::int32_t value = 0;
+            if (!textFormInt32(p, size, value)) return false;
+            v.form = DbfFieldValue::Form::Integer;
+            v.integer = requested == FieldType::Smallint ? static_cast<std::int16_t>(value) : value;
+            return true;
+        }
+        case FieldType::Largeint:
+            if (!textFormInt64(p, size, v.integer)) return false;
+            v.form = DbfFieldValue::Form::LargeInt;
+            return true;
+        case FieldType::Float:
+        case FieldType::Currency:
+            if (!textFormFloat(p, size, v.number)) return false;
+            v.form = DbfFieldValue::Form::Float;
+            return true;
+        case FieldType::Date:
+        case FieldType::DateTime:
+            if (!textFormDate(p, size, v.number)) return false;
+            v.form = DbfFieldValue::Form::DateTime;
+            return true;
+        default: return decodeOtherTextForm(def, requested, p, v);
+    }
 }
 
 // Bit position of the null-flags field; known is false when the table has no such bit.
@@ -290,6 +362,57 @@ bool decodeVariableLength(const DbfDecodeContext& context, const DbfFieldDef& de
 }
 
 }  // namespace
+
+bool textFormInt32(const std::uint8_t* bytes, std::size_t size, std::int32_t& value) {
+    // Nine digits always fit.
+    return textFormInteger(bytes, size, 9, value);
+}
+
+bool textFormInt64(const std::uint8_t* bytes, std::size_t size, std::int64_t& value) {
+    return textFormInteger(bytes, size, 18, value);
+}
+
+bool textFormFloat(const std::uint8_t* bytes, std::size_t size, double& value) {
+    const ScannedDecimal scanned = scanDecimal(bytes, size);
+    switch (scanned.shape) {
+        case ScannedDecimal::Shape::Blank: return false;
+        case ScannedDecimal::Shape::Plain:
+            // What parseShortDecimal gives such a text.
+            if (scanned.digits <= kMaxExactDigits) {
+                const double magnitude = static_cast<double>(scanned.whole) / kPowersOfTen[scanned.decimals];
+                value = scanned.negative ? -magnitude : magnitude;
+                return true;
+            }
+            break;
+        case ScannedDecimal::Shape::Other: break;
+    }
+    value = parseDbfFloat(trimmedText(bytes, size));
+    return true;
+}
+
+bool textFormDate(const std::uint8_t* bytes, std::size_t size, DateTime& value) {
+    constexpr std::size_t kDateBytes = 8;  // yyyymmdd
+    std::uint64_t digits = 0;
+    if (size == kDateBytes && addDigitBytes(bytes, 0, size, digits) == size) {
+        const auto number = static_cast<int>(digits);
+        DateTime date = 0.0;
+        value = tryEncodeDate(number / 10000, number / 100 % 100, number % 100, date) ? date : 0.0;
+        return true;
+    }
+    const std::string_view text = trimmedText(bytes, size);
+    if (text.empty()) return false;
+    value = parseDate(text);
+    return true;
+}
+
+bool foxProDateTime(const std::uint8_t* bytes, DateTime& value) {
+    if (allZero(bytes, 8)) return false;
+    const std::int64_t julianDay = static_cast<std::int32_t>(bytes::le32(bytes));
+    const std::int64_t milliseconds = static_cast<std::int32_t>(bytes::le32(bytes + 4));
+    value = dateTimeFromDayNumber(static_cast<double>(julianDay - kJulianDayOfDayZero),
+                                  static_cast<double>(milliseconds));
+    return true;
+}
 
 std::int32_t parseDbfInt32(std::string_view text) { return parseInteger<std::int32_t>(text); }
 std::int64_t parseDbfInt64(std::string_view text) { return parseInteger<std::int64_t>(text); }

@@ -33,6 +33,17 @@ struct DbfDecodeContext {
 bool decodeFieldValue(const DbfDecodeContext& context, const DbfFieldDef& def, FieldType requested,
                       const std::uint8_t* record, DbfFieldValue* dest);
 
+// The value a text-form field's bytes give for the type asked, as decodeFieldValue reads them
+// (blanks cut off both ends, then the parsers below, a date as year, month and day): false,
+// the value untouched, when they are all blanks and the field has no value. The numbers most
+// tables hold (a sign, up to 15 digits, a point) are read in one pass over the bytes.
+bool textFormInt32(const std::uint8_t* bytes, std::size_t size, std::int32_t& value);
+bool textFormInt64(const std::uint8_t* bytes, std::size_t size, std::int64_t& value);
+bool textFormFloat(const std::uint8_t* bytes, std::size_t size, double& value);
+bool textFormDate(const std::uint8_t* bytes, std::size_t size, DateTime& value);
+// A FoxPro date-time (Julian day and milliseconds, little-endian): false when all zero.
+bool foxProDateTime(const std::uint8_t* bytes, DateTime& value);
+
 // Text-form parsers, exposed for tests: an optional sign and decimal digits, 0 when the text
 // is not such a number or does not fit; a decimal number with "." and an optional exponent.
 std::int32_t parseDbfInt32(std::string_view text);

@@ -293,6 +293,24 @@ bool isAsciiText(std::string_view text) {
     return true;
 }
 
+bool isAsciiTextWithoutNul(std::string_view text) {
+    constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+    constexpr std::uint64_t kLowBits = 0x0101010101010101ull;
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t eight;
+        std::memcpy(&eight, text.data() + i, sizeof eight);
+        // A byte above 127 has its high bit; a zero byte gets it from the subtraction (which
+        // marks other bytes too only where a byte above 127 stands already).
+        if ((eight | ((eight - kLowBits) & ~eight)) & kHighBits) return false;
+    }
+    for (; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte == 0 || byte >= 0x80) return false;
+    }
+    return true;
+}
+
 std::size_t utf8CharacterCount(std::string_view text) {
     if (isAsciiText(text)) return text.size();
     std::size_t count = 0;

@@ -72,6 +72,8 @@ const CodePageText& sharedCodePageText(int codePage);
 
 // Whether the text holds only ASCII bytes (which read alike in every code page this program uses).
 bool isAsciiText(std::string_view text);
+// Whether it holds only ASCII bytes other than NUL.
+bool isAsciiTextWithoutNul(std::string_view text);
 // The characters of UTF-8 text: its bytes less the continuation bytes.
 std::size_t utf8CharacterCount(std::string_view text);
 // Whether the text is UTF-8 without a malformed byte.

@@ -162,12 +162,6 @@ void ColumnStore::markBlank(std::size_t index) {
     blank_[word] |= std::uint64_t{1} << (index & 63);
 }
 
-void ColumnStore::setPresentBit(std::size_t index) {
-    std::uint8_t* wordCell = present_.cellForWrite(index >> 6);
-    const std::uint64_t word = loadWord(wordCell) | (std::uint64_t{1} << (index & 63));
-    std::memcpy(wordCell, &word, sizeof word);
-}
-
 ColumnStore::ArenaRef ColumnStore::arenaRefAt(const std::uint8_t* cell) const {
     std::uint32_t handle;
     std::memcpy(&handle, cell, sizeof handle);
@@ -185,8 +179,7 @@ void ColumnStore::releaseArenaValue(const std::uint8_t* cell) {
     if (old.data != nullptr) arena_.releaseLast(old.data - kArenaCountWidth, kArenaCountWidth + old.length);
 }
 
-void ColumnStore::putBytes(std::size_t index, std::string_view bytes) {
-    std::uint8_t* cell = cellForWrite(index);
+void ColumnStore::putBytesElsewhere(std::size_t index, std::uint8_t* cell, std::string_view bytes) {
     if (inlineText_) {
         if (cell[0] == kSpilledText) releaseArenaValue(cell + 1);
         if (bytes.size() <= inlineCapacity_) {

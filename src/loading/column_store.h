@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -27,6 +28,8 @@ public:
         if (offset < writeCount_) return writeBase_ + offset * width_;
         return cellForWriteInNewSegment(index);
     }
+    // One past the last cell of the segment written last: cells up to there exist.
+    std::size_t writeEnd() const { return writeFirst_ + writeCount_; }
     const std::uint8_t* cell(std::size_t index) const {
         const Position at = positionOf(index);
         return segments_[at.segment].get() + at.offset * width_;
@@ -149,13 +152,16 @@ public:
     // Makes index a record with no values. Cells never written are already that: they are
     // zero and their bits clear, so only a record written before (one appended again after
     // it was dropped) is reset; the others only need their storage to exist to be read.
-    void startRecord(std::size_t index) {
+    // Returns the end of the records from index on that are such records with their storage
+    // in place, as long as nothing is written past index meanwhile.
+    std::size_t startRecord(std::size_t index) {
         if (index < writtenEnd_) {
             setNull(index);
-            return;
+            return index + 1;
         }
         cells_.cellForWrite(index);
         present_.cellForWrite(index >> 6);
+        return std::min(cells_.writeEnd(), present_.writeEnd() << 6);
     }
     void setNull(std::size_t index);
     bool isNull(std::size_t index) const {
@@ -189,7 +195,17 @@ public:
     void putBool(std::size_t index, bool value) { putScalar(index, static_cast<std::uint8_t>(value)); }
     // Text and blob cells. A text longer than the field's size (a size counted in the bytes of
     // the table's code page, which grow when decoded into UTF-8) is kept whole.
-    void putBytes(std::size_t index, std::string_view bytes);
+    void putBytes(std::size_t index, std::string_view bytes) {
+        std::uint8_t* cell = cellForWrite(index);
+        if (!inlineText_ || bytes.size() > inlineCapacity_ || cell[0] == kSpilledText) {
+            putBytesElsewhere(index, cell, bytes);
+            return;
+        }
+        cell[0] = static_cast<std::uint8_t>(bytes.size());
+        if (!bytes.empty()) std::memcpy(cell + 1, bytes.data(), bytes.size());
+        noteLength(index, bytes.size());
+        setPresentBit(index);
+    }
 
     std::int32_t int32At(std::size_t index) const { return scalarAt<std::int32_t>(index); }
     std::int64_t int64At(std::size_t index) const { return scalarAt<std::int64_t>(index); }
@@ -236,7 +252,13 @@ private:
         std::memcpy(&word, p, sizeof word);
         return word;
     }
-    void setPresentBit(std::size_t index);
+    void setPresentBit(std::size_t index) {
+        std::uint8_t* wordCell = present_.cellForWrite(index >> 6);
+        const std::uint64_t word = loadWord(wordCell) | (std::uint64_t{1} << (index & 63));
+        std::memcpy(wordCell, &word, sizeof word);
+    }
+    // putBytes for a text that is not kept inline, or that replaces one that was not.
+    void putBytesElsewhere(std::size_t index, std::uint8_t* cell, std::string_view bytes);
     std::uint8_t* cellForWrite(std::size_t index) {
         if (index >= writtenEnd_) writtenEnd_ = index + 1;
         if (!blank_.empty()) clearBlank(index);

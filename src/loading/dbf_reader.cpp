@@ -8,7 +8,9 @@
 
 #include "common/error_sink.h"
 #include "common/system_formats.h"
+#include "encoding/code_page_text.h"
 #include "dbase/dbf_memo.h"
+#include "dbase/dbf_plain_fields.h"
 #include "dbase/dbf_table.h"
 #include "dbase/dbf_values.h"
 #include "loading/field_copy.h"
@@ -114,6 +116,92 @@ void copyFieldValue(DbfTable& dataset, int f, FieldRoute route, MemoryTable& tab
     }
 }
 
+using PlainCopy = DbaseTableReader::PlainCopy;
+
+// Whether the batch field's storage takes the plain field's value as the route's setter puts
+// it (setText, setInteger, setLargeInt, setFloat, setDateTime, setBoolean, setBlankNumber and
+// clear), so that the put calls give the same.
+bool takesPlainly(DbfPlainKind kind, FieldRoute route, MemoryStorage storage) {
+    const bool integer = storage == MemoryStorage::Int32 || storage == MemoryStorage::Int64;
+    switch (kind) {
+        case DbfPlainKind::None: return false;
+        case DbfPlainKind::Text: return route == FieldRoute::Value && storage == MemoryStorage::Text;
+        case DbfPlainKind::Smallint:
+        case DbfPlainKind::Integer:
+        case DbfPlainKind::BinaryInteger: return route == FieldRoute::Integer && integer;
+        case DbfPlainKind::LargeInt: return route == FieldRoute::LargeInt && storage == MemoryStorage::Int64;
+        case DbfPlainKind::Float:
+        case DbfPlainKind::BinaryDouble: return route == FieldRoute::Float && storage == MemoryStorage::Float64;
+        case DbfPlainKind::Currency: return route == FieldRoute::Value && storage == MemoryStorage::Float64;
+        case DbfPlainKind::Date:
+        case DbfPlainKind::BinaryDateTime: return route == FieldRoute::Value && storage == MemoryStorage::DateTime;
+        case DbfPlainKind::Logical: return route == FieldRoute::Value && storage == MemoryStorage::Boolean;
+    }
+    return false;
+}
+
+void putWhole(MemoryTable& table, int d, MemoryStorage storage, std::int32_t value) {
+    if (storage == MemoryStorage::Int32) {
+        table.putInteger(d, value);
+    } else {
+        table.putLargeInt(d, value);
+    }
+}
+
+// A plain field's value into batch field d, as copyFieldValue puts it; false for a value that
+// must go that way (text that is not ASCII, or that DbfTable converts). Errors are the caller's.
+bool copyPlainValue(const PlainCopy& copy, const std::uint8_t* record, MemoryTable& table, int d) {
+    using namespace dbf_plain_values;
+    const DbfPlainField& plain = copy.plain;
+    switch (plain.kind) {
+        case DbfPlainKind::None: return false;
+        case DbfPlainKind::Text: {
+            const std::string_view text = storedText(plain, record);
+            if (text.empty()) {
+                table.putNull(d);
+            } else if (copy.textKept && isAsciiTextWithoutNul(text)) {
+                table.putAsciiText(d, text);
+            } else {
+                return false;
+            }
+            return true;
+        }
+        case DbfPlainKind::Smallint:
+        case DbfPlainKind::Integer: {
+            std::int32_t value = 0;
+            if (int32Value(plain, record, value)) putWhole(table, d, copy.storage, value); else table.putBlankNumber(d);
+            return true;
+        }
+        case DbfPlainKind::BinaryInteger: putWhole(table, d, copy.storage, binaryInteger(plain, record)); return true;
+        case DbfPlainKind::LargeInt: {
+            std::int64_t value = 0;
+            if (int64Value(plain, record, value)) table.putLargeInt(d, value); else table.putBlankNumber(d);
+            return true;
+        }
+        case DbfPlainKind::Float:
+        case DbfPlainKind::BinaryDouble: {
+            double value = 0.0;
+            if (floatValue(plain, record, value)) table.putFloat(d, value); else table.putBlankNumber(d);
+            return true;
+        }
+        case DbfPlainKind::Currency:
+            table.putFloat(d, static_cast<double>(currencyValue(plain, record)) / 10000.0);
+            return true;
+        case DbfPlainKind::Date:
+        case DbfPlainKind::BinaryDateTime: {
+            DateTime value = 0.0;
+            if (dateValue(plain, record, value)) table.putDateTime(d, value); else table.putNull(d);
+            return true;
+        }
+        case DbfPlainKind::Logical: {
+            bool value = false;
+            if (logicalValue(plain, record, value)) table.putBoolean(d, value); else table.putNull(d);
+            return true;
+        }
+    }
+    return false;
+}
+
 // In a pass that measures texts: the form a field's values are measured in, when its route
 // reads them in that form from the stored bytes (numbers from their digits, text as it is
 // stored); None otherwise.
@@ -196,10 +284,20 @@ DbaseTableReader::DbaseTableReader(std::string path, const ReadOptions& options)
     measuring_ = options.measured != nullptr;
     for (const DbfFieldDef& def : dataset_.dbfFile()->fieldDefs()) nullable_.push_back(def.nullPosition >= 0);
     const MemoryTable& table = work();
+    const std::vector<DbfPlainField> plain = dbfPlainFields(dataset_.dbfFile()->fieldDefs(), dataset_.version());
+    // The hook that keeps the stored text gives every text as it is.
+    const bool textKept = options.conversion.sourceKind != CodecKind::None || dataset_.keepsAsciiText();
     for (int f = 0; f < dataset_.fieldCount(); ++f) {
         const FieldType stored = dataset_.fieldDefs()[static_cast<std::size_t>(f)].dataType;
         routes_.push_back(routeOf(stored, table, f + 1, codecs_.conversionOn()));
         measuredForms_.push_back(measuredForm(options, f + 1, routes_.back(), stored));
+        PlainCopy copy;
+        if (routes_.back() != FieldRoute::Unmatched && static_cast<std::size_t>(f) < plain.size()) {
+            const MemoryStorage storage = table.fields(f + 1).storage();
+            if (takesPlainly(plain[static_cast<std::size_t>(f)].kind, routes_.back(), storage))
+                copy = {plain[static_cast<std::size_t>(f)], storage, textKept};
+        }
+        plain_.push_back(copy);
     }
     if (part_.first > 0) dataset_.firstFrom(part_.first + 1);
 }
@@ -233,6 +331,7 @@ bool DbaseTableReader::readInto(MemoryTable& table, std::size_t limit) {
         if (limit != 0 && table.recordCount() >= limit) return true;
         table.append();
         observer().progress(static_cast<std::int32_t>(recordsRead() + table.recordCount() + 1));
+        const std::uint8_t* record = dataset_.recordBytes();
         const int fieldCount = dataset_.fieldCount();
         for (int f = 0; f < fieldCount; ++f) {
             if (stopRequested()) return false;
@@ -245,7 +344,9 @@ bool DbaseTableReader::readInto(MemoryTable& table, std::size_t limit) {
                 continue;
             }
             try {
-                copyFieldValue(dataset_, f, routes_[static_cast<std::size_t>(f)], table, f + 1, codecs_, value_, text_);
+                if (!copyPlainValue(plain_[static_cast<std::size_t>(f)], record, table, f + 1))
+                    copyFieldValue(dataset_, f, routes_[static_cast<std::size_t>(f)], table, f + 1, codecs_, value_,
+                                   text_);
             } catch (...) {
                 errors().reportCurrent(datasetSender());
             }

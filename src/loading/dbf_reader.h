@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "dbase/dbf_plain_fields.h"
 #include "dbase/dbf_table.h"
 #include "dbase/dbf_values.h"
 #include "loading/load_codecs.h"
@@ -26,6 +27,15 @@ public:
     // has no such field.
     enum class FieldRoute { Unmatched, ConvertedString, ConvertedText, RecordBytes, Blob, Integer, LargeInt, Float, Value };
 
+    // A field whose value the reader decodes from the record itself (see dbfPlainFields) and
+    // puts in its batch field, whose storage takes it as the route's setter would; kind None
+    // where the route goes through DbfTable.
+    struct PlainCopy {
+        DbfPlainField plain;
+        MemoryStorage storage = MemoryStorage::RecordNumber;
+        bool textKept = false;  // text of ASCII bytes other than NUL is the text DbfTable gives
+    };
+
 protected:
     bool readInto(MemoryTable& work, std::size_t limit) override;
 
@@ -37,6 +47,7 @@ private:
     DbfFieldValue value_;
     std::string text_;
     std::vector<FieldRoute> routes_;
+    std::vector<PlainCopy> plain_;
     std::vector<MeasuredFields::TextForm> measuredForms_;
     TablePart part_;
     std::vector<bool> nullable_;  // by field: FoxPro fields with a bit in the null flags

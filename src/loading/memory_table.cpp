@@ -168,6 +168,7 @@ void MemoryTable::open() {
     if (active()) return;
     state_ = DataSetState::Browse;
     recordCount_ = 0;
+    startedEnd_ = 0;
     droppedRecords_ = 0;
     cursor_ = 0;
 }
@@ -181,6 +182,7 @@ void MemoryTable::dropRecords() {
     }
     droppedRecords_ += recordCount_;
     recordCount_ = 0;
+    startedEnd_ = 0;
     cursor_ = 0;
 }
 
@@ -199,10 +201,12 @@ void MemoryTable::takeRecordsFrom(MemoryTable& source) {
         mine.name_ = theirs.name_;  // as the load decoded them
     }
     recordCount_ = source.recordCount_;
+    startedEnd_ = 0;
     droppedRecords_ = source.droppedRecords_;
     cursor_ = 0;
     source.droppedRecords_ += source.recordCount_;
     source.recordCount_ = 0;
+    source.startedEnd_ = 0;
     source.cursor_ = 0;
 }
 
@@ -212,6 +216,7 @@ void MemoryTable::close() {
     }
     state_ = DataSetState::Inactive;
     recordCount_ = 0;
+    startedEnd_ = 0;
     droppedRecords_ = 0;
     cursor_ = 0;
     pendingTouched_ = false;
@@ -230,16 +235,27 @@ std::size_t MemoryTable::memoryUsage() const {
 void MemoryTable::append() {
     if (!active()) throw MemoryTableError(msg::kDataSetClosed);
     if (state_ == DataSetState::Insert) post();
-    for (auto& field : fields_) {
-        if (field->column_) field->column_->startRecord(recordCount_);
-    }
+    if (recordCount_ >= startedEnd_) startRecordInColumns();
     state_ = DataSetState::Insert;
     pendingTouched_ = false;
 }
 
+void MemoryTable::startRecordInColumns() {
+    std::size_t end = std::numeric_limits<std::size_t>::max();
+    for (auto& field : fields_) {
+        if (field->column_) end = std::min(end, field->column_->startRecord(recordCount_));
+    }
+    // A table of no columns but RecId starts nothing.
+    startedEnd_ = end == std::numeric_limits<std::size_t>::max() ? 0 : end;
+}
+
 void MemoryTable::post() {
     requireAppending();
-    if (pendingTouched_) ++recordCount_;
+    if (pendingTouched_) {
+        ++recordCount_;
+    } else {
+        startedEnd_ = 0;  // a record dropped may leave a value behind: the next one is started anew
+    }
     pendingTouched_ = false;
     state_ = DataSetState::Browse;
 }
@@ -276,8 +292,7 @@ void MemoryTable::setText(int field, std::string_view text) {
             const std::size_t nul = text.find('\0');
             if (nul != std::string_view::npos) text = text.substr(0, nul);
             // A UTF-8 text may take more bytes than the field's size: it is kept whole.
-            const bool utf8 = incomingText_ && incomingText_->isUtf8();
-            if (f.size() > 0 && !utf8 && text.size() > static_cast<std::size_t>(f.size())) {
+            if (f.size() > 0 && !incomingUtf8_ && text.size() > static_cast<std::size_t>(f.size())) {
                 text = text.substr(0, static_cast<std::size_t>(f.size()));
             }
             column.putBytes(recordCount_, keptText(text, column));
@@ -324,20 +339,44 @@ void MemoryTable::setBlankNumber(int field) {
         columnForSet(field).markBlank(recordCount_);
 }
 
+void MemoryTable::putBlankNumber(int field) {
+    MemoryField& f = *fields_[static_cast<std::size_t>(field)];
+    switch (f.storage_) {
+        case MemoryStorage::Int32: storeInt32(f, recordCount_, 0); break;
+        case MemoryStorage::Int64: f.column_->putInt64(recordCount_, 0); break;
+        default: storeFloat(f, recordCount_, 0.0); break;
+    }
+    f.column_->markBlank(recordCount_);
+    pendingTouched_ = true;
+}
+
+void MemoryTable::storeInt32Checked(MemoryField& field, std::size_t record, std::int64_t value) {
+    const IntegerRange range = rangeOf(field.dataType());
+    if (value < range.low || value > range.high) {
+        throw MemoryTableError(format(msg::kFieldRangeError, std::to_string(value).c_str(), field.fieldName().c_str(),
+                                      std::to_string(range.low).c_str(), std::to_string(range.high).c_str()));
+    }
+    field.column_->putInt32(record, static_cast<std::int32_t>(value));
+}
+
+void MemoryTable::storeCurrency(MemoryField& field, std::size_t record, double value) {
+    field.column_->putDouble(record, currencyRounded(value));
+}
+
+void MemoryTable::storeDateTimeChecked(MemoryField& field, std::size_t record, DateTime value) {
+    double stored;
+    if (!normalizeDateTime(field.dataType(), value, stored)) {
+        throw MemoryTableError(format(msg::kInvalidDateTimeValue, formatFloatGeneral(value).c_str(),
+                                      field.fieldName().c_str()));
+    }
+    field.column_->putDouble(record, stored);
+}
+
 void MemoryTable::setLargeInt(int field, std::int64_t value) {
     ColumnStore& column = columnForSet(field);
     const MemoryField& f = fields(field);
     switch (f.storage()) {
-        case MemoryStorage::Int32: {
-            const IntegerRange range = rangeOf(f.dataType());
-            if (value < range.low || value > range.high) {
-                throw MemoryTableError(format(msg::kFieldRangeError, std::to_string(value).c_str(),
-                                              f.fieldName().c_str(), std::to_string(range.low).c_str(),
-                                              std::to_string(range.high).c_str()));
-            }
-            column.putInt32(recordCount_, static_cast<std::int32_t>(value));
-            break;
-        }
+        case MemoryStorage::Int32: storeInt32(*fields_[static_cast<std::size_t>(field)], recordCount_, value); break;
         case MemoryStorage::Int64: column.putInt64(recordCount_, value); break;
         case MemoryStorage::Float64: setFloat(field, static_cast<double>(value)); return;
         case MemoryStorage::Boolean: column.putBool(recordCount_, value != 0); break;
@@ -365,9 +404,7 @@ void MemoryTable::setFloat(int field, double value) {
             setLargeInt(field, static_cast<std::int64_t>(rounded));
             return;
         }
-        case MemoryStorage::Float64:
-            column.putDouble(recordCount_, f.dataType() == FieldType::BCD ? currencyRounded(value) : value);
-            break;
+        case MemoryStorage::Float64: storeFloat(*fields_[static_cast<std::size_t>(field)], recordCount_, value); break;
         case MemoryStorage::Boolean: column.putBool(recordCount_, value != 0); break;
         case MemoryStorage::DateTime: setDateTime(field, value); return;
         default: setText(field, formatFloatGeneral(value)); return;
@@ -392,15 +429,7 @@ void MemoryTable::setDateTime(int field, DateTime value) {
     ColumnStore& column = columnForSet(field);
     const MemoryField& f = fields(field);
     switch (f.storage()) {
-        case MemoryStorage::DateTime: {
-            double stored;
-            if (!normalizeDateTime(f.dataType(), value, stored)) {
-                throw MemoryTableError(format(msg::kInvalidDateTimeValue, formatFloatGeneral(value).c_str(),
-                                              f.fieldName().c_str()));
-            }
-            column.putDouble(recordCount_, stored);
-            break;
-        }
+        case MemoryStorage::DateTime: storeDateTime(*fields_[static_cast<std::size_t>(field)], recordCount_, value); break;
         case MemoryStorage::Float64: column.putDouble(recordCount_, value); break;
         case MemoryStorage::Text:
         case MemoryStorage::Blob: setText(field, formatDateTime(value)); return;
@@ -445,6 +474,7 @@ void MemoryTable::setIncomingTextPage(int codePage) {
     } else if (!incomingText_ || incomingText_->codePage() != codePage) {
         incomingText_ = std::make_unique<CodePageText>(codePage);
     }
+    incomingUtf8_ = incomingText_ && incomingText_->isUtf8();
     // Only a table prepared from its definitions has a field for each of them, in their order.
     if (fieldDefs_.size() + 1 != fields_.size()) return;
     for (std::size_t i = 0; i < fieldDefs_.size(); ++i) {

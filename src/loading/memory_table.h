@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <climits>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -12,12 +13,12 @@
 #include "common/date_time.h"
 #include "common/field_def.h"
 #include "common/field_type.h"
+#include "loading/column_store.h"
 #include "loading/memory_storage.h"
 
 namespace korvane {
 
 class CodePageText;
-class ColumnStore;
 
 // The in-memory data set that the loaders fill and the grid and the exporters read.
 //
@@ -167,6 +168,21 @@ public:
     // Replaces a blob field's contents; throws DatabaseError for a field that is not a blob.
     void loadBlob(int field, std::span<const std::uint8_t> contents);
 
+    // ---- appending, for a reader of many records ----
+    // What the setters above give for a value the field takes as it is, without asking again
+    // for every value whether a record is being appended and what the field is: for a reader
+    // that made sure of both once per read, the field being one of the table's with the
+    // storage named. Cells, null bits, blanks, extremes and errors are the setters'.
+    void putFloat(int field, double value);           // Float64
+    void putInteger(int field, std::int32_t value);   // Int32
+    void putLargeInt(int field, std::int64_t value);  // Int64
+    void putBoolean(int field, bool value);           // Boolean
+    void putDateTime(int field, DateTime value);      // DateTime
+    void putBlankNumber(int field);                   // Int32, Int64 or Float64
+    void putNull(int field);                          // any but RecordNumber
+    // Text: a text whose bytes are all ASCII letters other than NUL, as setText takes it.
+    void putAsciiText(int field, std::string_view text);
+
     // ---- reading (record 0 .. recordCount() - 1; no allocation) ----
     bool isNull(std::size_t record, int field) const;
     // Whether the value was set with setBlankNumber: not null, it reads as 0, but the table
@@ -217,16 +233,94 @@ private:
     // The text as it is kept: decoded from the incoming page when one is set.
     // Notes in the column whether the text is ASCII.
     std::string_view keptText(std::string_view text, ColumnStore& column);
+    // The stores the setters and the put calls share, for a field of the storage they take:
+    // the common values inline, the rest (ranges, rounding, errors) in the calls named Checked.
+    static void storeInt32(MemoryField& field, std::size_t record, std::int64_t value) {
+        const bool wholeRange = field.dataType_ == FieldType::Integer || field.dataType_ == FieldType::AutoInc;
+        if (wholeRange && value >= INT32_MIN && value <= INT32_MAX) {
+            field.column_->putInt32(record, static_cast<std::int32_t>(value));
+        } else {
+            storeInt32Checked(field, record, value);
+        }
+    }
+    static void storeFloat(MemoryField& field, std::size_t record, double value) {
+        if (field.dataType_ == FieldType::BCD) {
+            storeCurrency(field, record, value);
+        } else {
+            field.column_->putDouble(record, value);
+        }
+    }
+    static void storeDateTime(MemoryField& field, std::size_t record, DateTime value) {
+        // A date of a whole day between 0001-01-01 and 9999-12-31 is kept as it is (+ 0.0
+        // makes a negative zero the zero it is).
+        constexpr double kFirstDay = -693593.0;
+        constexpr double kEndDay = 2958466.0;
+        if (field.dataType_ == FieldType::Date && value >= kFirstDay && value < kEndDay &&
+            static_cast<double>(static_cast<std::int32_t>(value)) == value) {
+            field.column_->putDouble(record, value + 0.0);
+        } else {
+            storeDateTimeChecked(field, record, value);
+        }
+    }
+    static void storeInt32Checked(MemoryField& field, std::size_t record, std::int64_t value);
+    static void storeCurrency(MemoryField& field, std::size_t record, double value);
+    static void storeDateTimeChecked(MemoryField& field, std::size_t record, DateTime value);
+    // Starts the record being appended in every column.
+    void startRecordInColumns();
 
     FieldDefList fieldDefs_;
     std::unique_ptr<CodePageText> incomingText_;
+    bool incomingUtf8_ = false;  // the incoming page is UTF-8
     std::string decodedText_;
     std::vector<std::unique_ptr<MemoryField>> fields_;
     DataSetState state_ = DataSetState::Inactive;
     std::size_t recordCount_ = 0;
     std::size_t droppedRecords_ = 0;
     bool pendingTouched_ = false;
+    // The records from the one being appended on that every column holds as records with no
+    // values already (see ColumnStore::startRecord), so that appending them needs no call.
+    std::size_t startedEnd_ = 0;
     std::size_t cursor_ = 0;
 };
+
+inline void MemoryTable::putFloat(int field, double value) {
+    storeFloat(*fields_[static_cast<std::size_t>(field)], recordCount_, value);
+    pendingTouched_ = true;
+}
+
+inline void MemoryTable::putInteger(int field, std::int32_t value) {
+    storeInt32(*fields_[static_cast<std::size_t>(field)], recordCount_, value);
+    pendingTouched_ = true;
+}
+
+inline void MemoryTable::putLargeInt(int field, std::int64_t value) {
+    fields_[static_cast<std::size_t>(field)]->column_->putInt64(recordCount_, value);
+    pendingTouched_ = true;
+}
+
+inline void MemoryTable::putBoolean(int field, bool value) {
+    fields_[static_cast<std::size_t>(field)]->column_->putBool(recordCount_, value);
+    pendingTouched_ = true;
+}
+
+inline void MemoryTable::putDateTime(int field, DateTime value) {
+    storeDateTime(*fields_[static_cast<std::size_t>(field)], recordCount_, value);
+    pendingTouched_ = true;
+}
+
+inline void MemoryTable::putNull(int field) {
+    fields_[static_cast<std::size_t>(field)]->column_->setNull(recordCount_);
+    pendingTouched_ = true;
+}
+
+inline void MemoryTable::putAsciiText(int field, std::string_view text) {
+    MemoryField& f = *fields_[static_cast<std::size_t>(field)];
+    if (f.size_ > 0 && !incomingUtf8_ && text.size() > static_cast<std::size_t>(f.size_))
+        text = text.substr(0, static_cast<std::size_t>(f.size_));
+    // Without an incoming page nothing is known of the text.
+    if (!incomingText_) f.column_->noteTextNotAscii();
+    f.column_->putBytes(recordCount_, text);
+    pendingTouched_ = true;
+}
 
 }  // namespace korvane

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/error_sink.h"
+#include "encoding/code_page_text.h"
 #include "loading/field_copy.h"
 #include "loading/load_codecs.h"
 #include "loading/loading_messages.h"
@@ -64,7 +65,8 @@ void copyField(ParadoxField& source, MemoryTable& table, int d, LoadCodecs& code
 }
 
 // The same copy for a field read straight from the record's bytes: no accessor, the same
-// values and setters. False for a blob with contents, which only the accessor reads.
+// values and setters (in their put forms, as plainCopies gives every such field a batch field
+// of its own type). False for a blob with contents, which only the accessor reads.
 bool copyPlainField(const PlainField& plain, const std::uint8_t* record, MemoryTable& table, int d,
                     LoadCodecs& codecs) {
     using namespace plain_values;
@@ -75,9 +77,11 @@ bool copyPlainField(const PlainField& plain, const std::uint8_t* record, MemoryT
             if (codecs.conversionOn()) {
                 table.setText(d, codecs.convert(blank ? std::string_view() : text(plain, record)));
             } else if (blank) {
-                table.clear(d);
+                table.putNull(d);
             } else {
-                table.setText(d, text(plain, record));
+                // Text up to its NUL: only the text that is not ASCII has to be decoded.
+                const std::string_view value = text(plain, record);
+                if (isAsciiText(value)) table.putAsciiText(d, value); else table.setText(d, value);
             }
             return true;
         case PlainFieldKind::Date:
@@ -85,29 +89,30 @@ bool copyPlainField(const PlainField& plain, const std::uint8_t* record, MemoryT
             if (blank) return true;
             const DateTime value = plain.kind == PlainFieldKind::Date ? dateValue(plain, record)
                                                                       : timestampValue(plain, record);
-            if (value > 0) table.setDateTime(d, value);
+            if (value > 0) table.putDateTime(d, value);
             return true;
         }
         case PlainFieldKind::Blob:
             if (!blank) return false;
-            // What the accessor's copy gives a blob without contents.
+            // What the accessor's copy gives a blob without contents (which shows no picture kind).
             if (codecs.conversionOn() && isConvertedTextType(table.fields(d).dataType()))
                 table.setText(d, codecs.convert(std::string_view()));
             else
-                loadBlobContents(table, d, {});
+                table.putNull(d);
             return true;
         default: break;
     }
     if (blank) {
-        table.clear(d);
+        table.putNull(d);
         return true;
     }
     const std::uint8_t* stored = record + plain.offset;
     switch (plain.kind) {
-        case PlainFieldKind::Smallint: table.setInteger(d, paradox_values::smallintValue(stored)); break;
-        case PlainFieldKind::Integer: table.setInteger(d, paradox_values::longValue(stored)); break;
-        case PlainFieldKind::Number: table.setFloat(d, paradox_values::floatValue(stored)); break;
-        case PlainFieldKind::Logical: table.setBoolean(d, logicalValue(plain, record)); break;
+        case PlainFieldKind::Smallint: table.putInteger(d, paradox_values::smallintValue(stored)); break;
+        case PlainFieldKind::Integer: table.putInteger(d, paradox_values::longValue(stored)); break;
+        case PlainFieldKind::Number: table.putFloat(d, paradox_values::floatValue(stored)); break;
+        case PlainFieldKind::Logical: table.putBoolean(d, logicalValue(plain, record)); break;
+        case PlainFieldKind::Time: table.putDateTime(d, timeValue(plain, record)); break;
         default: break;
     }
     return true;

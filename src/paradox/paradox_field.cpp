@@ -14,12 +14,6 @@
 
 namespace korvane {
 
-namespace {
-constexpr std::int32_t kMillisecondsPerHour = 3600000;
-constexpr std::int32_t kMillisecondsPerMinute = 60000;
-constexpr std::int32_t kMillisecondsPerSecond = 1000;
-}  // namespace
-
 // ---- Lifetime ---------------------------------------------------------------------------
 
 void ParadoxField::activate(const ParadoxFieldDef& def, std::int64_t offset) {
@@ -225,12 +219,7 @@ DateTime ParadoxField::asDateTime() {
     }
 }
 
-DateTime ParadoxField::timeValue() const {
-    const std::int32_t ms = paradox_values::longValue(span(0, 4));
-    // A negative count gives negative parts, which the time encoding rejects like an hour of 24.
-    return encodeTime(ms / kMillisecondsPerHour, (ms % kMillisecondsPerHour) / kMillisecondsPerMinute,
-                      (ms % kMillisecondsPerMinute) / kMillisecondsPerSecond, ms % kMillisecondsPerSecond);
-}
+DateTime ParadoxField::timeValue() const { return paradox_values::timeValue(span(0, 4)); }
 
 double ParadoxField::bcdValue() const {
     const std::string text = paradox_values::bcdText(span(0, paradox_values::kBcdSize));

@@ -17,6 +17,7 @@ PlainField plainKindOf(FieldType type) {
         case FieldType::Currency: return {PlainFieldKind::Number, 0, 8};
         case FieldType::Boolean: return {PlainFieldKind::Logical, 0, 1};
         case FieldType::Date: return {PlainFieldKind::Date, 0, 4};
+        case FieldType::Time: return {PlainFieldKind::Time, 0, 4};
         case FieldType::DateTime: return {PlainFieldKind::Timestamp, 0, 8};
         default: return {};
     }

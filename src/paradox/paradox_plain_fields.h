@@ -13,12 +13,13 @@ namespace korvane {
 
 class ParadoxFieldDefs;
 
-// Fields whose value lies whole in the record's own bytes and decodes without failing: alpha
-// text, short and long integers, numbers, money, logicals, dates and timestamps, and whether a
-// blob is blank (its leader's length 0; most memos of most tables are). A loader walking
-// millions of records reads these straight from the page and leaves the others (blobs with
-// contents, BCD, times, fields that do not fit their record) to the field accessor.
-enum class PlainFieldKind : std::uint8_t { None, Alpha, Smallint, Integer, Number, Logical, Date, Timestamp, Blob };
+// Fields whose value lies whole in the record's own bytes: alpha text, short and long
+// integers, numbers, money, logicals, dates, times and timestamps, and whether a blob is blank
+// (its leader's length 0; most memos of most tables are). A loader walking millions of records
+// reads these straight from the page and leaves the others (blobs with contents, BCD, fields
+// that do not fit their record) to the field accessor. Only a time can fail to decode, with
+// the accessor's error.
+enum class PlainFieldKind : std::uint8_t { None, Alpha, Smallint, Integer, Number, Logical, Date, Time, Timestamp, Blob };
 
 struct PlainField {
     PlainFieldKind kind = PlainFieldKind::None;
@@ -53,7 +54,8 @@ inline bool isBlank(const PlainField& field, const std::uint8_t* record) {
         case PlainFieldKind::Logical: return field.size == 0 || stored[0] == 0;
         case PlainFieldKind::Smallint: return allZero(stored, 2);
         case PlainFieldKind::Integer:
-        case PlainFieldKind::Date: return allZero(stored, 4);
+        case PlainFieldKind::Date:
+        case PlainFieldKind::Time: return allZero(stored, 4);
         case PlainFieldKind::Number:
         case PlainFieldKind::Timestamp: return allZero(stored, 8);
         case PlainFieldKind::Blob: return blobLength(field, record) == 0;
@@ -80,6 +82,11 @@ inline DateTime dateValue(const PlainField& field, const std::uint8_t* record) {
 
 inline DateTime timestampValue(const PlainField& field, const std::uint8_t* record) {
     return paradox_values::timestampValue(record + field.offset);
+}
+
+// Throws ConvertError for a count of milliseconds that is no time of day.
+inline DateTime timeValue(const PlainField& field, const std::uint8_t* record) {
+    return paradox_values::timeValue(record + field.offset);
 }
 
 }  // namespace plain_values

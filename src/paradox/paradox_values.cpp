@@ -9,6 +9,9 @@ namespace korvane::paradox_values {
 
 namespace {
 constexpr std::uint64_t kTopBit64 = std::uint64_t{1} << 63;
+constexpr std::int32_t kMillisecondsPerHour = 3600000;
+constexpr std::int32_t kMillisecondsPerMinute = 60000;
+constexpr std::int32_t kMillisecondsPerSecond = 1000;
 constexpr std::uint8_t kBcdNegativeMask = 0xC0;
 constexpr std::uint8_t kBcdNegative = 0x40;  // bit 6 set, bit 7 clear
 constexpr std::uint8_t kBcdScaleMask = 0x3F;
@@ -44,6 +47,13 @@ DateTime dateValue(const std::uint8_t* stored) {
 }
 
 DateTime timestampValue(const std::uint8_t* stored) { return dateTimeOfTimestamp(timestampMilliseconds(stored)); }
+
+DateTime timeValue(const std::uint8_t* stored) {
+    const std::int32_t ms = longValue(stored);
+    // A negative count gives negative parts, which the time encoding rejects like an hour of 24.
+    return encodeTime(ms / kMillisecondsPerHour, (ms % kMillisecondsPerHour) / kMillisecondsPerMinute,
+                      (ms % kMillisecondsPerMinute) / kMillisecondsPerSecond, ms % kMillisecondsPerSecond);
+}
 
 std::string bcdText(const std::uint8_t* stored) {
     std::string text(1 + kBcdDigits, '0');

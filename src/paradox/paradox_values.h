@@ -27,6 +27,9 @@ double timestampMilliseconds(const std::uint8_t* stored);
 DateTime dateValue(const std::uint8_t* stored);
 // A stored timestamp as a date-time value.
 DateTime timestampValue(const std::uint8_t* stored);
+// A stored time (milliseconds into the day) as a date-time value; throws ConvertError for a
+// count that is no time of day.
+DateTime timeValue(const std::uint8_t* stored);
 // Day-number milliseconds to a date-time value: days from 30 December 1899, with the time of
 // day subtracted from the whole part before that day.
 double dateTimeOfTimestamp(double milliseconds);

@@ -55,6 +55,10 @@ int expectPlainReadsAgreeWithTheAccessor(ParadoxTable& table) {
                     case PlainFieldKind::Date:
                         EXPECT_EQ(plain_values::dateValue(field, record), accessor.asDateTime());
                         break;
+                    case PlainFieldKind::Time:
+                        EXPECT_EQ(bytes::bitsFromDouble(plain_values::timeValue(field, record)),
+                                  bytes::bitsFromDouble(accessor.asDateTime()));
+                        break;
                     case PlainFieldKind::Timestamp:
                         EXPECT_EQ(bytes::bitsFromDouble(plain_values::timestampValue(field, record)),
                                   bytes::bitsFromDouble(accessor.asDateTime()));
@@ -72,21 +76,51 @@ TEST(ParadoxPlainFields, ReadWhatTheAccessorReads) {
     ParadoxTableBuilder b;
     b.field(kAlpha, 6, "Name").field(kShort, 2, "Short").field(kLong, 4, "Long").field(kAutoInc, 4, "Auto");
     b.field(kNumber, 8, "Number").field(kMoney, 8, "Money").field(kLogical, 1, "Flag");
-    b.field(kDate, 4, "Day").field(kTimestamp, 8, "Stamp").field(kMemo, 20, "Notes");
+    b.field(kDate, 4, "Day").field(kTimestamp, 8, "Stamp").field(kMemo, 20, "Notes").field(kTime, 4, "Clock");
     b.page({
         {},  // every field blank
         {text("ABCDEF"), hex("80 05"), hex("80 00 00 01"), hex("80 00 00 07"), hex("BF F0 00 00 00 00 00 00"),
          hex("C0 04 00 00 00 00 00 00"), hex("81"), hex("80 0B 24 08"), hex("C2 CC AF C2 5B 07 00 00"),
-         blobField(10, text("short"), 0, 5, 1)},
+         blobField(10, text("short"), 0, 5, 1), hex("80 00 00 01")},
         {text(std::string("AB\0CD", 5)), hex("7F FF"), hex("7F FF FF FE"), hex("00 00 00 00"),
          hex("40 0F FF FF FF FF FF FF"), hex("3F FF FF FF FF FF FF FF"), hex("80"), hex("80 0A 95 5A"),
-         storedTimestamp(693593.75 * 86400000.0), blobField(10, text("gone"), 0x0102, 0, 1)},
+         storedTimestamp(693593.75 * 86400000.0), blobField(10, text("gone"), 0x0102, 0, 1), hex("85 26 5B FF")},
         {text("x"), hex("80 00"), hex("80 00 00 00"), hex("FF FF FF FF"), hex("80 00 00 00 00 00 00 00"),
          hex("7F FF FF FF FF FF FF FF"), hex("05"), hex("7F FF FF FF"), storedTimestamp(730120.0 * 86400000.0),
-         blobField(10, {}, 0x0203, 70000, 2)},
+         blobField(10, {}, 0x0203, 70000, 2), hex("82 9B 84 D8")},
     });
     OpenTable t(b);
-    EXPECT_EQ(expectPlainReadsAgreeWithTheAccessor(t.table()), 40);
+    EXPECT_EQ(expectPlainReadsAgreeWithTheAccessor(t.table()), 44);
+}
+
+// A count of milliseconds that is no time of day (a day or more, or below 0) fails as the
+// accessor fails on it.
+TEST(ParadoxPlainFields, ATimeThatIsNoTimeOfDayFailsAsTheAccessorFails) {
+    ParadoxTableBuilder b;
+    b.field(kTime, 4, "Clock");
+    b.page({{hex("85 26 5C 00")}, {hex("7F FF FF FF")}});  // 86,400,000 ms and -1 ms
+    OpenTable t(b);
+    const std::vector<PlainField> plain = plainFields(t.table().fieldDefs(), t.table().recordSize(), true);
+    ASSERT_EQ(plain[0].kind, PlainFieldKind::Time);
+    t.table().setPageIndex(0);
+    for (std::int32_t r = 0; r < 2; ++r) {
+        SCOPED_TRACE(r);
+        const std::uint8_t* record = t.table().recordData(r);
+        ASSERT_FALSE(plain_values::isBlank(plain[0], record));
+        std::string plainError, accessorError;
+        try {
+            plain_values::timeValue(plain[0], record);
+        } catch (const std::exception& e) {
+            plainError = e.what();
+        }
+        try {
+            t.table().records(r).fields(0).asDateTime();
+        } catch (const std::exception& e) {
+            accessorError = e.what();
+        }
+        EXPECT_FALSE(plainError.empty());
+        EXPECT_EQ(plainError, accessorError);
+    }
 }
 
 TEST(ParadoxPlainFields, TablesOfOtherProgramsReadAsTheAccessorReadsThem) {
@@ -116,7 +150,8 @@ TEST(ParadoxPlainFields, LeaveToTheAccessorWhatOnlyItReads) {
     OpenTable t(b);
     const std::vector<PlainField> plain = plainFields(t.table().fieldDefs(), t.table().recordSize(), true);
     ASSERT_EQ(plain.size(), 6u);
-    for (std::size_t f : {0u, 1u, 3u, 5u}) EXPECT_EQ(plain[f].kind, PlainFieldKind::None) << f;
+    for (std::size_t f : {0u, 3u, 5u}) EXPECT_EQ(plain[f].kind, PlainFieldKind::None) << f;
+    EXPECT_EQ(plain[1].kind, PlainFieldKind::Time);
     EXPECT_EQ(plain[2].kind, PlainFieldKind::Blob);
     // A table that reads no blob contents leaves its blobs to the accessor.
     EXPECT_EQ(plainFields(t.table().fieldDefs(), t.table().recordSize(), false)[2].kind, PlainFieldKind::None);
