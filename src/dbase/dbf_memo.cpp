@@ -107,7 +107,11 @@ void DbfMemoFile::readTerminatorForm(std::int64_t valueStart, std::int64_t inScr
     std::int64_t chunk = std::max(blockLength_, kValueHeaderBytes);
     for (;;) {
         for (std::int64_t p = scanFrom; p + 1 < size; ++p) {
-            if (scratch_[static_cast<std::size_t>(p)] != kEndOfText) continue;
+            // The next 0x1A that has a byte after it.
+            const auto* hit = static_cast<const std::uint8_t*>(
+                std::memchr(scratch_.data() + p, kEndOfText, static_cast<std::size_t>(size - 1 - p)));
+            if (hit == nullptr) break;
+            p = hit - scratch_.data();
             const std::uint8_t next = scratch_[static_cast<std::size_t>(p + 1)];
             if (next == kEndOfText || next == 0) {
                 dest.assign(reinterpret_cast<const char*>(scratch_.data()), static_cast<std::size_t>(p));

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 #include <algorithm>
+#include <bit>
 
 #include "common/byte_order.h"
 
@@ -129,12 +130,6 @@ bool parseShortDecimal(std::string_view text, double& value) {
     return true;
 }
 
-DateTime parseDate(std::string_view text) {
-    DateTime date = 0.0;
-    if (!tryEncodeDate(datePart(text, 0, 4), datePart(text, 4, 2), datePart(text, 6, 2), date)) return 0.0;
-    return date;
-}
-
 // A text-form number in one pass: blanks, an optional sign, digits with at most one point among
 // them, blanks. Plain is that shape with at least one digit; whole holds the digits as one
 // number while there are at most 19 of them.
@@ -148,36 +143,49 @@ struct ScannedDecimal {
     std::uint64_t whole = 0;
 };
 
-std::size_t addDigitBytes(const std::uint8_t* p, std::size_t at, std::size_t size, std::uint64_t& whole) {
-    for (; at < size; ++at) {
-        const auto digit = static_cast<unsigned>(p[at] - '0');
-        if (digit > 9) break;
-        whole = whole * 10 + digit;  // wraps, unread, past 19 digits
-    }
-    return at;
+// Eight bytes at a time: a date's digits are checked at once.
+constexpr std::uint64_t kEachByte = 0x0101010101010101ull;
+constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+
+// The high bit of every byte that is a decimal digit.
+std::uint64_t digitBytes(std::uint64_t eight) {
+    const std::uint64_t low7 = eight & ~kHighBits;
+    // Neither sum nor difference carries from one byte into the next.
+    return (low7 + 0x50 * kEachByte) & (0xB9 * kEachByte - low7) & ~eight & kHighBits;
 }
 
 ScannedDecimal scanDecimal(const std::uint8_t* p, std::size_t size) {
     ScannedDecimal scanned;
-    std::size_t i = 0;
-    while (i < size && p[i] == ' ') ++i;
-    if (i == size) {
+    const std::uint8_t* at = p;
+    const std::uint8_t* const end = p + size;
+    while (at != end && *at == ' ') ++at;
+    if (at == end) {
         scanned.shape = ScannedDecimal::Shape::Blank;
         return scanned;
     }
-    if (p[i] == '-' || p[i] == '+') scanned.negative = p[i++] == '-';
-    const std::size_t wholeStart = i;
-    i = addDigitBytes(p, i, size, scanned.whole);
-    scanned.digits = i - wholeStart;
-    if (i < size && p[i] == '.') {
-        scanned.point = true;
-        const std::size_t fractionStart = ++i;
-        i = addDigitBytes(p, i, size, scanned.whole);
-        scanned.decimals = i - fractionStart;
-        scanned.digits += scanned.decimals;
+    bool negative = false;
+    if (*at == '-' || *at == '+') negative = *at++ == '-';
+    const std::uint8_t* const digitsStart = at;
+    const std::uint8_t* point = nullptr;
+    std::uint64_t whole = 0;  // wraps, unread, past 19 digits
+    for (; at != end; ++at) {
+        const auto digit = static_cast<unsigned>(*at - '0');
+        if (digit <= 9) {
+            whole = whole * 10 + digit;
+        } else if (*at == '.' && point == nullptr) {
+            point = at;
+        } else {
+            break;
+        }
     }
-    while (i < size && p[i] == ' ') ++i;
-    if (i == size && scanned.digits > 0) scanned.shape = ScannedDecimal::Shape::Plain;
+    const auto span = static_cast<std::size_t>(at - digitsStart);
+    while (at != end && *at == ' ') ++at;
+    scanned.negative = negative;
+    scanned.point = point != nullptr;
+    scanned.digits = span - (point != nullptr ? 1 : 0);
+    scanned.decimals = point != nullptr ? static_cast<std::size_t>(digitsStart + span - point - 1) : 0;
+    scanned.whole = whole;
+    if (at == end && scanned.digits > 0) scanned.shape = ScannedDecimal::Shape::Plain;
     return scanned;
 }
 
@@ -392,16 +400,21 @@ bool textFormFloat(const std::uint8_t* bytes, std::size_t size, double& value) {
 
 bool textFormDate(const std::uint8_t* bytes, std::size_t size, DateTime& value) {
     constexpr std::size_t kDateBytes = 8;  // yyyymmdd
-    std::uint64_t digits = 0;
-    if (size == kDateBytes && addDigitBytes(bytes, 0, size, digits) == size) {
-        const auto number = static_cast<int>(digits);
-        DateTime date = 0.0;
-        value = tryEncodeDate(number / 10000, number / 100 % 100, number % 100, date) ? date : 0.0;
-        return true;
+    if (size == kDateBytes) {
+        const std::uint64_t eight = bytes::le64(bytes);
+        if (digitBytes(eight) == kHighBits) {
+            // Two-digit parts: century, year, month, day.
+            const std::uint64_t parts = ((eight - 0x30 * kEachByte) * 10 + ((eight - 0x30 * kEachByte) >> 8)) &
+                                        0x00FF00FF00FF00FFull;
+            const auto part = [&](int k) { return static_cast<int>((parts >> (16 * k)) & 0xFFFF); };
+            DateTime date = 0.0;
+            value = tryEncodeDate(part(0) * 100 + part(1), part(2), part(3), date) ? date : 0.0;
+            return true;
+        }
     }
     const std::string_view text = trimmedText(bytes, size);
     if (text.empty()) return false;
-    value = parseDate(text);
+    value = parseDbfDate(text);
     return true;
 }
 
@@ -412,6 +425,12 @@ bool foxProDateTime(const std::uint8_t* bytes, DateTime& value) {
     value = dateTimeFromDayNumber(static_cast<double>(julianDay - kJulianDayOfDayZero),
                                   static_cast<double>(milliseconds));
     return true;
+}
+
+DateTime parseDbfDate(std::string_view text) {
+    DateTime date = 0.0;
+    if (!tryEncodeDate(datePart(text, 0, 4), datePart(text, 4, 2), datePart(text, 6, 2), date)) return 0.0;
+    return date;
 }
 
 std::int32_t parseDbfInt32(std::string_view text) { return parseInteger<std::int32_t>(text); }

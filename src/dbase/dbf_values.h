@@ -49,5 +49,7 @@ bool foxProDateTime(const std::uint8_t* bytes, DateTime& value);
 std::int32_t parseDbfInt32(std::string_view text);
 std::int64_t parseDbfInt64(std::string_view text);
 double parseDbfFloat(std::string_view text);
+// A date as yyyymmdd, each part digits perhaps after a minus; the zero date-time when it names no day.
+DateTime parseDbfDate(std::string_view text);
 
 }  // namespace korvane

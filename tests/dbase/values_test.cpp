@@ -180,6 +180,74 @@ TEST(TextFormValues, NumbersPrintNoLongerThanTheBoundOfTheirDigits) {
     }
 }
 
+// What a text-form field read before it was read in one pass: blanks cut off both ends, no
+// value when nothing is left, else the whole text through the parser of its type.
+std::string_view withoutBlanks(std::string_view text) {
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    return text;
+}
+
+template <typename Value, typename Parse>
+void expectOnePassReadsAsTheTrimmedText(const std::string& field, bool (*onePass)(const std::uint8_t*, std::size_t, Value&),
+                                        Parse parse) {
+    // Sentinel bits: a field without a value leaves the value as it was.
+    Value got{};
+    std::memset(&got, 0x5A, sizeof got);
+    const Value untouched = got;
+    const bool hasValue = onePass(reinterpret_cast<const std::uint8_t*>(field.data()), field.size(), got);
+    const std::string_view text = withoutBlanks(field);
+    ASSERT_EQ(hasValue, !text.empty()) << '[' << field << ']';
+    const Value want = hasValue ? parse(text) : untouched;
+    EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0) << '[' << field << "]: " << got << " vs " << want;
+}
+
+void expectEveryTypeReadsAsTheTrimmedText(const std::string& field) {
+    expectOnePassReadsAsTheTrimmedText(field, textFormFloat, parseDbfFloat);
+    expectOnePassReadsAsTheTrimmedText(field, textFormInt32, parseDbfInt32);
+    expectOnePassReadsAsTheTrimmedText(field, textFormInt64, parseDbfInt64);
+    expectOnePassReadsAsTheTrimmedText(field, textFormDate, parseDbfDate);
+}
+
+TEST(TextFormValues, ReadInOnePassAsTheirTrimmedTextParses) {
+    const std::vector<std::string> texts = {
+        "", " ", "0", "-0", "+0", "7", "-7", "+7", "+-7", "-+7", "--7", "- 7", "+ 7", "-", "+", ".", "-.", "+.", "5.",
+        ".5", "-.5", "+.5", "5.5.", "..5", "1.2.3", "12.50", "-1234567.89", "4483052.20", "1 234", "12 ", " 12",
+        "1e5", "1E+05", "-1.5E+02", ".5e-3", "1e400", "5e-400", "*****", "**.**", "inf", "-nan", "0x1A", "\t12",
+        std::string("12\0", 3), std::string("\0 12", 4), "1\xB2", "\xA0" "12", "123456789", "1234567890",
+        "-2147483648", "2147483647", "2147483648", "-2147483649", "999999999999999", "9999999999999999",
+        "123456789012345.6", "12345678901234.56", "0.000000000000001", "0.0000000000000001",
+        "9223372036854775807", "-9223372036854775808", "9223372036854775808", "99999999999999999999",
+        "00000000000000012.5", "000000000000000000000001", "20240229", "20230229", "19000101", "00000000",
+        "99991231", "99999999", "2024-1-1", "-0010101", "2024 101", "202401", "2024010", "202401011",
+    };
+    for (const std::string& text : texts) {
+        SCOPED_TRACE('[' + text + ']');
+        expectEveryTypeReadsAsTheTrimmedText(text);
+        // The same text in fields of every common width, at their end and at their start.
+        for (std::size_t width = text.size() + 1; width <= 20; ++width) {
+            expectEveryTypeReadsAsTheTrimmedText(std::string(width - text.size(), ' ') + text);
+            expectEveryTypeReadsAsTheTrimmedText(text + std::string(width - text.size(), ' '));
+        }
+    }
+}
+
+TEST(TextFormValues, ReadInOnePassAsTheirTrimmedTextParsesWhateverTheirBytes) {
+    std::mt19937 random(11);
+    // Mostly what numbers are made of, now and then something else.
+    const std::string common = "0123456789012345678901234567890123456789      .-+";
+    const std::string rare = std::string("E*x,\0\t\xFF/:", 10);
+    for (int i = 0; i < 300000; ++i) {
+        std::string field(random() % 21, ' ');
+        const std::size_t start = random() % (field.size() + 1);
+        const std::size_t end = start + random() % (field.size() - start + 1);
+        for (std::size_t k = start; k < end; ++k)
+            field[k] = random() % 40 == 0 ? rare[random() % rare.size()] : common[random() % common.size()];
+        expectEveryTypeReadsAsTheTrimmedText(field);
+        if (HasFailure()) break;
+    }
+}
+
 TEST(TextFormValues, LogicalsAreTrueOnlyForT) {
     const struct {
         std::string bytes;
