@@ -38,6 +38,7 @@ public:
     std::int32_t shownNumber() const { return progress_ ? progress_->shownNumber() : 0; }
 
     bool stopRequested() const override { return false; }
+    bool asksToStop() const override { return false; }
     void progress(std::int32_t recordNumber) override;
 
 private:

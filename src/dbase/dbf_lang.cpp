@@ -1,5 +1,7 @@
 #include "dbase/dbf_lang.h"
 
+#include <cstring>
+
 #include <unicode/uchar.h>
 #include <unicode/ucnv.h>
 #include <unistd.h>
@@ -222,6 +224,38 @@ DbfTextConverter::DbfTextConverter(int fromCodePage, int toCodePage) : from_(fro
     asciiKept_ = mode_ == Mode::ByteTable;
     for (int b = 0; b < 0x80 && asciiKept_; ++b)
         asciiKept_ = byteTable_[static_cast<std::size_t>(b)] == std::string(1, static_cast<char>(b));
+    if (mode_ == Mode::ByteTable) packByteTable();
+}
+
+namespace {
+// Texts up to this many bytes (most field values) are converted through the packed table.
+constexpr std::size_t kPackedTextLength = 256;
+constexpr std::size_t kPackedEntryBytes = 4;
+}  // namespace
+
+void DbfTextConverter::packByteTable() {
+    std::vector<std::uint64_t> packed(256);
+    for (std::size_t b = 0; b < 256; ++b) {
+        const std::string& entry = byteTable_[b];
+        if (entry.size() > kPackedEntryBytes) return;
+        std::uint32_t bytes = 0;
+        std::memcpy(&bytes, entry.data(), entry.size());
+        packed[b] = bytes | (std::uint64_t{entry.size()} << 32);
+    }
+    packedTable_ = std::move(packed);
+}
+
+void DbfTextConverter::convertPacked(std::string_view source, std::string& dest) const {
+    // Every entry is stored whole; the next one starts where its bytes end.
+    char buffer[kPackedTextLength * kPackedEntryBytes];
+    char* out = buffer;
+    for (const unsigned char c : source) {
+        const std::uint64_t entry = packedTable_[c];
+        const auto bytes = static_cast<std::uint32_t>(entry);
+        std::memcpy(out, &bytes, sizeof bytes);
+        out += entry >> 32;
+    }
+    dest.assign(buffer, static_cast<std::size_t>(out - buffer));
 }
 
 DbfTextConverter::~DbfTextConverter() { resetIcu(); }
@@ -297,6 +331,10 @@ void DbfTextConverter::convert(std::string_view source, std::string& dest) {
         case Mode::ByteTable:
             if (asciiKept_ && isAsciiText(source)) {
                 dest.assign(source);
+                break;
+            }
+            if (!packedTable_.empty() && source.size() <= kPackedTextLength) {
+                convertPacked(source, dest);
                 break;
             }
             dest.reserve(source.size());

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <set>
 #include <string>
+#include <vector>
 #include <string_view>
 
 struct UConverter;  // ICU
@@ -68,6 +69,8 @@ private:
     enum class Mode { PassThrough, ByteTable, Icu };
     void buildByteTable();
     void buildByteTable(const SingleByteTable& from);
+    void packByteTable();
+    void convertPacked(std::string_view source, std::string& dest) const;
     void appendIcu(std::string_view source, bool flush, std::string& dest);
     void appendEncoded(const char16_t* begin, const char16_t* end, bool flush, std::string& dest);
     void resetIcu();
@@ -79,6 +82,9 @@ private:
     ::UConverter* fromConverter_ = nullptr;  // decodes the source code page
     ::UConverter* toConverter_ = nullptr;    // encodes the target code page
     std::array<std::string, 256> byteTable_;
+    // The byte table again for short texts: each entry's bytes (at most 4) in the low 32 bits,
+    // their count above; empty when an entry is longer.
+    std::vector<std::uint64_t> packedTable_;
     std::u16string unicode_;
 };
 

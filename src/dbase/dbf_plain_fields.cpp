@@ -19,6 +19,10 @@ DbfPlainKind numberKind(FieldType type) {
 // its letter gives: DbfTable asks for no other).
 DbfPlainKind plainKindOf(const DbfFieldDef& def, TableVersion version) {
     const bool foxPro = version == TableVersion::FoxPro;
+    // A block number, binary (4 bytes) or as text.
+    if (def.isBlobField() && !def.holdsBytesInRecord())
+        return def.hasBinaryBlockNumber() || def.decodedLength(version) != 4 ? DbfPlainKind::MemoBlock
+                                                                             : DbfPlainKind::None;
     switch (def.nativeFieldType) {
         case 'C':
         case kStringLetter91: return def.fieldType == FieldType::String ? DbfPlainKind::Text : DbfPlainKind::None;

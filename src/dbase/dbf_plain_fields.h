@@ -16,8 +16,9 @@ namespace korvane {
 // numbers, dates and logicals in their text forms, and FoxPro's binary integers, currencies,
 // doubles and date-times. A loader walking millions of records reads these straight from the
 // record, with the values DbfTable gives for them (valueInto, intValue, largeIntValue and
-// floatValue; text as stored, before any conversion), and leaves the others (memos,
-// variable-length fields, fields that run past the record, dBase 7's binary forms) to it.
+// floatValue; text as stored, before any conversion; whether a memo names no block, as
+// namesNoBlock tells), and leaves the others (memo contents, variable-length fields, fields
+// that run past the record, dBase 7's binary forms) to it.
 enum class DbfPlainKind : std::uint8_t {
     None,
     Text,            // C: the text, Form::Text
@@ -31,6 +32,7 @@ enum class DbfPlainKind : std::uint8_t {
     Currency,        // FoxPro Y: Form::Currency, always a value
     BinaryDouble,    // FoxPro B: Form::Float, always a value
     BinaryDateTime,  // FoxPro T: Form::DateTime
+    MemoBlock,       // M, G, B, W with a block number: only whether it names none (see namesNoBlock)
 };
 
 struct DbfPlainField {
@@ -93,6 +95,16 @@ inline bool logicalValue(const DbfPlainField& field, const std::uint8_t* record,
 
 inline std::int32_t binaryInteger(const DbfPlainField& field, const std::uint8_t* record) {
     return static_cast<std::int32_t>(bytes::le32(bytesOf(field, record)));
+}
+
+// Whether a memo, blob or OLE field names no block of the memo file: a binary block number of
+// 0, or a text-form one of blanks only.
+inline bool namesNoBlock(const DbfPlainField& field, const std::uint8_t* record) {
+    const std::uint8_t* p = bytesOf(field, record);
+    if (field.size == 4) return bytes::le32(p) == 0;
+    for (std::int32_t i = 0; i < field.size; ++i)
+        if (p[i] != ' ') return false;
+    return true;
 }
 
 // Ten-thousandths.

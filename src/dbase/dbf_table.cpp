@@ -536,13 +536,17 @@ bool DbfTable::namesNoBlock(int field) {
     // With a value asked for, as when the block is read: a null flag does not decide it.
     DbfFieldValue value;
     if (file_->getFieldData(def, FieldType::Integer, currentRecord(), &value)) return false;
+    forgetBlock(field);
+    return true;
+}
+
+void DbfTable::forgetBlock(int field) {
     // The next block named is read again, whichever block was read before.
     if (const std::shared_ptr<DbfBlobStream>& stream = blobStreams_[static_cast<std::size_t>(field)]) {
         stream->data_.clear();
         stream->blockNumber_ = 0;
         stream->position_ = 0;
     }
-    return true;
 }
 
 DbfBlobStream& DbfTable::refreshBlobStream(int field) {

@@ -189,6 +189,9 @@ public:
     // its contents are empty without being read (most memos of most tables are). When it
     // does not, the field's stream is left as blobContents would leave it.
     bool namesNoBlock(int field);
+    // What namesNoBlock does for a field whose value in the current record is known to name no
+    // block (see dbfPlainFields): its stream is left empty.
+    void forgetBlock(int field);
 
 private:
     void checkFieldIndex(int field) const;

@@ -136,6 +136,7 @@ bool takesPlainly(DbfPlainKind kind, FieldRoute route, MemoryStorage storage) {
         case DbfPlainKind::Date:
         case DbfPlainKind::BinaryDateTime: return route == FieldRoute::Value && storage == MemoryStorage::DateTime;
         case DbfPlainKind::Logical: return route == FieldRoute::Value && storage == MemoryStorage::Boolean;
+        case DbfPlainKind::MemoBlock: return route == FieldRoute::Blob && storage == MemoryStorage::Blob;
     }
     return false;
 }
@@ -149,12 +150,19 @@ void putWhole(MemoryTable& table, int d, MemoryStorage storage, std::int32_t val
 }
 
 // A plain field's value into batch field d, as copyFieldValue puts it; false for a value that
-// must go that way (text that is not ASCII, or that DbfTable converts). Errors are the caller's.
-bool copyPlainValue(const PlainCopy& copy, const std::uint8_t* record, MemoryTable& table, int d) {
+// must go that way (text that is not ASCII or that DbfTable converts, a memo that names a
+// block). Errors are the caller's.
+bool copyPlainValue(const PlainCopy& copy, const std::uint8_t* record, DbfTable& dataset, int f, MemoryTable& table,
+                    int d) {
     using namespace dbf_plain_values;
     const DbfPlainField& plain = copy.plain;
     switch (plain.kind) {
         case DbfPlainKind::None: return false;
+        case DbfPlainKind::MemoBlock:
+            if (!namesNoBlock(plain, record)) return false;
+            dataset.forgetBlock(f);
+            table.putNull(d);
+            return true;
         case DbfPlainKind::Text: {
             const std::string_view text = storedText(plain, record);
             if (text.empty()) {
@@ -344,7 +352,7 @@ bool DbaseTableReader::readInto(MemoryTable& table, std::size_t limit) {
                 continue;
             }
             try {
-                if (!copyPlainValue(plain_[static_cast<std::size_t>(f)], record, table, f + 1))
+                if (!copyPlainValue(plain_[static_cast<std::size_t>(f)], record, dataset_, f, table, f + 1))
                     copyFieldValue(dataset_, f, routes_[static_cast<std::size_t>(f)], table, f + 1, codecs_, value_,
                                    text_);
             } catch (...) {

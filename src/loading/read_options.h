@@ -25,12 +25,16 @@ struct TextConversion {
     char encodingReplacement = '?';
 };
 
-// How a read talks to the one running it: polled before every field, told of every record.
+// How a read talks to the one running it: polled before every field (unless it never asks to
+// stop), told of every record.
 class LoadObserver {
 public:
     virtual ~LoadObserver() = default;
     // True ends the read: the record being read is kept with the fields read so far.
     virtual bool stopRequested() const = 0;
+    // False for an observer that never asks to stop and does not follow the fields by being
+    // asked: the read then leaves stopRequested unasked.
+    virtual bool asksToStop() const { return true; }
     // Before each record's fields: the number of that record among those read, from 1.
     virtual void progress(std::int32_t recordNumber) = 0;
 };

@@ -16,6 +16,7 @@ namespace {
 class UnwatchedRead : public LoadObserver {
 public:
     bool stopRequested() const override { return false; }
+    bool asksToStop() const override { return false; }
     void progress(std::int32_t) override {}
 };
 
@@ -66,7 +67,8 @@ TableReader::TableReader(std::string path, const ReadOptions& options)
     : path_(std::move(path)),
       options_(options),
       limitedErrors_(options.errorSink()),
-      observer_(options.observer ? options.observer : &unwatchedRead()) {
+      observer_(options.observer ? options.observer : &unwatchedRead()),
+      asksToStop_(observer_->asksToStop()) {
     options_.errors = &limitedErrors_;
 }
 

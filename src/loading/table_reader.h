@@ -102,7 +102,7 @@ protected:
     // The read's error sink (the options', with repeats held back).
     ErrorSink& errors() { return limitedErrors_; }
     LoadObserver& observer() { return *observer_; }
-    bool stopRequested() const { return observer_->stopRequested(); }
+    bool stopRequested() const { return asksToStop_ && observer_->stopRequested(); }
     MemoryTable& work() { return work_; }
 
 private:
@@ -112,6 +112,7 @@ private:
     ReadOptions options_;
     RepeatLimitedSink limitedErrors_;
     LoadObserver* observer_;
+    bool asksToStop_;
     TableSchema schema_;
     FieldDefList fieldDefs_;
     int incomingTextPage_ = 0;
