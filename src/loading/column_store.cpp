@@ -223,7 +223,6 @@ void ColumnStore::recycle() {
     cells_.recycle();
     present_.recycle();
     arena_.recycle();
-    writtenEnd_ = 0;
     extremes_ = {};
     longestLength_ = 0;
     asciiOnly_ = true;

@@ -150,12 +150,13 @@ public:
     MemoryStorage storage() const { return storage_; }
 
     // Makes index a record with no values. Cells never written are already that: they are
-    // zero and their bits clear, so only a record written before (one appended again after
-    // it was dropped) is reset; the others only need their storage to exist to be read.
-    // Returns the end of the records from index on that are such records with their storage
-    // in place, as long as nothing is written past index meanwhile.
-    std::size_t startRecord(std::size_t index) {
-        if (index < writtenEnd_) {
+    // zero and their bits clear, so only a record that may have been written before (written
+    // again: one appended again after it was dropped) is reset; the others only need their
+    // storage to exist to be read. Returns the end of the records from index on that are
+    // records with no values with their storage in place, as long as nothing is written past
+    // index meanwhile.
+    std::size_t startRecord(std::size_t index, bool writtenAgain) {
+        if (writtenAgain) {
             setNull(index);
             return index + 1;
         }
@@ -184,7 +185,7 @@ public:
         putScalar(index, value);
         noteNumber(index, static_cast<double>(value));
     }
-    void putDouble(std::size_t index, double value) {
+    [[gnu::always_inline]] void putDouble(std::size_t index, double value) {
         if (wholeDays_) {
             putScalar(index, static_cast<std::int32_t>(value));
         } else {
@@ -260,7 +261,6 @@ private:
     // putBytes for a text that is not kept inline, or that replaces one that was not.
     void putBytesElsewhere(std::size_t index, std::uint8_t* cell, std::string_view bytes);
     std::uint8_t* cellForWrite(std::size_t index) {
-        if (index >= writtenEnd_) writtenEnd_ = index + 1;
         if (!blank_.empty()) clearBlank(index);
         return cells_.cellForWrite(index);
     }
@@ -316,7 +316,6 @@ private:
     SegmentedCells present_;  // one 64-bit word per 64 records, a bit set for a value
     // One bit per record, a bit set for a blank; empty while the column has none (most have).
     std::vector<std::uint64_t> blank_;
-    std::size_t writtenEnd_ = 0;  // one past the highest cell index written
     ByteArena arena_;
     ColumnExtremes extremes_;
     double smallestValue_ = 0;

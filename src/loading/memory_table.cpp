@@ -36,6 +36,13 @@ IntegerRange rangeOf(FieldType type) {
     }
 }
 
+// std::nearbyint in the default rounding mode, for |value| below 2^51 (as every date-time's
+// milliseconds are): a sum whose last place is 1 rounds half to even, and the difference is exact.
+double roundedToEven(double value) {
+    constexpr double kRoundingBias = 6755399441055744.0;  // 1.5 * 2^52
+    return (value + kRoundingBias) - kRoundingBias;
+}
+
 // A date-time as the framework's date, time and date-time fields keep it: milliseconds
 // rounded, a date field without its time, a time field without its date.
 bool normalizeDateTime(FieldType type, double value, double& result) {
@@ -45,7 +52,7 @@ bool normalizeDateTime(FieldType type, double value, double& result) {
         result = value + 0.0;
         return true;
     }
-    const auto ms = static_cast<std::int64_t>(std::nearbyint(value * kMillisecondsPerDay));
+    const auto ms = static_cast<std::int64_t>(roundedToEven(value * kMillisecondsPerDay));
     const std::int64_t msPerDay = static_cast<std::int64_t>(kMillisecondsPerDay);
     const std::int64_t date = ms / msPerDay;
     const double time = static_cast<double>(std::llabs(ms) % msPerDay) / kMillisecondsPerDay;
@@ -169,6 +176,7 @@ void MemoryTable::open() {
     state_ = DataSetState::Browse;
     recordCount_ = 0;
     startedEnd_ = 0;
+    droppedPending_ = false;
     droppedRecords_ = 0;
     cursor_ = 0;
 }
@@ -183,6 +191,7 @@ void MemoryTable::dropRecords() {
     droppedRecords_ += recordCount_;
     recordCount_ = 0;
     startedEnd_ = 0;
+    droppedPending_ = false;
     cursor_ = 0;
 }
 
@@ -202,11 +211,13 @@ void MemoryTable::takeRecordsFrom(MemoryTable& source) {
     }
     recordCount_ = source.recordCount_;
     startedEnd_ = 0;
+    droppedPending_ = source.droppedPending_;
     droppedRecords_ = source.droppedRecords_;
     cursor_ = 0;
     source.droppedRecords_ += source.recordCount_;
     source.recordCount_ = 0;
     source.startedEnd_ = 0;
+    source.droppedPending_ = false;
     source.cursor_ = 0;
 }
 
@@ -217,6 +228,7 @@ void MemoryTable::close() {
     state_ = DataSetState::Inactive;
     recordCount_ = 0;
     startedEnd_ = 0;
+    droppedPending_ = false;
     droppedRecords_ = 0;
     cursor_ = 0;
     pendingTouched_ = false;
@@ -243,8 +255,9 @@ void MemoryTable::append() {
 void MemoryTable::startRecordInColumns() {
     std::size_t end = std::numeric_limits<std::size_t>::max();
     for (auto& field : fields_) {
-        if (field->column_) end = std::min(end, field->column_->startRecord(recordCount_));
+        if (field->column_) end = std::min(end, field->column_->startRecord(recordCount_, droppedPending_));
     }
+    droppedPending_ = false;
     // A table of no columns but RecId starts nothing.
     startedEnd_ = end == std::numeric_limits<std::size_t>::max() ? 0 : end;
 }
@@ -254,16 +267,14 @@ void MemoryTable::post() {
     if (pendingTouched_) {
         ++recordCount_;
     } else {
-        startedEnd_ = 0;  // a record dropped may leave a value behind: the next one is started anew
+        // A record dropped may leave a value behind: the next one is started anew.
+        startedEnd_ = 0;
+        droppedPending_ = true;
     }
     pendingTouched_ = false;
     state_ = DataSetState::Browse;
 }
 
-void MemoryTable::markModified() {
-    requireAppending();
-    pendingTouched_ = true;
-}
 
 void MemoryTable::requireAppending() const {
     if (!active()) throw MemoryTableError(msg::kDataSetClosed);

@@ -140,7 +140,10 @@ public:
     void post();
     // Counts the record being appended as changed, so that post() stores it even when all its
     // fields stay empty.
-    void markModified();
+    void markModified() {
+        requireAppending();
+        pendingTouched_ = true;
+    }
 
     // ---- text ----
     // The table keeps its text (text fields, memos, field names) in UTF-8. A load whose text
@@ -280,40 +283,43 @@ private:
     // The records from the one being appended on that every column holds as records with no
     // values already (see ColumnStore::startRecord), so that appending them needs no call.
     std::size_t startedEnd_ = 0;
+    // The record being appended next may hold values: one appended before at its place was
+    // dropped, not stored.
+    bool droppedPending_ = false;
     std::size_t cursor_ = 0;
 };
 
-inline void MemoryTable::putFloat(int field, double value) {
+[[gnu::always_inline]] inline void MemoryTable::putFloat(int field, double value) {
     storeFloat(*fields_[static_cast<std::size_t>(field)], recordCount_, value);
     pendingTouched_ = true;
 }
 
-inline void MemoryTable::putInteger(int field, std::int32_t value) {
+[[gnu::always_inline]] inline void MemoryTable::putInteger(int field, std::int32_t value) {
     storeInt32(*fields_[static_cast<std::size_t>(field)], recordCount_, value);
     pendingTouched_ = true;
 }
 
-inline void MemoryTable::putLargeInt(int field, std::int64_t value) {
+[[gnu::always_inline]] inline void MemoryTable::putLargeInt(int field, std::int64_t value) {
     fields_[static_cast<std::size_t>(field)]->column_->putInt64(recordCount_, value);
     pendingTouched_ = true;
 }
 
-inline void MemoryTable::putBoolean(int field, bool value) {
+[[gnu::always_inline]] inline void MemoryTable::putBoolean(int field, bool value) {
     fields_[static_cast<std::size_t>(field)]->column_->putBool(recordCount_, value);
     pendingTouched_ = true;
 }
 
-inline void MemoryTable::putDateTime(int field, DateTime value) {
+[[gnu::always_inline]] inline void MemoryTable::putDateTime(int field, DateTime value) {
     storeDateTime(*fields_[static_cast<std::size_t>(field)], recordCount_, value);
     pendingTouched_ = true;
 }
 
-inline void MemoryTable::putNull(int field) {
+[[gnu::always_inline]] inline void MemoryTable::putNull(int field) {
     fields_[static_cast<std::size_t>(field)]->column_->setNull(recordCount_);
     pendingTouched_ = true;
 }
 
-inline void MemoryTable::putAsciiText(int field, std::string_view text) {
+[[gnu::always_inline]] inline void MemoryTable::putAsciiText(int field, std::string_view text) {
     MemoryField& f = *fields_[static_cast<std::size_t>(field)];
     if (f.size_ > 0 && !incomingUtf8_ && text.size() > static_cast<std::size_t>(f.size_))
         text = text.substr(0, static_cast<std::size_t>(f.size_));

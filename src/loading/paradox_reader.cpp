@@ -70,10 +70,11 @@ void copyField(ParadoxField& source, MemoryTable& table, int d, LoadCodecs& code
 bool copyPlainField(const PlainField& plain, const std::uint8_t* record, MemoryTable& table, int d,
                     LoadCodecs& codecs) {
     using namespace plain_values;
-    if (plain.kind == PlainFieldKind::None) return false;
-    const bool blank = isBlank(plain, record);
+    const std::uint8_t* stored = record + plain.offset;
     switch (plain.kind) {
-        case PlainFieldKind::Alpha:
+        case PlainFieldKind::None: return false;
+        case PlainFieldKind::Alpha: {
+            const bool blank = plain.size == 0 || stored[0] == 0;
             if (codecs.conversionOn()) {
                 table.setText(d, codecs.convert(blank ? std::string_view() : text(plain, record)));
             } else if (blank) {
@@ -84,38 +85,40 @@ bool copyPlainField(const PlainField& plain, const std::uint8_t* record, MemoryT
                 if (isAsciiText(value)) table.putAsciiText(d, value); else table.setText(d, value);
             }
             return true;
-        case PlainFieldKind::Date:
-        case PlainFieldKind::Timestamp: {
-            if (blank) return true;
-            const DateTime value = plain.kind == PlainFieldKind::Date ? dateValue(plain, record)
-                                                                      : timestampValue(plain, record);
-            if (value > 0) table.putDateTime(d, value);
-            return true;
         }
+        case PlainFieldKind::Date:
+            if (allZero(stored, 4)) return true;
+            if (const DateTime value = dateValue(plain, record); value > 0) table.putDateTime(d, value);
+            return true;
+        case PlainFieldKind::Timestamp:
+            if (allZero(stored, 8)) return true;
+            if (const DateTime value = timestampValue(plain, record); value > 0) table.putDateTime(d, value);
+            return true;
         case PlainFieldKind::Blob:
-            if (!blank) return false;
+            if (blobLength(plain, record) != 0) return false;
             // What the accessor's copy gives a blob without contents (which shows no picture kind).
             if (codecs.conversionOn() && isConvertedTextType(table.fields(d).dataType()))
                 table.setText(d, codecs.convert(std::string_view()));
             else
                 table.putNull(d);
             return true;
-        default: break;
+        case PlainFieldKind::Smallint:
+            if (allZero(stored, 2)) table.putNull(d); else table.putInteger(d, paradox_values::smallintValue(stored));
+            return true;
+        case PlainFieldKind::Integer:
+            if (allZero(stored, 4)) table.putNull(d); else table.putInteger(d, paradox_values::longValue(stored));
+            return true;
+        case PlainFieldKind::Number:
+            if (allZero(stored, 8)) table.putNull(d); else table.putFloat(d, paradox_values::floatValue(stored));
+            return true;
+        case PlainFieldKind::Logical:
+            if (stored[0] == 0) table.putNull(d); else table.putBoolean(d, logicalValue(plain, record));
+            return true;
+        case PlainFieldKind::Time:
+            if (allZero(stored, 4)) table.putNull(d); else table.putDateTime(d, timeValue(plain, record));
+            return true;
     }
-    if (blank) {
-        table.putNull(d);
-        return true;
-    }
-    const std::uint8_t* stored = record + plain.offset;
-    switch (plain.kind) {
-        case PlainFieldKind::Smallint: table.putInteger(d, paradox_values::smallintValue(stored)); break;
-        case PlainFieldKind::Integer: table.putInteger(d, paradox_values::longValue(stored)); break;
-        case PlainFieldKind::Number: table.putFloat(d, paradox_values::floatValue(stored)); break;
-        case PlainFieldKind::Logical: table.putBoolean(d, logicalValue(plain, record)); break;
-        case PlainFieldKind::Time: table.putDateTime(d, timeValue(plain, record)); break;
-        default: break;
-    }
-    return true;
+    return false;
 }
 
 // The reader's plain fields that land in a memory field of their own type; the others keep
@@ -283,12 +286,13 @@ std::size_t ParadoxTableReader::countRecords() const {
 bool ParadoxTableReader::readRecord(std::int32_t slot, MemoryTable& table) {
     const std::uint8_t* record = reader_.recordData(slot);
     const std::int32_t fieldCount = reader_.fieldDefs().count();
+    const bool measuring = measuring_;
     for (std::int32_t f = 0; f < fieldCount; ++f) {
         if (stopRequested()) return false;
         // A table record started is a memory record, even if all its fields stay empty.
         if (f == 0) table.markModified();
         const PlainField& plainField = plain_[static_cast<std::size_t>(f)];
-        if (measuring_) {
+        if (measuring) {
             const MeasuredFields::TextForm form = measuredForms_[static_cast<std::size_t>(f)];
             if (options().fieldSettled(f + 1) || givesNoLonger(options(), form, plainField, record, f + 1)) continue;
         }

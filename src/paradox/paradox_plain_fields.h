@@ -36,6 +36,12 @@ std::vector<PlainField> plainFields(const ParadoxFieldDefs& defs, std::int32_t r
 namespace plain_values {
 
 inline bool allZero(const std::uint8_t* stored, std::int32_t count) {
+    switch (count) {
+        case 2: return bytes::le16(stored) == 0;
+        case 4: return bytes::le32(stored) == 0;
+        case 8: return bytes::le64(stored) == 0;
+        default: break;
+    }
     for (std::int32_t i = 0; i < count; ++i)
         if (stored[i] != 0) return false;
     return true;
