@@ -279,6 +279,10 @@ void DbfTable::checkFieldIndex(int field) const {
 
 const std::uint8_t* DbfTable::currentRecord() const { return eof_ ? nullptr : row_.data(); }
 
+void DbfTable::convertStoredText(std::string_view stored, std::string& text) {
+    convertText(stored.substr(0, stored.find('\0')), text);
+}
+
 bool DbfTable::keepsAsciiText() const { return !onTranslate && converter_ != nullptr && converter_->keepsAscii(); }
 
 bool DbfTable::currentDeleted() const {

@@ -143,6 +143,9 @@ public:
     // Whether text fields give text of ASCII bytes other than NUL as they store it: no hook has
     // taken the conversion over, and the conversion keeps ASCII.
     bool keepsAsciiText() const;
+    // The text a text field gives for the bytes it stores without their end's blanks (those
+    // up to the first NUL, converted), as valueInto gives it; text's buffer is reused.
+    void convertStoredText(std::string_view stored, std::string& text);
 
     // --- field values of the current record ----------------------------------------------
     // True when the field has no value (null flags of FoxPro tables, blank text forms).

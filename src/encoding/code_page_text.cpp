@@ -311,6 +311,25 @@ bool isAsciiTextWithoutNul(std::string_view text) {
     return true;
 }
 
+std::string_view textBeforeNul(std::string_view text, bool& ascii) {
+    constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+    constexpr std::uint64_t kLowBits = 0x0101010101010101ull;
+    std::size_t i = 0;
+    // Eight bytes at a time while none is NUL or above 127.
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t eight;
+        std::memcpy(&eight, text.data() + i, sizeof eight);
+        if ((eight | ((eight - kLowBits) & ~eight)) & kHighBits) break;
+    }
+    ascii = true;
+    for (; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte == 0) return text.substr(0, i);
+        if (byte >= 0x80) ascii = false;
+    }
+    return text;
+}
+
 std::size_t utf8CharacterCount(std::string_view text) {
     if (isAsciiText(text)) return text.size();
     std::size_t count = 0;

@@ -74,6 +74,9 @@ const CodePageText& sharedCodePageText(int codePage);
 bool isAsciiText(std::string_view text);
 // Whether it holds only ASCII bytes other than NUL.
 bool isAsciiTextWithoutNul(std::string_view text);
+// The text up to its first NUL (all of it when it has none), and in ascii whether that part
+// holds only ASCII bytes.
+std::string_view textBeforeNul(std::string_view text, bool& ascii);
 // The characters of UTF-8 text: its bytes less the continuation bytes.
 std::size_t utf8CharacterCount(std::string_view text);
 // Whether the text is UTF-8 without a malformed byte.

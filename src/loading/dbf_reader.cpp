@@ -141,7 +141,7 @@ bool takesPlainly(DbfPlainKind kind, FieldRoute route, MemoryStorage storage) {
     return false;
 }
 
-void putWhole(MemoryTable& table, int d, MemoryStorage storage, std::int32_t value) {
+[[gnu::always_inline]] inline void putWhole(MemoryTable& table, int d, MemoryStorage storage, std::int32_t value) {
     if (storage == MemoryStorage::Int32) {
         table.putInteger(d, value);
     } else {
@@ -149,11 +149,11 @@ void putWhole(MemoryTable& table, int d, MemoryStorage storage, std::int32_t val
     }
 }
 
-// A plain field's value into batch field d, as copyFieldValue puts it; false for a value that
-// must go that way (text that is not ASCII or that DbfTable converts, a memo that names a
-// block). Errors are the caller's.
+// A plain field's value into batch field d, as copyFieldValue puts it (scratch holds a converted
+// text); false for a value that must go that way (a memo that names a block). Errors are the
+// caller's.
 bool copyPlainValue(const PlainCopy& copy, const std::uint8_t* record, DbfTable& dataset, int f, MemoryTable& table,
-                    int d) {
+                    int d, std::string& scratch) {
     using namespace dbf_plain_values;
     const DbfPlainField& plain = copy.plain;
     switch (plain.kind) {
@@ -170,7 +170,8 @@ bool copyPlainValue(const PlainCopy& copy, const std::uint8_t* record, DbfTable&
             } else if (copy.textKept && isAsciiTextWithoutNul(text)) {
                 table.putAsciiText(d, text);
             } else {
-                return false;
+                dataset.convertStoredText(text, scratch);
+                table.setText(d, scratch);
             }
             return true;
         }
@@ -334,6 +335,7 @@ bool DbaseTableReader::givesNoLonger(int f) const {
 
 bool DbaseTableReader::readInto(MemoryTable& table, std::size_t limit) {
     const PostPendingRecordOnExit postOnExit(table, errors());
+    const bool polled = observerAsksToStop();
     while (!dataset_.eof() && dataset_.recNo() <= part_.end) {
         if (table.state() == DataSetState::Insert) table.post();
         if (limit != 0 && table.recordCount() >= limit) return true;
@@ -342,7 +344,7 @@ bool DbaseTableReader::readInto(MemoryTable& table, std::size_t limit) {
         const std::uint8_t* record = dataset_.recordBytes();
         const int fieldCount = dataset_.fieldCount();
         for (int f = 0; f < fieldCount; ++f) {
-            if (stopRequested()) return false;
+            if (polled && stopRequested()) return false;
             // A table record started is a memory record, even if all its fields stay empty.
             if (f == 0) table.markModified();
             if (measuring_ && (options().fieldSettled(f + 1) || givesNoLonger(f))) continue;
@@ -352,7 +354,7 @@ bool DbaseTableReader::readInto(MemoryTable& table, std::size_t limit) {
                 continue;
             }
             try {
-                if (!copyPlainValue(plain_[static_cast<std::size_t>(f)], record, dataset_, f, table, f + 1))
+                if (!copyPlainValue(plain_[static_cast<std::size_t>(f)], record, dataset_, f, table, f + 1, text_))
                     copyFieldValue(dataset_, f, routes_[static_cast<std::size_t>(f)], table, f + 1, codecs_, value_,
                                    text_);
             } catch (...) {

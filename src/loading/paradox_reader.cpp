@@ -81,8 +81,10 @@ bool copyPlainField(const PlainField& plain, const std::uint8_t* record, MemoryT
                 table.putNull(d);
             } else {
                 // Text up to its NUL: only the text that is not ASCII has to be decoded.
-                const std::string_view value = text(plain, record);
-                if (isAsciiText(value)) table.putAsciiText(d, value); else table.setText(d, value);
+                bool ascii = false;
+                const std::string_view value = textBeforeNul(
+                    {reinterpret_cast<const char*>(stored), static_cast<std::size_t>(plain.size)}, ascii);
+                if (ascii) table.putAsciiText(d, value); else table.setText(d, value);
             }
             return true;
         }
@@ -287,8 +289,9 @@ bool ParadoxTableReader::readRecord(std::int32_t slot, MemoryTable& table) {
     const std::uint8_t* record = reader_.recordData(slot);
     const std::int32_t fieldCount = reader_.fieldDefs().count();
     const bool measuring = measuring_;
+    const bool polled = observerAsksToStop();
     for (std::int32_t f = 0; f < fieldCount; ++f) {
-        if (stopRequested()) return false;
+        if (polled && stopRequested()) return false;
         // A table record started is a memory record, even if all its fields stay empty.
         if (f == 0) table.markModified();
         const PlainField& plainField = plain_[static_cast<std::size_t>(f)];

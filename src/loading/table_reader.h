@@ -103,6 +103,8 @@ protected:
     ErrorSink& errors() { return limitedErrors_; }
     LoadObserver& observer() { return *observer_; }
     bool stopRequested() const { return asksToStop_ && observer_->stopRequested(); }
+    // Whether stopRequested asks the observer at all: a loop over fields can ask this once.
+    bool observerAsksToStop() const { return asksToStop_; }
     MemoryTable& work() { return work_; }
 
 private:
