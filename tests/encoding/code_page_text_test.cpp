@@ -84,5 +84,49 @@ TEST(CodePageText, Utf8IsCheckedNotChanged) {
     EXPECT_FALSE(isWellFormedUtf8("\xED\xA0\x80"));  // a surrogate
 }
 
+// The checks a loader makes before it copies text as it is: every NUL and every byte above 127
+// counts, at any place in a run of eight or after it.
+TEST(CodePageText, AsciiTextIsToldWithItsNulsWhereverTheyStand) {
+    const struct {
+        std::string text;
+        bool asciiWithoutNul;
+        std::size_t beforeNul;
+        bool asciiBeforeNul;
+    } cases[] = {
+        {"", true, 0, true},
+        {"Anna", true, 4, true},
+        {"sixteen letters.", true, 16, true},
+        {std::string("ab\0cd", 5), false, 2, true},
+        {std::string("\0", 1), false, 0, true},
+        {std::string("abcdefgh\0", 9), false, 8, true},
+        {std::string("abcdefg\0xyz", 11), false, 7, true},
+        {"M\xFCller", false, 6, false},
+        {"abcdefghijklmno\x80", false, 16, false},
+        {std::string("abcdefghij\xE9\0\xE9", 13), false, 11, false},
+        {std::string("abc\0\xE9", 5), false, 3, true},
+        {"\x7F\x01\x1F", true, 3, true},
+        {"\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\x01", false, 9, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(isAsciiTextWithoutNul(c.text), c.asciiWithoutNul);
+        bool ascii = !c.asciiBeforeNul;
+        const std::string_view before = textBeforeNul(c.text, ascii);
+        EXPECT_EQ(before, std::string_view(c.text).substr(0, c.beforeNul));
+        EXPECT_EQ(ascii, c.asciiBeforeNul);
+    }
+    // Each byte value at each place of a run of eight and of what follows it.
+    for (std::size_t at = 0; at < 12; ++at) {
+        for (int byte = 0; byte < 256; ++byte) {
+            std::string text(12, 'a');
+            text[at] = static_cast<char>(byte);
+            EXPECT_EQ(isAsciiTextWithoutNul(text), byte != 0 && byte < 0x80) << at << " " << byte;
+            bool ascii = false;
+            EXPECT_EQ(textBeforeNul(text, ascii).size(), byte == 0 ? at : text.size()) << at << " " << byte;
+            EXPECT_EQ(ascii, byte < 0x80) << at << " " << byte;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace korvane::test

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -545,6 +546,131 @@ TEST(MemoryTableExtremes, NotesTheRecordsOfLongestTextAndExtremeNumbers) {
     table.open();
     EXPECT_EQ(table.columnCells(1)->extremes().longest, ColumnExtremes::kNoRecord);
     EXPECT_EQ(table.columnCells(3)->extremes().largest, ColumnExtremes::kNoRecord);
+}
+
+// A reader of many records puts values without the setters' checks: every cell, null bit,
+// blank, extreme and error must be the setter's, whatever the field's type and the value.
+TEST(MemoryTablePuts, GiveWhatTheSettersGive) {
+    using Put = void (*)(MemoryTable&, int, double);
+    struct Case {
+        FieldType type;
+        int size;
+        Put put;  // through the put call
+        Put set;  // through the setter
+        std::vector<double> values;
+    };
+    const Put putFloat = [](MemoryTable& t, int f, double v) { t.putFloat(f, v); };
+    const Put setFloat = [](MemoryTable& t, int f, double v) { t.setFloat(f, v); };
+    const Put putInteger = [](MemoryTable& t, int f, double v) { t.putInteger(f, static_cast<std::int32_t>(v)); };
+    const Put setInteger = [](MemoryTable& t, int f, double v) { t.setInteger(f, static_cast<std::int32_t>(v)); };
+    const Put putLarge = [](MemoryTable& t, int f, double v) { t.putLargeInt(f, static_cast<std::int64_t>(v)); };
+    const Put setLarge = [](MemoryTable& t, int f, double v) { t.setLargeInt(f, static_cast<std::int64_t>(v)); };
+    const Put putDate = [](MemoryTable& t, int f, double v) { t.putDateTime(f, v); };
+    const Put setDate = [](MemoryTable& t, int f, double v) { t.setDateTime(f, v); };
+    const Put putBool = [](MemoryTable& t, int f, double v) { t.putBoolean(f, v != 0); };
+    const Put setBool = [](MemoryTable& t, int f, double v) { t.setBoolean(f, v != 0); };
+    const Put putBlank = [](MemoryTable& t, int f, double) { t.putBlankNumber(f); };
+    const Put setBlank = [](MemoryTable& t, int f, double) { t.setBlankNumber(f); };
+    const Put putNull = [](MemoryTable& t, int f, double) { t.putNull(f); };
+    const Put setNull = [](MemoryTable& t, int f, double) { t.clear(f); };
+    const std::vector<double> numbers = {0.0, -0.0, 1.5, -2.25, 12345.6789, 1e300, -7, 65536, 40000.00005};
+    const std::vector<double> whole = {0, 1, -1, 32767, -32768, 32768, 65535, 65536, -2147483648.0, 2147483647.0};
+    const std::vector<double> dates = {0.0, -0.0, 45000, 45000.75, -693593, -693594, 2958465.5, 2958466,
+                                       0.123456789, -1.5, 1e20};
+    const Case cases[] = {
+        {FieldType::Float, 0, putFloat, setFloat, numbers},
+        {FieldType::Currency, 0, putFloat, setFloat, numbers},
+        {FieldType::BCD, 0, putFloat, setFloat, numbers},
+        {FieldType::Integer, 0, putInteger, setInteger, whole},
+        {FieldType::Smallint, 0, putInteger, setInteger, whole},
+        {FieldType::Word, 0, putInteger, setInteger, whole},
+        {FieldType::AutoInc, 0, putInteger, setInteger, whole},
+        {FieldType::Largeint, 0, putLarge, setLarge, whole},
+        {FieldType::Date, 0, putDate, setDate, dates},
+        {FieldType::DateTime, 0, putDate, setDate, dates},
+        {FieldType::Time, 0, putDate, setDate, dates},
+        {FieldType::Boolean, 0, putBool, setBool, {0, 1}},
+        {FieldType::Integer, 0, putBlank, setBlank, {0}},
+        {FieldType::Largeint, 0, putBlank, setBlank, {0}},
+        {FieldType::Float, 0, putBlank, setBlank, {0}},
+        {FieldType::BCD, 0, putBlank, setBlank, {0}},
+        {FieldType::String, 6, putNull, setNull, {0}},
+        {FieldType::Memo, 0, putNull, setNull, {0}},
+        {FieldType::Float, 0, putNull, setNull, {0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.type));
+        MemoryTable byPut, bySet;
+        for (MemoryTable* t : {&byPut, &bySet}) {
+            t->addField("F", c.type, c.size);
+            t->open();
+        }
+        for (double value : c.values) {
+            for (MemoryTable* t : {&byPut, &bySet}) {
+                t->append();
+                t->markModified();
+            }
+            const std::string putError = messageOf([&] { c.put(byPut, 1, value); });
+            const std::string setError = messageOf([&] { c.set(bySet, 1, value); });
+            EXPECT_EQ(putError, setError) << value;
+        }
+        byPut.post();
+        bySet.post();
+        ASSERT_EQ(byPut.recordCount(), bySet.recordCount());
+        for (std::size_t r = 0; r < byPut.recordCount(); ++r) {
+            EXPECT_EQ(byPut.isNull(r, 1), bySet.isNull(r, 1)) << r;
+            EXPECT_EQ(byPut.isBlank(r, 1), bySet.isBlank(r, 1)) << r;
+            std::string put, set;
+            byPut.appendAsString(put, r, 1);
+            bySet.appendAsString(set, r, 1);
+            EXPECT_EQ(put, set) << r;
+            if (byPut.columnCells(1)->storage() != MemoryStorage::Text &&
+                byPut.columnCells(1)->storage() != MemoryStorage::Blob) {
+                const double a = byPut.asFloat(r, 1), b = bySet.asFloat(r, 1);
+                EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0) << r;
+            }
+        }
+        const ColumnExtremes& a = byPut.columnCells(1)->extremes();
+        const ColumnExtremes& b = bySet.columnCells(1)->extremes();
+        EXPECT_EQ(a.smallest, b.smallest);
+        EXPECT_EQ(a.largest, b.largest);
+        EXPECT_EQ(a.longest, b.longest);
+    }
+}
+
+TEST(MemoryTablePuts, AsciiTextGoesInAsTheSetterTakesIt) {
+    const std::vector<std::string> texts = {"", "a", "Anna", "exactly8", "longer than the field", "x"};
+    for (const int incoming : {0, 1252, 65001}) {
+        SCOPED_TRACE(incoming);
+        MemoryTable byPut, bySet;
+        for (MemoryTable* t : {&byPut, &bySet}) {
+            t->addField("SHORT", FieldType::String, 8);
+            t->addField("WIDE", FieldType::String, 60);
+            t->open();
+            t->setIncomingTextPage(incoming);
+        }
+        for (const std::string& text : texts) {
+            for (int f = 1; f <= 2; ++f) {
+                byPut.append();
+                byPut.putAsciiText(f, text);
+                bySet.append();
+                bySet.setText(f, text);
+            }
+        }
+        byPut.post();
+        bySet.post();
+        ASSERT_EQ(byPut.recordCount(), bySet.recordCount());
+        for (std::size_t r = 0; r < byPut.recordCount(); ++r) {
+            for (int f = 1; f <= 2; ++f) {
+                EXPECT_EQ(byPut.isNull(r, f), bySet.isNull(r, f));
+                EXPECT_EQ(byPut.asText(r, f), bySet.asText(r, f)) << r << " " << f;
+            }
+        }
+        for (int f = 1; f <= 2; ++f) {
+            EXPECT_EQ(byPut.columnCells(f)->extremes().longest, bySet.columnCells(f)->extremes().longest);
+            EXPECT_EQ(byPut.columnCells(f)->asciiOnly(), bySet.columnCells(f)->asciiOnly());
+        }
+    }
 }
 
 }  // namespace
