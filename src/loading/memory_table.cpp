@@ -244,7 +244,7 @@ std::size_t MemoryTable::memoryUsage() const {
 
 // ---- appending ----
 
-void MemoryTable::append() {
+void MemoryTable::appendChecked() {
     if (!active()) throw MemoryTableError(msg::kDataSetClosed);
     if (state_ == DataSetState::Insert) post();
     if (recordCount_ >= startedEnd_) startRecordInColumns();
@@ -262,7 +262,7 @@ void MemoryTable::startRecordInColumns() {
     startedEnd_ = end == std::numeric_limits<std::size_t>::max() ? 0 : end;
 }
 
-void MemoryTable::post() {
+void MemoryTable::postChecked() {
     requireAppending();
     if (pendingTouched_) {
         ++recordCount_;
@@ -338,6 +338,14 @@ void MemoryTable::setText(int field, std::string_view text) {
                 default: throw MemoryTableError(format(msg::kFieldReadOnly, f.fieldName().c_str()));
             }
     }
+    pendingTouched_ = true;
+}
+
+void MemoryTable::putText(int field, std::string_view text) {
+    MemoryField& f = *fields_[static_cast<std::size_t>(field)];
+    if (f.size_ > 0 && !incomingUtf8_ && text.size() > static_cast<std::size_t>(f.size_))
+        text = text.substr(0, static_cast<std::size_t>(f.size_));
+    f.column_->putBytes(recordCount_, keptText(text, *f.column_));
     pendingTouched_ = true;
 }
 

@@ -134,10 +134,26 @@ public:
     void appendRecordsFrom(MemoryTable& source);
     // ---- appending ----
     // Finishes the record being appended (see post()) and starts a new one, all fields null.
-    void append();
+    void append() {
+        // Most records are appended after one stored, within the columns' storage.
+        if (state_ == DataSetState::Browse && recordCount_ < startedEnd_) {
+            state_ = DataSetState::Insert;
+            pendingTouched_ = false;
+        } else {
+            appendChecked();
+        }
+    }
     // Stores the record being appended when any of its fields was set or cleared, drops it
     // otherwise, and returns to browse state. Throws when no record is being appended.
-    void post();
+    void post() {
+        if (state_ == DataSetState::Insert && pendingTouched_) {
+            ++recordCount_;
+            pendingTouched_ = false;
+            state_ = DataSetState::Browse;
+        } else {
+            postChecked();
+        }
+    }
     // Counts the record being appended as changed, so that post() stores it even when all its
     // fields stay empty.
     void markModified() {
@@ -182,9 +198,13 @@ public:
     void putBoolean(int field, bool value);           // Boolean
     void putDateTime(int field, DateTime value);      // DateTime
     void putBlankNumber(int field);                   // Int32, Int64 or Float64
+    // What clear gives a field not given a value yet in the record being appended: nothing to
+    // change, as a record starts with no values, but the record counts as set.
     void putNull(int field);                          // any but RecordNumber
     // Text: a text whose bytes are all ASCII letters other than NUL, as setText takes it.
     void putAsciiText(int field, std::string_view text);
+    // Text: a text without NUL, as setText takes it.
+    void putText(int field, std::string_view text);
 
     // ---- reading (record 0 .. recordCount() - 1; no allocation) ----
     bool isNull(std::size_t record, int field) const;
@@ -270,6 +290,8 @@ private:
     static void storeDateTimeChecked(MemoryField& field, std::size_t record, DateTime value);
     // Starts the record being appended in every column.
     void startRecordInColumns();
+    void appendChecked();
+    void postChecked();
 
     FieldDefList fieldDefs_;
     std::unique_ptr<CodePageText> incomingText_;
@@ -314,10 +336,7 @@ private:
     pendingTouched_ = true;
 }
 
-[[gnu::always_inline]] inline void MemoryTable::putNull(int field) {
-    fields_[static_cast<std::size_t>(field)]->column_->setNull(recordCount_);
-    pendingTouched_ = true;
-}
+[[gnu::always_inline]] inline void MemoryTable::putNull(int) { pendingTouched_ = true; }
 
 [[gnu::always_inline]] inline void MemoryTable::putAsciiText(int field, std::string_view text) {
     MemoryField& f = *fields_[static_cast<std::size_t>(field)];

@@ -638,8 +638,10 @@ TEST(MemoryTablePuts, GiveWhatTheSettersGive) {
     }
 }
 
-TEST(MemoryTablePuts, AsciiTextGoesInAsTheSetterTakesIt) {
-    const std::vector<std::string> texts = {"", "a", "Anna", "exactly8", "longer than the field", "x"};
+TEST(MemoryTablePuts, TextGoesInAsTheSetterTakesIt) {
+    const std::vector<std::string> ascii = {"", "a", "Anna", "exactly8", "longer than the field", "x"};
+    // Text of other letters, in the table's page, in UTF-8, and bytes that are no UTF-8.
+    const std::vector<std::string> other = {"M\xFCller", "M\xC3\xBCller", "\xC3", "\xFF\xFE", "\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9"};
     for (const int incoming : {0, 1252, 65001}) {
         SCOPED_TRACE(incoming);
         MemoryTable byPut, bySet;
@@ -649,12 +651,14 @@ TEST(MemoryTablePuts, AsciiTextGoesInAsTheSetterTakesIt) {
             t->open();
             t->setIncomingTextPage(incoming);
         }
-        for (const std::string& text : texts) {
-            for (int f = 1; f <= 2; ++f) {
-                byPut.append();
-                byPut.putAsciiText(f, text);
-                bySet.append();
-                bySet.setText(f, text);
+        for (const auto* texts : {&ascii, &other}) {
+            for (const std::string& text : *texts) {
+                for (int f = 1; f <= 2; ++f) {
+                    byPut.append();
+                    if (texts == &ascii) byPut.putAsciiText(f, text); else byPut.putText(f, text);
+                    bySet.append();
+                    bySet.setText(f, text);
+                }
             }
         }
         byPut.post();
