@@ -291,7 +291,6 @@ DbaseTableReader::DbaseTableReader(std::string path, const ReadOptions& options)
 
     part_ = tablePart(slots, options.part, options.partCount);
     measuring_ = options.measured != nullptr;
-    for (const DbfFieldDef& def : dataset_.dbfFile()->fieldDefs()) nullable_.push_back(def.nullPosition >= 0);
     const MemoryTable& table = work();
     const std::vector<DbfPlainField> plain = dbfPlainFields(dataset_.dbfFile()->fieldDefs(), dataset_.version());
     // The hook that keeps the stored text gives every text as it is.
@@ -304,8 +303,9 @@ DbaseTableReader::DbaseTableReader(std::string path, const ReadOptions& options)
         if (routes_.back() != FieldRoute::Unmatched && static_cast<std::size_t>(f) < plain.size()) {
             const MemoryStorage storage = table.fields(f + 1).storage();
             if (takesPlainly(plain[static_cast<std::size_t>(f)].kind, routes_.back(), storage))
-                copy = {plain[static_cast<std::size_t>(f)], storage, textKept};
+                copy = {plain[static_cast<std::size_t>(f)], storage, textKept, false};
         }
+        copy.nullable = f < dataset_.dbfFile()->fieldDefs().count() && dataset_.dbfFile()->fieldDefs()[f].nullPosition >= 0;
         plain_.push_back(copy);
     }
     if (part_.first > 0) dataset_.firstFrom(part_.first + 1);
@@ -343,18 +343,21 @@ bool DbaseTableReader::readInto(MemoryTable& table, std::size_t limit) {
         observer().progress(static_cast<std::int32_t>(recordsRead() + table.recordCount() + 1));
         const std::uint8_t* record = dataset_.recordBytes();
         const int fieldCount = dataset_.fieldCount();
+        // Kept apart from the members, which the cells written could alias for the compiler.
+        const PlainCopy* const plain = plain_.data();
+        const bool measuring = measuring_;
         for (int f = 0; f < fieldCount; ++f) {
             if (polled && stopRequested()) return false;
             // A table record started is a memory record, even if all its fields stay empty.
             if (f == 0) table.markModified();
-            if (measuring_ && (options().fieldSettled(f + 1) || givesNoLonger(f))) continue;
+            if (measuring && (options().fieldSettled(f + 1) || givesNoLonger(f))) continue;
             // A FoxPro field whose null bit is set holds no value, whatever its bytes say.
-            if (nullable_[static_cast<std::size_t>(f)] && dataset_.isNull(f)) {
+            if (plain[f].nullable && dataset_.isNull(f)) {
                 table.clear(f + 1);
                 continue;
             }
             try {
-                if (!copyPlainValue(plain_[static_cast<std::size_t>(f)], record, dataset_, f, table, f + 1, text_))
+                if (!copyPlainValue(plain[f], record, dataset_, f, table, f + 1, text_))
                     copyFieldValue(dataset_, f, routes_[static_cast<std::size_t>(f)], table, f + 1, codecs_, value_,
                                    text_);
             } catch (...) {

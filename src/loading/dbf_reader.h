@@ -34,6 +34,7 @@ public:
         DbfPlainField plain;
         MemoryStorage storage = MemoryStorage::RecordNumber;
         bool textKept = false;  // text of ASCII bytes other than NUL is the text DbfTable gives
+        bool nullable = false;  // a FoxPro field with a bit in the null flags
     };
 
 protected:
@@ -50,7 +51,6 @@ private:
     std::vector<PlainCopy> plain_;
     std::vector<MeasuredFields::TextForm> measuredForms_;
     TablePart part_;
-    std::vector<bool> nullable_;  // by field: FoxPro fields with a bit in the null flags
     bool measuring_ = false;  // a pass that only measures: some values may be left empty
 };
 

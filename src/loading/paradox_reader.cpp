@@ -290,18 +290,21 @@ bool ParadoxTableReader::readRecord(std::int32_t slot, MemoryTable& table) {
     const std::int32_t fieldCount = reader_.fieldDefs().count();
     const bool measuring = measuring_;
     const bool polled = observerAsksToStop();
+    // Kept apart from the members, which the cells written could alias for the compiler.
+    const PlainField* const plain = plain_.data();
+    LoadCodecs& codecs = codecs_;
     for (std::int32_t f = 0; f < fieldCount; ++f) {
         if (polled && stopRequested()) return false;
         // A table record started is a memory record, even if all its fields stay empty.
         if (f == 0) table.markModified();
-        const PlainField& plainField = plain_[static_cast<std::size_t>(f)];
+        const PlainField& plainField = plain[f];
         if (measuring) {
             const MeasuredFields::TextForm form = measuredForms_[static_cast<std::size_t>(f)];
             if (options().fieldSettled(f + 1) || givesNoLonger(options(), form, plainField, record, f + 1)) continue;
         }
         try {
-            if (!copyPlainField(plainField, record, table, f + 1, codecs_))
-                copyField(reader_.records(slot).fields(f), table, f + 1, codecs_);
+            if (!copyPlainField(plainField, record, table, f + 1, codecs))
+                copyField(reader_.records(slot).fields(f), table, f + 1, codecs);
         } catch (...) {
             errors().reportCurrent(readerSender());
         }
