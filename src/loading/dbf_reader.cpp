@@ -305,7 +305,8 @@ DbaseTableReader::DbaseTableReader(std::string path, const ReadOptions& options)
             if (takesPlainly(plain[static_cast<std::size_t>(f)].kind, routes_.back(), storage))
                 copy = {plain[static_cast<std::size_t>(f)], storage, textKept, false};
         }
-        copy.nullable = f < dataset_.dbfFile()->fieldDefs().count() && dataset_.dbfFile()->fieldDefs()[f].nullPosition >= 0;
+        const DbfFieldDefs& fileDefs = dataset_.dbfFile()->fieldDefs();
+        copy.nullable = f < fileDefs.count() && fileDefs[f].nullPosition >= 0;
         plain_.push_back(copy);
     }
     if (part_.first > 0) dataset_.firstFrom(part_.first + 1);
