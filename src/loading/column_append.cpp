@@ -94,7 +94,6 @@ void ColumnStore::appendFrom(ColumnStore& source, std::size_t at, std::size_t co
     asciiOnly_ = asciiOnly_ && source.asciiOnly_;
     cells_.appendFrom(source.cells_, at, count);
     if (growth != 0) rebaseArenaHandles(at, count, growth);
-    writtenEnd_ = std::max(writtenEnd_, at + count);
     source.clear();
     std::vector<std::uint64_t>().swap(source.blank_);
 }
@@ -162,8 +161,14 @@ void MemoryTable::appendRecordsFrom(MemoryTable& source) {
         if (theirs.tag != 0) mine.tag = theirs.tag;
     }
     recordCount_ += source.recordCount_;
+    // The columns' storage moved: the next record is started anew in each (the records past
+    // the appended ones hold nothing).
+    startedEnd_ = 0;
+    droppedPending_ = false;
     source.droppedRecords_ += source.recordCount_;
     source.recordCount_ = 0;
+    source.startedEnd_ = 0;
+    source.droppedPending_ = false;
     source.cursor_ = 0;
 }
 
