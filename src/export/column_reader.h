@@ -49,6 +49,10 @@ public:
         return table_->asText(record, field_);
     }
 
+    // The field's cells, for a writer that reads them by their storage; null where the table
+    // computes the values (the record number).
+    const ColumnStore* cells() const { return cells_; }
+
 private:
     const MemoryTable* table_ = nullptr;
     int field_ = 0;

@@ -1,7 +1,5 @@
 #include "export/record_columns.h"
 
-#include <charconv>
-
 #include "common/graphic_kind.h"
 #include "loading/memory_table.h"
 
@@ -27,13 +25,6 @@ ValueKind valueKindOf(const MemoryField& field) {
             return ValueKind::Binary;
     }
     return ValueKind::Binary;
-}
-
-void appendDigits(std::string& out, int value, int digits) {
-    char text[12];
-    const auto result = std::to_chars(text, text + sizeof text, value < 0 ? 0 : value);
-    for (int pad = digits - static_cast<int>(result.ptr - text); pad > 0; --pad) out += '0';
-    out.append(text, result.ptr);
 }
 
 }  // namespace
@@ -97,34 +88,6 @@ std::string_view pictureExtension(GraphicKind kind, std::span<const std::uint8_t
     return {};
 }
 
-void appendIsoDate(std::string& out, DateTime value) {
-    const DateParts date = decodeDate(value);
-    appendDigits(out, date.year, 4);
-    out += '-';
-    appendDigits(out, date.month, 2);
-    out += '-';
-    appendDigits(out, date.day, 2);
-}
-
-void appendIsoTime(std::string& out, DateTime value) {
-    const TimeParts time = decodeTime(value);
-    appendDigits(out, time.hour, 2);
-    out += ':';
-    appendDigits(out, time.minute, 2);
-    out += ':';
-    appendDigits(out, time.second, 2);
-    if (time.millisecond != 0) {
-        out += '.';
-        appendDigits(out, time.millisecond, 3);
-    }
-}
-
-void appendIsoDateTime(std::string& out, DateTime value) {
-    appendIsoDate(out, value);
-    out += ' ';
-    appendIsoTime(out, value);
-}
-
 void appendIsoValue(std::string& out, ValueKind kind, DateTime value) {
     if (kind == ValueKind::Date)
         appendIsoDate(out, value);
@@ -132,12 +95,6 @@ void appendIsoValue(std::string& out, ValueKind kind, DateTime value) {
         appendIsoTime(out, value);
     else
         appendIsoDateTime(out, value);
-}
-
-void appendShortestReal(std::string& out, double value) {
-    char text[32];
-    const auto result = std::to_chars(text, text + sizeof text, value);
-    out.append(text, result.ptr);
 }
 
 }  // namespace korvane

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <charconv>
 #include <cstddef>
 #include <functional>
 #include <span>
@@ -15,6 +14,7 @@
 #include "export/column_reader.h"
 #include "export/grid_view.h"
 #include "export/table_writer.h"
+#include "export/value_text.h"
 
 namespace korvane {
 
@@ -45,6 +45,16 @@ public:
     // Visits the batch's records in order with the memory-table record to read each at
     // (through the columns' readers and the calls below, during the visit only).
     void forEachRecord(const RecordBatch& batch, const RecordVisitor& visit) const;
+    // The same with the visitor inlined, for writers that spend little on each record.
+    template <typename Visit>
+    void visitRecords(const RecordBatch& batch, Visit&& visit) const {
+        readFrom(batch.table);
+        const std::size_t count = batch.size();
+        for (std::size_t ordinal = 0; ordinal < count; ++ordinal) visit(batch.recordAt(ordinal));
+    }
+    // Points the columns' readers at the memory table that holds the records about to be read
+    // (the visits above do it themselves).
+    void readFrom(const MemoryTable& table) const;
     // No value: null, or a number the table left blank (which the grid shows as 0).
     bool isNull(const RecordColumn& column, std::size_t record) const;
     // A picture column's picture of a known kind (bytes from where the picture starts and its
@@ -54,9 +64,6 @@ public:
     const GridView& view() const { return view_; }
 
 private:
-    // Points the columns' readers at the memory table that holds the records being visited.
-    void readFrom(const MemoryTable& table) const;
-
     const GridView& view_;
     mutable const MemoryTable* table_;
     mutable std::vector<RecordColumn> columns_;
@@ -65,19 +72,7 @@ private:
 // The file extension a picture is saved under ("bmp", "gif", "jpg", "wmf", "emf").
 std::string_view pictureExtension(GraphicKind kind, std::span<const std::uint8_t> bytes);
 
-// ISO 8601 texts as the data exports write them, whatever the locale: "yyyy-mm-dd",
-// "hh:mm:ss" with ".zzz" when the value has milliseconds, and the two with a blank between.
-void appendIsoDate(std::string& out, DateTime value);
-void appendIsoTime(std::string& out, DateTime value);
-void appendIsoDateTime(std::string& out, DateTime value);
+// The ISO 8601 text of a date, time or date-time value (see value_text.h).
 void appendIsoValue(std::string& out, ValueKind kind, DateTime value);
-// The shortest text that reads back to the same double, with "." ("nan", "inf" as C++ gives them).
-void appendShortestReal(std::string& out, double value);
-// An integer in decimal, as the data exports write it; inline, as it is met for every value.
-inline void appendInteger(std::string& out, std::int64_t value) {
-    char text[24];
-    const auto result = std::to_chars(text, text + sizeof text, value);
-    out.append(text, result.ptr);
-}
 
 }  // namespace korvane
