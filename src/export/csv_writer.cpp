@@ -5,6 +5,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "export/image_files.h"
 #include "export/output_file.h"
 #include "export/record_columns.h"
@@ -14,8 +18,6 @@
 namespace korvane {
 namespace {
 
-// Rows are put together in a buffer of this size and handed to the file a buffer at a time.
-constexpr std::size_t kBufferSize = 64 * 1024;
 constexpr std::size_t kLineEndLength = 2;      // CR LF
 constexpr std::size_t kQuotesLength = 2;       // a quoted field's two quotes
 constexpr std::string_view kTrue = "true";
@@ -32,10 +34,14 @@ constexpr std::array<bool, 256> kQuotedBytes = quotedBytes();
 // Eight bytes at a time, a bit set in the top of each byte that is zero.
 constexpr std::uint64_t kLowBits = 0x0101010101010101ULL;
 constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
-constexpr std::uint64_t zeroBytes(std::uint64_t word) { return (word - kLowBits) & ~word & kHighBits; }
 constexpr bool holdsQuotedByte(std::uint64_t word) {
-    return (zeroBytes(word ^ (kLowBits * ',')) | zeroBytes(word ^ (kLowBits * '"')) |
-            zeroBytes(word ^ (kLowBits * '\r')) | zeroBytes(word ^ (kLowBits * '\n'))) != 0;
+    const std::uint64_t comma = word ^ (kLowBits * ',');
+    const std::uint64_t quote = word ^ (kLowBits * '"');
+    const std::uint64_t cr = word ^ (kLowBits * '\r');
+    const std::uint64_t lf = word ^ (kLowBits * '\n');
+    return (((comma - kLowBits) & ~comma) | ((quote - kLowBits) & ~quote) | ((cr - kLowBits) & ~cr) |
+            ((lf - kLowBits) & ~lf)) &
+           kHighBits;
 }
 
 template <typename Word>
@@ -45,11 +51,29 @@ Word load(const char* from) {
     return word;
 }
 
-// A word at a time (the last one overlapping the one before), as most texts are names of a
-// few words that would take a branch per byte.
+#if defined(__SSE2__)
+constexpr std::size_t kVector = 16;
+bool vectorHoldsQuotedByte(const char* from) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+    const __m128i hits = _mm_or_si128(
+        _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(',')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('"'))),
+        _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))));
+    return _mm_movemask_epi8(hits) != 0;
+}
+#endif
+
+// Many bytes at a time (the last piece overlapping the one before), as most texts are names
+// of a few words or memos, which a branch per byte would make a good part of a record's cost.
 bool needsQuotes(std::string_view text) {
     const char* bytes = text.data();
     const std::size_t size = text.size();
+#if defined(__SSE2__)
+    if (size >= kVector) {
+        for (std::size_t at = 0; at + kVector <= size; at += kVector)
+            if (vectorHoldsQuotedByte(bytes + at)) return true;
+        return vectorHoldsQuotedByte(bytes + size - kVector);
+    }
+#endif
     if (size >= sizeof(std::uint64_t)) {
         for (std::size_t at = 0; at + sizeof(std::uint64_t) <= size; at += sizeof(std::uint64_t))
             if (holdsQuotedByte(load<std::uint64_t>(bytes + at))) return true;
@@ -65,18 +89,22 @@ bool needsQuotes(std::string_view text) {
     return false;
 }
 
+char* putBytes(char* at, std::string_view bytes) {
+    if (!bytes.empty()) std::memcpy(at, bytes.data(), bytes.size());
+    return at + bytes.size();
+}
+
 // A field's text, in quotes (and its quotes doubled) when it holds a quoted byte; at has room
 // for twice its size and the quotes.
 char* putField(char* at, std::string_view text) {
-    if (!needsQuotes(text)) {
-        if (!text.empty()) std::memcpy(at, text.data(), text.size());
-        return at + text.size();
-    }
+    if (!needsQuotes(text)) return putBytes(at, text);
     *at++ = '"';
-    for (const char c : text) {
-        if (c == '"') *at++ = '"';
-        *at++ = c;
+    for (std::size_t quote = text.find('"'); quote != std::string_view::npos; quote = text.find('"')) {
+        at = putBytes(at, text.substr(0, quote + 1));
+        *at++ = '"';
+        text.remove_prefix(quote + 1);
     }
+    at = putBytes(at, text);
     *at++ = '"';
     return at;
 }
@@ -128,7 +156,7 @@ std::size_t fixedRoom(ValueKind kind) {
 
 }  // namespace
 
-// The rows of the records, put together in a buffer that is handed to the file when full.
+// The rows of the records, put together in place in the file's buffer.
 class CsvRecords {
 public:
     CsvRecords(const RecordColumns& records, OutputFile& out, const std::string& fileName)
@@ -137,51 +165,63 @@ public:
         // and a record whose only value is empty takes two quotes.
         recordRoom_ = kLineEndLength + kQuotesLength;
         for (const RecordColumn& column : records.columns()) recordRoom_ += fixedRoom(column.kind) + 1;
-        capacity_ = std::max(kBufferSize, 2 * recordRoom_);
-        buffer_ = std::make_unique<char[]>(capacity_);
-        at_ = recordStart_ = buffer_.get();
     }
 
     void writeHeader() {
-        char* at = recordStart_ = at_;
+        char* at = open(recordRoom_);
         const auto& columns = records_.columns();
         for (std::size_t i = 0; i < columns.size(); ++i) {
-            at = room(at, fieldRoom(columns[i].caption.size()) + 1);
-            if (i > 0) *at++ = ',';
-            at = putField(at, columns[i].caption);
+            if (i > 0) {
+                at = room(at, 1);
+                *at++ = ',';
+            }
+            at = writeField(at, columns[i].caption);
         }
         at = room(at, kLineEndLength);
         *at++ = '\r';
         *at++ = '\n';
-        at_ = at;
+        out_.commit(at);
     }
 
     void write(const RecordBatch& batch) {
         records_.readFrom(batch.table);
-        const auto& columns = records_.columns();
         columns_.clear();
-        for (const RecordColumn& column : columns) columns_.push_back({cellOf(column), column.reader.cells(), &column});
+        for (const RecordColumn& column : records_.columns())
+            columns_.push_back({cellOf(column), column.reader.cells(), &column});
         const std::size_t stored = batch.table.recordCount();
         const std::size_t count = batch.size();
-        char* at = at_;
+        const bool oneColumn = columns_.size() == 1;
+        char* at = open(recordRoom_);
         for (std::size_t ordinal = 0; ordinal < count; ++ordinal) {
             const std::size_t record = batch.recordAt(ordinal);
-            recordStart_ = at;
             at = room(at, 0);
+            const std::uint64_t start = oneColumn ? positionOf(at) : 0;
             // A selection may name a record the table no longer has; it exports as empty.
-            if (record < stored)
-                for (const Column& column : columns_) at = writeCell(at, column, record);
-            else
+            if (record < stored) {
+                for (const Column& column : columns_) {
+                    if (column.cell == CsvCell::ByReader)
+                        at = writeByReader(at, *column.source, record);
+                    else if (!column.cells->isNull(record) && !column.cells->isBlank(record))
+                        at = writeValue(at, column, record);
+                    *at++ = ',';
+                }
+            } else {
                 for (std::size_t i = 0; i < columns_.size(); ++i) *at++ = ',';
-            at = endRecord(at);
+            }
+            // The last field's comma becomes the line end. An empty line is no row to most
+            // readers: a record whose only value is empty says so.
+            if (oneColumn && positionOf(at) == start + 1) {
+                at[-1] = '"';
+                *at++ = '"';
+                *at++ = '\r';
+            } else if (columns_.empty()) {
+                *at++ = '\r';
+            } else {
+                at[-1] = '\r';
+            }
+            *at++ = '\n';
         }
-        at_ = at;
-    }
-
-    // Hands what is buffered to the file.
-    void flush() {
-        out_.write(buffer_.get(), static_cast<std::size_t>(at_ - buffer_.get()));
-        at_ = recordStart_ = buffer_.get();
+        out_.commit(at);
     }
 
     void keepImages() { images_.keep(); }
@@ -193,27 +233,22 @@ private:
         const RecordColumn* source;
     };
 
-    // The field and its comma; room for its fixed size was made with the record's.
-    char* writeCell(char* at, const Column& column, std::size_t record) {
-        const ColumnStore* cells = column.cells;
-        if (column.cell == CsvCell::ByReader) {
-            at = writeByReader(at, *column.source, record);
-        } else if (!cells->isNull(record) && !cells->isBlank(record)) {
-            switch (column.cell) {
-                case CsvCell::Int32: at = putInteger(at, cells->int32At(record)); break;
-                case CsvCell::Int64: at = putInteger(at, cells->int64At(record)); break;
-                case CsvCell::Real: at = putShortestReal(at, cells->doubleAt(record)); break;
-                case CsvCell::Boolean: at = putWord(at, cells->boolAt(record) ? kTrue : kFalse); break;
-                case CsvCell::Date: at = putIsoDate(at, cells->doubleAt(record)); break;
-                case CsvCell::Time: at = putIsoTime(at, cells->doubleAt(record)); break;
-                case CsvCell::DateTime: at = putIsoDateTime(at, cells->doubleAt(record)); break;
-                case CsvCell::Text: at = writeField(at, cells->bytesAt(record)); break;
-                case CsvCell::Picture: at = writePicture(at, *column.source, record); break;
-                case CsvCell::Nothing:
-                case CsvCell::ByReader: break;
-            }
+    // A value the column's cells hold; room for its fixed size was made with the record's.
+    char* writeValue(char* at, const Column& column, std::size_t record) {
+        const ColumnStore& cells = *column.cells;
+        switch (column.cell) {
+            case CsvCell::Int32: return putInteger(at, cells.int32At(record));
+            case CsvCell::Int64: return putInteger(at, cells.int64At(record));
+            case CsvCell::Real: return putShortestReal(at, cells.doubleAt(record));
+            case CsvCell::Boolean: return putBytes(at, cells.boolAt(record) ? kTrue : kFalse);
+            case CsvCell::Date: return putIsoDate(at, cells.doubleAt(record));
+            case CsvCell::Time: return putIsoTime(at, cells.doubleAt(record));
+            case CsvCell::DateTime: return putIsoDateTime(at, cells.doubleAt(record));
+            case CsvCell::Text: return writeField(at, cells.bytesAt(record));
+            case CsvCell::Picture: return writePicture(at, *column.source, record);
+            case CsvCell::Nothing:
+            case CsvCell::ByReader: break;
         }
-        *at++ = ',';
         return at;
     }
 
@@ -224,7 +259,7 @@ private:
         switch (column.kind) {
             case ValueKind::Integer: return putInteger(at, reader.largeInt(record));
             case ValueKind::Real: return putShortestReal(at, reader.number(record));
-            case ValueKind::Boolean: return putWord(at, reader.boolean(record) ? kTrue : kFalse);
+            case ValueKind::Boolean: return putBytes(at, reader.boolean(record) ? kTrue : kFalse);
             case ValueKind::Date: return putIsoDate(at, reader.dateTime(record));
             case ValueKind::Time: return putIsoTime(at, reader.dateTime(record));
             case ValueKind::DateTime: return putIsoDateTime(at, reader.dateTime(record));
@@ -242,52 +277,47 @@ private:
         return writeField(at, images_.save(image));
     }
 
-    char* writeField(char* at, std::string_view text) { return putField(room(at, fieldRoom(text.size())), text); }
-
-    static char* putWord(char* at, std::string_view word) {
-        std::memcpy(at, word.data(), word.size());
-        return at + word.size();
+    char* writeField(char* at, std::string_view text) {
+        const std::size_t bytes = fieldRoom(text.size());
+        if (bytes + recordRoom_ > OutputFile::spareLimit()) return writeLongField(at, text);
+        return putField(room(at, bytes), text);
     }
 
-    // The last field's comma becomes the line end.
-    char* endRecord(char* at) {
-        if (columns_.empty()) {
-            *at++ = '\r';
-        } else if (columns_.size() == 1 && at == recordStart_ + 1) {
-            // An empty line is no row to most readers: a record whose only value is empty says so.
-            at[-1] = '"';
-            *at++ = '"';
-            *at++ = '\r';
+    // A text longer than the file's buffer, written through it in pieces.
+    char* writeLongField(char* at, std::string_view text) {
+        out_.commit(at);
+        if (!needsQuotes(text)) {
+            out_.write(text);
         } else {
-            at[-1] = '\r';
+            out_.put('"');
+            for (std::size_t quote = text.find('"'); quote != std::string_view::npos; quote = text.find('"')) {
+                out_.write(text.substr(0, quote + 1));
+                out_.put('"');
+                text.remove_prefix(quote + 1);
+            }
+            out_.write(text);
+            out_.put('"');
         }
-        *at++ = '\n';
-        return at;
+        return open(recordRoom_);
     }
 
     // Room for bytes more and the fixed-size rest of the record.
     char* room(char* at, std::size_t bytes) {
-        return static_cast<std::size_t>(buffer_.get() + capacity_ - at) >= bytes + recordRoom_ ? at
-                                                                                                 : makeRoom(at, bytes);
+        if (static_cast<std::size_t>(end_ - at) >= bytes + recordRoom_) return at;
+        out_.commit(at);
+        return open(bytes + recordRoom_);
     }
 
-    // Hands the whole records to the file and keeps the one being written, in a larger buffer
-    // when it would not fit this one.
-    char* makeRoom(char* at, std::size_t bytes) {
-        const auto started = static_cast<std::size_t>(at - recordStart_);
-        out_.write(buffer_.get(), static_cast<std::size_t>(recordStart_ - buffer_.get()));
-        const std::size_t needed = started + bytes + recordRoom_;
-        if (needed > capacity_) {
-            const std::size_t grown = std::max(needed, 2 * capacity_);
-            auto larger = std::make_unique<char[]>(grown);
-            std::memcpy(larger.get(), recordStart_, started);
-            buffer_ = std::move(larger);
-            capacity_ = grown;
-        } else {
-            std::memmove(buffer_.get(), recordStart_, started);
-        }
-        recordStart_ = buffer_.get();
-        return recordStart_ + started;
+    char* open(std::size_t bytes) {
+        const std::span<char> spare = out_.spare(bytes);
+        spareStart_ = spare.data();
+        end_ = spare.data() + spare.size();
+        return spareStart_;
+    }
+
+    // Where at lies in the file.
+    std::uint64_t positionOf(const char* at) const {
+        return out_.position() + static_cast<std::uint64_t>(at - spareStart_);
     }
 
     const RecordColumns& records_;
@@ -295,10 +325,8 @@ private:
     ImageFiles images_;
     std::vector<Column> columns_;
     std::size_t recordRoom_ = 0;  // the most bytes a record's fixed-size fields and separators take
-    std::size_t capacity_ = 0;
-    std::unique_ptr<char[]> buffer_;
-    char* at_ = nullptr;           // where the next record goes
-    char* recordStart_ = nullptr;  // the record being written
+    char* spareStart_ = nullptr;  // the file's buffer being written in place, up to end_
+    char* end_ = nullptr;
 };
 
 CsvTableWriter::CsvTableWriter(WriterOptions options) : options_(std::move(options)) {}
@@ -315,7 +343,6 @@ void CsvTableWriter::begin(const WriteHead& head) {
 void CsvTableWriter::write(const RecordBatch& batch) { rows_->write(batch); }
 
 void CsvTableWriter::finish() {
-    rows_->flush();
     out_->close();
     rows_->keepImages();
 }
