@@ -45,6 +45,60 @@ std::size_t fractionDigits(unsigned fraction) {
     return 1;
 }
 
+// The parts of a date or time the way decodeDate and decodeTime give them, in fewer steps:
+// they are taken for every date a data export writes.
+struct CalendarDate {
+    unsigned year = 0, month = 0, day = 0;
+};
+struct ClockTime {
+    unsigned hour = 0, minute = 0, second = 0, millisecond = 0;
+};
+
+// Days are counted from 0000-03-01 here: a year that starts in March ends with its leap day.
+constexpr std::int32_t kMarchOfYear0ToDayZero = 693899;  // days from 0000-03-01 to 1899-12-30
+constexpr double kFirstDay = -693593.0;                   // 0001-01-01
+constexpr double kLastDay = 2958465.0;                    // 9999-12-31
+constexpr std::uint32_t kDaysPer400Years = 146097;
+constexpr std::uint32_t kDaysFromMarchToJanuary = 306;
+constexpr double kMillisecondsPerDay = 86400000.0;
+constexpr std::uint32_t kLastMillisecond = 86399999;
+constexpr double kWholeDoubles = 4503599627370496.0;  // 2^52: from here on every double is whole
+
+// The value's whole days (toward zero), as decodeDate takes them; zeros outside 0001..9999.
+// Each step is a multiplication and a shift (the divisors are constants): a century from
+// four times the day, the year of the century and then the month and day of the year from
+// straight lines through the calendar's days, whose rounding gives the lengths of the years
+// and months.
+CalendarDate calendarDate(DateTime value) {
+    if (!(value > kFirstDay - 1 && value < kLastDay + 1)) return {};
+    const auto days = static_cast<std::uint32_t>(static_cast<std::int32_t>(value) + kMarchOfYear0ToDayZero);
+    const std::uint32_t centuryDays = 4 * days + 3;
+    const std::uint32_t century = centuryDays / kDaysPer400Years;
+    const std::uint32_t dayOfCentury = centuryDays % kDaysPer400Years / 4;
+    const std::uint64_t yearPart = std::uint64_t{2939745} * (4 * dayOfCentury + 3);
+    const auto yearOfCentury = static_cast<std::uint32_t>(yearPart >> 32);
+    const std::uint32_t dayOfYear = static_cast<std::uint32_t>(yearPart) / 2939745 / 4;
+    const std::uint32_t monthPart = 2141 * dayOfYear + 197913;
+    const std::uint32_t month = monthPart >> 16;
+    const std::uint32_t day = (monthPart & 0xFFFF) / 2141;
+    const std::uint32_t january = dayOfYear >= kDaysFromMarchToJanuary ? 1 : 0;
+    return {100 * century + yearOfCentury + january, january ? month - 12 : month, day + 1};
+}
+
+// The time of day of the value rounded to the millisecond, as decodeTime gives it.
+ClockTime clockTime(DateTime value) {
+    if (!std::isfinite(value)) return {};
+    const double magnitude = std::fabs(value);
+    const double fraction =
+        magnitude < kWholeDoubles ? magnitude - static_cast<double>(static_cast<std::int64_t>(magnitude)) : 0.0;
+    const double scaled = fraction * kMillisecondsPerDay;
+    // Rounded half away from zero; the difference is exact, below 2^52.
+    auto ms = static_cast<std::uint32_t>(scaled);
+    if (scaled - ms >= 0.5) ++ms;
+    if (ms > kLastMillisecond) ms = kLastMillisecond;
+    return {ms / 3600000, ms % 3600000 / 60000, ms % 60000 / 1000, ms % 1000};
+}
+
 }  // namespace
 
 char* putShortestReal(char* at, double value) {
@@ -71,28 +125,26 @@ char* putShortestReal(char* at, double value) {
 }
 
 char* putIsoDate(char* at, DateTime value) {
-    const DateParts date = decodeDate(value);
-    const auto year = static_cast<unsigned>(date.year);
-    at = putPair(at, year / 100);
-    at = putPair(at, year % 100);
+    const CalendarDate date = calendarDate(value);
+    at = putPair(at, date.year / 100);
+    at = putPair(at, date.year % 100);
     *at++ = '-';
-    at = putPair(at, static_cast<unsigned>(date.month));
+    at = putPair(at, date.month);
     *at++ = '-';
-    return putPair(at, static_cast<unsigned>(date.day));
+    return putPair(at, date.day);
 }
 
 char* putIsoTime(char* at, DateTime value) {
-    const TimeParts time = decodeTime(value);
-    at = putPair(at, static_cast<unsigned>(time.hour));
+    const ClockTime time = clockTime(value);
+    at = putPair(at, time.hour);
     *at++ = ':';
-    at = putPair(at, static_cast<unsigned>(time.minute));
+    at = putPair(at, time.minute);
     *at++ = ':';
-    at = putPair(at, static_cast<unsigned>(time.second));
+    at = putPair(at, time.second);
     if (time.millisecond == 0) return at;
-    const auto millisecond = static_cast<unsigned>(time.millisecond);
     *at++ = '.';
-    at = putPair(at, millisecond / 10);
-    *at++ = static_cast<char>('0' + millisecond % 10);
+    at = putPair(at, time.millisecond / 10);
+    *at++ = static_cast<char>('0' + time.millisecond % 10);
     return at;
 }
 

@@ -219,5 +219,43 @@ TEST(ValueText, IsoTextsOfManyDatesAndTimesAreTheirParts) {
     EXPECT_EQ(differences, 0);
 }
 
+int digitsAt(const std::string& text, std::size_t at, std::size_t count) {
+    int value = 0;
+    for (std::size_t i = 0; i < count; ++i) value = value * 10 + (text[at + i] - '0');
+    return value;
+}
+
+// Every day of the calendar, one day before and after it, and the values in between.
+TEST(ValueText, IsoDatesOfEveryDayAreTheDecodedDays) {
+    int differences = 0;
+    for (DateTime day = encodeDate(1, 1, 1) - 2; day <= encodeDate(9999, 12, 31) + 2; day += 1) {
+        for (const DateTime value : {day, day + 0.5, day - 0.999}) {
+            const std::string text = isoDate(value);
+            const DateParts parts = decodeDate(value);
+            if ((text.size() != kIsoDateLength || text[4] != '-' || text[7] != '-' || digitsAt(text, 0, 4) != parts.year ||
+                 digitsAt(text, 5, 2) != parts.month || digitsAt(text, 8, 2) != parts.day) &&
+                ++differences <= 10)
+                ADD_FAILURE() << "day " << value << ": " << text;
+        }
+    }
+    EXPECT_EQ(differences, 0);
+}
+
+// Times on and beside every millisecond's rounding edge, before and after day 0.
+TEST(ValueText, IsoTimesRoundToTheMillisecondAsTheDecodedOnes) {
+    int differences = 0;
+    for (int ms = 0; ms < 86400000; ms += 997) {
+        const DateTime time = ms / 86400000.0;
+        const DateTime half = 0.5 / 86400000.0;
+        for (const DateTime fraction : {time, time + half, std::nextafter(time + half, 0.0), time - half}) {
+            for (const DateTime value : {fraction, 45000 + fraction, -45000 - fraction, -fraction}) {
+                if (isoTime(value) != partsText(value, false, true) && ++differences <= 10)
+                    ADD_FAILURE() << "time " << value << ": " << isoTime(value) << " against " << partsText(value, false, true);
+            }
+        }
+    }
+    EXPECT_EQ(differences, 0);
+}
+
 }  // namespace
 }  // namespace korvane::test
