@@ -18,6 +18,9 @@
 namespace korvane {
 namespace {
 
+// Rows are written in place in windows of the file's buffer of this size; a longer text is
+// written through the file in pieces.
+constexpr std::size_t kWindowSize = 64 * 1024;
 constexpr std::size_t kLineEndLength = 2;      // CR LF
 constexpr std::size_t kQuotesLength = 2;       // a quoted field's two quotes
 constexpr std::string_view kTrue = "true";
@@ -199,10 +202,25 @@ public:
             // A selection may name a record the table no longer has; it exports as empty.
             if (record < stored) {
                 for (const Column& column : columns_) {
-                    if (column.cell == CsvCell::ByReader)
+                    const ColumnStore* cells = column.cells;
+                    if (column.cell == CsvCell::ByReader) {
                         at = writeByReader(at, *column.source, record);
-                    else if (!column.cells->isNull(record) && !column.cells->isBlank(record))
-                        at = writeValue(at, column, record);
+                    } else if (!cells->isNull(record) && !cells->isBlank(record)) {
+                        // Room for the fixed-size values was made with the record's.
+                        switch (column.cell) {
+                            case CsvCell::Int32: at = putInteger(at, cells->int32At(record)); break;
+                            case CsvCell::Int64: at = putInteger(at, cells->int64At(record)); break;
+                            case CsvCell::Real: at = putShortestReal(at, cells->doubleAt(record)); break;
+                            case CsvCell::Boolean: at = putBytes(at, cells->boolAt(record) ? kTrue : kFalse); break;
+                            case CsvCell::Date: at = putIsoDate(at, cells->doubleAt(record)); break;
+                            case CsvCell::Time: at = putIsoTime(at, cells->doubleAt(record)); break;
+                            case CsvCell::DateTime: at = putIsoDateTime(at, cells->doubleAt(record)); break;
+                            case CsvCell::Text: at = writeField(at, cells->bytesAt(record)); break;
+                            case CsvCell::Picture: at = writePicture(at, *column.source, record); break;
+                            case CsvCell::Nothing:
+                            case CsvCell::ByReader: break;
+                        }
+                    }
                     *at++ = ',';
                 }
             } else {
@@ -233,25 +251,6 @@ private:
         const RecordColumn* source;
     };
 
-    // A value the column's cells hold; room for its fixed size was made with the record's.
-    char* writeValue(char* at, const Column& column, std::size_t record) {
-        const ColumnStore& cells = *column.cells;
-        switch (column.cell) {
-            case CsvCell::Int32: return putInteger(at, cells.int32At(record));
-            case CsvCell::Int64: return putInteger(at, cells.int64At(record));
-            case CsvCell::Real: return putShortestReal(at, cells.doubleAt(record));
-            case CsvCell::Boolean: return putBytes(at, cells.boolAt(record) ? kTrue : kFalse);
-            case CsvCell::Date: return putIsoDate(at, cells.doubleAt(record));
-            case CsvCell::Time: return putIsoTime(at, cells.doubleAt(record));
-            case CsvCell::DateTime: return putIsoDateTime(at, cells.doubleAt(record));
-            case CsvCell::Text: return writeField(at, cells.bytesAt(record));
-            case CsvCell::Picture: return writePicture(at, *column.source, record);
-            case CsvCell::Nothing:
-            case CsvCell::ByReader: break;
-        }
-        return at;
-    }
-
     // The values of a column the table computes, through its reader.
     char* writeByReader(char* at, const RecordColumn& column, std::size_t record) {
         if (records_.isNull(column, record)) return at;
@@ -279,7 +278,7 @@ private:
 
     char* writeField(char* at, std::string_view text) {
         const std::size_t bytes = fieldRoom(text.size());
-        if (bytes + recordRoom_ > OutputFile::spareLimit()) return writeLongField(at, text);
+        if (bytes + recordRoom_ > kWindowSize) return writeLongField(at, text);
         return putField(room(at, bytes), text);
     }
 
@@ -308,16 +307,17 @@ private:
         return open(bytes + recordRoom_);
     }
 
+    // A window of the file's buffer to write in place, of at least bytes.
     char* open(std::size_t bytes) {
-        const std::span<char> spare = out_.spare(bytes);
-        spareStart_ = spare.data();
-        end_ = spare.data() + spare.size();
-        return spareStart_;
+        const std::size_t size = std::max(bytes, kWindowSize);
+        windowStart_ = out_.room(size);
+        end_ = windowStart_ + size;
+        return windowStart_;
     }
 
     // Where at lies in the file.
     std::uint64_t positionOf(const char* at) const {
-        return out_.position() + static_cast<std::uint64_t>(at - spareStart_);
+        return out_.position() + static_cast<std::uint64_t>(at - windowStart_);
     }
 
     const RecordColumns& records_;
@@ -325,7 +325,7 @@ private:
     ImageFiles images_;
     std::vector<Column> columns_;
     std::size_t recordRoom_ = 0;  // the most bytes a record's fixed-size fields and separators take
-    char* spareStart_ = nullptr;  // the file's buffer being written in place, up to end_
+    char* windowStart_ = nullptr;  // the window of the file's buffer being written, up to end_
     char* end_ = nullptr;
 };
 

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
-#include <span>
 #include <string>
 #include <string_view>
 
@@ -60,16 +59,6 @@ public:
         return buffer_.get() + used_;
     }
     void commit(const char* end) { used_ = static_cast<std::size_t>(end - buffer_.get()); }
-
-    // Writing in place, for a writer that puts many small pieces together itself: the free
-    // part of the buffer, at least atLeast bytes (at most spareLimit()). Bytes written at its
-    // start count once commit(end) names where they end; nothing else may be written between.
-    std::span<char> spare(std::size_t atLeast) {
-        if (kBufferSize - used_ < atLeast) flush();
-        return {buffer_.get() + used_, kBufferSize - used_};
-    }
-    void commit(const char* end) { used_ = static_cast<std::size_t>(end - buffer_.get()); }
-    static constexpr std::size_t spareLimit() { return kBufferSize; }
 
     // Bytes written so far.
     std::uint64_t position() const { return flushed_ + used_; }
