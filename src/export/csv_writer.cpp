@@ -56,12 +56,14 @@ Word load(const char* from) {
 
 #if defined(__SSE2__)
 constexpr std::size_t kVector = 16;
-bool vectorHoldsQuotedByte(const char* from) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+bool holdsQuotedByte(__m128i bytes) {
     const __m128i hits = _mm_or_si128(
         _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(',')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('"'))),
         _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))));
     return _mm_movemask_epi8(hits) != 0;
+}
+bool vectorHoldsQuotedByte(const char* from) {
+    return holdsQuotedByte(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from)));
 }
 #endif
 
@@ -76,12 +78,17 @@ bool needsQuotes(std::string_view text) {
             if (vectorHoldsQuotedByte(bytes + at)) return true;
         return vectorHoldsQuotedByte(bytes + size - kVector);
     }
-#endif
+    // A shorter text as its first and last eight (or four) bytes side by side.
+    if (size >= sizeof(std::uint64_t))
+        return holdsQuotedByte(_mm_set_epi64x(static_cast<long long>(load<std::uint64_t>(bytes + size - 8)),
+                                              static_cast<long long>(load<std::uint64_t>(bytes))));
+#else
     if (size >= sizeof(std::uint64_t)) {
         for (std::size_t at = 0; at + sizeof(std::uint64_t) <= size; at += sizeof(std::uint64_t))
             if (holdsQuotedByte(load<std::uint64_t>(bytes + at))) return true;
         return holdsQuotedByte(load<std::uint64_t>(bytes + size - sizeof(std::uint64_t)));
     }
+#endif
     if (size >= sizeof(std::uint32_t)) {
         const std::uint64_t first = load<std::uint32_t>(bytes);
         const std::uint64_t last = load<std::uint32_t>(bytes + size - sizeof(std::uint32_t));

@@ -1,8 +1,11 @@
 #include "export/value_text.h"
 
 #include <array>
+#include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace korvane {
 namespace {
@@ -33,6 +36,47 @@ constexpr std::array<char, 200> kDigitPairs = digitPairs();
 char* putPair(char* at, unsigned value) {
     std::memcpy(at, &kDigitPairs[2 * value], 2);
     return at + 2;
+}
+
+constexpr std::array<std::uint64_t, 20> powersOfTen() {
+    std::array<std::uint64_t, 20> powers{};
+    std::uint64_t power = 1;
+    for (std::uint64_t& p : powers) {
+        p = power;
+        power *= 10;
+    }
+    return powers;
+}
+constexpr std::array<std::uint64_t, 20> kPowersOfTen = powersOfTen();
+
+// The digits of value (one for 0): a first guess from its bit length (1233 / 4096 is just
+// over log10(2)), put right by one comparison.
+std::size_t decimalLength(std::uint64_t value) {
+    const std::uint64_t nonZero = value | 1;
+    const auto guess = static_cast<std::size_t>(std::bit_width(nonZero) * 1233) >> 12;
+    return guess + 1 - (nonZero < kPowersOfTen[guess] ? 1 : 0);
+}
+
+// Two digits at a time from the end, in 32 bits once what is left fits them.
+char* putUnsigned(char* at, std::uint64_t value) {
+    char* const end = at + decimalLength(value);
+    char* digit = end;
+    while (value > std::numeric_limits<std::uint32_t>::max()) {
+        digit -= 2;
+        std::memcpy(digit, &kDigitPairs[2 * (value % 100)], 2);
+        value /= 100;
+    }
+    auto small = static_cast<std::uint32_t>(value);
+    while (small >= 100) {
+        digit -= 2;
+        std::memcpy(digit, &kDigitPairs[2 * (small % 100)], 2);
+        small /= 100;
+    }
+    if (small >= 10)
+        std::memcpy(digit - 2, &kDigitPairs[2 * small], 2);
+    else
+        digit[-1] = static_cast<char>('0' + small);
+    return end;
 }
 
 char* putShortestByLibrary(char* at, double value) { return std::to_chars(at, at + kRealTextRoom, value).ptr; }
@@ -101,6 +145,12 @@ ClockTime clockTime(DateTime value) {
 
 }  // namespace
 
+char* putInteger(char* at, std::int64_t value) {
+    if (value >= 0) return putUnsigned(at, static_cast<std::uint64_t>(value));
+    *at++ = '-';
+    return putUnsigned(at, std::uint64_t{0} - static_cast<std::uint64_t>(value));
+}
+
 char* putShortestReal(char* at, double value) {
     const double magnitude = std::fabs(value);
     const double scaled = magnitude * kScale;
@@ -115,7 +165,7 @@ char* putShortestReal(char* at, double value) {
                       : whole == 0 && fraction < kOneDigitTenThousandths)
         return putShortestByLibrary(at, value);
     if (std::signbit(value)) *at++ = '-';
-    at = std::to_chars(at, at + kIntegerTextRoom, whole).ptr;
+    at = putUnsigned(at, whole);
     if (fraction == 0) return at;
     *at++ = '.';
     // All four digits, then the end put after the last one that is not a trailing zero.

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -21,9 +20,7 @@ inline constexpr std::size_t kIsoTimeTextRoom = 12;   // "hh:mm:ss.zzz"
 inline constexpr std::size_t kIsoDateTimeTextRoom = kIsoDateLength + 1 + kIsoTimeTextRoom;
 
 // An integer in decimal.
-inline char* putInteger(char* at, std::int64_t value) {
-    return std::to_chars(at, at + kIntegerTextRoom, value).ptr;
-}
+char* putInteger(char* at, std::int64_t value);
 
 // The shortest text that reads back to the same double, with "." and chosen between the fixed
 // and the scientific form as std::to_chars(double) chooses ("nan", "inf" as it gives them):

@@ -160,6 +160,32 @@ TEST(ValueText, RandomRealsAreTheLibrarysTextAndReadBack) {
     EXPECT_EQ(differences, 0);
 }
 
+std::string libraryInteger(std::int64_t value) {
+    char text[32];
+    return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
+}
+
+std::string integer(std::int64_t value) {
+    char text[kIntegerTextRoom];
+    return std::string(text, putInteger(text, value));
+}
+
+// Every digit count on both sides of its power of ten, both ends of the range, random values.
+TEST(ValueText, IntegersAreTheLibrarysText) {
+    std::vector<std::int64_t> values = {0, std::numeric_limits<std::int64_t>::min(),
+                                        std::numeric_limits<std::int64_t>::max(),
+                                        std::numeric_limits<std::int32_t>::min(),
+                                        std::numeric_limits<std::uint32_t>::max(),
+                                        std::int64_t{std::numeric_limits<std::uint32_t>::max()} + 1};
+    for (std::int64_t power = 1; power <= std::numeric_limits<std::int64_t>::max() / 10; power *= 10)
+        for (const std::int64_t near : {power - 1, power, power + 1, 10 * power - 1})
+            values.insert(values.end(), {near, -near});
+    std::mt19937_64 random(99);
+    for (int i = 0; i < 100000; ++i) values.push_back(static_cast<std::int64_t>(random() >> (random() % 64)));
+    EXPECT_EQ(integer(-7785645), "-7785645");
+    for (const std::int64_t value : values) ASSERT_EQ(integer(value), libraryInteger(value));
+}
+
 TEST(ValueText, AppendedRealsAndIntegersAreThePutOnes) {
     std::string out = "x";
     appendShortestReal(out, -12.5);
