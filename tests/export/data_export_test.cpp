@@ -221,6 +221,59 @@ TEST_F(DataExportTest, CsvIsUtf8WithQuotedFieldsCrLfLinesAndPicturesAsFiles) {
     EXPECT_EQ(csv.substr(csv.size() - 2), "\r\n");
 }
 
+// The field as RFC 4180 has it, a byte at a time.
+std::string quotedField(const std::string& text) {
+    if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+    std::string field = "\"";
+    for (const char c : text) {
+        if (c == '"') field += '"';
+        field += c;
+    }
+    return field + "\"";
+}
+
+// Texts of every length up to past two of the pieces the quoting check reads at a time, each
+// with every byte that makes it quoted at its start, its middle and its end, and memos longer
+// than the part of the file a row is put together in.
+TEST(CsvTexts, FieldsAreQuotedWhereverTheirQuotedBytesLie) {
+    std::vector<std::string> texts;
+    for (std::size_t length = 1; length <= 40; ++length) {
+        const std::string plain(length, 'a');
+        texts.push_back(plain);
+        for (const char special : {',', '"', '\r', '\n'})
+            for (const std::size_t at : {std::size_t{0}, length / 2, length - 1}) {
+                std::string text = plain;
+                text[at] = special;
+                texts.push_back(text);
+            }
+    }
+    std::string memo(300000, 'm');
+    texts.push_back(memo);
+    memo[150000] = '"';
+    memo[299999] = '"';
+    texts.push_back(memo);
+    MemoryTable table;
+    table.addField("ID", FieldType::Integer, 0);
+    table.addField("NOTES", FieldType::Memo, 0);
+    table.open();
+    std::string expected = "ID,NOTES\r\n";
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        table.append();
+        table.setInteger(1, static_cast<int>(i));
+        table.loadBlob(2, asBytes(texts[i]));
+        expected += std::to_string(i) + "," + quotedField(texts[i]) + "\r\n";
+    }
+    table.post();
+    TempDir dir;
+    const GridView view(table);
+    RecordingSink errors;
+    GridExportSettings settings;
+    settings.extension = exportFormatInfo(ExportFormat::Csv).extensionArgument;
+    exportGridView(ExportFormat::Csv, dir.file("t"), &view, settings, errors);
+    EXPECT_TRUE(errors.reports.empty());
+    EXPECT_TRUE(readFile(dir.file("t.csv")) == expected);
+}
+
 TEST_F(DataExportTest, XlsxGoesOnInFurtherSheetsWithTheHeaderAndLogsACutText) {
     TempDir dir;
     const GridView view(table);
