@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cmath>
 
 #include "encoding/code_page_text.h"
@@ -16,8 +15,6 @@ constexpr char kLineEnd = '\n';
 constexpr std::string_view kByteaPrefix = "\\\\x";  // \x, its backslash escaped
 constexpr int kFirstYear = 1;
 constexpr int kLastYear = 9999;
-// A double's fixed-point text: up to 309 digits before the point, up to 1074 after it.
-constexpr std::size_t kFixedTextRoom = 1100;
 
 // What a byte of text becomes in COPY's text format: 0 for itself.
 constexpr std::array<char, 256> escapes() {
@@ -166,13 +163,12 @@ void PgsqlRows::appendNumeric(std::string& line, std::size_t column, double valu
         line += kNoValue;
         return;
     }
-    char text[kFixedTextRoom];
-    const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed);
-    const std::string_view digits(text, static_cast<std::size_t>(result.ptr - text));
+    const std::size_t start = line.size();
+    appendShortestFixed(line, value);
+    const std::string_view digits = std::string_view(line).substr(start);
     NumericDigits& met = digits_[column];
     met.integer = std::max(met.integer, digitsBeforePoint(digits));
     met.scale = std::max(met.scale, digitsAfterPoint(digits));
-    line += digits;
 }
 
 void PgsqlRows::appendDate(std::string& line, ValueKind kind, DateTime value) {

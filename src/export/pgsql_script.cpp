@@ -98,7 +98,7 @@ void PgsqlTableSection::begin() {
 }
 
 void PgsqlTableSection::write(const RecordBatch& batch) {
-    columns_->forEachRecord(batch, [&](std::size_t record) {
+    columns_->visitRecords(batch, [&](std::size_t record) {
         rows_->appendRecord(lines_, record);
         if (lines_.size() >= kLinesPiece) flushLines();
     });

@@ -180,7 +180,7 @@ void SqliteTableWriter::begin(const WriteHead& head) {
 
 void SqliteTableWriter::write(const RecordBatch& batch) {
     if (!inserter_) return;
-    columns_->forEachRecord(batch, [&](std::size_t record) { inserter_->insert(record); });
+    columns_->visitRecords(batch, [&](std::size_t record) { inserter_->insert(record); });
 }
 
 void SqliteTableWriter::finish() {

@@ -21,6 +21,8 @@ constexpr double kScaledLimit = 2251799813685248.0;  // 2^51
 // one digit, are shorter in the scientific form: those go to the library.
 constexpr std::uint64_t kRoundWholeLimit = 100000;
 constexpr unsigned kOneDigitTenThousandths = 10;
+// A double's fixed-point text: up to 309 digits before the point, up to 1074 after it.
+constexpr std::size_t kFixedTextRoom = 1100;
 
 constexpr std::array<char, 200> digitPairs() {
     std::array<char, 200> pairs{};
@@ -151,20 +153,23 @@ char* putInteger(char* at, std::int64_t value) {
     return putUnsigned(at, std::uint64_t{0} - static_cast<std::uint64_t>(value));
 }
 
-char* putShortestReal(char* at, double value) {
-    const double magnitude = std::fabs(value);
+namespace {
+
+// A value of up to four decimals below 2^51 / 10^4 in its ten-thousandths; false for others.
+bool tenThousandthsOf(double magnitude, std::uint64_t& units) {
     const double scaled = magnitude * kScale;
-    // Also sends NaN and the infinities to the library.
-    if (!(scaled < kScaledLimit)) return putShortestByLibrary(at, value);
-    const auto units = static_cast<std::uint64_t>(scaled + 0.5);
+    // Also false for NaN and the infinities.
+    if (!(scaled < kScaledLimit)) return false;
+    units = static_cast<std::uint64_t>(scaled + 0.5);
     // The division rounds as reading the decimal text would: equal, the text reads back exactly.
-    if (static_cast<double>(units) / kScale != magnitude) return putShortestByLibrary(at, value);
+    return static_cast<double>(units) / kScale == magnitude;
+}
+
+// The value's decimal digits from its ten-thousandths, without trailing zeros after the point.
+char* putTenThousandths(char* at, bool negative, std::uint64_t units) {
     const std::uint64_t whole = units / kScaleUnits;
     const auto fraction = static_cast<unsigned>(units % kScaleUnits);
-    if (fraction == 0 ? whole >= kRoundWholeLimit && whole % kRoundWholeLimit == 0
-                      : whole == 0 && fraction < kOneDigitTenThousandths)
-        return putShortestByLibrary(at, value);
-    if (std::signbit(value)) *at++ = '-';
+    if (negative) *at++ = '-';
     at = putUnsigned(at, whole);
     if (fraction == 0) return at;
     *at++ = '.';
@@ -172,6 +177,30 @@ char* putShortestReal(char* at, double value) {
     putPair(at, fraction / 100);
     putPair(at + 2, fraction % 100);
     return at + fractionDigits(fraction);
+}
+
+}  // namespace
+
+char* putShortestReal(char* at, double value) {
+    std::uint64_t units = 0;
+    if (!tenThousandthsOf(std::fabs(value), units)) return putShortestByLibrary(at, value);
+    const std::uint64_t whole = units / kScaleUnits;
+    const std::uint64_t fraction = units % kScaleUnits;
+    if (fraction == 0 ? whole >= kRoundWholeLimit && whole % kRoundWholeLimit == 0
+                      : whole == 0 && fraction < kOneDigitTenThousandths)
+        return putShortestByLibrary(at, value);
+    return putTenThousandths(at, std::signbit(value), units);
+}
+
+void appendShortestFixed(std::string& out, double value) {
+    std::uint64_t units = 0;
+    if (tenThousandthsOf(std::fabs(value), units)) {
+        char text[kRealTextRoom];
+        out.append(text, putTenThousandths(text, std::signbit(value), units));
+        return;
+    }
+    char text[kFixedTextRoom];
+    out.append(text, std::to_chars(text, text + sizeof text, value, std::chars_format::fixed).ptr);
 }
 
 char* putIsoDate(char* at, DateTime value) {

@@ -27,6 +27,10 @@ char* putInteger(char* at, std::int64_t value);
 // its bytes exactly, but values of up to four decimals without its general digit search.
 char* putShortestReal(char* at, double value);
 
+// The same digits in the fixed form whatever the value's size, as
+// std::to_chars(double, chars_format::fixed) gives them (up to 309 digits before the point).
+void appendShortestFixed(std::string& out, double value);
+
 // ISO 8601: "yyyy-mm-dd" (the date's whole days; "0000-00-00" for a value that is no calendar
 // date), "hh:mm:ss" with ".zzz" when the value has milliseconds, and the two with a blank between.
 char* putIsoDate(char* at, DateTime value);

@@ -51,6 +51,7 @@ constexpr int kCompressionLevel = 1;
 constexpr unsigned kMaxCompressors = 4;
 // Room for a cell's tags, reference, style and number (a double takes at most 24 characters).
 constexpr std::size_t kNumberSpace = 32;
+static_assert(kNumberSpace >= kRealTextRoom && kNumberSpace >= kIntegerTextRoom);
 constexpr std::size_t kCellSpace = 160;
 constexpr double kExactIntegers = 9007199254740992.0;  // 2^53: every whole double below is exact
 
@@ -177,7 +178,7 @@ public:
     }
 
     void write(const RecordBatch& batch) {
-        records_.forEachRecord(batch, [&](std::size_t record) {
+        records_.visitRecords(batch, [&](std::size_t record) {
             // A record past the count (never expected) stays in the last sheet rather than
             // starting one sized for no rows.
             if (ordinal_ == sheetEnd_ && ordinal_ < count_) {
@@ -406,8 +407,8 @@ private:
         // Whole numbers (counts, days) in all their digits, as a spreadsheet writes them, and
         // faster than the shortest form of a double.
         at = std::fabs(value) < kExactIntegers && value == std::trunc(value)
-                 ? std::to_chars(at, at + kNumberSpace, static_cast<std::int64_t>(value)).ptr
-                 : std::to_chars(at, at + kNumberSpace, value).ptr;
+                 ? putInteger(at, static_cast<std::int64_t>(value))
+                 : putShortestReal(at, value);
         at = put(at, "</v></c>");
         zip_.chunk().append(cell, at);
     }

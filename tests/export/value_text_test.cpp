@@ -186,6 +186,33 @@ TEST(ValueText, IntegersAreTheLibrarysText) {
     for (const std::int64_t value : values) ASSERT_EQ(integer(value), libraryInteger(value));
 }
 
+std::string libraryFixed(double value) {
+    char text[1100];
+    return std::string(text, std::to_chars(text, text + sizeof text, value, std::chars_format::fixed).ptr);
+}
+
+// The fixed form of the same values: small ones, round ones, huge and tiny ones, random ones.
+TEST(ValueText, ShortestFixedRealsAreTheLibrarysFixedText) {
+    std::vector<double> values = {0.0, -0.0, 0.0001, -0.0005, 100000, 1e22, 1e300, 5e-324, 1e-310, 4381188.26,
+                                  std::ldexp(1.0, 51) / 10000, std::ldexp(1.0, 53), -1.0 / 3,
+                                  std::numeric_limits<double>::max(), std::numeric_limits<double>::quiet_NaN(),
+                                  -std::numeric_limits<double>::infinity()};
+    std::mt19937_64 random(5);
+    for (int i = 0; i < 100000; ++i) {
+        const auto units = static_cast<double>(random() % 100000000000000ULL);
+        values.push_back((random() % 2 ? -units : units) / std::pow(10.0, static_cast<double>(random() % 7)));
+        values.push_back(std::bit_cast<double>(random()));
+    }
+    int differences = 0;
+    for (const double value : values) {
+        std::string text = "x";
+        appendShortestFixed(text, value);
+        if (text != "x" + libraryFixed(value) && ++differences <= 10)
+            ADD_FAILURE() << "value " << libraryShortest(value) << " written " << text;
+    }
+    EXPECT_EQ(differences, 0);
+}
+
 TEST(ValueText, AppendedRealsAndIntegersAreThePutOnes) {
     std::string out = "x";
     appendShortestReal(out, -12.5);
