@@ -156,7 +156,7 @@ char* putInteger(char* at, std::int64_t value) {
 namespace {
 
 // A value of up to four decimals below 2^51 / 10^4 in its ten-thousandths; false for others.
-bool tenThousandthsOf(double magnitude, std::uint64_t& units) {
+inline bool tenThousandthsOf(double magnitude, std::uint64_t& units) {
     const double scaled = magnitude * kScale;
     // Also false for NaN and the infinities.
     if (!(scaled < kScaledLimit)) return false;
@@ -166,7 +166,7 @@ bool tenThousandthsOf(double magnitude, std::uint64_t& units) {
 }
 
 // The value's decimal digits from its ten-thousandths, without trailing zeros after the point.
-char* putTenThousandths(char* at, bool negative, std::uint64_t units) {
+inline char* putTenThousandths(char* at, bool negative, std::uint64_t units) {
     const std::uint64_t whole = units / kScaleUnits;
     const auto fraction = static_cast<unsigned>(units % kScaleUnits);
     if (negative) *at++ = '-';
