@@ -197,7 +197,8 @@ public:
         records_.readFrom(batch.table);
         columns_.clear();
         for (const RecordColumn& column : records_.columns())
-            columns_.push_back({cellOf(column), column.reader.cells(), &column});
+            columns_.push_back({cellOf(column), column.reader.cells(), &column, 0});
+        group_ = kNoGroup;
         const std::size_t stored = batch.table.recordCount();
         const std::size_t count = batch.size();
         const bool oneColumn = columns_.size() == 1;
@@ -208,11 +209,14 @@ public:
             const std::uint64_t start = oneColumn ? positionOf(at) : 0;
             // A selection may name a record the table no longer has; it exports as empty.
             if (record < stored) {
+                const std::size_t group = record >> 6;
+                if (group != group_) takeValueBits(record);
+                const std::size_t bit = record & 63;
                 for (const Column& column : columns_) {
                     const ColumnStore* cells = column.cells;
                     if (column.cell == CsvCell::ByReader) {
                         at = writeByReader(at, *column.source, record);
-                    } else if (!cells->isNull(record) && !cells->isBlank(record)) {
+                    } else if ((column.values >> bit) & 1) {
                         // Room for the fixed-size values was made with the record's.
                         switch (column.cell) {
                             case CsvCell::Int32: at = putInteger(at, cells->int32At(record)); break;
@@ -256,7 +260,16 @@ private:
         CsvCell cell;
         const ColumnStore* cells;
         const RecordColumn* source;
+        std::uint64_t values;  // which records of the group being written have a value
     };
+    static constexpr std::size_t kNoGroup = static_cast<std::size_t>(-1);
+
+    // The columns' values of the 64 records from record & ~63 on.
+    void takeValueBits(std::size_t record) {
+        group_ = record >> 6;
+        for (Column& column : columns_)
+            if (column.cells != nullptr) column.values = column.cells->valueBits(record);
+    }
 
     // The values of a column the table computes, through its reader.
     char* writeByReader(char* at, const RecordColumn& column, std::size_t record) {
@@ -331,6 +344,7 @@ private:
     OutputFile& out_;
     ImageFiles images_;
     std::vector<Column> columns_;
+    std::size_t group_ = kNoGroup;  // the records whose values the columns hold, by record >> 6
     std::size_t recordRoom_ = 0;  // the most bytes a record's fixed-size fields and separators take
     char* windowStart_ = nullptr;  // the window of the file's buffer being written, up to end_
     char* end_ = nullptr;

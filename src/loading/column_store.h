@@ -176,6 +176,14 @@ public:
         const std::size_t word = index >> 6;
         return word < blank_.size() && ((blank_[word] >> (index & 63)) & 1u) != 0;
     }
+    // Which of the 64 records from index & ~63 on hold a value (neither null nor blank), a bit
+    // each: a reader walking the records in order asks once per 64 records instead of twice
+    // per cell. Records 0 .. recordCount() - 1 only.
+    std::uint64_t valueBits(std::size_t index) const {
+        const std::size_t word = index >> 6;
+        const std::uint64_t blank = word < blank_.size() ? blank_[word] : 0;
+        return loadWord(present_.cell(word)) & ~blank;
+    }
 
     void putInt32(std::size_t index, std::int32_t value) {
         putScalar(index, value);
