@@ -60,7 +60,7 @@ std::size_t decimalLength(std::uint64_t value) {
 }
 
 // Two digits at a time from the end, in 32 bits once what is left fits them.
-char* putUnsigned(char* at, std::uint64_t value) {
+char* putUnsignedByPairs(char* at, std::uint64_t value) {
     char* const end = at + decimalLength(value);
     char* digit = end;
     while (value > std::numeric_limits<std::uint32_t>::max()) {
@@ -79,6 +79,63 @@ char* putUnsigned(char* at, std::uint64_t value) {
     else
         digit[-1] = static_cast<char>('0' + small);
     return end;
+}
+
+constexpr std::uint64_t kEightDigits = 100000000;
+
+// The eight digits of a value below 10^8 (leading zeros too) as the bytes of one word, the
+// first digit lowest: its two halves of four digits, each split into two of two digits and
+// those into single digits, every lane at once. A lane's quotient comes from a multiplication
+// and a shift that equal the division for every value the lane can hold (below 10^4 by 100,
+// below 100 by 10), and no lane's product reaches the next lane.
+inline std::uint64_t eightDigits(std::uint32_t value) {
+    const std::uint64_t halves = (value / 10000) | (std::uint64_t{value % 10000} << 32);
+    const std::uint64_t hundreds = ((halves * 10486) >> 20) & 0x0000007F0000007FULL;
+    const std::uint64_t pairs = hundreds | ((halves - hundreds * 100) << 16);
+    const std::uint64_t tens = ((pairs * 103) >> 10) & 0x000F000F000F000FULL;
+    const std::uint64_t digits = tens | ((pairs - tens * 10) << 8);
+    return digits + 0x3030303030303030ULL;
+}
+
+// Writes eight bytes at at, whatever the value's length: the caller's room covers that.
+char* putUpToEightDigits(char* at, std::uint32_t value, std::size_t length) {
+    const std::uint64_t digits = eightDigits(value) >> (8 * (8 - length));
+    std::memcpy(at, &digits, sizeof digits);
+    return at + length;
+}
+
+char* putEightDigits(char* at, std::uint32_t value) {
+    const std::uint64_t digits = eightDigits(value);
+    std::memcpy(at, &digits, sizeof digits);
+    return at + 8;
+}
+
+// Eight digits at a time where the word's bytes lie in the order of the text, two at a time
+// elsewhere. Writes up to eight bytes past the end it returns (within kIntegerTextRoom).
+char* putUnsigned(char* at, std::uint64_t value) {
+    if constexpr (std::endian::native != std::endian::little) return putUnsignedByPairs(at, value);
+    const std::size_t length = decimalLength(value);
+    // Up to four digits, one or two pairs do.
+    if (length <= 2) {
+        if (length == 2) return putPair(at, static_cast<unsigned>(value));
+        *at = static_cast<char>('0' + value);
+        return at + 1;
+    }
+    if (length <= 4) {
+        const auto small = static_cast<unsigned>(value);
+        if (length == 4) return putPair(putPair(at, small / 100), small % 100);
+        *at = static_cast<char>('0' + small / 100);
+        return putPair(at + 1, small % 100);
+    }
+    if (length <= 8) return putUpToEightDigits(at, static_cast<std::uint32_t>(value), length);
+    if (length <= 16) {
+        at = putUpToEightDigits(at, static_cast<std::uint32_t>(value / kEightDigits), length - 8);
+        return putEightDigits(at, static_cast<std::uint32_t>(value % kEightDigits));
+    }
+    const std::uint64_t low = value % (kEightDigits * kEightDigits);
+    at = putUpToEightDigits(at, static_cast<std::uint32_t>(value / (kEightDigits * kEightDigits)), length - 16);
+    at = putEightDigits(at, static_cast<std::uint32_t>(low / kEightDigits));
+    return putEightDigits(at, static_cast<std::uint32_t>(low % kEightDigits));
 }
 
 char* putShortestByLibrary(char* at, double value) { return std::to_chars(at, at + kRealTextRoom, value).ptr; }
