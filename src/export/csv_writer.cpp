@@ -99,9 +99,32 @@ bool needsQuotes(std::string_view text) {
     return false;
 }
 
+// size is from Half to 2 * Half: the first and the last Half bytes.
+template <std::size_t Half>
+void copyHalves(char* to, const char* from, std::size_t size) {
+    char first[Half];
+    char last[Half];
+    std::memcpy(first, from, Half);
+    std::memcpy(last, from + size - Half, Half);
+    std::memcpy(to, first, Half);
+    std::memcpy(to + size - Half, last, Half);
+}
+
+// Most fields are a few bytes: those are copied inline, as two overlapping pieces of a fixed size.
 char* putBytes(char* at, std::string_view bytes) {
-    if (!bytes.empty()) std::memcpy(at, bytes.data(), bytes.size());
-    return at + bytes.size();
+    const std::size_t size = bytes.size();
+    if (size > 32) {
+        std::memcpy(at, bytes.data(), size);
+    } else if (size >= 16) {
+        copyHalves<16>(at, bytes.data(), size);
+    } else if (size >= 8) {
+        copyHalves<8>(at, bytes.data(), size);
+    } else if (size >= 4) {
+        copyHalves<4>(at, bytes.data(), size);
+    } else {
+        for (std::size_t i = 0; i < size; ++i) at[i] = bytes[i];
+    }
+    return at + size;
 }
 
 // A field's text, in quotes (and its quotes doubled) when it holds a quoted byte; at has room
@@ -214,9 +237,7 @@ public:
                 const std::size_t bit = record & 63;
                 for (const Column& column : columns_) {
                     const ColumnStore* cells = column.cells;
-                    if (column.cell == CsvCell::ByReader) {
-                        at = writeByReader(at, *column.source, record);
-                    } else if ((column.values >> bit) & 1) {
+                    if ((column.values >> bit) & 1) {
                         // Room for the fixed-size values was made with the record's.
                         switch (column.cell) {
                             case CsvCell::Int32: at = putInteger(at, cells->int32At(record)); break;
@@ -228,8 +249,8 @@ public:
                             case CsvCell::DateTime: at = putIsoDateTime(at, cells->doubleAt(record)); break;
                             case CsvCell::Text: at = writeField(at, cells->bytesAt(record)); break;
                             case CsvCell::Picture: at = writePicture(at, *column.source, record); break;
-                            case CsvCell::Nothing:
-                            case CsvCell::ByReader: break;
+                            case CsvCell::ByReader: at = writeByReader(at, *column.source, record); break;
+                            case CsvCell::Nothing: break;
                         }
                     }
                     *at++ = ',';
@@ -267,8 +288,8 @@ private:
     // The columns' values of the 64 records from record & ~63 on.
     void takeValueBits(std::size_t record) {
         group_ = record >> 6;
-        for (Column& column : columns_)
-            if (column.cells != nullptr) column.values = column.cells->valueBits(record);
+        // A column the table computes is asked of each record by its reader.
+        for (Column& column : columns_) column.values = column.cells ? column.cells->valueBits(record) : ~std::uint64_t{0};
     }
 
     // The values of a column the table computes, through its reader.
