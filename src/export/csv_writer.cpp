@@ -1,14 +1,10 @@
 #include "export/csv_writer.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
+#include "export/byte_scan.h"
 #include "export/image_files.h"
 #include "export/output_file.h"
 #include "export/record_columns.h"
@@ -27,77 +23,7 @@ constexpr std::string_view kTrue = "true";
 constexpr std::string_view kFalse = "false";
 
 // The bytes that make a field quoted.
-constexpr std::array<bool, 256> quotedBytes() {
-    std::array<bool, 256> quoted{};
-    quoted[','] = quoted['"'] = quoted['\r'] = quoted['\n'] = true;
-    return quoted;
-}
-constexpr std::array<bool, 256> kQuotedBytes = quotedBytes();
-
-// Eight bytes at a time, a bit set in the top of each byte that is zero.
-constexpr std::uint64_t kLowBits = 0x0101010101010101ULL;
-constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
-constexpr bool holdsQuotedByte(std::uint64_t word) {
-    const std::uint64_t comma = word ^ (kLowBits * ',');
-    const std::uint64_t quote = word ^ (kLowBits * '"');
-    const std::uint64_t cr = word ^ (kLowBits * '\r');
-    const std::uint64_t lf = word ^ (kLowBits * '\n');
-    return (((comma - kLowBits) & ~comma) | ((quote - kLowBits) & ~quote) | ((cr - kLowBits) & ~cr) |
-            ((lf - kLowBits) & ~lf)) &
-           kHighBits;
-}
-
-template <typename Word>
-Word load(const char* from) {
-    Word word;
-    std::memcpy(&word, from, sizeof word);
-    return word;
-}
-
-#if defined(__SSE2__)
-constexpr std::size_t kVector = 16;
-bool holdsQuotedByte(__m128i bytes) {
-    const __m128i hits = _mm_or_si128(
-        _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(',')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('"'))),
-        _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))));
-    return _mm_movemask_epi8(hits) != 0;
-}
-bool vectorHoldsQuotedByte(const char* from) {
-    return holdsQuotedByte(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from)));
-}
-#endif
-
-// Many bytes at a time (the last piece overlapping the one before), as most texts are names
-// of a few words or memos, which a branch per byte would make a good part of a record's cost.
-bool needsQuotes(std::string_view text) {
-    const char* bytes = text.data();
-    const std::size_t size = text.size();
-#if defined(__SSE2__)
-    if (size >= kVector) {
-        for (std::size_t at = 0; at + kVector <= size; at += kVector)
-            if (vectorHoldsQuotedByte(bytes + at)) return true;
-        return vectorHoldsQuotedByte(bytes + size - kVector);
-    }
-    // A shorter text as its first and last eight (or four) bytes side by side.
-    if (size >= sizeof(std::uint64_t))
-        return holdsQuotedByte(_mm_set_epi64x(static_cast<long long>(load<std::uint64_t>(bytes + size - 8)),
-                                              static_cast<long long>(load<std::uint64_t>(bytes))));
-#else
-    if (size >= sizeof(std::uint64_t)) {
-        for (std::size_t at = 0; at + sizeof(std::uint64_t) <= size; at += sizeof(std::uint64_t))
-            if (holdsQuotedByte(load<std::uint64_t>(bytes + at))) return true;
-        return holdsQuotedByte(load<std::uint64_t>(bytes + size - sizeof(std::uint64_t)));
-    }
-#endif
-    if (size >= sizeof(std::uint32_t)) {
-        const std::uint64_t first = load<std::uint32_t>(bytes);
-        const std::uint64_t last = load<std::uint32_t>(bytes + size - sizeof(std::uint32_t));
-        return holdsQuotedByte(first | last << 32);
-    }
-    for (std::size_t at = 0; at < size; ++at)
-        if (kQuotedBytes[static_cast<unsigned char>(bytes[at])]) return true;
-    return false;
-}
+bool needsQuotes(std::string_view text) { return ByteScan<',', '"', '\r', '\n'>::holdsAny(text); }
 
 // size is from Half to 2 * Half: the first and the last Half bytes.
 template <std::size_t Half>

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "encoding/code_page_text.h"
+#include "export/byte_scan.h"
 
 namespace korvane {
 namespace {
@@ -56,6 +57,11 @@ namespace {
 
 // Appends text escaped; returns whether it held a byte above ASCII.
 bool appendEscaped(std::string& line, std::string_view text, PgsqlValueProblems& problems) {
+    // Most texts have nothing to escape: looked for many bytes at a time, they go in whole.
+    if (!ByteScan<'\\', '\t', '\n', '\r', '\0'>::holdsAny(text)) {
+        line += text;
+        return holdsNonAscii(text);
+    }
     unsigned char bytesOred = 0;
     std::size_t plain = 0;  // start of the bytes not yet appended
     for (std::size_t i = 0; i < text.size(); ++i) {

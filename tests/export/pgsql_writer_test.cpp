@@ -159,6 +159,44 @@ TEST_F(PgsqlScriptTest, TextsAreEscapedForCopy) {
               std::vector<std::string>{"Table t: 1 NUL characters were left out of its texts (PostgreSQL text holds none)"});
 }
 
+// Texts of every length up to past two of the pieces the escaping looks at a time, each with
+// every byte COPY escapes at its start, its middle and its end, and with letters beyond ASCII.
+TEST_F(PgsqlScriptTest, TextsOfEveryLengthAreEscapedWhereverTheirBytesLie) {
+    const auto copied = [](std::string text) {
+        while (!text.empty() && text.back() == '\0') text.pop_back();  // a memo's padding
+        std::string out;
+        for (const char c : text) {
+            if (c == '\\') out += "\\\\";
+            else if (c == '\t') out += "\\t";
+            else if (c == '\n') out += "\\n";
+            else if (c == '\r') out += "\\r";
+            else if (c != '\0') out += c;
+        }
+        return out;
+    };
+    std::vector<std::string> texts;
+    for (std::size_t length = 1; length <= 40; ++length) {
+        const std::string plain(length, 'a');
+        texts.push_back(plain);
+        texts.push_back("\xC3\xA9" + plain);
+        for (const char special : {'\\', '\t', '\n', '\r', '\0'})
+            for (const std::size_t at : {std::size_t{0}, length / 2, length - 1}) {
+                std::string text = plain;
+                text[at] = special;
+                texts.push_back(text);
+            }
+    }
+    prepare({def("M", FieldType::Memo)});
+    std::vector<std::string> expected;
+    for (const std::string& text : texts) {
+        table.append();
+        table.setText(1, text);
+        expected.push_back(copied(text));
+    }
+    table.post();
+    EXPECT_EQ(records(write().script), expected);
+}
+
 // A number field's declared digits hold what its text can; values that need more widen the
 // column, and the definition is written again in the room kept after it.
 TEST_F(PgsqlScriptTest, NumericColumnsWidenToHoldEveryDigitOfTheirValues) {
