@@ -249,7 +249,7 @@ private:
         return putField(room(at, bytes), text);
     }
 
-    // A text longer than the file's buffer, written through it in pieces.
+    // A text longer than a window, written through the file in pieces.
     char* writeLongField(char* at, std::string_view text) {
         out_.commit(at);
         if (!needsQuotes(text)) {
