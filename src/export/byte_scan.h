@@ -11,13 +11,13 @@
 
 namespace korvane {
 
-// Whether a text holds one of a few bytes (those a field is quoted or escaped for), looked for
-// sixteen bytes at a time where the processor has the vector compares and eight at a time
-// elsewhere: most texts are names of a few words or memos, which a branch per byte would make
-// a good part of a record's cost. A text shorter than a piece is looked at as its first and
-// last bytes side by side, which overlap.
-template <char... Bytes>
-class ByteScan {
+// Whether a text holds one of a few bytes (those a field is quoted or escaped for), and with
+// Controls also a control character (below 0x20), looked for sixteen bytes at a time where the
+// processor has the vector compares and eight at a time elsewhere: most texts are names of a
+// few words or memos, which a branch per byte would make a good part of a record's cost. A
+// text shorter than a piece is looked at as its first and last bytes side by side, which overlap.
+template <bool Controls, char... Bytes>
+class ByteScanOf {
 public:
     static bool holdsAny(std::string_view text) {
         const char* bytes = text.data();
@@ -44,11 +44,13 @@ public:
             return holds(first | last << 32);
         }
         for (std::size_t at = 0; at < size; ++at)
-            if (((bytes[at] == Bytes) || ...)) return true;
+            if ((Controls && static_cast<unsigned char>(bytes[at]) < kFirstPrintable) || ((bytes[at] == Bytes) || ...))
+                return true;
         return false;
     }
 
 private:
+    static constexpr unsigned char kFirstPrintable = 0x20;
     static constexpr std::uint64_t kLowBits = 0x0101010101010101ULL;
     static constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
 
@@ -61,17 +63,27 @@ private:
     // A bit set in the top of each byte of the word that is zero.
     static constexpr std::uint64_t zeroBytes(std::uint64_t word) { return (word - kLowBits) & ~word; }
     static constexpr bool holds(std::uint64_t word) {
-        return ((zeroBytes(word ^ (kLowBits * static_cast<unsigned char>(Bytes))) | ...) & kHighBits) != 0;
+        // A byte below 0x20 borrows into its top bit when 0x20 is taken from it, as a zero does for 1.
+        const std::uint64_t controls = Controls ? (word - kLowBits * kFirstPrintable) & ~word : 0;
+        return ((controls | ... | zeroBytes(word ^ (kLowBits * static_cast<unsigned char>(Bytes)))) & kHighBits) != 0;
     }
 #if defined(__SSE2__)
     static constexpr std::size_t kVector = 16;
     static bool holds(__m128i bytes) {
         __m128i hits = _mm_setzero_si128();
+        // A byte is below 0x20 when it is its own minimum with 0x1F.
+        if constexpr (Controls)
+            hits = _mm_cmpeq_epi8(_mm_min_epu8(bytes, _mm_set1_epi8(kFirstPrintable - 1)), bytes);
         ((hits = _mm_or_si128(hits, _mm_cmpeq_epi8(bytes, _mm_set1_epi8(Bytes)))), ...);
         return _mm_movemask_epi8(hits) != 0;
     }
 #endif
 };
+
+template <char... Bytes>
+using ByteScan = ByteScanOf<false, Bytes...>;
+template <char... Bytes>
+using ControlOrByteScan = ByteScanOf<true, Bytes...>;
 
 // Whether a text holds a byte above ASCII, eight bytes at a time.
 inline bool holdsNonAscii(std::string_view text) {

@@ -14,6 +14,7 @@
 
 #include "common/file_names.h"
 #include "common/system_formats.h"
+#include "export/byte_scan.h"
 #include "export/excel/excel_writer.h"
 #include "export/export_messages.h"
 #include "export/grid_cell_table.h"
@@ -109,6 +110,11 @@ bool escapeLookalike(std::string_view text, std::size_t at) {
 // (which XML cannot hold) as the _xHHHH_ escapes spreadsheets read back, and the underscore
 // that starts such an escape in the text itself as _x005F_, so that it reads back as written.
 void appendCellText(std::string& out, std::string_view text) {
+    // Most texts have none of those: looked for many bytes at a time, they go in whole.
+    if (!ControlOrByteScan<'&', '<', '>', '_'>::holdsAny(text)) {
+        out += text;
+        return;
+    }
     std::size_t plain = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const auto c = static_cast<unsigned char>(text[i]);
@@ -421,7 +427,10 @@ private:
 
     void writeText(std::size_t col, int style) {
         std::size_t kept = 0;
-        const std::size_t bytes = bytesOfCharacters(text_, limits_.cellTextLength, kept);
+        // A text of no more bytes than the limit has no more characters either.
+        const std::size_t bytes = text_.size() <= limits_.cellTextLength
+                                      ? text_.size()
+                                      : bytesOfCharacters(text_, limits_.cellTextLength, kept);
         if (bytes < text_.size()) {
             const std::size_t length = characterCount(text_);
             text_.resize(bytes);
