@@ -6,6 +6,7 @@
 
 #include "encoding/code_page_text.h"
 #include "export/byte_scan.h"
+#include "loading/column_store.h"
 
 namespace korvane {
 namespace {
@@ -115,14 +116,36 @@ std::vector<PgsqlColumnType> PgsqlRows::types() const {
     return widened;
 }
 
+void PgsqlRows::startBatch(const MemoryTable& table) {
+    stored_ = table.recordCount();
+    group_ = kNoGroup;
+    values_.assign(records_.columns().size(), 0);
+}
+
+void PgsqlRows::takeValueBits(std::size_t record) {
+    group_ = record >> 6;
+    const auto& columns = records_.columns();
+    // A column the table computes is asked of each record.
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        const ColumnStore* cells = columns[i].reader.cells();
+        values_[i] = cells ? cells->valueBits(record) : ~std::uint64_t{0};
+    }
+}
+
 void PgsqlRows::appendRecord(std::string& line, std::size_t record) {
     const auto& columns = records_.columns();
+    // A selection may name a record the table no longer has; it has no values.
+    const bool stored = record < stored_;
+    if (stored && record >> 6 != group_) takeValueBits(record);
+    const std::size_t bit = record & 63;
     for (std::size_t i = 0; i < columns.size(); ++i) {
         if (i > 0) line += kDelimiter;
-        if (records_.isNull(columns[i], record))
-            line += kNoValue;
-        else
+        bool value = stored && ((values_[i] >> bit) & 1) != 0;
+        if (value && columns[i].reader.cells() == nullptr) value = !records_.isNull(columns[i], record);
+        if (value)
             appendValue(line, i, record);
+        else
+            line += kNoValue;
     }
     line += kLineEnd;
 }

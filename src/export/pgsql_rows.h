@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,6 +38,9 @@ class PgsqlRows {
 public:
     PgsqlRows(const RecordColumns& records, std::vector<PgsqlColumnType> types);
 
+    // The records appended next are those of a batch read from table (its records 0 ..
+    // recordCount() - 1; a record past them has no values).
+    void startBatch(const MemoryTable& table);
     // Appends the record's line, line feed included.
     void appendRecord(std::string& line, std::size_t record);
 
@@ -50,6 +54,10 @@ private:
         int scale = 0;    // the most digits after it
     };
 
+    static constexpr std::size_t kNoGroup = static_cast<std::size_t>(-1);
+
+    // Which of the 64 records from record & ~63 on each column holds a value of.
+    void takeValueBits(std::size_t record);
     void appendValue(std::string& line, std::size_t column, std::size_t record);
     void appendNumeric(std::string& line, std::size_t column, double value);
     void appendDate(std::string& line, ValueKind kind, DateTime value);
@@ -60,6 +68,9 @@ private:
     std::vector<NumericDigits> digits_;
     PgsqlValueProblems problems_;
     std::string mended_;
+    std::size_t stored_ = 0;         // the records of the batch's table
+    std::size_t group_ = kNoGroup;   // the records values_ tells of, by record >> 6
+    std::vector<std::uint64_t> values_;  // a bit per record of the group, for each column
 };
 
 }  // namespace korvane

@@ -98,6 +98,7 @@ void PgsqlTableSection::begin() {
 }
 
 void PgsqlTableSection::write(const RecordBatch& batch) {
+    rows_->startBatch(batch.table);
     columns_->visitRecords(batch, [&](std::size_t record) {
         rows_->appendRecord(lines_, record);
         if (lines_.size() >= kLinesPiece) flushLines();
