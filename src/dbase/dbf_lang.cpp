@@ -9,6 +9,7 @@
 #include <climits>
 #include <initializer_list>
 
+#include "common/host_codepage.h"
 #include "encoding/code_page_text.h"
 #include "encoding/pc_code_pages.h"
 
@@ -225,6 +226,11 @@ DbfTextConverter::DbfTextConverter(int fromCodePage, int toCodePage) : from_(fro
     for (int b = 0; b < 0x80 && asciiKept_; ++b)
         asciiKept_ = byteTable_[static_cast<std::size_t>(b)] == std::string(1, static_cast<char>(b));
     if (mode_ == Mode::ByteTable) packByteTable();
+    oneCharacterPerByte_ = mode_ == Mode::ByteTable && to_ == kUtf8CodePage;
+    for (std::size_t b = 0; b < byteTable_.size() && oneCharacterPerByte_; ++b) {
+        const std::string& entry = byteTable_[b];
+        oneCharacterPerByte_ = isWellFormedUtf8(entry) && utf8CharacterCount(entry) <= 1;
+    }
 }
 
 namespace {

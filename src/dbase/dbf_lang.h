@@ -57,6 +57,9 @@ public:
     bool converts() const { return mode_ != Mode::PassThrough; }
     // Whether text of ASCII bytes passes unchanged.
     bool keepsAscii() const { return mode_ == Mode::PassThrough || asciiKept_; }
+    // Whether a converted text has at most as many characters as its source has bytes: each
+    // byte becomes one UTF-8 character or none, so a text's stored length bounds its shown one.
+    bool givesNoMoreCharactersThanBytes() const { return oneCharacterPerByte_; }
 
     // The whole text, converted.
     void convert(std::string_view source, std::string& dest);
@@ -79,6 +82,7 @@ private:
     int to_;
     Mode mode_ = Mode::PassThrough;
     bool asciiKept_ = false;  // the byte table gives every ASCII byte as itself
+    bool oneCharacterPerByte_ = false;
     ::UConverter* fromConverter_ = nullptr;  // decodes the source code page
     ::UConverter* toConverter_ = nullptr;    // encodes the target code page
     std::array<std::string, 256> byteTable_;

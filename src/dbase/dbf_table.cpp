@@ -306,14 +306,23 @@ std::optional<std::string_view> DbfTable::storedBytes(int field) const {
     return bytes;
 }
 
-std::optional<std::string_view> DbfTable::storedDigits(int field) const {
-    checkFieldIndex(field);
+bool DbfTable::digitsReadAsGiven(int field) const {
     const DbfFieldDef& def = file_->fieldDefs()[field];
     const FieldType type = fieldDefs_[static_cast<std::size_t>(field)].dataType;
     const bool number = def.nativeFieldType == 'N' || def.nativeFieldType == 'F';
-    const bool readAsGiven =
-        type == def.fieldType && (type == FieldType::Integer || type == FieldType::Largeint || type == FieldType::Float);
-    if (!number || !readAsGiven) return std::nullopt;
+    return number && type == def.fieldType &&
+           (type == FieldType::Integer || type == FieldType::Largeint || type == FieldType::Float);
+}
+
+bool DbfTable::plainTextField(int field) const {
+    const DbfFieldDef& def = file_->fieldDefs()[field];
+    return def.nativeFieldType == 'C' && def.fieldType == FieldType::String &&
+           fieldDefs_[static_cast<std::size_t>(field)].dataType == FieldType::String;
+}
+
+std::optional<std::string_view> DbfTable::storedDigits(int field) const {
+    checkFieldIndex(field);
+    if (!digitsReadAsGiven(field)) return std::nullopt;
     std::optional<std::string_view> digits = storedBytes(field);
     while (digits && !digits->empty() && digits->front() == ' ') digits->remove_prefix(1);
     return digits;
@@ -321,14 +330,32 @@ std::optional<std::string_view> DbfTable::storedDigits(int field) const {
 
 std::optional<std::size_t> DbfTable::storedTextLength(int field) const {
     checkFieldIndex(field);
-    const DbfFieldDef& def = file_->fieldDefs()[field];
-    const bool plainText = def.nativeFieldType == 'C' && def.fieldType == FieldType::String &&
-                           fieldDefs_[static_cast<std::size_t>(field)].dataType == FieldType::String;
     const bool unconverted = !onTranslate && converter_ != nullptr && !converter_->converts();
-    if (!plainText || !unconverted) return std::nullopt;
+    if (!plainTextField(field) || !unconverted) return std::nullopt;
     const std::optional<std::string_view> text = storedBytes(field);
     if (!text) return std::nullopt;
     return std::min(text->size(), text->find('\0'));
+}
+
+DbfTextBound DbfTable::textBound(int field, DbfTextBound::Kind wanted) const {
+    checkFieldIndex(field);
+    const DbfFieldDef& def = file_->fieldDefs()[field];
+    DbfTextBound bound{DbfTextBound::Kind::None, def.recordOffset, std::max(def.size, 0)};
+    if (!def.fitsRecord) return bound;
+    switch (wanted) {
+        case DbfTextBound::Kind::Text: {
+            const bool boundedText = !onTranslate && converter_ != nullptr &&
+                                     (!converter_->converts() || converter_->givesNoMoreCharactersThanBytes());
+            if (plainTextField(field) && boundedText) bound.kind = wanted;
+            break;
+        }
+        case DbfTextBound::Kind::Integer:
+        case DbfTextBound::Kind::General:
+            if (digitsReadAsGiven(field)) bound.kind = wanted;
+            break;
+        case DbfTextBound::Kind::None: break;
+    }
+    return bound;
 }
 
 bool DbfTable::isNull(int field) const {

@@ -15,6 +15,7 @@
 #include "common/field_type.h"
 #include "common/unreadable_file.h"
 #include "dbase/dbf_errors.h"
+#include "dbase/dbf_text_bound.h"
 #include "dbase/dbf_types.h"
 
 namespace korvane {
@@ -176,6 +177,10 @@ public:
     // text passes unconverted (blanks cut off its end, up to its first NUL); nothing for
     // other fields, for converted text and when there is no current record.
     std::optional<std::size_t> storedTextLength(int field) const;
+    // Where a field's bounds of the kind asked (see DbfTextBound) are read in every record:
+    // kind None for a field whose stored bytes do not bound its text that way. A text field
+    // qualifies also when its conversion gives no more characters than bytes.
+    DbfTextBound textBound(int field, DbfTextBound::Kind wanted) const;
     // Bytes fields only (others: InvalidCastError): the field's bytes in the current record as
     // stored, cut where the record ends; empty when there is no current record.
     std::span<const std::uint8_t> asBytes(int field) const;
@@ -198,6 +203,8 @@ public:
 
 private:
     void checkFieldIndex(int field) const;
+    bool digitsReadAsGiven(int field) const;
+    bool plainTextField(int field) const;
     // The field's stream, holding the current record's value.
     DbfBlobStream& refreshBlobStream(int field);
     void buildFieldDefs();

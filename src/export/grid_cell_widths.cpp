@@ -62,6 +62,7 @@ std::optional<std::size_t> GridCellTable::longestPossibleText(int index) const {
 
 MeasuredFields::TextForm GridCellTable::measuredTextForm(int index) const {
     const Column& column = columns_.at(static_cast<std::size_t>(index));
+    const bool oneBytePerCharacter = output_ == nullptr || output_->isSingleByte();
     switch (column.storage) {
         case MemoryStorage::Int32:
         case MemoryStorage::Int64: return MeasuredFields::TextForm::Integer;
@@ -69,9 +70,12 @@ MeasuredFields::TextForm GridCellTable::measuredTextForm(int index) const {
             // Currency prints with its two decimals, not in the general form.
             return column.dataType == FieldType::Currency ? MeasuredFields::TextForm::None
                                                           : MeasuredFields::TextForm::General;
-        case MemoryStorage::Text: return MeasuredFields::TextForm::Stored;
+        // A stored text bounds the characters it shows, which a page of one byte per character
+        // writes in as many bytes; a page of wider characters may take more.
+        case MemoryStorage::Text: return oneBytePerCharacter ? MeasuredFields::TextForm::Stored : MeasuredFields::TextForm::None;
         case MemoryStorage::Blob:
-            return column.dataType == FieldType::Memo ? MeasuredFields::TextForm::Stored : MeasuredFields::TextForm::None;
+            return column.dataType == FieldType::Memo && oneBytePerCharacter ? MeasuredFields::TextForm::Stored
+                                                                               : MeasuredFields::TextForm::None;
         default: return MeasuredFields::TextForm::None;
     }
 }

@@ -227,13 +227,15 @@ MeasuredFields::TextForm measuredForm(const ReadOptions& options, int d, FieldRo
     return Form::None;
 }
 
-// The longest text the field's value in the current record can give, read off its stored
-// bytes; nothing when they do not tell.
-std::optional<std::size_t> longestTextOf(const DbfTable& dataset, int f, MeasuredFields::TextForm form) {
-    if (form == MeasuredFields::TextForm::Stored) return dataset.storedTextLength(f);
-    const std::optional<std::string_view> digits = dataset.storedDigits(f);
-    if (!digits) return std::nullopt;
-    return form == MeasuredFields::TextForm::Integer ? integerTextBound(*digits) : generalTextBound(*digits);
+// The bound a record's stored bytes give of a value measured in the form.
+DbfTextBound::Kind boundKindOf(MeasuredFields::TextForm form) {
+    switch (form) {
+        case MeasuredFields::TextForm::Stored: return DbfTextBound::Kind::Text;
+        case MeasuredFields::TextForm::Integer: return DbfTextBound::Kind::Integer;
+        case MeasuredFields::TextForm::General: return DbfTextBound::Kind::General;
+        case MeasuredFields::TextForm::None: break;
+    }
+    return DbfTextBound::Kind::None;
 }
 
 // The reader's hook that takes over its text conversion: the text stays as stored.
@@ -298,7 +300,7 @@ DbaseTableReader::DbaseTableReader(std::string path, const ReadOptions& options)
     for (int f = 0; f < dataset_.fieldCount(); ++f) {
         const FieldType stored = dataset_.fieldDefs()[static_cast<std::size_t>(f)].dataType;
         routes_.push_back(routeOf(stored, table, f + 1, codecs_.conversionOn()));
-        measuredForms_.push_back(measuredForm(options, f + 1, routes_.back(), stored));
+        bounds_.push_back(dataset_.textBound(f, boundKindOf(measuredForm(options, f + 1, routes_.back(), stored))));
         PlainCopy copy;
         if (routes_.back() != FieldRoute::Unmatched && static_cast<std::size_t>(f) < plain.size()) {
             const MemoryStorage storage = table.fields(f + 1).storage();
@@ -325,18 +327,26 @@ std::size_t DbaseTableReader::countRecords() const {
     return count;
 }
 
-// Whether the field's value of the current record cannot give a longer text than the longest
-// the measuring side has met: it is then left empty.
-bool DbaseTableReader::givesNoLonger(int f) const {
-    const MeasuredFields::TextForm form = measuredForms_[static_cast<std::size_t>(f)];
-    if (form == MeasuredFields::TextForm::None) return false;
-    const std::optional<std::size_t> longest = longestTextOf(dataset_, f, form);
-    return longest && *longest <= options().measured->longest(static_cast<std::size_t>(f + 1));
+// What the measuring side needs, taken once a batch: what it learns meanwhile from other
+// parts only makes this batch read more than it had to. A field whose every value is bounded
+// by what has been met is left empty throughout; of the others a value is left empty when its
+// stored bytes cannot give a longer text than the longest met.
+void DbaseTableReader::takeNeeds() {
+    needs_.resize(bounds_.size());
+    for (std::size_t f = 0; f < bounds_.size(); ++f) {
+        FieldNeed& need = needs_[f];
+        const int d = static_cast<int>(f) + 1;
+        need.bound = bounds_[f];
+        need.longest = options().measured->longest(static_cast<std::size_t>(d));
+        const std::optional<std::size_t> widest = need.bound.widest();
+        need.skipped = options().fieldSettled(d) || (widest && *widest <= need.longest);
+    }
 }
 
 bool DbaseTableReader::readInto(MemoryTable& table, std::size_t limit) {
     const PostPendingRecordOnExit postOnExit(table, errors());
     const bool polled = observerAsksToStop();
+    if (measuring_) takeNeeds();
     while (!dataset_.eof() && dataset_.recNo() <= part_.end) {
         if (table.state() == DataSetState::Insert) table.post();
         if (limit != 0 && table.recordCount() >= limit) return true;
@@ -346,12 +356,19 @@ bool DbaseTableReader::readInto(MemoryTable& table, std::size_t limit) {
         const int fieldCount = dataset_.fieldCount();
         // Kept apart from the members, which the cells written could alias for the compiler.
         const PlainCopy* const plain = plain_.data();
+        const FieldNeed* const needs = needs_.data();
         const bool measuring = measuring_;
         for (int f = 0; f < fieldCount; ++f) {
             if (polled && stopRequested()) return false;
             // A table record started is a memory record, even if all its fields stay empty.
             if (f == 0) table.markModified();
-            if (measuring && (options().fieldSettled(f + 1) || givesNoLonger(f))) continue;
+            if (measuring) {
+                const FieldNeed& need = needs[f];
+                if (need.skipped) continue;
+                if (need.bound.kind != DbfTextBound::Kind::None &&
+                    dbf_text_bound::givesNoLonger(need.bound, record, need.longest))
+                    continue;
+            }
             // A FoxPro field whose null bit is set holds no value, whatever its bytes say.
             if (plain[f].nullable && dataset_.isNull(f)) {
                 table.clear(f + 1);

@@ -41,7 +41,14 @@ protected:
     bool readInto(MemoryTable& work, std::size_t limit) override;
 
 private:
-    bool givesNoLonger(int f) const;
+    // What a pass that measures knows of a field for a batch: a field it leaves empty in every
+    // record, or the longest text met so far and where a record's bound is read.
+    struct FieldNeed {
+        bool skipped = false;
+        std::size_t longest = 0;
+        DbfTextBound bound;
+    };
+    void takeNeeds();
 
     DbfTable dataset_;
     LoadCodecs codecs_;
@@ -49,7 +56,8 @@ private:
     std::string text_;
     std::vector<FieldRoute> routes_;
     std::vector<PlainCopy> plain_;
-    std::vector<MeasuredFields::TextForm> measuredForms_;
+    std::vector<DbfTextBound> bounds_;
+    std::vector<FieldNeed> needs_;
     TablePart part_;
     bool measuring_ = false;  // a pass that only measures: some values may be left empty
 };
