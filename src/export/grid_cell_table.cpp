@@ -331,60 +331,86 @@ void GridCellTable::writeTextRecords(TextLines& lines) const {
     scratch.reserve(columns_.size());
     for (const Column& column : columns_) scratch.push_back(scratchFor(column));
     const std::size_t records = recordCount();
-    for (std::size_t ordinal = 0; ordinal < records; ++ordinal) writeTextLine(recordAt(ordinal), lines, scratch);
+    if (saveAll_) {
+        BlockValues values{scratch, {}, 0};
+        for (std::size_t first = 0; first < records; first += ColumnStore::kBlockRecords)
+            writeBlockLines(first, std::min(first + ColumnStore::kBlockRecords, records), lines, scratch, values);
+        return;
+    }
+    const ScratchValues values{scratch};
+    for (std::size_t ordinal = 0; ordinal < records; ++ordinal)
+        writeTextLine(recordAt(ordinal), lines, scratch, values);
+}
+
+// The records from first (a multiple of 64) to end, all in one block of every column's cells:
+// each cell is found from the block's first, with no look-up of its segment.
+void GridCellTable::writeBlockLines(std::size_t first, std::size_t end, TextLines& lines,
+                                    std::vector<ColumnScratch>& scratch, BlockValues& values) const {
+    values.first = first;
+    values.blocks.clear();
+    for (const ColumnScratch& columnScratch : scratch) {
+        const ColumnStore* cells = columnScratch.reader.cells();
+        BlockValues::Block block;
+        if (cells != nullptr && cells->storage() != MemoryStorage::RecordNumber) {
+            block = {cells, cells->blockCells(first), cells->cellWidth(), cells->blockPresentBits(first)};
+        }
+        values.blocks.push_back(block);
+    }
+    for (std::size_t record = first; record < end; ++record) writeTextLine(record, lines, scratch, values);
 }
 
 // What makeCell and the text writer's cellText give, written in place: no row of cells.
-void GridCellTable::writeTextLine(std::size_t record, TextLines& lines, std::vector<ColumnScratch>& scratch) const {
+template <typename Values>
+void GridCellTable::writeTextLine(std::size_t record, TextLines& lines, std::vector<ColumnScratch>& scratch,
+                                  const Values& values) const {
     const bool present = record < view_.table.recordCount();
     for (std::size_t i = 0; i < columns_.size(); ++i) {
         const Column& column = columns_[i];
         ColumnScratch& columnScratch = scratch[i];
-        const ColumnReader& reader = columnScratch.reader;
-        if (!present || reader.isNull(record)) {
+        if (!present || values.isNull(i, record)) {
             lines.empty(i);
             continue;
         }
         switch (column.form) {
             case CellForm::Integer:
-                lines.formatted(i, putInteger(lines.room(kIntegerRoom), reader.largeInt(record)), true);
+                lines.formatted(i, putInteger(lines.room(kIntegerRoom), values.largeInt(i, record)), true);
                 break;
             case CellForm::Number:
-                lines.formatted(i, putFloatGeneral(lines.room(kFloatGeneralRoom), reader.number(record), decimalSeparator_),
+                lines.formatted(i, putFloatGeneral(lines.room(kFloatGeneralRoom), values.number(i, record), decimalSeparator_),
                                 numbersAscii_);
                 break;
             case CellForm::Currency:
-                lines.formatted(i, putFloatFixed(lines.room(kFloatFixedRoom), reader.number(record), 2, decimalSeparator_),
+                lines.formatted(i, putFloatFixed(lines.room(kFloatFixedRoom), values.number(i, record), 2, decimalSeparator_),
                                 numbersAscii_);
                 break;
-            case CellForm::Boolean: lines.asciiText(i, reader.boolean(record) ? kTrue : kFalse); break;
+            case CellForm::Boolean: lines.asciiText(i, values.boolean(i, record) ? kTrue : kFalse); break;
             case CellForm::Date:
                 if (!datesInPlace_) {
-                    lines.text(i, dateText(column, reader.dateTime(record), columnScratch));
+                    lines.text(i, dateText(column, values.dateTime(i, record), columnScratch));
                     break;
                 }
-                lines.formatted(i, dateTexts_.putDate(lines.room(dateTexts_.dateRoom()), reader.dateTime(record)),
+                lines.formatted(i, dateTexts_.putDate(lines.room(dateTexts_.dateRoom()), values.dateTime(i, record)),
                                 dateTexts_.asciiOnly());
                 break;
             case CellForm::Time:
                 if (!datesInPlace_) {
-                    lines.text(i, dateText(column, reader.dateTime(record), columnScratch));
+                    lines.text(i, dateText(column, values.dateTime(i, record), columnScratch));
                     break;
                 }
-                lines.formatted(i, dateTexts_.putTime(lines.room(dateTexts_.timeRoom()), reader.dateTime(record)),
+                lines.formatted(i, dateTexts_.putTime(lines.room(dateTexts_.timeRoom()), values.dateTime(i, record)),
                                 dateTexts_.asciiOnly());
                 break;
             case CellForm::DateTime:
                 if (!datesInPlace_) {
-                    lines.text(i, dateText(column, reader.dateTime(record), columnScratch));
+                    lines.text(i, dateText(column, values.dateTime(i, record), columnScratch));
                     break;
                 }
                 lines.formatted(i,
-                                dateTexts_.putDateTime(lines.room(dateTexts_.dateTimeRoom()), reader.dateTime(record)),
+                                dateTexts_.putDateTime(lines.room(dateTexts_.dateTimeRoom()), values.dateTime(i, record)),
                                 dateTexts_.asciiOnly());
                 break;
             case CellForm::Text:
-                lines.text(i, column.encoded ? shownText(reader.text(record), columnScratch) : reader.text(record));
+                lines.text(i, column.encoded ? shownText(values.text(i, record), columnScratch) : values.text(i, record));
                 break;
             case CellForm::Picture:
             case CellForm::NoText: lines.empty(i); break;

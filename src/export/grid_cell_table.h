@@ -138,7 +138,65 @@ private:
                        std::vector<ColumnScratch>& scratch) const;
     void makeCell(const Column& column, std::size_t record, Cell& cell, ColumnScratch& scratch, int& lines) const;
     std::string_view dateText(const Column& column, DateTime value, ColumnScratch& scratch) const;
-    void writeTextLine(std::size_t record, TextLines& lines, std::vector<ColumnScratch>& scratch) const;
+    // The values of each column (by its place) that writeTextLine reads: through the columns'
+    // readers, for records in any order.
+    struct ScratchValues {
+        const std::vector<ColumnScratch>& scratch;
+        bool isNull(std::size_t i, std::size_t record) const { return scratch[i].reader.isNull(record); }
+        std::int64_t largeInt(std::size_t i, std::size_t record) const { return scratch[i].reader.largeInt(record); }
+        double number(std::size_t i, std::size_t record) const { return scratch[i].reader.number(record); }
+        bool boolean(std::size_t i, std::size_t record) const { return scratch[i].reader.boolean(record); }
+        DateTime dateTime(std::size_t i, std::size_t record) const { return scratch[i].reader.dateTime(record); }
+        std::string_view text(std::size_t i, std::size_t record) const { return scratch[i].reader.text(record); }
+    };
+    // The same for the records of one block of 64 (see ColumnStore::blockCells): a column kept
+    // in cells has its record's cell found from the block's first; the others (the record
+    // number) go through their readers.
+    struct BlockValues {
+        struct Block {
+            const ColumnStore* cells = nullptr;
+            const std::uint8_t* base = nullptr;
+            std::size_t width = 0;
+            std::uint64_t present = 0;
+        };
+        const std::vector<ColumnScratch>& scratch;
+        std::vector<Block> blocks;
+        std::size_t first = 0;
+
+        const std::uint8_t* cellOf(std::size_t i, std::size_t record) const {
+            return blocks[i].base + (record - first) * blocks[i].width;
+        }
+        bool isNull(std::size_t i, std::size_t record) const {
+            if (!blocks[i].cells) return scratch[i].reader.isNull(record);
+            return ((blocks[i].present >> (record - first)) & 1u) == 0;
+        }
+        std::int64_t largeInt(std::size_t i, std::size_t record) const {
+            if (!blocks[i].cells) return scratch[i].reader.largeInt(record);
+            return blocks[i].cells->int64OfCell(cellOf(i, record));
+        }
+        double number(std::size_t i, std::size_t record) const {
+            if (!blocks[i].cells) return scratch[i].reader.number(record);
+            return blocks[i].cells->doubleOfCell(cellOf(i, record));
+        }
+        bool boolean(std::size_t i, std::size_t record) const {
+            if (!blocks[i].cells) return scratch[i].reader.boolean(record);
+            return blocks[i].cells->boolOfCell(cellOf(i, record));
+        }
+        DateTime dateTime(std::size_t i, std::size_t record) const {
+            if (!blocks[i].cells) return scratch[i].reader.dateTime(record);
+            return blocks[i].cells->doubleOfCell(cellOf(i, record));
+        }
+        std::string_view text(std::size_t i, std::size_t record) const {
+            if (!blocks[i].cells) return scratch[i].reader.text(record);
+            return blocks[i].cells->bytesOfCell(cellOf(i, record));
+        }
+    };
+    template <typename Values>
+    void writeTextLine(std::size_t record, TextLines& lines, std::vector<ColumnScratch>& scratch,
+                       const Values& values) const;
+    // The records from first (a multiple of 64) up to end, in the block values takes of them.
+    void writeBlockLines(std::size_t first, std::size_t end, TextLines& lines, std::vector<ColumnScratch>& scratch,
+                         BlockValues& values) const;
     std::size_t longestText(const Column& column) const;
     // The longest length(record) of the records shown that hold a value.
     template <typename Length>

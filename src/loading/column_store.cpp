@@ -200,14 +200,10 @@ void ColumnStore::putBytesElsewhere(std::size_t index, std::uint8_t* cell, std::
     setPresentBit(index);
 }
 
-std::string_view ColumnStore::bytesAt(std::size_t index) const {
-    const std::uint8_t* cell = cells_.cell(index);
-    if (inlineText_) {
-        if (cell[0] != kSpilledText) return {reinterpret_cast<const char*>(cell + 1), cell[0]};
-        const ArenaRef ref = arenaRefAt(cell + 1);
-        return {ref.data, ref.length};
-    }
-    const ArenaRef ref = arenaRefAt(cell);
+std::string_view ColumnStore::bytesAt(std::size_t index) const { return bytesOfCell(cells_.cell(index)); }
+
+std::string_view ColumnStore::bytesElsewhere(const std::uint8_t* cell) const {
+    const ArenaRef ref = arenaRefAt(inlineText_ ? cell + 1 : cell);
     return {ref.data, ref.length};
 }
 

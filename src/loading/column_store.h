@@ -34,6 +34,7 @@ public:
         const Position at = positionOf(index);
         return segments_[at.segment].get() + at.offset * width_;
     }
+    std::size_t width() const { return width_; }
     void clear() {
         segments_.clear();
         recycle();
@@ -224,6 +225,27 @@ public:
     bool boolAt(std::size_t index) const { return scalarAt<std::uint8_t>(index) != 0; }
     std::string_view bytesAt(std::size_t index) const;
 
+    // A block of the 64 records from first (a multiple of 64) on, for a reader walking the
+    // records in order: their cells lie side by side in one segment, cellWidth() apart, and
+    // their null bits in one word (a bit set for a record that is not null). Records that
+    // exist only.
+    static constexpr std::size_t kBlockRecords = 64;
+    const std::uint8_t* blockCells(std::size_t first) const { return cells_.cell(first); }
+    std::uint64_t blockPresentBits(std::size_t first) const { return loadWord(present_.cell(first >> 6)); }
+    std::size_t cellWidth() const { return cells_.width(); }
+    // What int64At, doubleAt, boolAt and bytesAt give, read from the record's cell.
+    std::int64_t int64OfCell(const std::uint8_t* cell) const {
+        return storage_ == MemoryStorage::Int32 ? valueOfCell<std::int32_t>(cell) : valueOfCell<std::int64_t>(cell);
+    }
+    double doubleOfCell(const std::uint8_t* cell) const {
+        return wholeDays_ ? static_cast<double>(valueOfCell<std::int32_t>(cell)) : valueOfCell<double>(cell);
+    }
+    bool boolOfCell(const std::uint8_t* cell) const { return valueOfCell<std::uint8_t>(cell) != 0; }
+    std::string_view bytesOfCell(const std::uint8_t* cell) const {
+        if (inlineText_ && cell[0] != kSpilledText) return {reinterpret_cast<const char*>(cell + 1), cell[0]};
+        return bytesElsewhere(cell);
+    }
+
     void clear();
     // clear() that keeps the memory for the next records (see SegmentedCells::recycle).
     void recycle();
@@ -284,10 +306,16 @@ private:
     }
     template <typename T>
     T scalarAt(std::size_t index) const {
+        return valueOfCell<T>(cells_.cell(index));
+    }
+    template <typename T>
+    static T valueOfCell(const std::uint8_t* cell) {
         T value;
-        std::memcpy(&value, cells_.cell(index), sizeof value);
+        std::memcpy(&value, cell, sizeof value);
         return value;
     }
+    // bytesOfCell of a value kept in the arena.
+    std::string_view bytesElsewhere(const std::uint8_t* cell) const;
     void noteNumber(std::size_t index, double value) {
         if (extremes_.smallest == ColumnExtremes::kNoRecord || value < smallestValue_) {
             smallestValue_ = value;
