@@ -332,12 +332,12 @@ void GridCellTable::writeTextRecords(TextLines& lines) const {
     for (const Column& column : columns_) scratch.push_back(scratchFor(column));
     const std::size_t records = recordCount();
     if (saveAll_) {
-        BlockValues values{scratch, {}, 0};
+        std::vector<CellBlock> blocks(columns_.size());
         for (std::size_t first = 0; first < records; first += ColumnStore::kBlockRecords)
-            writeBlockLines(first, std::min(first + ColumnStore::kBlockRecords, records), lines, scratch, values);
+            writeBlockLines(first, std::min(first + ColumnStore::kBlockRecords, records), lines, scratch, blocks);
         return;
     }
-    const ScratchValues values{scratch};
+    const ScratchValues values{scratch.data()};
     for (std::size_t ordinal = 0; ordinal < records; ++ordinal)
         writeTextLine(recordAt(ordinal), lines, scratch, values);
 }
@@ -345,28 +345,29 @@ void GridCellTable::writeTextRecords(TextLines& lines) const {
 // The records from first (a multiple of 64) to end, all in one block of every column's cells:
 // each cell is found from the block's first, with no look-up of its segment.
 void GridCellTable::writeBlockLines(std::size_t first, std::size_t end, TextLines& lines,
-                                    std::vector<ColumnScratch>& scratch, BlockValues& values) const {
-    values.first = first;
-    values.blocks.clear();
-    for (const ColumnScratch& columnScratch : scratch) {
-        const ColumnStore* cells = columnScratch.reader.cells();
-        BlockValues::Block block;
-        if (cells != nullptr && cells->storage() != MemoryStorage::RecordNumber) {
-            block = {cells, cells->blockCells(first), cells->cellWidth(), cells->blockPresentBits(first)};
-        }
-        values.blocks.push_back(block);
+                                    std::vector<ColumnScratch>& scratch, std::vector<CellBlock>& blocks) const {
+    for (std::size_t i = 0; i < scratch.size(); ++i) {
+        const ColumnStore* cells = scratch[i].reader.cells();
+        blocks[i] = {};
+        if (cells != nullptr && cells->storage() != MemoryStorage::RecordNumber)
+            blocks[i] = {cells, cells->blockCells(first), cells->cellWidth(), cells->blockPresentBits(first)};
     }
+    const BlockValues values{scratch.data(), blocks.data(), first};
     for (std::size_t record = first; record < end; ++record) writeTextLine(record, lines, scratch, values);
 }
 
 // What makeCell and the text writer's cellText give, written in place: no row of cells.
 template <typename Values>
 void GridCellTable::writeTextLine(std::size_t record, TextLines& lines, std::vector<ColumnScratch>& scratch,
-                                  const Values& values) const {
+                                  const Values values) const {
     const bool present = record < view_.table.recordCount();
-    for (std::size_t i = 0; i < columns_.size(); ++i) {
-        const Column& column = columns_[i];
-        ColumnScratch& columnScratch = scratch[i];
+    // Kept apart from the members, which the bytes written could alias for the compiler.
+    const Column* const columns = columns_.data();
+    const std::size_t count = columns_.size();
+    ColumnScratch* const scratches = scratch.data();
+    for (std::size_t i = 0; i < count; ++i) {
+        const Column& column = columns[i];
+        ColumnScratch& columnScratch = scratches[i];
         if (!present || values.isNull(i, record)) {
             lines.empty(i);
             continue;

@@ -139,9 +139,10 @@ private:
     void makeCell(const Column& column, std::size_t record, Cell& cell, ColumnScratch& scratch, int& lines) const;
     std::string_view dateText(const Column& column, DateTime value, ColumnScratch& scratch) const;
     // The values of each column (by its place) that writeTextLine reads: through the columns'
-    // readers, for records in any order.
+    // readers, for records in any order. Small enough to be copied into the loop over the
+    // columns, where the bytes written cannot make the compiler read its members again.
     struct ScratchValues {
-        const std::vector<ColumnScratch>& scratch;
+        const ColumnScratch* scratch;
         bool isNull(std::size_t i, std::size_t record) const { return scratch[i].reader.isNull(record); }
         std::int64_t largeInt(std::size_t i, std::size_t record) const { return scratch[i].reader.largeInt(record); }
         double number(std::size_t i, std::size_t record) const { return scratch[i].reader.number(record); }
@@ -152,16 +153,16 @@ private:
     // The same for the records of one block of 64 (see ColumnStore::blockCells): a column kept
     // in cells has its record's cell found from the block's first; the others (the record
     // number) go through their readers.
+    struct CellBlock {
+        const ColumnStore* cells = nullptr;
+        const std::uint8_t* base = nullptr;
+        std::size_t width = 0;
+        std::uint64_t present = 0;
+    };
     struct BlockValues {
-        struct Block {
-            const ColumnStore* cells = nullptr;
-            const std::uint8_t* base = nullptr;
-            std::size_t width = 0;
-            std::uint64_t present = 0;
-        };
-        const std::vector<ColumnScratch>& scratch;
-        std::vector<Block> blocks;
-        std::size_t first = 0;
+        const ColumnScratch* scratch;
+        const CellBlock* blocks;
+        std::size_t first;
 
         const std::uint8_t* cellOf(std::size_t i, std::size_t record) const {
             return blocks[i].base + (record - first) * blocks[i].width;
@@ -192,11 +193,10 @@ private:
         }
     };
     template <typename Values>
-    void writeTextLine(std::size_t record, TextLines& lines, std::vector<ColumnScratch>& scratch,
-                       const Values& values) const;
-    // The records from first (a multiple of 64) up to end, in the block values takes of them.
+    void writeTextLine(std::size_t record, TextLines& lines, std::vector<ColumnScratch>& scratch, Values values) const;
+    // The records from first (a multiple of 64) up to end, their cells taken into blocks.
     void writeBlockLines(std::size_t first, std::size_t end, TextLines& lines, std::vector<ColumnScratch>& scratch,
-                         BlockValues& values) const;
+                         std::vector<CellBlock>& blocks) const;
     std::size_t longestText(const Column& column) const;
     // The longest length(record) of the records shown that hold a value.
     template <typename Length>

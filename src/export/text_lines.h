@@ -23,7 +23,8 @@ public:
               std::size_t columns)
         : out_(out),
           settings_(settings),
-          widths_(widths),
+          widths_(widths.data()),
+          widthCount_(widths.size()),
           columns_(columns),
           pad_(settings.separator.empty()),
           bare_(settings.before.empty() && settings.after.empty() && pad_),
@@ -75,13 +76,15 @@ private:
         if (pad_) out_.put(2 + padding(column, shown), ' ');
     }
     std::size_t padding(std::size_t column, std::size_t shown) const {
-        const std::size_t width = column < widths_.size() ? widths_[column] : 0;
+        const std::size_t width = column < widthCount_ ? widths_[column] : 0;
         return width > shown ? width - shown : 0;
     }
 
     OutputFile& out_;
     const TextExportSettings& settings_;
-    const std::vector<std::size_t>& widths_;
+    // The widths' own storage: the caller's vector outlives the lines and does not change.
+    const std::size_t* widths_;
+    std::size_t widthCount_;
     std::size_t columns_;
     bool pad_;
     bool bare_;
