@@ -158,6 +158,8 @@ ScannedDecimal scanDecimal(const std::uint8_t* p, std::size_t size) {
     ScannedDecimal scanned;
     const std::uint8_t* at = p;
     const std::uint8_t* const end = p + size;
+    constexpr std::uint64_t kEightBlanks = 0x2020202020202020ull;
+    while (end - at >= 8 && bytes::le64(at) == kEightBlanks) at += 8;
     while (at != end && *at == ' ') ++at;
     if (at == end) {
         scanned.shape = ScannedDecimal::Shape::Blank;
@@ -168,15 +170,17 @@ ScannedDecimal scanDecimal(const std::uint8_t* p, std::size_t size) {
     const std::uint8_t* const digitsStart = at;
     const std::uint8_t* point = nullptr;
     std::uint64_t whole = 0;  // wraps, unread, past 19 digits
-    for (; at != end; ++at) {
-        const auto digit = static_cast<unsigned>(*at - '0');
-        if (digit <= 9) {
+    // The digits before a point, then those after it: a loop each, with one test per byte.
+    const auto takeDigits = [&] {
+        for (auto digit = static_cast<unsigned>(*at - '0'); digit <= 9; digit = static_cast<unsigned>(*at - '0')) {
             whole = whole * 10 + digit;
-        } else if (*at == '.' && point == nullptr) {
-            point = at;
-        } else {
-            break;
+            if (++at == end) return;
         }
+    };
+    if (at != end) takeDigits();
+    if (at != end && *at == '.') {
+        point = at++;
+        if (at != end) takeDigits();
     }
     const auto span = static_cast<std::size_t>(at - digitsStart);
     while (at != end && *at == ' ') ++at;
