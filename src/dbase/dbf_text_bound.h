@@ -54,6 +54,29 @@ inline std::string_view storedPart(const DbfTextBound& bound, const std::uint8_t
     return {bytes, size};
 }
 
+// What generalTextBound gives, inline: the survey asks it of a number in every record.
+inline std::optional<std::size_t> generalBound(std::string_view decimal) {
+    constexpr std::size_t kExactDigits = 15;
+    const char* p = decimal.data();
+    const char* const end = p + decimal.size();
+    const auto skipDigits = [&] {
+        while (p != end && static_cast<unsigned char>(*p - '0') < 10) ++p;
+    };
+    if (p != end && (*p == '+' || *p == '-')) ++p;
+    const char* const wholeStart = p;
+    skipDigits();
+    const auto wholeDigits = static_cast<std::size_t>(p - wholeStart);
+    std::size_t digits = wholeDigits;
+    if (p != end && *p == '.') {
+        const char* const fractionStart = ++p;
+        skipDigits();
+        digits += static_cast<std::size_t>(p - fractionStart);
+    }
+    if (p != end || digits > kExactDigits) return std::nullopt;
+    if (digits == 0) return 1;
+    return decimal.size() + (wholeDigits == 0 ? 1 : 0);
+}
+
 // The bound of the record's value; none when its bytes do not tell.
 inline std::optional<std::size_t> boundOf(const DbfTextBound& bound, const std::uint8_t* record) {
     const std::string_view part = storedPart(bound, record);
@@ -63,7 +86,7 @@ inline std::optional<std::size_t> boundOf(const DbfTextBound& bound, const std::
             return nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - part.data()) : part.size();
         }
         case DbfTextBound::Kind::Integer: return integerTextBound(part);
-        case DbfTextBound::Kind::General: return generalTextBound(part);
+        case DbfTextBound::Kind::General: return generalBound(part);
         case DbfTextBound::Kind::None: break;
     }
     return std::nullopt;

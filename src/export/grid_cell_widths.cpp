@@ -3,6 +3,7 @@
 // known from the stored values. Must give what measuring the cells of every row gives.
 
 #include <algorithm>
+#include <bit>
 #include <optional>
 #include <unordered_map>
 
@@ -10,6 +11,7 @@
 #include "common/system_formats.h"
 #include "export/cell_text.h"
 #include "export/grid_cell_table.h"
+#include "loading/column_store.h"
 #include "loading/memory_table.h"
 
 namespace korvane {
@@ -110,6 +112,18 @@ std::size_t GridCellTable::longestOf(const ColumnReader& reader, const Length& l
     std::size_t longest = 0;
     if (saveAll_) {
         const std::size_t records = view_.table.recordCount();
+        if (const ColumnStore* cells = reader.cells()) {
+            // The records holding a value found from their null bits, 64 at a time: a column the
+            // survey left empty, or mostly empty, takes a test per 64 records.
+            constexpr std::size_t kBlock = ColumnStore::kBlockRecords;
+            for (std::size_t first = 0; first < records; first += kBlock) {
+                std::uint64_t present = cells->blockPresentBits(first);
+                if (records - first < kBlock) present &= (std::uint64_t{1} << (records - first)) - 1;
+                for (; present != 0; present &= present - 1)
+                    longest = std::max(longest, length(first + static_cast<std::size_t>(std::countr_zero(present))));
+            }
+            return longest;
+        }
         for (std::size_t record = 0; record < records; ++record)
             if (!reader.isNull(record)) longest = std::max(longest, length(record));
         return longest;

@@ -96,6 +96,13 @@ TEST(DbfTextBound, RandomBytesGiveWhatTheTableGives) {
     expectBoundsAsTheTableGives(dir.file("t.dbf"), kRecords);
 }
 
+TEST(DbfTextBound, GeneralBoundIsTheNumberTextsBound) {
+    const std::vector<std::string> texts{"", "+", "-", ".", "-.", "0", "-0", "7", ".5", "-.5", "5.", "12.50",
+                                         "1.2.3", "1e5", "12 34", "999999999999999", "99999999999999.9",
+                                         "1234567890123456", "0.000001", "--1", "+.", "1-"};
+    for (const std::string& text : texts) EXPECT_EQ(dbf_text_bound::generalBound(text), generalTextBound(text)) << text;
+}
+
 TEST(DbfTextBound, OnlyFieldsTheirBytesBound) {
     TempDir dir;
     DbfBuilder(0x03)
