@@ -4,6 +4,8 @@
 #include <unicode/utf16.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -330,11 +332,21 @@ std::string_view textBeforeNul(std::string_view text, bool& ascii) {
     return text;
 }
 
+// Every byte but the continuation bytes (10xxxxxx) starts a character; they are counted eight
+// at a time, a bit each, with one pass and no test for ASCII first.
 std::size_t utf8CharacterCount(std::string_view text) {
-    if (isAsciiText(text)) return text.size();
-    std::size_t count = 0;
-    for (const char c : text) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    return count;
+    constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+    const char* p = text.data();
+    std::size_t size = text.size();
+    std::size_t continuations = 0;
+    for (; size >= 8; p += 8, size -= 8) {
+        std::uint64_t eight;
+        std::memcpy(&eight, p, sizeof eight);
+        // Bit 7 set and bit 6 clear, seen at bit 7 of each byte.
+        continuations += static_cast<std::size_t>(std::popcount(eight & ~(eight << 1) & kHighBits));
+    }
+    for (; size > 0; ++p, --size) continuations += (static_cast<unsigned char>(*p) & 0xC0) == 0x80;
+    return text.size() - continuations;
 }
 
 bool isWellFormedUtf8(std::string_view text) {
