@@ -4,7 +4,6 @@
 #include <unicode/utf16.h>
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <map>
@@ -333,17 +332,24 @@ std::string_view textBeforeNul(std::string_view text, bool& ascii) {
 }
 
 // Every byte but the continuation bytes (10xxxxxx) starts a character; they are counted eight
-// at a time, a bit each, with one pass and no test for ASCII first.
+// at a time in one pass, with no test for ASCII first: a 1 in each byte of a sum for each
+// continuation byte, the sum's bytes added up before any could reach 256.
 std::size_t utf8CharacterCount(std::string_view text) {
     constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+    constexpr std::uint64_t kEachByte = 0x0101010101010101ull;
+    constexpr std::size_t kRoundsPerSum = 31;  // 8 bytes of at most 31 each stay below 256
     const char* p = text.data();
     std::size_t size = text.size();
     std::size_t continuations = 0;
-    for (; size >= 8; p += 8, size -= 8) {
-        std::uint64_t eight;
-        std::memcpy(&eight, p, sizeof eight);
-        // Bit 7 set and bit 6 clear, seen at bit 7 of each byte.
-        continuations += static_cast<std::size_t>(std::popcount(eight & ~(eight << 1) & kHighBits));
+    while (size >= 8) {
+        std::uint64_t sum = 0;
+        for (std::size_t round = 0; round < kRoundsPerSum && size >= 8; ++round, p += 8, size -= 8) {
+            std::uint64_t eight;
+            std::memcpy(&eight, p, sizeof eight);
+            // Bit 7 set and bit 6 clear, seen at bit 7 of each byte.
+            sum += (eight & ~(eight << 1) & kHighBits) >> 7;
+        }
+        continuations += static_cast<std::size_t>((sum * kEachByte) >> 56);
     }
     for (; size > 0; ++p, --size) continuations += (static_cast<unsigned char>(*p) & 0xC0) == 0x80;
     return text.size() - continuations;

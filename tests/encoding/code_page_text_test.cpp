@@ -44,10 +44,13 @@ TEST(CodePageText, CharacterCountCountsEveryByteButContinuations) {
     EXPECT_EQ(utf8CharacterCount("plain ascii text"), 16u);
     EXPECT_EQ(utf8CharacterCount("\xd0\x9f\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82"), 6u);
     EXPECT_EQ(utf8CharacterCount("a\xe2\x82\xac\xf0\x9f\x98\x80z"), 4u);
+    EXPECT_EQ(utf8CharacterCount(std::string(1000, '\x80')), 0u);
+    EXPECT_EQ(utf8CharacterCount(std::string(1001, '\xc3')), 1001u);
     std::mt19937 random(20270103);
     const std::string pool("a\x7f\x80\xbf\xc0\xc3\xe2\xf0\xff", 9);
     for (int round = 0; round < 20000; ++round) {
-        std::string text(random() % 41, ' ');
+        // Long enough, now and then, for the counts to be added up more than once.
+        std::string text(random() % (round % 10 == 0 ? 2000 : 41), ' ');
         for (char& c : text) c = pool[random() % pool.size()];
         std::size_t starts = 0;
         for (const char c : text) starts += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
