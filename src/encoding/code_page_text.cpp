@@ -4,6 +4,7 @@
 #include <unicode/utf16.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <map>
@@ -312,22 +313,56 @@ bool isAsciiTextWithoutNul(std::string_view text) {
     return true;
 }
 
-std::string_view textBeforeNul(std::string_view text, bool& ascii) {
+namespace {
+
+// The text's NUL and ASCII checks of one word of its bytes, the first lowest; bytes beyond
+// the text are zero. In a word's NUL mask the lowest bit set marks its first NUL exactly
+// (only bytes above a NUL can be marked falsely), so only the bytes below it are checked
+// for ASCII. True when the word holds a NUL, at byte nul.
+bool wordHoldsNul(std::uint64_t eight, std::uint64_t& high, std::size_t& nul) {
     constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
     constexpr std::uint64_t kLowBits = 0x0101010101010101ull;
+    const std::uint64_t nuls = (eight - kLowBits) & ~eight & kHighBits;
+    if (nuls == 0) {
+        high |= eight & kHighBits;
+        return false;
+    }
+    nul = static_cast<std::size_t>(std::countr_zero(nuls)) / 8;
+    high |= eight & kHighBits & ((std::uint64_t{1} << (8 * nul)) - 1);
+    return true;
+}
+
+}  // namespace
+
+std::string_view textBeforeNul(std::string_view text, bool& ascii) {
+    const std::size_t size = text.size();
+    if (std::endian::native != std::endian::little || size < 8) {
+        const std::string_view before = text.substr(0, text.find('\0'));
+        ascii = isAsciiText(before);
+        return before;
+    }
+    // Eight bytes at a time; the last piece is the text's last eight bytes moved down past
+    // those already looked at, so that zeros come in beyond the end.
+    std::uint64_t high = 0;
+    std::size_t nul = 0;
     std::size_t i = 0;
-    // Eight bytes at a time while none is NUL or above 127.
-    for (; i + 8 <= text.size(); i += 8) {
+    for (; i + 8 <= size; i += 8) {
         std::uint64_t eight;
         std::memcpy(&eight, text.data() + i, sizeof eight);
-        if ((eight | ((eight - kLowBits) & ~eight)) & kHighBits) break;
+        if (wordHoldsNul(eight, high, nul)) {
+            ascii = high == 0;
+            return text.substr(0, i + nul);
+        }
     }
-    ascii = true;
-    for (; i < text.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        if (byte == 0) return text.substr(0, i);
-        if (byte >= 0x80) ascii = false;
+    if (i < size) {
+        std::uint64_t last;
+        std::memcpy(&last, text.data() + size - 8, sizeof last);
+        if (wordHoldsNul(last >> (8 * (8 - (size - i))), high, nul) && i + nul < size) {
+            ascii = high == 0;
+            return text.substr(0, i + nul);
+        }
     }
+    ascii = high == 0;
     return text;
 }
 

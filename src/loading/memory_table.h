@@ -157,7 +157,7 @@ public:
     // Counts the record being appended as changed, so that post() stores it even when all its
     // fields stay empty.
     void markModified() {
-        requireAppending();
+        if (state_ != DataSetState::Insert) requireAppending();
         pendingTouched_ = true;
     }
 
@@ -197,6 +197,9 @@ public:
     void putLargeInt(int field, std::int64_t value);  // Int64
     void putBoolean(int field, bool value);           // Boolean
     void putDateTime(int field, DateTime value);      // DateTime
+    // DateTime: the date-time so many whole milliseconds after 1899-12-30 00:00 (above 0,
+    // before the year 10000), as putDateTime keeps it, taken apart without rounding.
+    void putDateTimeMilliseconds(int field, std::int64_t milliseconds);
     void putBlankNumber(int field);                   // Int32, Int64 or Float64
     // What clear gives a field not given a value yet in the record being appended: nothing to
     // change, as a record starts with no values, but the record counts as set.
@@ -333,6 +336,21 @@ private:
 
 [[gnu::always_inline]] inline void MemoryTable::putDateTime(int field, DateTime value) {
     storeDateTime(*fields_[static_cast<std::size_t>(field)], recordCount_, value);
+    pendingTouched_ = true;
+}
+
+[[gnu::always_inline]] inline void MemoryTable::putDateTimeMilliseconds(int field, std::int64_t milliseconds) {
+    MemoryField& f = *fields_[static_cast<std::size_t>(field)];
+    // The whole days and the time of day as combineDateTime puts them together: the value a
+    // date-time field keeps for its milliseconds.
+    constexpr std::int64_t kMillisecondsPerDay = 86400000;
+    const double value = static_cast<double>(milliseconds / kMillisecondsPerDay) +
+                         static_cast<double>(milliseconds % kMillisecondsPerDay) / static_cast<double>(kMillisecondsPerDay);
+    if (f.dataType_ == FieldType::DateTime || f.dataType_ == FieldType::TimeStamp) {
+        f.column_->putDouble(recordCount_, value);
+    } else {
+        storeDateTime(f, recordCount_, value);
+    }
     pendingTouched_ = true;
 }
 

@@ -5,6 +5,7 @@
 #include <limits>
 #include <string>
 
+#include "common/byte_order.h"
 #include "common/error_sink.h"
 #include "encoding/code_page_text.h"
 #include "loading/field_copy.h"
@@ -18,6 +19,7 @@
 #include "paradox/paradox_protection.h"
 #include "paradox/paradox_code_page.h"
 #include "paradox/paradox_field_defs.h"
+#include "paradox/paradox_layout.h"
 #include "paradox/paradox_plain_fields.h"
 #include "paradox/paradox_table.h"
 
@@ -64,11 +66,32 @@ void copyField(ParadoxField& source, MemoryTable& table, int d, LoadCodecs& code
     source.assignTo(destination);
 }
 
+// A blob whose contents are suballocated in the blob file, put from its block as it lies
+// there, with the accessor's checks and errors. False, nothing done, for any other, which the
+// accessor reads: contents kept in the record, a blob file that is not read or cannot be
+// opened, a single blob, a length or index the accessor turns away, contents that run past
+// their block, text to convert.
+bool copySuballocatedBlob(const PlainField& plain, const std::uint8_t* record, std::int32_t length,
+                          ParadoxTable& reader, MemoryTable& table, int d, LoadCodecs& codecs) {
+    using namespace paradox_layout;
+    if (codecs.conversionOn() || length <= plain.size - kBlobLeaderSize ||
+        !reader.hasOption(ParadoxTableOption::ReadBlobFile) || reader.blobFileUnavailable())
+        return false;
+    const std::uint8_t* leader = record + plain.offset + plain.size - kBlobLeaderSize;
+    const std::uint32_t blockWord = bytes::le32(leader + kLeaderBlockOffset);
+    if ((blockWord & 0xFF) > kMaxSuballocationIndex || length > reader.mbStream().size()) return false;
+    const ParadoxTable::SuballocatedBlob found =
+        reader.suballocatedBlob(blockWord, length, bytes::le16(leader + kLeaderModification));
+    if (found.inBlock.empty()) return false;
+    loadBlobContents(table, d, found.inBlock);
+    return true;
+}
+
 // The same copy for a field read straight from the record's bytes: no accessor, the same
 // values and setters (in their put forms, as plainCopies gives every such field a batch field
-// of its own type). False for a blob with contents, which only the accessor reads.
+// of its own type). False for a blob with contents the accessor has to read.
 bool copyPlainField(const PlainField& plain, const std::uint8_t* record, MemoryTable& table, int d,
-                    LoadCodecs& codecs) {
+                    LoadCodecs& codecs, ParadoxTable& reader) {
     using namespace plain_values;
     const std::uint8_t* stored = record + plain.offset;
     switch (plain.kind) {
@@ -94,10 +117,15 @@ bool copyPlainField(const PlainField& plain, const std::uint8_t* record, MemoryT
             return true;
         case PlainFieldKind::Timestamp:
             if (allZero(stored, 8)) return true;
+            if (const std::int64_t milliseconds = wholeTimestampMilliseconds(plain, record); milliseconds > 0) {
+                table.putDateTimeMilliseconds(d, milliseconds);
+                return true;
+            }
             if (const DateTime value = timestampValue(plain, record); value > 0) table.putDateTime(d, value);
             return true;
         case PlainFieldKind::Blob:
-            if (blobLength(plain, record) != 0) return false;
+            if (const std::int32_t length = blobLength(plain, record); length != 0)
+                return copySuballocatedBlob(plain, record, length, reader, table, d, codecs);
             // What the accessor's copy gives a blob without contents (which shows no picture kind).
             if (codecs.conversionOn() && isConvertedTextType(table.fields(d).dataType()))
                 table.setText(d, codecs.convert(std::string_view()));
@@ -303,7 +331,7 @@ bool ParadoxTableReader::readRecord(std::int32_t slot, MemoryTable& table) {
             if (options().fieldSettled(f + 1) || givesNoLonger(options(), form, plainField, record, f + 1)) continue;
         }
         try {
-            if (!copyPlainField(plainField, record, table, f + 1, codecs))
+            if (!copyPlainField(plainField, record, table, f + 1, codecs, reader_))
                 copyField(reader_.records(slot).fields(f), table, f + 1, codecs);
         } catch (...) {
             errors().reportCurrent(readerSender());

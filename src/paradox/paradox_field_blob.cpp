@@ -63,8 +63,7 @@ const std::uint8_t* ParadoxField::readBlobFile(const BlobLeader& leader) {
 }
 
 void ParadoxField::checkModification(std::uint16_t stored, const BlobLeader& leader) const {
-    if (!table().hasOption(ParadoxTableOption::IgnoreBlobVersion) && stored != leader.modification)
-        throw ParadoxError(paradox_messages::blobModified());
+    table().checkBlobModification(stored, leader.modification);
 }
 
 const std::uint8_t* ParadoxField::readSingleBlob(const BlobLeader& leader) {
@@ -91,35 +90,14 @@ const std::uint8_t* ParadoxField::readSingleBlob(const BlobLeader& leader) {
 
 const std::uint8_t* ParadoxField::readSuballocatedBlob(const BlobLeader& leader) {
     ParadoxTable& t = table();
-    const std::int64_t block = leader.blockWord & 0xFFFFFF00u;
-    const std::int64_t index = leader.blockWord & 0xFF;
-    // Up to 64 values share a block: it is read once and kept for the next value.
-    const std::span<const std::uint8_t> stored = t.mbBlock(block);
-    const auto require = [&](std::int64_t end) {
-        if (end > static_cast<std::int64_t>(stored.size())) throw ParadoxError(paradox_messages::mbReadError());
-    };
-    require(1);
-    if (stored[0] != kSuballocatedBlockType) throw ParadoxError(paradox_messages::badBlobPageType(stored[0]));
-    require(2);
-    if (stored[1] != 1) throw ParadoxError(paradox_messages::badBlobPageSize(std::int64_t{stored[1]} * kBlobUnit));
-    const std::int64_t entryOffset = kSuballocatedEntriesOffset + kSuballocatedEntrySize * index;
-    require(entryOffset + kSuballocatedEntrySize);
-    const std::uint8_t* entry = stored.data() + entryOffset;
-    const std::int64_t start = entry[0];
-    const std::int64_t units = entry[1];
-    const std::int64_t lastUnitBytes = entry[4];
-    const std::int64_t length = (units - 1) * kSuballocationUnit + lastUnitBytes;
-    if (lastUnitBytes < 1 || lastUnitBytes > kSuballocationUnit || units == 0 || length != leader.length)
-        throw ParadoxError(paradox_messages::badBlobDataSize(length));
-    checkModification(bytes::le16(entry + 2), leader);
-    const std::int64_t contentsOffset = start * kSuballocationUnit;
-    if (contentsOffset + length <= static_cast<std::int64_t>(stored.size())) {
-        blob_.assign(stored.begin() + contentsOffset, stored.begin() + contentsOffset + length);
+    const ParadoxTable::SuballocatedBlob found = t.suballocatedBlob(leader.blockWord, leader.length, leader.modification);
+    if (!found.inBlock.empty()) {
+        blob_.assign(found.inBlock.begin(), found.inBlock.end());
     } else {
         // Contents that run past the block are read from the file as they lie.
-        t.mbSeek(block + contentsOffset, SeekOrigin::Beginning);
-        blob_.assign(static_cast<std::size_t>(length), 0);
-        t.mbRead(blob_.data(), length);
+        t.mbSeek(found.fileOffset, SeekOrigin::Beginning);
+        blob_.assign(static_cast<std::size_t>(found.length), 0);
+        t.mbRead(blob_.data(), found.length);
     }
     blobLoaded_ = true;
     return blob_.data();

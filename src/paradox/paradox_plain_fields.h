@@ -90,6 +90,19 @@ inline DateTime timestampValue(const PlainField& field, const std::uint8_t* reco
     return paradox_values::timestampValue(record + field.offset);
 }
 
+// A timestamp stored as a whole count of milliseconds (as nearly all are) after 1899-12-30
+// 00:00 and before the year 10000: that count from 1899-12-30 00:00, so that the value is
+// taken without division; 0 for any other (timestampValue reads it).
+inline std::int64_t wholeTimestampMilliseconds(const PlainField& field, const std::uint8_t* record) {
+    constexpr std::int64_t kMillisecondsPerDay = 86400000;
+    constexpr std::int64_t kZero = std::int64_t{paradox_values::kDayNumberOfDateTimeZero} * kMillisecondsPerDay;
+    constexpr std::int64_t kEnd = kZero + std::int64_t{2958466} * kMillisecondsPerDay;  // 10000-01-01
+    const double stored = paradox_values::timestampMilliseconds(record + field.offset);
+    if (!(stored > static_cast<double>(kZero) && stored < static_cast<double>(kEnd))) return 0;
+    const auto whole = static_cast<std::int64_t>(stored);
+    return static_cast<double>(whole) == stored ? whole - kZero : 0;
+}
+
 // Throws ConvertError for a count of milliseconds that is no time of day.
 inline DateTime timeValue(const PlainField& field, const std::uint8_t* record) {
     return paradox_values::timeValue(record + field.offset);

@@ -114,6 +114,19 @@ public:
     // block asked for is kept until another page is loaded, so the values suballocated in
     // one block cost one read per page.
     std::span<const std::uint8_t> mbBlock(std::int64_t offset);
+    // Where the contents of a suballocated blob lie, from its leader's block word (an index of
+    // at most kMaxSuballocationIndex), length and modification number: in its block (inBlock,
+    // valid until another block is asked for) or, when they run past it, empty there and read
+    // from fileOffset. Throws ParadoxError for a block or entry that does not hold them.
+    struct SuballocatedBlob {
+        std::span<const std::uint8_t> inBlock;
+        std::int64_t fileOffset = 0;
+        std::int32_t length = 0;
+    };
+    SuballocatedBlob suballocatedBlob(std::uint32_t blockWord, std::int32_t length, std::uint16_t modification);
+    // Throws ParadoxError when a blob's stored modification number is not its leader's (unless
+    // IgnoreBlobVersion is set).
+    void checkBlobModification(std::uint16_t stored, std::uint16_t leader) const;
 
     // Pages of the table file after the header.
     std::int32_t pageCount();

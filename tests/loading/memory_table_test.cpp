@@ -7,11 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "common/byte_order.h"
 #include "common/date_time.h"
 #include "common/exception.h"
 #include "common/system_formats.h"
 #include "loading/column_store.h"
 #include "loading/loading_messages.h"
+#include "paradox/paradox_plain_fields.h"
 
 namespace korvane::test {
 namespace {
@@ -717,6 +719,56 @@ TEST(MemoryTableText, DecodesTheIncomingPageAndKeepsLongerTextWhole) {
     table.setText(1, "\xD0\x90\xD0\x91\xD0\x92");
     table.post();
     EXPECT_EQ(table.asText(2, 1), "\xD0\x90\xD0\x91\xD0\x92");
+}
+
+// A Paradox timestamp of whole milliseconds is put from its count without the division and
+// rounding of its value: the cells must be those of the value put, for every field type a
+// timestamp can land in, and only whole counts within the calendar may take that way.
+TEST(MemoryTablePuts, TimestampMillisecondsGiveWhatTheTimestampValueGives) {
+    constexpr double kMillisecondsPerDay = 86400000.0;
+    constexpr double kZero = 693594.0 * kMillisecondsPerDay;  // 1899-12-30 on the stored scale
+    std::vector<double> stored = {kZero - 1, kZero, kZero + 1, kZero + 0.5, kZero + kMillisecondsPerDay,
+                                  kZero + 2958465.0 * kMillisecondsPerDay + kMillisecondsPerDay - 1,
+                                  kZero + 2958466.0 * kMillisecondsPerDay, 1.0, -5.0, 1e300};
+    std::uint64_t seed = 12345;
+    for (int i = 0; i < 20000; ++i) {
+        seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+        const double days = static_cast<double>(seed >> 40) / static_cast<double>(1 << 24) * 2958466.0;
+        stored.push_back(std::floor(kZero + days * kMillisecondsPerDay));
+    }
+    for (const FieldType type : {FieldType::DateTime, FieldType::TimeStamp, FieldType::Date, FieldType::Time}) {
+        SCOPED_TRACE(static_cast<int>(type));
+        MemoryTable byCount, byValue;
+        for (MemoryTable* t : {&byCount, &byValue}) {
+            t->addField("F", type, 0);
+            t->open();
+        }
+        for (const double milliseconds : stored) {
+            std::uint8_t record[8];
+            bytes::putBe64(record, bytes::bitsFromDouble(milliseconds) ^ (std::uint64_t{1} << 63));
+            const PlainField field{PlainFieldKind::Timestamp, 0, 8};
+            const std::int64_t count = plain_values::wholeTimestampMilliseconds(field, record);
+            const DateTime value = plain_values::timestampValue(field, record);
+            const bool whole = milliseconds > kZero && milliseconds < kZero + 2958466.0 * kMillisecondsPerDay &&
+                               milliseconds == std::floor(milliseconds);
+            EXPECT_EQ(count != 0, whole) << milliseconds;
+            if (count == 0) continue;
+            EXPECT_GT(value, 0.0) << milliseconds;
+            byCount.append();
+            byCount.putDateTimeMilliseconds(1, count);
+            byValue.append();
+            byValue.putDateTime(1, value);
+        }
+        byCount.post();
+        byValue.post();
+        ASSERT_EQ(byCount.recordCount(), byValue.recordCount());
+        for (std::size_t r = 0; r < byCount.recordCount(); ++r) {
+            const double a = byCount.asDateTime(r, 1), b = byValue.asDateTime(r, 1);
+            ASSERT_EQ(std::memcmp(&a, &b, sizeof a), 0) << r;
+        }
+        EXPECT_EQ(byCount.columnCells(1)->extremes().smallest, byValue.columnCells(1)->extremes().smallest);
+        EXPECT_EQ(byCount.columnCells(1)->extremes().largest, byValue.columnCells(1)->extremes().largest);
+    }
 }
 
 }  // namespace
