@@ -145,8 +145,10 @@ public:
     void write(const RecordBatch& batch) {
         records_.readFrom(batch.table);
         columns_.clear();
-        for (const RecordColumn& column : records_.columns())
-            columns_.push_back({cellOf(column), column.reader.cells(), &column, 0});
+        for (const RecordColumn& column : records_.columns()) {
+            const ColumnStore* cells = column.reader.cells();
+            columns_.push_back({cellOf(column), cells, &column, 0, nullptr, cells ? cells->cellWidth() : 0});
+        }
         group_ = kNoGroup;
         const std::size_t stored = batch.table.recordCount();
         const std::size_t count = batch.size();
@@ -166,14 +168,18 @@ public:
                     if ((column.values >> bit) & 1) {
                         // Room for the fixed-size values was made with the record's.
                         switch (column.cell) {
-                            case CsvCell::Int32: at = putInteger(at, cells->int32At(record)); break;
-                            case CsvCell::Int64: at = putInteger(at, cells->int64At(record)); break;
-                            case CsvCell::Real: at = putShortestReal(at, cells->doubleAt(record)); break;
-                            case CsvCell::Boolean: at = putBytes(at, cells->boolAt(record) ? kTrue : kFalse); break;
-                            case CsvCell::Date: at = putIsoDate(at, cells->doubleAt(record)); break;
-                            case CsvCell::Time: at = putIsoTime(at, cells->doubleAt(record)); break;
-                            case CsvCell::DateTime: at = putIsoDateTime(at, cells->doubleAt(record)); break;
-                            case CsvCell::Text: at = writeField(at, cells->bytesAt(record)); break;
+                            case CsvCell::Int32:
+                            case CsvCell::Int64: at = putInteger(at, cells->int64OfCell(cellAt(column, record))); break;
+                            case CsvCell::Real: at = putShortestReal(at, cells->doubleOfCell(cellAt(column, record))); break;
+                            case CsvCell::Boolean:
+                                at = putBytes(at, cells->boolOfCell(cellAt(column, record)) ? kTrue : kFalse);
+                                break;
+                            case CsvCell::Date: at = putIsoDate(at, cells->doubleOfCell(cellAt(column, record))); break;
+                            case CsvCell::Time: at = putIsoTime(at, cells->doubleOfCell(cellAt(column, record))); break;
+                            case CsvCell::DateTime:
+                                at = putIsoDateTime(at, cells->doubleOfCell(cellAt(column, record)));
+                                break;
+                            case CsvCell::Text: at = writeField(at, cells->bytesOfCell(cellAt(column, record))); break;
                             case CsvCell::Picture: at = writePicture(at, *column.source, record); break;
                             case CsvCell::ByReader: at = writeByReader(at, *column.source, record); break;
                             case CsvCell::Nothing: break;
@@ -208,14 +214,24 @@ private:
         const ColumnStore* cells;
         const RecordColumn* source;
         std::uint64_t values;  // which records of the group being written have a value
+        const std::uint8_t* block;  // the group's cells, side by side
+        std::size_t width;
     };
+
+    // The record's cell of a column the table keeps, in the block of its group.
+    static const std::uint8_t* cellAt(const Column& column, std::size_t record) {
+        return column.block + (record & (ColumnStore::kBlockRecords - 1)) * column.width;
+    }
     static constexpr std::size_t kNoGroup = static_cast<std::size_t>(-1);
 
-    // The columns' values of the 64 records from record & ~63 on.
+    // The columns' values and cells of the 64 records from record & ~63 on.
     void takeValueBits(std::size_t record) {
         group_ = record >> 6;
         // A column the table computes is asked of each record by its reader.
-        for (Column& column : columns_) column.values = column.cells ? column.cells->valueBits(record) : ~std::uint64_t{0};
+        for (Column& column : columns_) {
+            column.values = column.cells ? column.cells->valueBits(record) : ~std::uint64_t{0};
+            column.block = column.cells ? column.cells->blockCells(record & ~(ColumnStore::kBlockRecords - 1)) : nullptr;
+        }
     }
 
     // The values of a column the table computes, through its reader.
