@@ -137,15 +137,18 @@ TEST(CodePageText, AsciiTextIsToldWithItsNulsWhereverTheyStand) {
         EXPECT_EQ(before, std::string_view(c.text).substr(0, c.beforeNul));
         EXPECT_EQ(ascii, c.asciiBeforeNul);
     }
-    // Each byte value at each place of a run of eight and of what follows it.
-    for (std::size_t at = 0; at < 12; ++at) {
-        for (int byte = 0; byte < 256; ++byte) {
-            std::string text(12, 'a');
-            text[at] = static_cast<char>(byte);
-            EXPECT_EQ(isAsciiTextWithoutNul(text), byte != 0 && byte < 0x80) << at << " " << byte;
-            bool ascii = false;
-            EXPECT_EQ(textBeforeNul(text, ascii).size(), byte == 0 ? at : text.size()) << at << " " << byte;
-            EXPECT_EQ(ascii, byte < 0x80) << at << " " << byte;
+    // Each byte value at each place of texts shorter than a word, of whole words, and of words
+    // and a piece.
+    for (const std::size_t length : {5u, 12u, 16u, 19u}) {
+        for (std::size_t at = 0; at < length; ++at) {
+            for (int byte = 0; byte < 256; ++byte) {
+                std::string text(length, 'a');
+                text[at] = static_cast<char>(byte);
+                EXPECT_EQ(isAsciiTextWithoutNul(text), byte != 0 && byte < 0x80) << at << " " << byte;
+                bool ascii = false;
+                EXPECT_EQ(textBeforeNul(text, ascii).size(), byte == 0 ? at : text.size()) << at << " " << byte;
+                EXPECT_EQ(ascii, byte < 0x80) << at << " " << byte;
+            }
         }
     }
 }
