@@ -117,21 +117,42 @@ void CodePageText::appendUtf8(std::string_view bytes, std::string& out) const {
         return;
     }
     if (singleByte_ || !converter_) {
-        // Written in place: a byte gives at most three, and most give one.
+        // A byte gives at most three, and most give one: a short text is put together on the
+        // stack and appended once, a longer one written in place.
+        constexpr std::size_t kShortText = 64;
+        if (bytes.size() <= kShortText) {
+            char encoded[3 * kShortText];
+            out.append(encoded, putUtf8Of(bytes, encoded));
+            return;
+        }
         const std::size_t start = out.size();
         out.resize(start + 3 * bytes.size());
-        char* at = out.data() + start;
-        for (const char b : bytes) {
-            const auto& encoded = utf8Table_[static_cast<unsigned char>(b)];
-            std::memcpy(at, encoded.data(), 3);
-            at += encoded[3];
-        }
-        out.resize(static_cast<std::size_t>(at - out.data()));
+        char* const end = putUtf8Of(bytes, out.data() + start);
+        out.resize(static_cast<std::size_t>(end - out.data()));
         return;
     }
     scratch_.clear();
     appendUtf16(bytes, scratch_);
     out += utf16ToUtf8(scratch_);
+}
+
+char* CodePageText::putUtf8Of(std::string_view bytes, char* at) const {
+    constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        // ASCII is its own UTF-8: eight such bytes at a time.
+        std::uint64_t eight;
+        if (i + 8 <= bytes.size() && (std::memcpy(&eight, bytes.data() + i, sizeof eight), (eight & kHighBits) == 0)) {
+            std::memcpy(at, &eight, sizeof eight);
+            at += 8;
+            i += 8;
+            continue;
+        }
+        const auto& encoded = utf8Table_[static_cast<unsigned char>(bytes[i++])];
+        std::memcpy(at, encoded.data(), 3);
+        at += encoded[3];
+    }
+    return at;
 }
 
 void CodePageText::fillUtf8Table() {

@@ -50,6 +50,9 @@ public:
 
 private:
     void fillUtf8Table();
+    // A single-byte page's text in UTF-8 from at on, which has room for three bytes per byte;
+    // returns the end.
+    char* putUtf8Of(std::string_view bytes, char* at) const;
     void fillEncodeTable() const;
 
     int codePage_;

@@ -349,6 +349,17 @@ void MemoryTable::putText(int field, std::string_view text) {
     pendingTouched_ = true;
 }
 
+void MemoryTable::putNonAsciiText(int field, std::string_view text) {
+    MemoryField& f = *fields_[static_cast<std::size_t>(field)];
+    // What is left of a text cut to the field's size may be ASCII after all.
+    if (f.size_ > 0 && !incomingUtf8_ && text.size() > static_cast<std::size_t>(f.size_)) {
+        putText(field, text);
+        return;
+    }
+    f.column_->putBytes(recordCount_, keptNonAsciiText(text, *f.column_));
+    pendingTouched_ = true;
+}
+
 void MemoryTable::setInteger(int field, std::int32_t value) { setLargeInt(field, value); }
 
 void MemoryTable::setBlankNumber(int field) {
@@ -511,9 +522,13 @@ int MemoryTable::incomingTextPage() const { return incomingText_ ? incomingText_
 
 std::string_view MemoryTable::keptText(std::string_view text, ColumnStore& column) {
     // Without an incoming page nothing is known of the text.
-    const bool ascii = incomingText_ && isAsciiText(text);
-    if (!ascii) column.noteTextNotAscii();
-    if (!incomingText_ || ascii) return text;
+    if (incomingText_ && isAsciiText(text)) return text;
+    return keptNonAsciiText(text, column);
+}
+
+std::string_view MemoryTable::keptNonAsciiText(std::string_view text, ColumnStore& column) {
+    column.noteTextNotAscii();
+    if (!incomingText_) return text;
     if (incomingText_->isUtf8() && isWellFormedUtf8(text)) return text;
     decodedText_.clear();
     incomingText_->appendUtf8(text, decodedText_);

@@ -208,6 +208,8 @@ public:
     void putAsciiText(int field, std::string_view text);
     // Text: a text without NUL, as setText takes it.
     void putText(int field, std::string_view text);
+    // Text: a text without NUL that holds a byte above 127, as setText takes it.
+    void putNonAsciiText(int field, std::string_view text);
 
     // ---- reading (record 0 .. recordCount() - 1; no allocation) ----
     bool isNull(std::size_t record, int field) const;
@@ -259,6 +261,7 @@ private:
     // The text as it is kept: decoded from the incoming page when one is set.
     // Notes in the column whether the text is ASCII.
     std::string_view keptText(std::string_view text, ColumnStore& column);
+    std::string_view keptNonAsciiText(std::string_view text, ColumnStore& column);
     // The stores the setters and the put calls share, for a field of the storage they take:
     // the common values inline, the rest (ranges, rounding, errors) in the calls named Checked.
     static void storeInt32(MemoryField& field, std::size_t record, std::int64_t value) {

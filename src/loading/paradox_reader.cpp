@@ -107,7 +107,7 @@ bool copyPlainField(const PlainField& plain, const std::uint8_t* record, MemoryT
                 bool ascii = false;
                 const std::string_view value = textBeforeNul(
                     {reinterpret_cast<const char*>(stored), static_cast<std::size_t>(plain.size)}, ascii);
-                if (ascii) table.putAsciiText(d, value); else table.putText(d, value);
+                if (ascii) table.putAsciiText(d, value); else table.putNonAsciiText(d, value);
             }
             return true;
         }

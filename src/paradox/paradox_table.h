@@ -17,6 +17,7 @@
 #include "paradox/paradox_field_defs.h"
 #include "paradox/paradox_field_destination.h"
 #include "paradox/paradox_file.h"
+#include "paradox/paradox_layout.h"
 #include "paradox/paradox_record.h"
 #include "paradox/paradox_scramble.h"
 
@@ -138,7 +139,10 @@ public:
     std::int32_t recordCount() const;
     std::int32_t maxRecordsPerPage();
     // The recordSize bytes of a slot of the loaded page.
-    const std::uint8_t* recordData(std::int32_t index) const;
+    const std::uint8_t* recordData(std::int32_t index) const {
+        checkRecordIndex(index);
+        return page_ + paradox_layout::kPageHeaderSize + std::int64_t{index} * loadedRecordSize_;
+    }
     ParadoxRecord& records(std::int32_t index);
     // The last page when the end of the file cuts it short and ReadCutLastPage reads it;
     // nothing for a table of whole pages. Reads the page's header.
@@ -168,7 +172,11 @@ private:
     // The cut page after wholePages whole pages, when the file holds its page header and
     // that header reads as a page of this table; looked at once.
     const std::optional<CutPage>& cutPageAt(std::int64_t wholePages);
-    void checkRecordIndex(std::int32_t index) const;
+    // Asked for every record a loader reads: the failures out of line.
+    void checkRecordIndex(std::int32_t index) const {
+        if (pageIndex_ < 0 || index < 0 || index >= recordCount_) failRecordIndex(index);
+    }
+    [[noreturn]] void failRecordIndex(std::int32_t index) const;
 
     std::string fileName_;
     std::string blobFileName_;
