@@ -27,18 +27,19 @@ std::string messageOf(const std::exception_ptr& failure) {
 std::string messageOfCurrent() { return messageOf(std::current_exception()); }
 
 // The meeting point of a load on a thread of its own and the visits of its chunks on the
-// caller's: the load hands a full chunk over into the ready table as soon as the chunk before
-// has been visited, so one chunk is read while the other is visited and two are held at most.
+// caller's: the load hands a full chunk over into one of two ready tables as soon as one is
+// free, so the load can run a chunk ahead of the visits (and the visits one behind the load)
+// when either is held up for a while, and three chunks are held at most.
 class ChunkHandOff {
 public:
-    explicit ChunkHandOff(MemoryTable& ready) : ready_(ready) {}
+    ChunkHandOff(MemoryTable& first, MemoryTable& second) : ready_{&first, &second} {}
 
     // On the load's thread.
     void takeRecords(MemoryTable& table) {
         std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return !full_; });
-        ready_.takeRecordsFrom(table);
-        full_ = true;
+        changed_.wait(lock, [&] { return filled_ < kReady; });
+        ready_[(head_ + filled_) % kReady]->takeRecordsFrom(table);
+        ++filled_;
         changed_.notify_all();
     }
     void finish() {
@@ -47,23 +48,27 @@ public:
         changed_.notify_all();
     }
 
-    // On the visiting thread: waits for the next chunk; false when the load has ended.
-    bool next() {
+    // On the visiting thread: waits for the next chunk; null when the load has ended. The
+    // chunk is the visitor's until release().
+    MemoryTable* next() {
         std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return full_ || finished_; });
-        return full_;
+        changed_.wait(lock, [&] { return filled_ > 0 || finished_; });
+        return filled_ > 0 ? ready_[head_] : nullptr;
     }
     void release() {
         const std::lock_guard lock(mutex_);
-        full_ = false;
+        head_ = (head_ + 1) % kReady;
+        --filled_;
         changed_.notify_all();
     }
 
 private:
-    MemoryTable& ready_;
+    static constexpr std::size_t kReady = 2;
+    MemoryTable* ready_[kReady];
     std::mutex mutex_;
     std::condition_variable changed_;
-    bool full_ = false;
+    std::size_t head_ = 0;    // the chunk visited next
+    std::size_t filled_ = 0;  // chunks handed over and not yet released
     bool finished_ = false;
 };
 
@@ -75,9 +80,9 @@ struct PassFailures {
 // Runs load (which reads the table, handing its batches to the hand-off) on a thread of its
 // own and visits the chunks on this one. A visit that fails leaves the rest of the chunks
 // unvisited; the load goes on to its end.
-PassFailures loadAlongside(MemoryTable& ready, const std::function<void(ChunkHandOff&)>& load,
+PassFailures loadAlongside(MemoryTable& first, MemoryTable& second, const std::function<void(ChunkHandOff&)>& load,
                            const ConsoleTableChunks::ChunkVisitor& visit) {
-    ChunkHandOff handOff(ready);
+    ChunkHandOff handOff(first, second);
     PassFailures failures;
     std::thread loader([&] {
         try {
@@ -87,16 +92,16 @@ PassFailures loadAlongside(MemoryTable& ready, const std::function<void(ChunkHan
         }
         handOff.finish();
     });
-    std::size_t first = 0;
-    while (handOff.next()) {
+    std::size_t before = 0;
+    while (MemoryTable* ready = handOff.next()) {
         if (!failures.visit) {
             try {
-                visit(ready, first);
+                visit(*ready, before);
             } catch (...) {
                 failures.visit = std::current_exception();
             }
         }
-        first += ready.recordCount();
+        before += ready->recordCount();
         handOff.release();
     }
     loader.join();
@@ -187,12 +192,14 @@ void ConsoleTableChunks::loadChunks(const ChunkVisitor& visit) const {
     const std::unique_ptr<TableReader> reader = open(options);
     MemoryTable table;
     MemoryTable ready;
+    MemoryTable nextReady;
     reader->prepareBatch(table);
     reader->prepareBatch(ready);
+    reader->prepareBatch(nextReady);
     loadStarted_ = true;
     // The progress line is drawn from the load's thread while this one only writes the export.
     const PassFailures failures = loadAlongside(
-        ready,
+        ready, nextReady,
         [&](ChunkHandOff& handOff) {
             load.run(*reader, table, [&](MemoryTable& batch) { handOff.takeRecords(batch); });
             problems_ = load.problems();
