@@ -5,21 +5,10 @@
 #include <cstring>
 
 #include "common/system_formats.h"
+#include "common/two_digits.h"
 
 namespace korvane {
 namespace {
-
-// "00" to "99", for the two-digit parts of dates.
-struct TwoDigitTable {
-    char text[200];
-    constexpr TwoDigitTable() : text() {
-        for (int i = 0; i < 100; ++i) {
-            text[2 * i] = static_cast<char>('0' + i / 10);
-            text[2 * i + 1] = static_cast<char>('0' + i % 10);
-        }
-    }
-};
-constexpr TwoDigitTable kTwoDigits;
 
 constexpr int kWidthLimits[] = {1, 10, 100, 1000, 10000};
 // A part's value printed in full: a sign and the ten digits of an int.

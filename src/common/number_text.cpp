@@ -1,6 +1,7 @@
 // Numbers as text: the general and fixed forms the exports and the grid print, and the
 // parsers of integer and floating-point text.
 #include "common/system_formats.h"
+#include "common/two_digits.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -38,20 +39,6 @@ bool tenThousandths(double value, unsigned long long& magnitude) {
     magnitude = scaled < 0 ? 0ULL - static_cast<unsigned long long>(scaled) : static_cast<unsigned long long>(scaled);
     return true;
 }
-
-// "00" to "99": numbers are written two digits at a time.
-struct TwoDigitTable {
-    char text[200];
-    constexpr TwoDigitTable() : text() {
-        for (int i = 0; i < 100; ++i) {
-            text[2 * i] = static_cast<char>('0' + i / 10);
-            text[2 * i + 1] = static_cast<char>('0' + i % 10);
-        }
-    }
-};
-constexpr TwoDigitTable kTwoDigits;
-
-void putTwoDigits(char* at, unsigned value) { std::memcpy(at, kTwoDigits.text + 2 * value, 2); }
 
 constexpr unsigned long long kAllPowersOfTen[] = {1ULL,
                                                   10ULL,

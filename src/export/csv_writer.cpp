@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "common/small_copy.h"
 #include "export/byte_scan.h"
 #include "export/image_files.h"
 #include "export/output_file.h"
@@ -25,32 +26,10 @@ constexpr std::string_view kFalse = "false";
 // The bytes that make a field quoted.
 bool needsQuotes(std::string_view text) { return ByteScan<',', '"', '\r', '\n'>::holdsAny(text); }
 
-// size is from Half to 2 * Half: the first and the last Half bytes.
-template <std::size_t Half>
-void copyHalves(char* to, const char* from, std::size_t size) {
-    char first[Half];
-    char last[Half];
-    std::memcpy(first, from, Half);
-    std::memcpy(last, from + size - Half, Half);
-    std::memcpy(to, first, Half);
-    std::memcpy(to + size - Half, last, Half);
-}
-
 // Most fields are a few bytes: those are copied inline, as two overlapping pieces of a fixed size.
 char* putBytes(char* at, std::string_view bytes) {
-    const std::size_t size = bytes.size();
-    if (size > 32) {
-        std::memcpy(at, bytes.data(), size);
-    } else if (size >= 16) {
-        copyHalves<16>(at, bytes.data(), size);
-    } else if (size >= 8) {
-        copyHalves<8>(at, bytes.data(), size);
-    } else if (size >= 4) {
-        copyHalves<4>(at, bytes.data(), size);
-    } else {
-        for (std::size_t i = 0; i < size; ++i) at[i] = bytes[i];
-    }
-    return at + size;
+    copySmallBytes(at, bytes.data(), bytes.size());
+    return at + bytes.size();
 }
 
 // A field's text, in quotes (and its quotes doubled) when it holds a quoted byte; at has room

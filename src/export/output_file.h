@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/small_copy.h"
+
 namespace korvane {
 
 class StagedFile;
@@ -26,7 +28,7 @@ public:
 
     void write(std::string_view bytes) {
         if (bytes.size() <= kBufferSize - used_) {
-            copyBytes(buffer_.get() + used_, bytes.data(), bytes.size());
+            copySmallBytes(buffer_.get() + used_, bytes.data(), bytes.size());
             used_ += bytes.size();
         } else {
             writeLarge(bytes);
@@ -80,32 +82,6 @@ protected:
     int descriptor() const { return fd_; }
 
 private:
-    // Most pieces are a cell's few bytes: those are copied as two overlapping halves of a
-    // fixed size, inline, instead of through the library's copy, whose wide registers cost
-    // the thread more at every switch than the copy itself.
-    static void copyBytes(char* to, const char* from, std::size_t size) {
-        if (size > 32) {
-            std::char_traits<char>::copy(to, from, size);
-        } else if (size >= 16) {
-            copyHalves<16>(to, from, size);
-        } else if (size >= 8) {
-            copyHalves<8>(to, from, size);
-        } else if (size >= 4) {
-            copyHalves<4>(to, from, size);
-        } else {
-            for (std::size_t i = 0; i < size; ++i) to[i] = from[i];
-        }
-    }
-    // size is from Half to 2 * Half: the first and the last Half bytes.
-    template <std::size_t Half>
-    static void copyHalves(char* to, const char* from, std::size_t size) {
-        char first[Half];
-        char last[Half];
-        std::memcpy(first, from, Half);
-        std::memcpy(last, from + size - Half, Half);
-        std::memcpy(to, first, Half);
-        std::memcpy(to + size - Half, last, Half);
-    }
 
     friend class SpoolFile;  // reads its bytes straight into another file's buffer
 
