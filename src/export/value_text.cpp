@@ -7,6 +7,8 @@
 #include <cstring>
 #include <limits>
 
+#include "common/two_digits.h"
+
 namespace korvane {
 namespace {
 
@@ -24,19 +26,9 @@ constexpr unsigned kOneDigitTenThousandths = 10;
 // A double's fixed-point text: up to 309 digits before the point, up to 1074 after it.
 constexpr std::size_t kFixedTextRoom = 1100;
 
-constexpr std::array<char, 200> digitPairs() {
-    std::array<char, 200> pairs{};
-    for (int i = 0; i < 100; ++i) {
-        pairs[2 * i] = static_cast<char>('0' + i / 10);
-        pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
-    }
-    return pairs;
-}
-constexpr std::array<char, 200> kDigitPairs = digitPairs();
-
 // value below 100, as two digits.
 char* putPair(char* at, unsigned value) {
-    std::memcpy(at, &kDigitPairs[2 * value], 2);
+    putTwoDigits(at, value);
     return at + 2;
 }
 
@@ -60,22 +52,22 @@ std::size_t decimalLength(std::uint64_t value) {
 }
 
 // Two digits at a time from the end, in 32 bits once what is left fits them.
-char* putUnsignedByPairs(char* at, std::uint64_t value) {
+[[maybe_unused]] char* putUnsignedByPairs(char* at, std::uint64_t value) {
     char* const end = at + decimalLength(value);
     char* digit = end;
     while (value > std::numeric_limits<std::uint32_t>::max()) {
         digit -= 2;
-        std::memcpy(digit, &kDigitPairs[2 * (value % 100)], 2);
+        putTwoDigits(digit, static_cast<unsigned>(value % 100));
         value /= 100;
     }
     auto small = static_cast<std::uint32_t>(value);
     while (small >= 100) {
         digit -= 2;
-        std::memcpy(digit, &kDigitPairs[2 * (small % 100)], 2);
+        putTwoDigits(digit, small % 100);
         small /= 100;
     }
     if (small >= 10)
-        std::memcpy(digit - 2, &kDigitPairs[2 * small], 2);
+        putTwoDigits(digit - 2, small);
     else
         digit[-1] = static_cast<char>('0' + small);
     return end;
