@@ -75,31 +75,26 @@ char* putText(char* at, std::string_view text) {
 
 DatePicture::DatePicture(std::string_view picture) : source_(picture) {
     twelveHour_ = picture.find("AMPM") != std::string_view::npos;
-    for (std::size_t i = 0; i < picture.size();) {
-        if (picture.substr(i, 4) == "AMPM") {
+    forEachPictureRun(picture, [this](const PictureRun& run, std::string_view) {
+        const int length = static_cast<int>(run.text.size());
+        if (run.amPm) {
             tokens_.push_back({'A', 0, {}});
-            i += 4;
-            continue;
+            return;
         }
-        const char c = picture[i];
-        const char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        std::size_t run = 1;
-        while (i + run < picture.size() && std::tolower(static_cast<unsigned char>(picture[i + run])) == lower) ++run;
-        switch (lower) {
+        switch (run.letter) {
             case 'd': case 'm': case 'h': case 'n': case 's':
-                tokens_.push_back({lower, run >= 2 ? 2 : 1, {}});
+                tokens_.push_back({run.letter, length >= 2 ? 2 : 1, {}});
                 break;
             case 'y': tokens_.push_back({'y', 4, {}}); break;
-            case 'z': tokens_.push_back({'z', run >= 3 ? 3 : 1, {}}); break;
+            case 'z': tokens_.push_back({'z', length >= 3 ? 3 : 1, {}}); break;
             default:
                 if (!tokens_.empty() && tokens_.back().part == 0)
-                    tokens_.back().literal.append(run, c);
+                    tokens_.back().literal.append(run.text);
                 else
-                    tokens_.push_back({0, 0, std::string(run, c)});
+                    tokens_.push_back({0, 0, std::string(run.text)});
                 break;
         }
-        i += run;
-    }
+    });
     for (const Token& token : tokens_) {
         if (token.part == 0) {
             room_ += token.literal.size();

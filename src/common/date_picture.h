@@ -13,6 +13,35 @@ namespace korvane {
 
 struct SystemFormats;
 
+// One run of a date or time picture: "AMPM", or one letter repeated in any case (its lower
+// case in letter), or a run of any other one character; text holds the run as written.
+struct PictureRun {
+    bool amPm = false;
+    char letter = 0;
+    std::string_view text;
+};
+
+// Calls visit(run, rest) for each run of picture in order, rest being what follows the run.
+template <typename Visit>
+void forEachPictureRun(std::string_view picture, Visit&& visit) {
+    constexpr std::string_view kAmPm = "AMPM";
+    const auto lowered = [](char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); };
+    for (std::size_t i = 0; i < picture.size();) {
+        std::size_t run = 1;
+        PictureRun found;
+        if (picture.substr(i, kAmPm.size()) == kAmPm) {
+            found.amPm = true;
+            run = kAmPm.size();
+        } else {
+            found.letter = lowered(picture[i]);
+            while (i + run < picture.size() && lowered(picture[i + run]) == found.letter) ++run;
+        }
+        found.text = picture.substr(i, run);
+        i += run;
+        visit(found, picture.substr(i));
+    }
+}
+
 // A date or time picture (the letters of SystemFormats: d, m, yyyy, h, n, s, z and "AMPM";
 // any other character as it is) split once into its parts, for formatters that apply one
 // picture to millions of values.

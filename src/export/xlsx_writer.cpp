@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "common/date_picture.h"
 #include "common/file_names.h"
 #include "common/system_formats.h"
 #include "export/byte_scan.h"
@@ -610,34 +611,28 @@ void appendLiteral(std::string& out, std::string_view literal) {
 
 std::string excelNumberFormat(const std::string& picture) {
     std::string out;
-    for (std::size_t i = 0; i < picture.size();) {
-        if (picture.compare(i, 4, "AMPM") == 0) {
+    forEachPictureRun(picture, [&out](const PictureRun& run, std::string_view rest) {
+        const std::size_t length = run.text.size();
+        if (run.amPm) {
             out += "AM/PM";
-            i += 4;
-            continue;
+            return;
         }
-        const char c = picture[i];
-        const char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        std::size_t run = 1;
-        while (i + run < picture.size() && std::tolower(static_cast<unsigned char>(picture[i + run])) == lower) ++run;
-        switch (lower) {
+        switch (run.letter) {
             case 'd':
             case 'm':
             case 'h':
-            case 's': out.append(run >= 2 ? 2 : 1, lower); break;
-            case 'n': out.append(run >= 2 ? 2 : 1, 'm'); break;  // minutes, told from months by their place
+            case 's': out.append(length >= 2 ? 2 : 1, run.letter); break;
+            case 'n': out.append(length >= 2 ? 2 : 1, 'm'); break;  // minutes, told from months by their place
             case 'y': out += "yyyy"; break;
-            case 'z': out += run >= 3 ? ".000" : ".0"; break;  // the seconds' own decimal point
+            case 'z': out += length >= 3 ? ".000" : ".0"; break;  // the seconds' own decimal point
             default: {
                 // A point before the milliseconds is theirs, written with them.
-                const bool beforeFraction =
-                    c == '.' && i + run < picture.size() && std::tolower(static_cast<unsigned char>(picture[i + run])) == 'z';
-                appendLiteral(out, std::string_view(picture).substr(i, beforeFraction ? run - 1 : run));
+                const bool beforeFraction = run.letter == '.' && !rest.empty() && (rest.front() == 'z' || rest.front() == 'Z');
+                appendLiteral(out, run.text.substr(0, beforeFraction ? length - 1 : length));
                 break;
             }
         }
-        i += run;
-    }
+    });
     return out;
 }
 
